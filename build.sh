@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Set-up, build and run for a fresh Debian 12 machine (run as root or with sudo).
+#   ./build.sh run [EVENT.ska]   install what is missing, build in Release, start qz
+#   ./build.sh test              install what is missing, build, run every test (GUI tests under Xvfb)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table zlib1g-dev
+          libminizip-dev googletest libgtest-dev libbenchmark-dev xvfb xauth unzip python3)
+if [ "${1:-}" = test ]; then
+  packages+=(imagemagick ghostscript)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=ON >/dev/null
+cmake --build build -j"$jobs"
+
+case "${1:-run}" in
+  run)
+    shift || true
+    cmake --install build --prefix install >/dev/null
+    if [ $# -eq 0 ] && [ -f examples/demo.ska ]; then set -- examples/demo.ska; fi
+    exec ./install/qz "$@"
+    ;;
+  test)
+    cd build
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs"
+    ;;
+  *)
+    echo "usage: $0 run [EVENT.ska] | test" >&2
+    exit 2
+    ;;
+esac

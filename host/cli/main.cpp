@@ -1,0 +1,42 @@
+// qzcli: the headless tool (check, convert, results, scripts, publishing).
+#include "host/cli/command.hpp"
+#include "host/interp.hpp"
+
+#include <clocale>
+#include <iostream>
+
+namespace qz::cli {
+
+Tcl_Interp* newInterpreter(const std::vector<std::string>& args) {
+    return host::createInterpreter("qzcli", args);
+}
+
+}  // namespace qz::cli
+
+static void printHelp(std::ostream& out, const std::vector<std::unique_ptr<qz::cli::Command>>& cmds) {
+    out << "usage: qzcli <command> [arguments]\n\ncommands:\n";
+    for (const auto& c : cmds) out << "  " << c->name() << " " << c->usage() << "\n      " << c->summary() << "\n";
+}
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C");
+    auto cmds = qz::cli::allCommands();
+    if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
+        printHelp(argc < 2 ? std::cerr : std::cout, cmds);
+        return argc < 2 ? 2 : 0;
+    }
+    std::string name = argv[1];
+    for (auto& c : cmds) {
+        if (c->name() == name) {
+            try {
+                return c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+            } catch (const std::exception& e) {
+                std::cerr << "qzcli " << name << ": " << e.what() << "\n";
+                return 1;
+            }
+        }
+    }
+    std::cerr << "qzcli: unknown command \"" << name << "\"\n";
+    printHelp(std::cerr, cmds);
+    return 2;
+}
