@@ -1,0 +1,212 @@
+#include "ui/tk.hpp"
+
+#include <cstdlib>
+
+namespace qz::ui::tk {
+
+namespace {
+MessageBoxHook& boxHook() {
+    static MessageBoxHook hook;
+    return hook;
+}
+FileDialogHook& dialogHook() {
+    static FileDialogHook hook;
+    return hook;
+}
+int toInt(const std::string& s) { return std::atoi(s.c_str()); }
+std::string freshName() {
+    static unsigned long counter = 0;
+    return "::qz::cb::" + std::to_string(++counter);
+}
+}  // namespace
+
+Obj call(Tcl_Interp* interp, const std::vector<Obj>& words) { return tcl::eval(interp, words); }
+Obj call(Tcl_Interp* interp, std::initializer_list<Obj> words) { return tcl::eval(interp, words); }
+std::string str(Tcl_Interp* interp, std::initializer_list<Obj> words) {
+    return tcl::eval(interp, words).str();
+}
+int integer(Tcl_Interp* interp, std::initializer_list<Obj> words) {
+    return toInt(tcl::eval(interp, words).str());
+}
+
+bool hasCommand(Tcl_Interp* interp, const std::string& name) {
+    Tcl_CmdInfo info;
+    return Tcl_GetCommandInfo(interp, name.c_str(), &info) != 0;
+}
+
+bool exists(Tcl_Interp* interp, const std::string& path) {
+    return str(interp, {"winfo", "exists", path}) == "1";
+}
+
+void configure(Tcl_Interp* interp, const std::string& path, const std::vector<Obj>& optionsAndValues) {
+    std::vector<Obj> words{path, "configure"};
+    words.insert(words.end(), optionsAndValues.begin(), optionsAndValues.end());
+    tcl::eval(interp, words);
+}
+
+std::string cget(Tcl_Interp* interp, const std::string& path, const std::string& option) {
+    return str(interp, {path, "cget", option});
+}
+
+void destroy(Tcl_Interp* interp, const std::string& path) {
+    if (exists(interp, path)) call(interp, {"destroy", path});
+}
+
+std::string callback(Tcl_Interp* interp, std::function<void()> fn, const std::string& name) {
+    std::string command = name.empty() ? freshName() : name;
+    tcl::evalScript(interp, "namespace eval ::qz::cb {}");
+    tcl::defineCommand(interp, command, [fn](Tcl_Interp*, std::span<Tcl_Obj* const>) -> Obj {
+        fn();
+        return {};
+    });
+    return command;
+}
+
+std::string callbackArgs(Tcl_Interp* interp, std::function<Obj(const std::vector<std::string>&)> fn,
+                         const std::string& name) {
+    std::string command = name.empty() ? freshName() : name;
+    tcl::evalScript(interp, "namespace eval ::qz::cb {}");
+    tcl::defineCommand(interp, command, [fn](Tcl_Interp*, std::span<Tcl_Obj* const> objv) -> Obj {
+        std::vector<std::string> args;
+        for (size_t i = 1; i < objv.size(); ++i) args.push_back(Tcl_GetString(objv[i]));
+        return fn(args);
+    });
+    return command;
+}
+
+void bind(Tcl_Interp* interp, const std::string& tag, const std::string& sequence, Handler handler) {
+    std::string command = freshName();
+    tcl::evalScript(interp, "namespace eval ::qz::cb {}");
+    tcl::defineCommand(interp, command, [handler](Tcl_Interp*, std::span<Tcl_Obj* const> objv) -> Obj {
+        Event e;
+        auto at = [&](size_t i) { return i < objv.size() ? std::string(Tcl_GetString(objv[i])) : std::string(); };
+        e.x = toInt(at(1));
+        e.y = toInt(at(2));
+        e.X = toInt(at(3));
+        e.Y = toInt(at(4));
+        e.K = at(5);
+        e.A = at(6);
+        e.W = at(7);
+        e.b = toInt(at(8));
+        e.D = toInt(at(9));
+        e.s = toInt(at(10));
+        std::string r = handler(e);
+        if (r == kBreak) {
+            // A break from a binding script stops the tag chain; an error would reach bgerror.
+            return Obj("break");
+        }
+        return {};
+    });
+    // The command's result "break" is turned into the break code by the script around it.
+    // Tk substitutes every %-field as a properly quoted word.
+    std::string script = "if {[" + command +
+                         " %x %y %X %Y %K %A %W %b %D %s] eq \"break\"} break";
+    tcl::eval(interp, {"bind", tag, sequence, script});
+}
+
+void bindScript(Tcl_Interp* interp, const std::string& tag, const std::string& sequence,
+                const std::string& script) {
+    tcl::eval(interp, {"bind", tag, sequence, script});
+}
+
+std::string after(Tcl_Interp* interp, int milliseconds, std::function<void()> fn) {
+    std::string command = freshName();
+    tcl::evalScript(interp, "namespace eval ::qz::cb {}");
+    tcl::defineCommand(interp, command, [fn, command](Tcl_Interp* ip, std::span<Tcl_Obj* const>) -> Obj {
+        auto keep = fn;  // the command deletes itself below; keep the function alive meanwhile
+        Tcl_DeleteCommand(ip, command.c_str());
+        keep();
+        return {};
+    });
+    return str(interp, {"after", milliseconds, command});
+}
+
+std::string afterIdle(Tcl_Interp* interp, std::function<void()> fn) {
+    std::string command = freshName();
+    tcl::evalScript(interp, "namespace eval ::qz::cb {}");
+    tcl::defineCommand(interp, command, [fn, command](Tcl_Interp* ip, std::span<Tcl_Obj* const>) -> Obj {
+        auto keep = fn;
+        Tcl_DeleteCommand(ip, command.c_str());
+        keep();
+        return {};
+    });
+    return str(interp, {"after", "idle", command});
+}
+
+std::string afterCommand(Tcl_Interp* interp, int milliseconds, const std::vector<Obj>& words) {
+    // `after ms script`: the words are joined into one list, so each stays one word.
+    return str(interp, {"after", milliseconds, tcl::list(words)});
+}
+
+void afterCancel(Tcl_Interp* interp, const std::string& id) {
+    if (!id.empty()) call(interp, {"after", "cancel", id});
+}
+
+void update(Tcl_Interp* interp, bool idleOnly) {
+    if (idleOnly) call(interp, {"update", "idletasks"});
+    else call(interp, {"update"});
+}
+
+void bell(Tcl_Interp* interp) {
+    try {
+        call(interp, {"bell"});
+    } catch (const tcl::Error&) {
+    }
+}
+
+void setMessageBoxHook(MessageBoxHook hook) { boxHook() = std::move(hook); }
+void setFileDialogHook(FileDialogHook hook) { dialogHook() = std::move(hook); }
+const MessageBoxHook& messageBoxHook() { return boxHook(); }
+
+std::string messageBox(Tcl_Interp* interp, const MessageBox& box) {
+    if (boxHook()) return boxHook()(box);
+    std::vector<Obj> words{"tk_messageBox", "-title", box.title, "-message", box.message,
+                           "-icon", box.icon, "-type", box.type};
+    if (!box.defaultButton.empty()) {
+        words.push_back("-default");
+        words.push_back(box.defaultButton);
+    }
+    if (!box.parent.empty() && exists(interp, box.parent)) {
+        words.push_back("-parent");
+        words.push_back(box.parent);
+    }
+    return tcl::eval(interp, words).str();
+}
+
+std::string fileDialog(Tcl_Interp* interp, const FileDialog& dialog) {
+    if (dialogHook()) return dialogHook()(dialog);
+    std::vector<Obj> words{dialog.save ? "tk_getSaveFile" : "tk_getOpenFile"};
+    if (!dialog.title.empty()) words.insert(words.end(), {"-title", dialog.title});
+    if (!dialog.initialDir.empty()) words.insert(words.end(), {"-initialdir", dialog.initialDir});
+    if (!dialog.initialFile.empty()) words.insert(words.end(), {"-initialfile", dialog.initialFile});
+    if (!dialog.defaultExtension.empty())
+        words.insert(words.end(), {"-defaultextension", dialog.defaultExtension});
+    if (!dialog.parent.empty() && exists(interp, dialog.parent))
+        words.insert(words.end(), {"-parent", dialog.parent});
+    if (!dialog.fileTypes.empty()) {
+        std::vector<Obj> types;
+        for (const auto& [label, pattern] : dialog.fileTypes) types.push_back(tcl::list({label, pattern}));
+        words.push_back("-filetypes");
+        words.push_back(tcl::list(types));
+    }
+    return tcl::eval(interp, words).str();
+}
+
+void clipboardSet(Tcl_Interp* interp, const std::string& text) {
+    call(interp, {"clipboard", "clear"});
+    call(interp, {"clipboard", "append", "--", text});
+}
+
+std::optional<std::string> clipboardGet(Tcl_Interp* interp) {
+    try {
+        return str(interp, {"clipboard", "get"});
+    } catch (const tcl::Error&) {
+        return std::nullopt;
+    }
+}
+
+std::string recordVar(const std::string& recordName, const std::string& key) {
+    return "::skating::" + recordName + "(" + key + ")";
+}
+
+}  // namespace qz::ui::tk
