@@ -1,11 +1,24 @@
 // The list of every layer's interpreter commands. Each layer offers one register function;
 // this is the only place that knows them all (the graphical layer registers its own in qz).
 #include "host/interp.hpp"
+#include "model/attributes.hpp"
+#include "model/model_commands.hpp"
+#include "plugins/plugin.hpp"
+#include "i18n/catalogue.hpp"
+#include "model/file_commands.hpp"
 
 namespace qz::host {
 
 void installCore(Tcl_Interp* interp) {
-    (void)interp;
+    // The defaults of the interface record come first: the other layers may read preferences
+    // while they install their commands.
+    qz::host::installHostDefaults(interp);
+    qz::host::registerCommands(interp);
+    qz::plugins::registerCommands(interp);
+    qz::i18n::registerCommands(interp);  // first: the others read texts while registering
+    qz::file::registerFileCommands(interp);
+    qz::model::registerCommands(interp);
+    qz::model::registerAttributes(interp);
 }
 
 }  // namespace qz::host

@@ -1,0 +1,239 @@
+#include "model/file_reader.hpp"
+
+#include "model/file_conversions.hpp"
+#include "model/file_writer.hpp"
+#include "model/record.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace qz::file {
+
+namespace {
+
+bool hasCommand(Tcl_Interp* interp, const char* name) {
+    return !tcl::eval(interp, {"info", "commands", name}).str().empty();
+}
+
+// N of a line "version N" (leading and trailing white space allowed), -1 otherwise.
+int versionOfLine(std::string_view line) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; };
+    size_t i = 0;
+    while (i < line.size() && isSpace(line[i])) ++i;
+    if (line.compare(i, 7, "version") != 0) return -1;
+    i += 7;
+    size_t spaces = i;
+    while (i < line.size() && isSpace(line[i])) ++i;
+    if (i == spaces) return -1;
+    size_t digits = i;
+    long n = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+        if (n < 1000000) n = n * 10 + (line[i] - '0');
+        ++i;
+    }
+    if (i == digits) return -1;
+    while (i < line.size() && isSpace(line[i])) ++i;
+    return i == line.size() ? static_cast<int>(n) : -1;
+}
+
+// The second line of the raw bytes (a line ends with CR, LF or CR LF).
+std::string_view secondLine(std::string_view bytes) {
+    auto next = [&](size_t from) -> size_t {
+        size_t p = bytes.find_first_of("\r\n", from);
+        if (p == std::string_view::npos) return bytes.size();
+        if (bytes[p] == '\r' && p + 1 < bytes.size() && bytes[p + 1] == '\n') return p + 2;
+        return p + 1;
+    };
+    size_t start = next(0);
+    if (start >= bytes.size()) return {};
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    return bytes.substr(start, end - start);
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        int e = errno;
+        throw tcl::Error(Tcl_ErrnoMsg(e ? e : ENOENT));
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) throw tcl::Error(Tcl_ErrnoMsg(errno ? errno : EIO));
+    return std::move(buffer).str();
+}
+
+std::string listError(Tcl_Interp* interp, Tcl_Obj* obj) {
+    int n = 0;
+    Tcl_Obj** items = nullptr;
+    if (Tcl_ListObjGetElements(interp, obj, &n, &items) == TCL_OK) return {};
+    std::string message = Tcl_GetStringResult(interp);
+    Tcl_ResetResult(interp);
+    return message.empty() ? "malformed list" : message;
+}
+
+}  // namespace
+
+std::string decodeFileText(Tcl_Interp* interp, std::string_view bytes, int& lineVersion) {
+    lineVersion = versionOfLine(secondLine(bytes));
+    // Files before version 9 were written in the Windows ANSI code page, on every platform.
+    const char* encodingName = lineVersion >= 9 ? "utf-8" : "cp1252";
+    if (lineVersion >= 9 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    Tcl_Encoding encoding = Tcl_GetEncoding(interp, encodingName);
+    if (!encoding) throw tcl::Error(std::string("unknown encoding ") + encodingName);
+    Tcl_DString ds;
+    Tcl_ExternalToUtfDString(encoding, bytes.data(), static_cast<int>(bytes.size()), &ds);
+    Tcl_FreeEncoding(encoding);
+    std::string_view decoded(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
+    // Line ends of every platform become one line feed, as the interpreter's channels do.
+    std::string text;
+    text.reserve(decoded.size());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        char c = decoded[i];
+        if (c == '\r') {
+            text += '\n';
+            if (i + 1 < decoded.size() && decoded[i + 1] == '\n') ++i;
+        } else {
+            text += c;
+        }
+    }
+    Tcl_DStringFree(&ds);
+    return text;
+}
+
+ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
+    std::string bytes = readBytes(path);
+    ParsedFile parsed;
+    std::string text = decodeFileText(interp, bytes, parsed.lineVersion);
+    bytes.clear();
+    bytes.shrink_to_fit();
+
+    tcl::Obj whole{std::string_view(text)};
+    if (std::string e = listError(interp, whole.get()); !e.empty())
+        throw ParseError("\"" + path + "\" is not a competition file: " + e);
+    std::vector<tcl::Obj> words = tcl::elements(whole);
+    if (words.size() % 2 != 0)
+        throw ParseError("\"" + path + "\" is not a competition file: the record \"" +
+                         words.back().str() + "\" has no body");
+    for (size_t i = 0; i < words.size(); i += 2) {
+        std::string name = words[i].str();
+        tcl::Obj body = words[i + 1];
+        if (std::string e = listError(interp, body.get()); !e.empty())
+            throw ParseError("\"" + path + "\" is not a competition file: record \"" + name +
+                             "\": " + e);
+        int n = 0;
+        Tcl_ListObjLength(nullptr, body.get(), &n);
+        if (n % 2 != 0)
+            throw ParseError("\"" + path + "\" is not a competition file: record \"" + name +
+                             "\" has a key without a value");
+        parsed.records.emplace_back(std::move(name), body);
+    }
+    return parsed;
+}
+
+void discardEvent(Tcl_Interp* interp) {
+    eventRecord(interp).clear();
+    tcl::Obj names = tcl::eval(interp, {"info", "vars", "::skating::folder*"});
+    for (const auto& var : tcl::elements(names))
+        Tcl_UnsetVar2(interp, var.str().c_str(), nullptr, TCL_GLOBAL_ONLY);
+}
+
+namespace {
+
+// The value of `key` in a parsed body (the last one when a key is repeated, as `array set`).
+std::optional<tcl::Obj> bodyValue(const tcl::Obj& body, std::string_view key) {
+    int n = 0;
+    Tcl_Obj** items = nullptr;
+    Tcl_ListObjGetElements(nullptr, body.get(), &n, &items);
+    std::optional<tcl::Obj> found;
+    for (int i = 0; i + 1 < n; i += 2) {
+        int len = 0;
+        const char* k = Tcl_GetStringFromObj(items[i], &len);
+        if (std::string_view(k, static_cast<size_t>(len)) == key) found = tcl::Obj(items[i + 1]);
+    }
+    return found;
+}
+
+std::vector<std::string> listOrThrow(const tcl::Obj& value, const std::string& what) {
+    try {
+        return tcl::splitList(value.str());
+    } catch (const tcl::Error&) {
+        throw ParseError(what + " is not a valid list");
+    }
+}
+
+}  // namespace
+
+LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
+    LoadResult result;
+    ParsedFile parsed;
+    try {
+        parsed = parseCompetitionFile(interp, path);
+    } catch (const ParseError&) {
+        throw;
+    } catch (const tcl::Error& e) {
+        ui.showError(msg(interp, "dlg:error"),
+                     msg(interp, "dlg:cantOpen") + " '" + path + "'.\n\n(" + e.what() + ")");
+        return result;
+    }
+    result.opened = true;
+    if (parsed.lineVersion > kFileFormatVersion) {
+        result.tooRecent = true;
+        ui.showInfo(msg(interp, "dlg:information"), msg(interp, "dlg:loadTooRecent"));
+    }
+
+    // Which records are kept is decided from the parsed text, before anything is discarded:
+    // the event, the competitions of its `folders` and their sub-competitions.
+    tcl::Obj eventBody;
+    for (const auto& [name, body] : parsed.records)
+        if (name == "event") eventBody = body;
+    std::set<std::string> folders;
+    int version = 1;
+    if (eventBody) {
+        if (auto f = bodyValue(eventBody, "folders"))
+            for (auto& id : listOrThrow(*f, "the list of competitions")) folders.insert(id);
+        if (auto v = bodyValue(eventBody, "version")) {
+            double d = 0;
+            if (Tcl_GetDoubleFromObj(nullptr, v->get(), &d) != TCL_OK)
+                throw ParseError("\"" + path + "\" is not a competition file: bad version \"" +
+                                 v->str() + "\"");
+            version = static_cast<int>(d);
+        }
+    }
+    std::set<std::string> kept = {"event"};
+    for (const auto& [name, body] : parsed.records) {
+        if (!folders.count(name)) continue;
+        kept.insert(name);
+        if (auto dances = bodyValue(body, "dances"))
+            for (const auto& d : listOrThrow(*dances, "the dances of " + name))
+                kept.insert(subFolderId(name, d));
+    }
+    for (const auto& [name, body] : parsed.records)
+        if (!kept.count(name)) result.ignoredRecords.push_back(name);
+
+    discardEvent(interp);
+    for (const auto& [name, body] : parsed.records) {
+        if (!kept.count(name)) continue;
+        tcl::eval(interp, {"array", "set", "::skating::" + name, body});
+    }
+    Record ev = eventRecord(interp);
+    if (!ev.has("version")) ev.set("version", "1");
+    result.version = version;
+
+    JudgeRenumbering renumbering = convertEvent(interp, version);
+    for (const auto& id : ev.getList("folders")) {
+        if (!Record(interp, id).exists()) continue;
+        convertCompetition(interp, id, version, renumbering);
+    }
+
+    if (hasCommand(interp, "::skating::db:addEvent")) tcl::eval(interp, {"skating::db:addEvent"});
+    if (hasCommand(interp, "::skating::event:judges:setMode"))
+        tcl::eval(interp, {"skating::event:judges:setMode"});
+    if (hasCommand(interp, "::skating::setAttributes")) tcl::eval(interp, {"skating::setAttributes"});
+    return result;
+}
+
+}  // namespace qz::file

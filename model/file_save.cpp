@@ -1,0 +1,130 @@
+#include "model/file_save.hpp"
+
+#include "model/file_writer.hpp"
+#include "model/record.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace qz::file {
+
+namespace {
+
+constexpr int kFlashMs = 1000;
+constexpr int kMsPerMinute = 60000;
+
+std::string folderOf(const std::string& path) {
+    auto pos = path.rfind('/');
+    if (pos == std::string::npos) return ".";
+    if (pos == 0) return "/";
+    return path.substr(0, pos);
+}
+
+std::string tailOf(const std::string& path) {
+    auto pos = path.rfind('/');
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+bool writable(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
+
+// Cancels the pending automatic save and, unless `rearm` is false or the preference is 0,
+// schedules the next one. Reads gui(pref:save:auto, v:autosave:timer); writes v:autosave:timer.
+void rearmAutosave(Tcl_Interp* interp, FileUi& ui, bool rearm) {
+    Record gui = guiRecord(interp);
+    std::string pending = gui.get("v:autosave:timer", "-1");
+    if (!pending.empty() && pending != "-1") ui.cancelAutosave(pending);
+    int minutes = gui.getInt("pref:save:auto", 0);
+    if (rearm && minutes > 0) gui.set("v:autosave:timer", ui.scheduleAutosave(minutes * kMsPerMinute));
+    else gui.set("v:autosave:timer", "-1");
+}
+
+// The previous version of the file becomes <base>.bak.ska. It is linked rather than moved when
+// the file system allows it, so that the target stays in place until the new text replaces it.
+void makeBackup(const std::string& target) {
+    if (::access(target.c_str(), F_OK) != 0) return;
+    std::string backup = fileBase(target) + ".bak.ska";
+    ::unlink(backup.c_str());
+    if (::link(target.c_str(), backup.c_str()) == 0) return;
+    (void)std::rename(target.c_str(), backup.c_str());
+}
+
+}  // namespace
+
+SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
+    Record gui = guiRecord(interp);
+    std::string noName = msg(interp, "noName");
+    std::string fileName = gui.get("v:filename", noName);
+
+    if (mode == SaveMode::ChooseName || (mode == SaveMode::Save && fileName == noName)) {
+        std::string folder, initial;
+        if (fileName == noName) {
+            std::error_code ec;
+            folder = std::filesystem::current_path(ec).generic_string();
+            if (ec || !writable(folder)) {
+                const char* home = std::getenv("HOME");
+                folder = home ? home : "/";
+            }
+            initial = noName;
+        } else {
+            folder = folderOf(fileName);
+            initial = tailOf(fileName);
+        }
+        auto chosen = ui.askSaveFileName(folder, initial);
+        if (!chosen || chosen->empty()) return SaveOutcome::Cancelled;
+        fileName = *chosen;
+        gui.set("v:filename", fileName);
+        gui.set("pref:print:html:outputdir", folderOf(fileName) + "/web");
+        ui.fileNameChanged(fileName);
+    }
+
+    std::string target = fileName;
+    if (mode != SaveMode::ChooseName) {
+        ui.flashSaveButton(kFlashMs);
+        if (mode == SaveMode::Automatic) target = fileBase(fileName) + ".autosave.ska";
+        if (!writable(folderOf(target))) return SaveOutcome::FolderNotWritable;
+    }
+
+    if (gui.getInt("pref:save:backup", 0) == 1 && mode != SaveMode::Automatic) makeBackup(target);
+
+    SaveOutcome outcome = SaveOutcome::Saved;
+    try {
+        if (!ioSave(interp, target, ui)) outcome = SaveOutcome::NotOpened;
+    } catch (const WriteError& e) {
+        if (e.error() == ENOSPC) {
+            ui.showError(msg(interp, "dlg:error"), msg(interp, "dlg:errorWrite"));
+            outcome = SaveOutcome::DiskFull;
+        } else {
+            outcome = SaveOutcome::InternalError;
+            ui.reportInternalError("CRITICAL", e.what());
+        }
+    } catch (const std::exception& e) {
+        outcome = SaveOutcome::InternalError;
+        ui.reportInternalError("CRITICAL", e.what());
+    }
+    if (outcome == SaveOutcome::InternalError) {
+        std::string emergency = ioSaveDirty(interp, fileName, ui);
+        if (!emergency.empty()) {
+            std::string text = msg(interp, "dlg:errorWriteBackup");
+            auto pos = text.find("%s");
+            if (pos != std::string::npos) text.replace(pos, 2, emergency);
+            ui.showError(msg(interp, "dlg:error"), text);
+        }
+    }
+
+    if (gui.getInt("pref:save:auto", 0) != 0)
+        rearmAutosave(interp, ui, outcome != SaveOutcome::InternalError);
+    gui.set("v:modified", "0");
+    return outcome;
+}
+
+bool guiCheckSave(Tcl_Interp* interp, FileUi& ui) {
+    if (guiRecord(interp).getInt("v:modified", 0) != 1) return true;
+    return ui.askOkCancel(msg(interp, "dlg:question"), msg(interp, "dlg:confirmDiscard"));
+}
+
+void guiSaveInitAutosave(Tcl_Interp* interp, FileUi& ui) { rearmAutosave(interp, ui, true); }
+
+}  // namespace qz::file

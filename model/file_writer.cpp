@@ -1,0 +1,454 @@
+// The competition file writer. The layout is fixed line by line so that two saves of the same
+// event give the same bytes (files are compared and versioned by users); every value goes
+// through the interpreter's own list-element quoting so that the reader's list parser gives it
+// back unchanged, whatever braces, quotes, backslashes or blanks it holds.
+#include "model/file_writer.hpp"
+
+#include "model/file_keys.hpp"
+#include "model/record.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace qz::file {
+
+namespace {
+
+// All keys and values of one record, taken in one `array get`: the writer then sorts and
+// looks up string views into the interpreter's own objects instead of asking per key.
+class Snapshot {
+public:
+    Snapshot(Tcl_Interp* interp, const std::string& record) : name_(record) {
+        list_ = tcl::eval(interp, {"array", "get", "::skating::" + record});
+        int n = 0;
+        Tcl_Obj** items = nullptr;
+        if (Tcl_ListObjGetElements(nullptr, list_.get(), &n, &items) != TCL_OK)
+            throw tcl::Error("cannot read record " + record);
+        entries_.reserve(static_cast<size_t>(n / 2));
+        map_.reserve(static_cast<size_t>(n / 2));
+        for (int i = 0; i + 1 < n; i += 2) {
+            int kl = 0, vl = 0;
+            const char* k = Tcl_GetStringFromObj(items[i], &kl);
+            const char* v = Tcl_GetStringFromObj(items[i + 1], &vl);
+            std::string_view key(k, static_cast<size_t>(kl));
+            entries_.push_back({key, std::string_view(v, static_cast<size_t>(vl))});
+            map_.emplace(key, entries_.back().value);
+        }
+    }
+
+    struct Entry {
+        std::string_view key, value;
+    };
+    const std::vector<Entry>& entries() const { return entries_; }
+    const std::string& name() const { return name_; }
+
+    const std::string_view* find(std::string_view key) const {
+        auto it = map_.find(key);
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    // The value, or the interpreter's own "no such element" error.
+    std::string_view at(std::string_view key) const {
+        if (auto* v = find(key)) return *v;
+        throw tcl::Error("can't read \"skating::" + name_ + "(" + std::string(key) +
+                         ")\": no such element in array");
+    }
+    std::string_view get(std::string_view key, std::string_view fallback = {}) const {
+        auto* v = find(key);
+        return v ? *v : fallback;
+    }
+
+private:
+    std::string name_;
+    tcl::Obj list_;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string_view, std::string_view> map_;
+};
+
+std::vector<std::string> splitValue(std::string_view value) {
+    return tcl::splitList(value);
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// One body line: four blanks, the key and the value, both quoted.
+void line(std::string& out, std::string_view key, std::string_view value) {
+    out += "    ";
+    tcl::appendQuoted(out, key);
+    out += ' ';
+    tcl::appendQuoted(out, value);
+    out += '\n';
+}
+
+bool hasCommand(Tcl_Interp* interp, const char* name) {
+    return !tcl::eval(interp, {"info", "commands", name}).str().empty();
+}
+
+// The event block, ending with "}" and two blank lines.
+void writeEventBlock(Tcl_Interp* interp, std::string& out) {
+    Snapshot ev(interp, "event");
+    out += "event {\n    version ";
+    out += std::to_string(kFileFormatVersion);
+    out += "\n\n";
+
+    // Couples are written in numeric order whatever order the list is kept in.
+    std::vector<std::string> couples = splitValue(ev.get("couples"));
+    sortCouplesNumerically(couples);
+    line(out, "couples", tcl::joinList(couples));
+    line(out, "judges", ev.get("judges"));
+    line(out, "panels", ev.get("panels"));
+    for (const auto& p : splitValue(ev.get("panels"))) {
+        line(out, "panel:name:" + p, ev.get("panel:name:" + p));
+        line(out, "panel:judges:" + p, ev.get("panel:judges:" + p));
+    }
+    line(out, "useCountry", ev.get("useCountry", "0"));
+    out += "    folders {";
+    bool first = true;
+    for (const auto& f : splitValue(ev.get("folders"))) {
+        if (!first) out += ' ';
+        out += f;
+        first = false;
+    }
+    out += "}\n\n";
+
+    for (const auto& c : couples) {
+        line(out, "name:" + c, ev.get("name:" + c));
+        line(out, "school:" + c, ev.get("school:" + c));
+    }
+    std::vector<std::string> judges = splitValue(ev.get("judges"));
+    std::stable_sort(judges.begin(), judges.end());
+    for (const auto& j : judges) line(out, "name:" + j, ev.get("name:" + j));
+    out += '\n';
+
+    std::vector<std::string_view> general, attributes;
+    for (const auto& e : ev.entries()) {
+        if (startsWith(e.key, "general:")) general.push_back(e.key);
+        else if (startsWith(e.key, "attributes:")) attributes.push_back(e.key);
+    }
+    std::sort(general.begin(), general.end());
+    std::sort(attributes.begin(), attributes.end());
+    for (auto k : general) line(out, k, ev.get(k));
+    for (auto k : attributes) line(out, k, ev.get(k));
+    out += "}\n\n\n";
+}
+
+// Order of the grouped keys: rank of the second component (unknown ids after the final), then
+// the rest of the key as text.
+struct GroupedKey {
+    int rank;
+    std::string_view rest;
+    std::string_view key;
+};
+
+int rankOrLast(std::string_view round) {
+    int r = roundRank(round);
+    return r < 0 ? 1000 : r;
+}
+
+void writeGroup(std::string& out, const Snapshot& rec, std::string_view prefix,
+                Tcl_Interp* trimInterp = nullptr) {
+    std::vector<GroupedKey> keys;
+    for (const auto& e : rec.entries()) {
+        if (!startsWith(e.key, prefix)) continue;
+        auto parts = splitKey(e.key, 3);
+        std::string_view round = parts.size() > 1 ? parts[1] : std::string_view{};
+        std::string_view rest = parts.size() > 2 ? parts[2] : std::string_view{};
+        keys.push_back({rankOrLast(round), rest, e.key});
+    }
+    std::sort(keys.begin(), keys.end(), [](const GroupedKey& a, const GroupedKey& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.rest != b.rest) return a.rest < b.rest;
+        return a.key < b.key;
+    });
+    for (const auto& k : keys) {
+        std::string_view value = rec.get(k.key);
+        if (trimInterp) {
+            // Comments are stored trimmed the way the interpreter trims (`string trim`).
+            std::string trimmed =
+                tcl::eval(trimInterp, {"string", "trim", tcl::Obj(value)}).str();
+            line(out, k.key, trimmed);
+        } else {
+            line(out, k.key, value);
+        }
+    }
+}
+
+// A rule counter of the final result (`__11__` ... `__19__`): combined marks, never saved.
+bool isRuleCounter(std::string_view component) {
+    return component.size() == 6 && startsWith(component, "__1") && component[3] >= '0' &&
+           component[3] <= '9' && component.substr(4) == "__";
+}
+
+void writeNotes(std::string& out, Tcl_Interp* interp, const std::string& record) {
+    Record rec(interp, record);
+    // A key with an empty last component is never valid; drop it from the record itself.
+    for (const auto& k : rec.keys("notes:*"))
+        if (!k.empty() && k.back() == ':') rec.unset(k);
+
+    Snapshot snap(interp, record);
+    struct Note {
+        int rank;
+        std::string_view dance;
+        bool numeric;
+        double couple;
+        std::string_view key;
+    };
+    std::vector<Note> notes;
+    for (const auto& e : snap.entries()) {
+        if (!startsWith(e.key, "notes:")) continue;
+        std::string_view last = e.key.substr(e.key.rfind(':') + 1);
+        if (isRuleCounter(last)) continue;
+        auto parts = splitKey(e.key, 4);
+        Note n{rankOrLast(parts.size() > 1 ? parts[1] : std::string_view{}),
+               parts.size() > 3 ? parts[3] : std::string_view{}, false, 0.0, e.key};
+        if (parts.size() > 2) n.numeric = coupleValue(parts[2], n.couple);
+        notes.push_back(n);
+    }
+    std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.dance != b.dance) return a.dance < b.dance;
+        if (a.numeric != b.numeric) return a.numeric;
+        if (a.couple != b.couple) return a.couple < b.couple;
+        return a.key < b.key;
+    });
+    for (const auto& n : notes) line(out, n.key, snap.get(n.key));
+}
+
+void writeAttributes(std::string& out, const Snapshot& rec) {
+    std::vector<std::string_view> keys;
+    for (const auto& e : rec.entries())
+        if (startsWith(e.key, "attributes:")) keys.push_back(e.key);
+    std::sort(keys.begin(), keys.end());
+    for (auto k : keys) line(out, k, rec.get(k));
+}
+
+// One competition block of the normal layout; `sub` for a ten-dance sub-competition, which is
+// always written as a normal competition.
+void writeCompetitionBlock(Tcl_Interp* interp, std::string& out, const std::string& id, bool sub) {
+    Snapshot rec(interp, id);
+    tcl::appendQuoted(out, id);
+    out += " {\n";
+    line(out, "label", rec.at("label"));
+    line(out, "mode", rec.at("mode"));
+    line(out, "dances", rec.at("dances"));
+    writeAttributes(out, rec);
+
+    if (!sub && rec.at("mode") == "ten") {
+        out += "}\n\n";
+        for (const auto& dance : splitValue(rec.at("dances")))
+            writeCompetitionBlock(interp, out, subFolderId(id, dance), true);
+        return;
+    }
+
+    line(out, "levels", rec.at("levels"));
+    line(out, "round:generation", rec.at("round:generation"));
+    line(out, "round:explicitNames", rec.at("round:explicitNames"));
+    out += "    round:use50%rule ";
+    out += rec.at("round:use50%rule");  // the flag as it is
+    out += '\n';
+
+    for (const auto& r : splitValue(rec.at("levels"))) {
+        if (r.find('.') != std::string::npos) continue;  // second-chance rounds ride on their main round
+        std::string pre = "round:" + r + ":";
+        std::string pre2 = "round:" + r + ".2:";
+        line(out, pre + "use", rec.at(pre + "use"));
+        std::string_view split = rec.at(pre + "split");
+        line(out, pre + "split", split);
+        for (const char* f : {"nb", "nbSelected"})
+            if (rec.has(pre + f)) line(out, pre + f, rec.get(pre + f));
+        for (const char* f : {"nb", "nbSelected"})
+            if (rec.has(pre2 + f)) line(out, pre2 + f, rec.get(pre2 + f));
+        line(out, pre + "name", rec.at(pre + "name"));
+        if (split == "1") line(out, pre2 + "name", rec.at(pre2 + "name"));
+    }
+
+    writeGroup(out, rec, "dances:");
+    writeGroup(out, rec, "comments:", interp);
+    line(out, "panels", rec.at("panels"));
+    writeGroup(out, rec, "judges:");
+    writeGroup(out, rec, "couples:");
+    writeGroup(out, rec, "startIn:");
+    writeGroup(out, rec, "exclusion:");
+    writeGroup(out, rec, "heats:");
+    writeNotes(out, interp, id);
+    out += "}\n\n";
+}
+
+void writeEmergencyRecord(Tcl_Interp* interp, std::string& out, const std::string& id) {
+    Snapshot rec(interp, id);
+    tcl::appendQuoted(out, id);
+    out += " {\n";
+    for (const auto& e : rec.entries()) {
+        if (startsWith(e.key, "t:") || startsWith(e.key, "prt:")) continue;
+        line(out, e.key, e.value);
+    }
+    out += "}\n\n";
+}
+
+std::string folderOf(const std::string& path) {
+    auto pos = path.rfind('/');
+    if (pos == std::string::npos) return ".";
+    if (pos == 0) return "/";
+    return path.substr(0, pos);
+}
+
+std::string systemReason(int error) {
+    // The interpreter's wording of system errors ("permission denied").
+    return Tcl_ErrnoMsg(error);
+}
+
+}  // namespace
+
+std::string formatNormal(Tcl_Interp* interp) {
+    if (hasCommand(interp, "::skating::syncAttributes")) tcl::eval(interp, {"skating::syncAttributes"});
+    std::string out;
+    out.reserve(1 << 16);
+    writeEventBlock(interp, out);
+    for (const auto& id : splitValue(eventRecord(interp).get("folders")))
+        writeCompetitionBlock(interp, out, id, false);
+    return out;
+}
+
+std::string formatEmergency(Tcl_Interp* interp) {
+    std::string out;
+    writeEventBlock(interp, out);
+    for (const auto& id : splitValue(eventRecord(interp).get("folders"))) {
+        Record rec(interp, id);
+        if (!rec.exists()) continue;
+        writeEmergencyRecord(interp, out, id);
+        if (rec.get("mode") == "ten") {
+            for (const auto& dance : rec.getList("dances")) {
+                std::string sub = subFolderId(id, dance);
+                if (Record(interp, sub).exists()) writeEmergencyRecord(interp, out, sub);
+            }
+        }
+    }
+    return out;
+}
+
+void writeFileAtomically(const std::string& path, std::string_view content) {
+    std::string folder = folderOf(path);
+    mode_t mode = 0666;
+    struct stat st{};
+    bool replacing = ::stat(path.c_str(), &st) == 0;
+    if (replacing) mode = st.st_mode & 07777;
+
+    // A hidden name in the same folder, so that the rename stays on one file system.
+    std::string tail = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "/." + tail + ".tmp" + std::to_string(::getpid()) + "-" +
+               std::to_string(attempt);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        int e = errno;
+        throw WriteError("couldn't open \"" + path + "\": " + systemReason(e), e, true);
+    }
+    if (replacing) (void)::fchmod(fd, mode);
+
+    auto fail = [&](int e) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw WriteError("error writing \"" + path + "\": " + systemReason(e), e, false);
+    };
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // Some file systems report a full disk only when the data is flushed.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+    if (::close(fd) != 0) {
+        int e = errno;
+        ::unlink(temp.c_str());
+        throw WriteError("error writing \"" + path + "\": " + systemReason(e), e, false);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int e = errno;
+        ::unlink(temp.c_str());
+        throw WriteError("couldn't rename to \"" + path + "\": " + systemReason(e), e, false);
+    }
+}
+
+std::string fileBase(const std::string& path) {
+    auto slash = path.rfind('/');
+    size_t tailStart = slash == std::string::npos ? 0 : slash + 1;
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos || dot < tailStart) return path;
+    return path.substr(0, dot);
+}
+
+std::string emergencyFileName(const std::string& eventFile) {
+    std::string base = fileBase(eventFile);
+    for (int n = 1; n <= 99; ++n) {
+        std::string name = base + ".save" + std::to_string(n) + ".ska";
+        if (::access(name.c_str(), F_OK) != 0) return name;
+    }
+    return base + ".save99.ska";
+}
+
+namespace {
+
+// The boxes for a file that cannot be created: the folder is not writable, or another reason.
+void reportCannotCreate(Tcl_Interp* interp, FileUi& ui, const std::string& path, int error) {
+    if (::access(folderOf(path).c_str(), W_OK) != 0) {
+        std::string text = msg(interp, "dlg:cannotWrite");
+        auto pos = text.find("%s");
+        if (pos != std::string::npos) text.replace(pos, 2, path);
+        ui.showError(msg(interp, "dlg:cannotWrite"), text);
+    } else {
+        ui.showError(msg(interp, "dlg:error"), msg(interp, "dlg:cantSave") + " '" + path +
+                                                   "'.\n\n(" + systemReason(error) + ")");
+    }
+}
+
+}  // namespace
+
+bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
+    // Check that the file can be created before composing the text, as opening comes first.
+    std::string folder = folderOf(path);
+    if (::access(folder.c_str(), W_OK) != 0) {
+        reportCannotCreate(interp, ui, path, errno);
+        return false;
+    }
+    std::string text = formatNormal(interp);
+    try {
+        writeFileAtomically(path, text);
+    } catch (const WriteError& e) {
+        if (!e.opening()) throw;
+        reportCannotCreate(interp, ui, path, e.error());
+        return false;
+    }
+    return true;
+}
+
+std::string ioSaveDirty(Tcl_Interp* interp, const std::string& eventFile, FileUi& ui) {
+    std::string name = emergencyFileName(eventFile);
+    try {
+        writeFileAtomically(name, formatEmergency(interp));
+    } catch (const WriteError& e) {
+        if (e.opening()) reportCannotCreate(interp, ui, name, e.error());
+        else ui.showError(msg(interp, "dlg:error"), msg(interp, "dlg:errorWrite"));
+        return {};
+    }
+    return name;
+}
+
+}  // namespace qz::file

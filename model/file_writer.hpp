@@ -1,0 +1,71 @@
+// Writing the competition file: the normal layout (io:save), the emergency layout
+// (io:saveDirty) and the safe replacement of a file on disk.
+#pragma once
+
+#include "model/file_ui.hpp"
+#include "model/tcl.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace qz::file {
+
+// The format version every save writes (`fileformatVersion`).
+inline constexpr int kFileFormatVersion = 15;
+
+// A failure to write a file: `error` is the errno of the system call that failed (ENOSPC for
+// a full disk), `opening` tells whether the file could not even be created.
+class WriteError : public tcl::Error {
+public:
+    WriteError(const std::string& message, int error, bool opening)
+        : tcl::Error(message), error_(error), opening_(opening) {}
+    int error() const { return error_; }
+    bool opening() const { return opening_; }
+
+private:
+    int error_;
+    bool opening_;
+};
+
+// Writes `content` to a new file in the folder of `path` and renames it over `path` only when
+// every byte reached the disk: a failure never leaves a truncated file in place of a good one.
+// A replaced file keeps its permissions. Throws WriteError.
+void writeFileAtomically(const std::string& path, std::string_view content);
+
+// The normal layout of the whole event, byte for byte as saved (UTF-8 text, "\n" line ends).
+// Copies the event editor's attributes into the record first (`skating::syncAttributes`, when
+// that command exists) and deletes every `notes:` key that ends with a colon.
+// Reads:  event(version couples judges panels panel:name:<p> panel:judges:<p> useCountry
+//         folders name:<couple> school:<couple> name:<judge> general:* attributes:*), and of
+//         every competition and sub-competition label, mode, dances, attributes:*, levels,
+//         round:generation, round:explicitNames, round:use50%rule, round:<r>:*, round:<r>.2:*,
+//         dances:*, comments:*, panels, judges:*, couples:*, startIn:*, exclusion:*, heats:*,
+//         notes:*
+// Writes: unsets notes:*: keys (an empty last component)
+// Throws tcl::Error when a key the layout needs is missing (label, mode, dances, levels, the
+// round settings, round:<r>:use, :split, :name, panels).
+std::string formatNormal(Tcl_Interp* interp);
+
+// The emergency layout: the event block of the normal layout, then every key of every
+// competition except t:* and prt:* (a ten-dance competition followed by its sub-competitions
+// in the order of its dances). Never fails on missing keys: it is the last copy of the data.
+std::string formatEmergency(Tcl_Interp* interp);
+
+// `<base>` of a file name: the path without the extension of its last component
+// ("/x/cup.ska" → "/x/cup", "unknown" → "unknown").
+std::string fileBase(const std::string& path);
+// The emergency file for an event file: `<base>.save<N>.ska` with the smallest N of 1 to 99
+// whose file does not exist, and 99 again when all exist.
+std::string emergencyFileName(const std::string& eventFile);
+
+// io:save: writes the normal layout to `path`. When the file cannot be created, shows the
+// error box (msg(dlg:cannotWrite) when the folder is not writable, else msg(dlg:cantSave) with
+// the name and the system's reason) and returns false without raising. Any other failure is
+// thrown: WriteError for the disk (ENOSPC...), tcl::Error for a missing key.
+bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui);
+
+// io:saveDirty: writes the emergency layout beside the event file `eventFile` and returns the
+// name written, or "" when the file could not be written (the error box has been shown).
+std::string ioSaveDirty(Tcl_Interp* interp, const std::string& eventFile, FileUi& ui);
+
+}  // namespace qz::file
