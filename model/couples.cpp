@@ -1,0 +1,269 @@
+#include "model/couples.hpp"
+
+#include "model/identifiers.hpp"
+
+#include <algorithm>
+
+namespace qz::model {
+
+namespace {
+
+// Canonical form for comparisons; text that is not a couple number stays as it is.
+std::string canonical(const std::string& couple) {
+    auto n = id::normalizeCoupleNumber(couple);
+    return n ? *n : couple;
+}
+
+// Position of the couple in a list of couple numbers (compared in canonical form), or -1.
+long indexOfCouple(const std::vector<std::string>& list, const std::string& couple) {
+    std::string c = canonical(couple);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (canonical(list[i]) == c) return static_cast<long>(i);
+    return -1;
+}
+
+bool hasCouple(const std::vector<std::string>& list, const std::string& couple) {
+    return indexOfCouple(list, couple) >= 0;
+}
+
+// A whole-number couple that other entries share its start number with (its aliases).
+bool hasAliases(const std::vector<std::string>& couples, const std::string& couple) {
+    if (id::isAlias(couple)) return false;
+    for (const auto& c : couples)
+        if (id::isAlias(c) && id::startNumber(canonical(c)) == couple) return true;
+    return false;
+}
+
+// Every record that may hold couples of the event: competitions, their sub-competitions, and
+// the parents of ten-dance competitions (which receive couples: lists from the overall result).
+std::vector<Record> coupleRecords(Tcl_Interp* interp) {
+    std::vector<Record> out;
+    for (const auto& folder : eventRecord(interp).getList("folders")) {
+        Record rec = folderRecord(interp, folder);
+        out.push_back(rec);
+        if (rec.get("mode") == "ten")
+            for (const auto& dance : rec.getList("dances"))
+                out.push_back(folderRecord(interp, subFolderId(folder, dance)));
+    }
+    return out;
+}
+
+// The keys of a competition whose values are lists of start numbers.
+std::vector<std::string> startNumberListKeys(const Record& rec) {
+    std::vector<std::string> keys;
+    for (const char* pattern : {"couples:*", "startIn:*", "exclusion:*"})
+        for (auto& k : rec.keys(pattern))
+            if (k != "couples:names") keys.push_back(std::move(k));
+    return keys;
+}
+
+// Replaces start number `from` by `to` in one competition: its start-number lists (re-sorted)
+// and the couple component of its notes: keys.
+// Reads/writes: couples:<x> (not names), startIn:<r>, exclusion:finale:<d>,
+//               notes:<round>:<from>:<dance> → notes:<round>:<to>:<dance>
+void moveStartNumber(Record& rec, const std::string& from, const std::string& to) {
+    for (const auto& key : startNumberListKeys(rec)) {
+        auto list = rec.getList(key);
+        bool changed = false;
+        for (auto& c : list)
+            if (c == from) c = to, changed = true;
+        if (!changed) continue;
+        // couples:finale is in result order, not numeric order.
+        if (key != id::couplesKey("finale")) id::sortCouples(list);
+        rec.setList(key, list);
+    }
+    for (const auto& key : rec.keys("notes:*")) {
+        auto parts = id::splitNotesKey(key);
+        if (!parts || parts->couple != from) continue;
+        std::string target = id::notesKey(parts->round, to, parts->dance);
+        rec.setObj(target, rec.getObj(key));
+        rec.unset(key);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> names2number(const std::vector<std::string>& couples) {
+    std::vector<std::string> out;
+    out.reserve(couples.size());
+    for (const auto& c : couples) out.push_back(id::startNumber(c));
+    return out;
+}
+
+namespace {
+std::string entryFor(Tcl_Interp* interp, const std::string& folder, const std::string& couple) {
+    if (folder.empty()) return couple;
+    Record rec = folderRecord(interp, folder);
+    auto all = rec.getList("couples:all");
+    auto names = rec.getList("couples:names");
+    for (size_t i = 0; i < all.size() && i < names.size(); ++i)
+        if (all[i] == couple) return names[i];
+    return couple;
+}
+}  // namespace
+
+std::string coupleName(Tcl_Interp* interp, const std::string& folder, const std::string& couple) {
+    return eventRecord(interp).get(id::nameKey(entryFor(interp, folder, couple)));
+}
+
+std::string coupleSchool(Tcl_Interp* interp, const std::string& folder, const std::string& couple) {
+    return eventRecord(interp).get(id::schoolKey(entryFor(interp, folder, couple)));
+}
+
+bool isPrequalified(Tcl_Interp* interp, const std::string& folder, const std::string& couple,
+                    const std::string& round) {
+    Record rec = folderRecord(interp, folder);
+    auto levels = rec.getList("levels");
+    auto at = std::find(levels.begin(), levels.end(), round);
+    if (at == levels.end()) return false;
+    for (auto it = at + 1; it != levels.end(); ++it) {
+        auto starters = rec.getList(id::startInKey(*it));
+        if (std::find(starters.begin(), starters.end(), couple) != starters.end()) return true;
+    }
+    return false;
+}
+
+Refusal validateNewCouple(Tcl_Interp* interp, const std::string& number) {
+    auto n = id::matchesCouplePattern(number) ? id::normalizeCoupleNumber(number) : std::nullopt;
+    if (!n) return msg(interp, "help:couples:error");
+    auto couples = eventRecord(interp).getList("couples");
+    if (hasCouple(couples, *n)) return msg(interp, "help:couples:error");
+    if (id::isAlias(*n) && !hasCouple(couples, id::startNumber(*n)))
+        return msg(interp, "help:couples:alias");
+    return std::nullopt;
+}
+
+Refusal addCouple(Tcl_Interp* interp, const std::string& number, const std::string& name,
+                  const std::string& school) {
+    if (auto refused = validateNewCouple(interp, number)) return refused;
+    std::string n = *id::normalizeCoupleNumber(number);
+    Record event = eventRecord(interp);
+    event.lappend("couples", n);
+    if (id::isAlias(n) && name.empty() && school.empty()) {
+        std::string root = id::startNumber(n);
+        event.set(id::nameKey(n), event.get(id::nameKey(root)));
+        event.set(id::schoolKey(n), event.get(id::schoolKey(root)));
+    } else {
+        event.set(id::nameKey(n), name);
+        event.set(id::schoolKey(n), school);
+    }
+    markModified(interp);
+    return std::nullopt;
+}
+
+Refusal renumberCouple(Tcl_Interp* interp, const std::string& fromText, const std::string& toText) {
+    Record event = eventRecord(interp);
+    auto couples = event.getList("couples");
+    long at = indexOfCouple(couples, fromText);
+    if (at < 0) throw tcl::Error("unknown couple \"" + fromText + "\"");
+    const std::string from = couples[static_cast<size_t>(at)];
+    auto toNorm = id::normalizeCoupleNumber(toText);
+    if (!toNorm) return msg(interp, "help:couples:error");
+    const std::string to = *toNorm;
+    if (canonical(from) == to) return std::nullopt;
+    if (hasCouple(couples, to)) return msg(interp, "help:couples:error");
+    if (hasAliases(couples, canonical(from))) return msg(interp, "help:couples:alias2");
+    if (id::isAlias(to)) {
+        std::string root = id::startNumber(to);
+        if (root == canonical(from) || !hasCouple(couples, root))
+            return msg(interp, "help:couples:alias");
+    }
+    const std::string fromStart = id::startNumber(canonical(from));
+    const std::string toStart = id::startNumber(to);
+
+    // A competition that lists the couple must not end up with its new start number twice
+    // (12.1 → 13.1 where couple 13 is entered too): refuse before changing anything.
+    auto records = coupleRecords(interp);
+    if (fromStart != toStart) {
+        for (const auto& rec : records) {
+            if (!hasCouple(rec.getList("couples:names"), from)) continue;
+            auto all = rec.getList("couples:all");
+            if (std::find(all.begin(), all.end(), toStart) != all.end())
+                return msg(interp, "help:couples:error");
+        }
+    }
+
+    couples[static_cast<size_t>(at)] = to;
+    event.setList("couples", couples);
+    for (auto key : {id::nameKey(from), id::schoolKey(from)}) {
+        tcl::Obj value = event.getObj(key);
+        event.unset(key);
+        std::string target = key.starts_with("name:") ? id::nameKey(to) : id::schoolKey(to);
+        event.setObj(target, value ? value : tcl::Obj(""));
+    }
+
+    for (auto& rec : records) {
+        auto names = rec.getList("couples:names");
+        long pos = indexOfCouple(names, from);
+        if (pos >= 0) {
+            names[static_cast<size_t>(pos)] = to;
+            id::sortCouples(names);
+            rec.setList("couples:names", names);
+        }
+        // A whole-number couple owns its start number everywhere; an alias only where the
+        // competition entered it under that alias.
+        if (fromStart != toStart && (pos >= 0 || !id::isAlias(from)))
+            moveStartNumber(rec, fromStart, toStart);
+    }
+    markModified(interp);
+    return std::nullopt;
+}
+
+std::vector<std::string> coupleUses(Tcl_Interp* interp, const std::string& couple) {
+    std::vector<std::string> labels;
+    for (const auto& entry : competitionEntries(interp))
+        if (hasCouple(folderRecord(interp, entry.id).getList("couples:names"), couple))
+            labels.push_back(entry.label);
+    return labels;
+}
+
+Refusal removeCouple(Tcl_Interp* interp, const std::string& couple) {
+    Record event = eventRecord(interp);
+    auto couples = event.getList("couples");
+    long at = indexOfCouple(couples, couple);
+    if (at < 0) return std::nullopt;
+    const std::string number = couples[static_cast<size_t>(at)];
+    if (hasAliases(couples, canonical(number))) return msg(interp, "dlg:coupleUseAlias");
+    auto uses = coupleUses(interp, number);
+    if (!uses.empty()) return usedInMessage(interp, "dlg:coupleUsed", uses);
+    couples.erase(couples.begin() + at);
+    event.setList("couples", couples);
+    event.unset(id::nameKey(number));
+    event.unset(id::schoolKey(number));
+    markModified(interp);
+    return std::nullopt;
+}
+
+Refusal removeAllCouples(Tcl_Interp* interp) {
+    auto couples = eventRecord(interp).getList("couples");
+    // Aliases first: a whole-number couple cannot go while its aliases exist.
+    std::stable_partition(couples.begin(), couples.end(),
+                          [](const std::string& c) { return id::isAlias(c); });
+    for (const auto& c : couples)
+        if (auto refused = removeCouple(interp, c)) return refused;
+    return std::nullopt;
+}
+
+Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force) {
+    // Start numbers have at most four digits.
+    from = std::max(from, 0);
+    to = std::min(to, 9999);
+    Record event = eventRecord(interp);
+    if (!force) {
+        for (int n = from; n <= to; ++n)
+            if (auto refused = removeCouple(interp, std::to_string(n))) return refused;
+    }
+    auto couples = event.getList("couples");
+    const std::string label = msg(interp, "Couple");
+    for (int n = from; n <= to; ++n) {
+        std::string number = std::to_string(n);
+        if (!hasCouple(couples, number)) couples.push_back(number);
+        event.set(id::nameKey(number), label + " " + number);
+        event.set(id::schoolKey(number), "");
+    }
+    event.setList("couples", couples);
+    if (from <= to) markModified(interp);
+    return std::nullopt;
+}
+
+}  // namespace qz::model

@@ -1,0 +1,63 @@
+// The event's couples: numbers and aliases, the entry under which a competition lists a couple,
+// renumbering and removal with their refusals.
+#pragma once
+
+#include "model/event_ops.hpp"
+
+#include <string>
+#include <vector>
+
+namespace qz::model {
+
+// The start number of each couple number, same order (12.1 → 12).
+std::vector<std::string> names2number(const std::vector<std::string>& couples);
+
+// Name and school of the entry under which a competition lists the start number: the element
+// of couples:names at the start number's position in couples:all; with an empty competition
+// id (or a couple not entered) the event's entry for that number.
+// Reads: <folder>(couples:names), <folder>(couples:all), event(name:<couple>), event(school:<couple>)
+std::string coupleName(Tcl_Interp* interp, const std::string& folder, const std::string& couple);
+std::string coupleSchool(Tcl_Interp* interp, const std::string& folder, const std::string& couple);
+
+// 1 when the couple starts directly in a round that comes after `round` in levels.
+// Reads: <folder>(levels), <folder>(startIn:<r>)
+bool isPrequalified(Tcl_Interp* interp, const std::string& folder, const std::string& couple,
+                    const std::string& round);
+
+// The check of a number typed for a new couple: the number pattern, an alias needs its root
+// (help:couples:alias), a number already used is refused (help:couples:error).
+// Reads: event(couples)
+Refusal validateNewCouple(Tcl_Interp* interp, const std::string& number);
+
+// Adds a couple (after validateNewCouple). An alias copies its root's name and school; a whole
+// number gets the given name and school.
+// Writes: event(couples), event(name:<n>), event(school:<n>), gui(v:modified)
+Refusal addCouple(Tcl_Interp* interp, const std::string& number, const std::string& name = {},
+                  const std::string& school = {});
+
+// Renumbers couple `from` as `to` everywhere: event(couples) and its name and school; in every
+// competition and sub-competition that lists it, couples:names (re-sorted as real numbers),
+// every other couples:, startIn: and exclusion: list (start numbers, re-sorted as integers),
+// and every notes:<round>:<start>:<dance> key. Refused when `to` is taken (help:couples:error),
+// when `to` is an alias without its root (help:couples:alias) or when `from` is a whole number
+// with aliases (help:couples:alias2).
+Refusal renumberCouple(Tcl_Interp* interp, const std::string& from, const std::string& to);
+
+// The labels of the competitions (sub-competitions as "label (dance)") whose couples:names
+// hold the couple.
+std::vector<std::string> coupleUses(Tcl_Interp* interp, const std::string& couple);
+
+// Removes a couple with its name and school. Refused while it is a whole number with aliases
+// (dlg:coupleUseAlias) or entered in a competition (dlg:coupleUsed and the list of uses).
+// Writes: event(couples), event(name:<c>), event(school:<c>), gui(v:modified)
+Refusal removeCouple(Tcl_Interp* interp, const std::string& couple);
+// Removes every couple in turn (aliases first, so their roots can go); stops at the first
+// refusal, the couples removed before it stay removed.
+Refusal removeAllCouples(Tcl_Interp* interp);
+
+// Creates couples from..to named "msg(Couple) <n>" with an empty school. Without `force` the
+// existing numbers of the range are removed first (stopping at the first refusal); with it
+// they are overwritten.
+Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force);
+
+}  // namespace qz::model

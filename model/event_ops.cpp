@@ -1,0 +1,185 @@
+#include "model/event_ops.hpp"
+
+#include "model/couples.hpp"
+#include "model/identifiers.hpp"
+#include "model/judges.hpp"
+
+#include <cctype>
+
+namespace qz::model {
+
+namespace {
+
+constexpr const char* kAttributesTable = "t:attributes";
+constexpr size_t kMaxListedUses = 4;
+
+// Every array of the namespace whose name matches the glob pattern (names without namespace).
+std::vector<std::string> recordNames(Tcl_Interp* interp, const std::string& pattern) {
+    std::vector<std::string> out;
+    tcl::Obj vars = tcl::eval(interp, {"info", "vars", "::skating::" + pattern});
+    for (const auto& v : tcl::elements(vars)) {
+        std::string name = v.str();
+        name.erase(0, std::string("::skating::").size());
+        if (Record(interp, name).exists()) out.push_back(name);
+    }
+    return out;
+}
+
+bool parseInt(const std::string& text, int& out) {
+    tcl::Obj o(text);
+    return Tcl_GetIntFromObj(nullptr, o.get(), &out) == TCL_OK;
+}
+
+}  // namespace
+
+void markModified(Tcl_Interp* interp) { guiRecord(interp).set("v:modified", "1"); }
+
+std::vector<CompetitionEntry> competitionEntries(Tcl_Interp* interp) {
+    std::vector<CompetitionEntry> out;
+    for (const auto& folder : eventRecord(interp).getList("folders")) {
+        Record rec = folderRecord(interp, folder);
+        std::string label = rec.get("label");
+        if (rec.get("mode") == "ten") {
+            for (const auto& dance : rec.getList("dances"))
+                out.push_back({subFolderId(folder, dance), folder, dance, label + " (" + dance + ")"});
+        } else {
+            out.push_back({folder, folder, "", label});
+        }
+    }
+    return out;
+}
+
+std::string usedInMessage(Tcl_Interp* interp, const std::string& key,
+                          const std::vector<std::string>& labels) {
+    std::string text = msg(interp, key);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (i == kMaxListedUses) {
+            text += "\n  - ...";
+            break;
+        }
+        text += "\n  - " + labels[i];
+    }
+    return text;
+}
+
+std::string firstLetters(Tcl_Interp* interp, const std::string& dance) {
+    Record gui = guiRecord(interp);
+    auto dances = gui.getList("pref:dances");
+    auto shorts = gui.getList("pref:dances:short");
+    for (size_t i = 0; i < dances.size(); ++i) {
+        if (dances[i] == dance) {
+            if (i < shorts.size() && !shorts[i].empty()) return shorts[i];
+            break;
+        }
+    }
+    // The first letter of each blank-separated word; "Rock'n Roll" is two words.
+    std::string out;
+    bool atWordStart = true;
+    for (unsigned char c : dance) {
+        if (std::isspace(c)) {
+            atWordStart = true;
+        } else if (atWordStart) {
+            out += static_cast<char>(std::toupper(c));
+            atWordStart = false;
+        }
+    }
+    return out;
+}
+
+const std::vector<std::string>& attributesList() {
+    static const std::vector<std::string> list = {"_place",          "_organizer", "_member",
+                                                  "_masterCeremony", "_chairman",  "_music",
+                                                  "_scrutineer",     "_support"};
+    return list;
+}
+
+void syncAttributes(Tcl_Interp* interp) {
+    Record event = eventRecord(interp);
+    auto cells = guiRecord(interp).getList(kAttributesTable);
+    event.unsetMatching("attributes:_*");
+    const auto& names = attributesList();
+    for (size_t i = 0; i < names.size() && i < cells.size(); ++i)
+        if (!cells[i].empty()) event.set(id::attributeKey(names[i]), cells[i]);
+}
+
+void setAttributes(Tcl_Interp* interp) {
+    Record event = eventRecord(interp);
+    std::vector<std::string> cells;
+    for (const auto& name : attributesList()) cells.push_back(event.get(id::attributeKey(name)));
+    guiRecord(interp).setList(kAttributesTable, cells);
+}
+
+void newEvent(Tcl_Interp* interp) {
+    for (const auto& name : recordNames(interp, "folder*")) Record(interp, name).clear();
+    Record event = eventRecord(interp);
+    event.clear();
+    for (const char* key : {"folders", "couples", "judges", "panels"}) event.setList(key, {});
+    event.set("useCountry", "0");
+    Record gui = guiRecord(interp);
+    gui.setList(kAttributesTable, std::vector<std::string>(attributesList().size()));
+    gui.set("v:filename", msg(interp, "noName"));
+    gui.set("v:modified", "0");
+    for (const char* key : {"v:lastselection", "v:folder", "v:round"}) gui.set(key, "");
+    judgesSetMode(interp);
+}
+
+std::string proposedDate(Tcl_Interp* interp, std::time_t when) {
+    static const char* const kEnglishMonths[] = {"January", "February", "March",     "April",
+                                                 "May",     "June",     "July",      "August",
+                                                 "September", "October", "November", "December"};
+    std::string format = msg(interp, "dateFormat");
+    if (format == "dateFormat") format = "%B %d, %Y";
+    std::string text =
+        tcl::eval(interp, {"clock", "format", tcl::Obj(static_cast<long>(when)), "-format", format,
+                           "-locale", "C"})
+            .str();
+    std::vector<std::string> months;
+    if (auto m = msgRecord(interp).find("months")) months = tcl::splitList(*m);
+    if (months.size() < 12) return text;
+    // Replace in one pass so that a translated name containing an English one is not replaced
+    // again.
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        bool replaced = false;
+        for (int m = 0; m < 12; ++m) {
+            std::string_view en = kEnglishMonths[m];
+            if (std::string_view(text).substr(i).starts_with(en)) {
+                out += months[static_cast<size_t>(m)];
+                i += en.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += text[i++];
+    }
+    return out;
+}
+
+std::string quickNewFileName(Tcl_Interp* interp, const std::string& title) {
+    std::string name;
+    for (unsigned char c : title) {
+        bool bad = c < 0x20 || c == 0x7f || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) !=
+                                                std::string_view::npos;
+        name += bad ? '_' : static_cast<char>(c);
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    // Without a usable title the event stays unnamed, so the first save asks for a name.
+    if (name.empty()) return msg(interp, "noName");
+    return name + ".ska";
+}
+
+bool quickNew(Tcl_Interp* interp, const std::string& from, const std::string& to,
+              const std::string& judges) {
+    int first = 0, last = 0, count = 0;
+    if (!parseInt(from, first) || !parseInt(to, last) || !parseInt(judges, count)) return false;
+    guiRecord(interp).set("v:filename",
+                          quickNewFileName(interp, eventRecord(interp).get("general:title")));
+    quickCreateCouples(interp, first, last, true);
+    quickCreateJudges(interp, count, true);
+    markModified(interp);
+    return true;
+}
+
+}  // namespace qz::model

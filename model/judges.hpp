@@ -1,0 +1,41 @@
+// The event's judges (adjudicators): the sorted list, adding, renaming and removing a judge.
+#pragma once
+
+#include "model/event_ops.hpp"
+
+#include <string>
+#include <vector>
+
+namespace qz::model {
+
+// Sorts event(judges) by the judge order and sets the global judgesLongMode to 1 when some id
+// has two characters, else 0.
+// Reads/writes: event(judges)  Writes: ::judgesLongMode
+void judgesSetMode(Tcl_Interp* interp);
+
+// Adds a judge with a name. Refused for an id that is not a judge id or already used
+// (help:judges:error).
+// Writes: event(judges), event(name:<judge>), judgesLongMode, gui(v:modified)
+Refusal addJudge(Tcl_Interp* interp, const std::string& id, const std::string& name = {});
+
+// Renames judge `from` as `to`: event(judges) (re-sorted), name:<judge>, and, in place, every
+// judges: list of every competition and sub-competition and every panel:judges: list. Marks
+// are positional and need no change. Refused when `to` is taken or not a judge id
+// (help:judges:error).
+Refusal renameJudge(Tcl_Interp* interp, const std::string& from, const std::string& to);
+
+// The labels of the competitions (sub-competitions as "label (dance)") with the judge in any
+// judges: list.
+std::vector<std::string> judgeUses(Tcl_Interp* interp, const std::string& judge);
+
+// Removes a judge, its name and its place in every panel. Refused while the judge is in a
+// judges: list of a competition (dlg:judgeUsed and the list of uses).
+Refusal removeJudge(Tcl_Interp* interp, const std::string& judge);
+// Removes every judge in turn; stops at the first refusal (earlier removals stay).
+Refusal removeAllJudges(Tcl_Interp* interp);
+
+// Creates `count` judges A, B, ... named "msg(judge) <id>". Without `force` every judge is
+// removed first (stopping at the first refusal); with it the judge list is simply replaced.
+Refusal quickCreateJudges(Tcl_Interp* interp, int count, bool force);
+
+}  // namespace qz::model
