@@ -1,0 +1,48 @@
+#include "i18n/catalogue.hpp"
+
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+
+#include <vector>
+
+namespace qz::i18n {
+
+Texts builtinCatalogue() {
+    Texts texts;
+    for (const CatalogueText& t : builtinTexts()) texts.emplace(t.key, t.text);
+    for (const CatalogueList& l : builtinLists()) {
+        std::vector<std::string> words(l.words.begin(), l.words.end());
+        texts.emplace(l.key, tcl::joinList(words));
+    }
+    return texts;
+}
+
+void installBuiltinCatalogue(Tcl_Interp* interp) {
+    mergeIntoCatalogue(interp, builtinCatalogue());
+}
+
+Texts currentCatalogue(Tcl_Interp* interp) {
+    Record msg = msgRecord(interp);
+    Texts texts;
+    for (const std::string& key : msg.keys()) texts.emplace(key, msg.get(key));
+    return texts;
+}
+
+void mergeIntoCatalogue(Tcl_Interp* interp, const Texts& texts) {
+    Record msg = msgRecord(interp);
+    for (const auto& [key, text] : texts) msg.set(key, text);
+}
+
+std::string languageFileText(const Texts& texts) {
+    std::string out;
+    for (const auto& [key, text] : texts) {
+        // The key is quoted too: a key is a list element of the file like its text.
+        tcl::appendQuoted(out, key);
+        out += ' ';
+        tcl::appendQuoted(out, text);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace qz::i18n

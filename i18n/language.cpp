@@ -1,0 +1,365 @@
+#include "i18n/language.hpp"
+
+#include "i18n/format.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace qz::i18n {
+
+namespace {
+
+// The scratch table a language file is read into before it may replace any text.
+constexpr const char* kScratch = "::skating::languageScratch";
+
+// Keys of gui that the language editor shares with the window layer.
+constexpr const char* kModifiedKey = "t:language:modified";
+constexpr const char* kSelectedKey = "t:language:key";
+
+ErrorBoxHook& errorHook() {
+    static ErrorBoxHook hook;
+    return hook;
+}
+
+bool commandExists(Tcl_Interp* interp, const std::string& name) {
+    return !tcl::eval(interp, {"::info", "commands", name}).str().empty();
+}
+
+bool hasTk(Tcl_Interp* interp) {
+    if (!commandExists(interp, "::tk_messageBox")) return false;
+    try {
+        return tcl::eval(interp, {"::winfo", "exists", "."}).str() == "1";
+    } catch (const tcl::Error&) {
+        return false;
+    }
+}
+
+void errorBox(Tcl_Interp* interp, const std::string& title, const std::string& text) {
+    if (errorHook()) {
+        errorHook()(title, text);
+        return;
+    }
+    if (hasTk(interp)) {
+        tcl::eval(interp, {"::tk_messageBox", "-icon", "error", "-type", "ok", "-title", title,
+                           "-message", text});
+        return;
+    }
+    std::cerr << title << ": " << text << '\n';
+}
+
+void bell(Tcl_Interp* interp) {
+    if (hasTk(interp)) tcl::eval(interp, {"::bell"});
+}
+
+// The folder is one where a new file can be created.
+bool folderWritable(const std::string& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return false;
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+void cannotWriteBox(Tcl_Interp* interp, const std::string& file) {
+    // The box is titled with the message itself, as the options dialog has always shown it.
+    std::string text = format(msg(interp, "dlg:cannotWrite"), {file});
+    errorBox(interp, text, text);
+}
+
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+ErrorBoxHook setErrorBoxHook(ErrorBoxHook hook) {
+    ErrorBoxHook previous = std::move(errorHook());
+    errorHook() = std::move(hook);
+    return previous;
+}
+
+std::string currentLanguageName(Tcl_Interp* interp) {
+    std::string name = guiRecord(interp).get("pref:language");
+    return name.empty() ? "english" : name;
+}
+
+bool isPlainLanguageName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find_first_of("/\\:") != std::string::npos) return false;
+    if (name.find("..") != std::string::npos) return false;
+    return name.find('\0') == std::string::npos;
+}
+
+std::string dataFolder(Tcl_Interp* interp) {
+    std::string base = tcl::getVar(interp, "::pathExecutable", ".");
+    return (fs::path(base) / "data").generic_string();
+}
+
+std::string languageFilePath(Tcl_Interp* interp, const std::string& name) {
+    return (fs::path(dataFolder(interp)) / (name + ".lang")).generic_string();
+}
+
+std::vector<std::string> availableLanguages(Tcl_Interp* interp) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dataFolder(interp), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() != ".lang") continue;
+        std::error_code fileEc;
+        if (!fs::is_regular_file(p, fileEc)) continue;
+        names.push_back(p.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<Texts> readLanguageFile(Tcl_Interp* interp, const std::string& path, bool utf8) {
+    // The host's settings reader does the reading, the error box and the refusal of a broken
+    // file; reading into a scratch table keeps the catalogue whole when the file fails.
+    tcl::evalScript(interp, "namespace eval ::skating {}");
+    Record scratch = Record::global(interp, kScratch);
+    scratch.clear();
+    std::string ok = tcl::eval(interp, {"::skating::parseFile", path, kScratch, "dlg:langFailed",
+                                        tcl::Obj(utf8 ? 1 : 0)})
+                         .str();
+    Texts texts;
+    if (ok == "1") {
+        for (const std::string& key : scratch.keys()) texts.emplace(key, scratch.get(key));
+    }
+    scratch.clear();
+    if (ok != "1") return std::nullopt;
+    return texts;
+}
+
+bool loadStartupLanguages(Tcl_Interp* interp) {
+    bool ok = true;
+    std::string base = tcl::getVar(interp, "::pathExecutable", ".");
+    if (auto texts = readLanguageFile(interp, (fs::path(base) / "qz.lang").generic_string(), false))
+        mergeIntoCatalogue(interp, *texts);
+    else
+        ok = false;
+    Record gui = guiRecord(interp);
+    if (gui.has("pref:language")) {
+        std::string name = gui.get("pref:language");
+        if (isPlainLanguageName(name)) {
+            if (auto texts = readLanguageFile(interp, languageFilePath(interp, name), true))
+                mergeIntoCatalogue(interp, *texts);
+            else
+                ok = false;
+        }
+    }
+    return ok;
+}
+
+std::optional<Texts> readReferenceTexts(Tcl_Interp* interp) {
+    return readLanguageFile(interp, languageFilePath(interp, "english"), true);
+}
+
+bool languageChange(Tcl_Interp* interp, const std::string& name) {
+    if (!isPlainLanguageName(name)) return false;
+    std::string path = languageFilePath(interp, name);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::optional<Texts> texts = readLanguageFile(interp, path, true);
+    if (!texts) return false;
+    guiRecord(interp).set("pref:language", name);
+    mergeIntoCatalogue(interp, *texts);
+    languageApply(interp);
+    return true;
+}
+
+void languageApply(Tcl_Interp* interp) {
+    if (!hasTk(interp)) return;
+    Record gui = guiRecord(interp);
+    if (commandExists(interp, "::skating::gui:main")) {
+        tcl::eval(interp, {"::skating::gui:main", ".top", tcl::Obj(1)});
+        tcl::eval(interp, {"::update"});
+    }
+    std::string options = gui.get("w:options", ".options");
+    if (commandExists(interp, "::skating::gui:options") &&
+        tcl::eval(interp, {"::winfo", "exists", options}).str() == "1") {
+        std::string geometry = tcl::eval(interp, {"::wm", "geometry", options}).str();
+        tcl::eval(interp, {"::destroy", options});
+        tcl::eval(interp, {"::skating::gui:options", "language"});
+        options = gui.get("w:options", ".options");
+        if (tcl::eval(interp, {"::winfo", "exists", options}).str() == "1")
+            tcl::eval(interp, {"::wm", "geometry", options, geometry});
+    }
+}
+
+void writeLanguageFile(const Texts& texts, const std::string& path) {
+    std::string text = languageFileText(texts);
+    fs::path target(path);
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) throw std::runtime_error(std::strerror(errno));
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(name.data());
+        throw std::runtime_error(std::strerror(err));
+    };
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail(errno);
+    // mkstemp creates the file for its owner only; a language file is shared like any other.
+    ::fchmod(fd, newFileMode());
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(name.data());
+        throw std::runtime_error(std::strerror(err));
+    }
+    if (std::rename(name.data(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(name.data());
+        throw std::runtime_error(std::strerror(err));
+    }
+}
+
+namespace {
+
+SaveResult saveCatalogueAs(Tcl_Interp* interp, const std::string& path) {
+    if (!folderWritable(fs::path(path).parent_path().generic_string())) {
+        cannotWriteBox(interp, path);
+        return SaveResult::NotWritable;
+    }
+    try {
+        writeLanguageFile(currentCatalogue(interp), path);
+    } catch (const std::exception& e) {
+        errorBox(interp, msg(interp, "dlg:error"),
+                 format(msg(interp, "dlg:cannotWrite"), {path}) + "\n\n(" + e.what() + ")");
+        return SaveResult::Failed;
+    }
+    guiRecord(interp).set(kModifiedKey, 0);
+    languageApply(interp);
+    return SaveResult::Saved;
+}
+
+}  // namespace
+
+SaveResult languageSave(Tcl_Interp* interp) {
+    std::string name = currentLanguageName(interp);
+    std::string path = languageFilePath(interp, name);
+    if (!isPlainLanguageName(name)) {
+        cannotWriteBox(interp, path);
+        return SaveResult::NotWritable;
+    }
+    return saveCatalogueAs(interp, path);
+}
+
+SaveResult languageNew(Tcl_Interp* interp, const std::string& file) {
+    std::error_code ec;
+    fs::path chosen = fs::weakly_canonical(fs::absolute(fs::path(file), ec), ec);
+    fs::path data = fs::weakly_canonical(fs::absolute(fs::path(dataFolder(interp)), ec), ec);
+    std::string name = chosen.stem().string();
+    if (chosen.parent_path() != data || !isPlainLanguageName(name)) return SaveResult::Refused;
+    std::string path = languageFilePath(interp, name);
+    if (!folderWritable(dataFolder(interp))) {
+        cannotWriteBox(interp, file);
+        return SaveResult::NotWritable;
+    }
+    Record gui = guiRecord(interp);
+    std::optional<std::string> previous = gui.find("pref:language");
+    gui.set("pref:language", name);
+    SaveResult result = saveCatalogueAs(interp, path);
+    if (result != SaveResult::Saved) {
+        // The language did not come into being: stay with the one that exists.
+        if (previous)
+            gui.set("pref:language", *previous);
+        else
+            gui.unset("pref:language");
+    }
+    return result;
+}
+
+void storeEditedText(Tcl_Interp* interp, const std::string& key, const std::string& text) {
+    size_t end = text.find_last_not_of(" \t\r\n\v\f");
+    msgRecord(interp).set(key, end == std::string::npos ? std::string() : text.substr(0, end + 1));
+    Record gui = guiRecord(interp);
+    gui.set(kModifiedKey, 1);
+    gui.set(kSelectedKey, key);
+}
+
+std::vector<std::string> editorKeys(Tcl_Interp* interp) {
+    std::vector<std::string> keys = msgRecord(interp).keys();
+    return tcl::splitList(tcl::eval(interp, {"::lsort", "-dictionary", tcl::list(keys)}).str());
+}
+
+namespace {
+
+// The save dialog of a new language, repeated while the chosen file is outside data.
+tcl::Obj newLanguageInteractive(Tcl_Interp* interp) {
+    if (!hasTk(interp)) throw tcl::Error("options:language:new needs a file name without a display");
+    tcl::Obj types = tcl::list({tcl::list({msg(interp, "fileLanguage"), ".lang"})});
+    for (;;) {
+        std::string file = tcl::eval(interp, {"::tk_getSaveFile", "-filetypes", types, "-initialdir",
+                                              dataFolder(interp), "-defaultextension", ".lang"})
+                               .str();
+        if (file.empty()) return tcl::Obj(0);
+        SaveResult r = languageNew(interp, file);
+        if (r == SaveResult::Refused) {
+            bell(interp);
+            continue;
+        }
+        return tcl::Obj(r == SaveResult::Saved ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+void registerLanguageCommands(Tcl_Interp* interp) {
+    // options:language:change ?name?: the name chosen in the tab (gui(t:language:chosen)
+    // when not given).
+    tcl::defineCommand(interp, "::skating::options:language:change",
+                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+                           if (objv.size() > 2) tcl::wrongArgs(ip, objv, 1, "?language?");
+                           std::string name = objv.size() == 2
+                                                  ? std::string(Tcl_GetString(objv[1]))
+                                                  : guiRecord(ip).get("t:language:chosen");
+                           return tcl::Obj(languageChange(ip, name) ? 1 : 0);
+                       });
+    tcl::defineCommand(interp, "::skating::options:language:apply",
+                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+                           if (objv.size() != 1) tcl::wrongArgs(ip, objv, 1, "");
+                           languageApply(ip);
+                           return tcl::Obj("");
+                       });
+    tcl::defineCommand(interp, "::skating::options:language:save",
+                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+                           if (objv.size() != 1) tcl::wrongArgs(ip, objv, 1, "");
+                           return tcl::Obj(languageSave(ip) == SaveResult::Saved ? 1 : 0);
+                       });
+    // options:language:new ?file?: without a file, the save dialog asks for one.
+    tcl::defineCommand(interp, "::skating::options:language:new",
+                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+                           if (objv.size() > 2) tcl::wrongArgs(ip, objv, 1, "?file?");
+                           if (objv.size() == 1) return newLanguageInteractive(ip);
+                           SaveResult r = languageNew(ip, Tcl_GetString(objv[1]));
+                           if (r == SaveResult::Refused) bell(ip);
+                           return tcl::Obj(r == SaveResult::Saved ? 1 : 0);
+                       });
+}
+
+}  // namespace qz::i18n

@@ -1,0 +1,105 @@
+// Language files and the language operations of the options dialog.
+//
+// A language file is a settings file (the key/value format read by skating::parseFile) that
+// assigns catalogue keys: qz.lang beside the executable, read at start in the system character
+// set, and data/<language>.lang, UTF-8, read at start when pref:language names it and when the
+// user switches language. The program writes a language file as every key of the catalogue,
+// one line each (languageFileText), through a temporary file renamed over the target.
+//
+// A language name is a plain file name inside data: a name holding a path separator, a drive
+// colon or "..", or an empty name, is treated like a missing file.
+#pragma once
+
+#include "i18n/catalogue.hpp"
+
+#include <tcl.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qz::i18n {
+
+// The current language: pref:language when set and not empty, otherwise "english".
+// Reads: gui(pref:language)
+std::string currentLanguageName(Tcl_Interp* interp);
+
+// True when `name` can name a file data/<name>.lang without leaving the folder data.
+bool isPlainLanguageName(const std::string& name);
+
+// The folder data beside the executable (global pathExecutable) and the file of a language.
+std::string dataFolder(Tcl_Interp* interp);
+std::string languageFilePath(Tcl_Interp* interp, const std::string& name);
+
+// The languages offered: the names of the files data/*.lang without extension, sorted.
+std::vector<std::string> availableLanguages(Tcl_Interp* interp);
+
+// Reads a language file into a table without touching the catalogue; nothing when the file
+// exists but cannot be read or parsed (the dlg:langFailed box has then been shown). A missing
+// file reads as an empty table.
+std::optional<Texts> readLanguageFile(Tcl_Interp* interp, const std::string& path, bool utf8);
+
+// The start-up reading of the texts: qz.lang beside the executable in the system character
+// set, then data/<pref:language>.lang in UTF-8 when pref:language is set. Each file that fails
+// shows the dlg:langFailed box and leaves the catalogue as it was. Returns false when a file
+// failed.
+// Reads: gui(pref:language). Writes: msg(<keys of the files>)
+bool loadStartupLanguages(Tcl_Interp* interp);
+
+// The English reference texts of the editor, read from data/english.lang; nothing (after the
+// dlg:langFailed box) when that file cannot be read.
+std::optional<Texts> readReferenceTexts(Tcl_Interp* interp);
+
+// options:language:change. Reads data/<name>.lang into a scratch table; when that fails (or
+// the name is not a plain name, or the file is missing) the current texts stay and false is
+// returned. Otherwise pref:language becomes `name`, every key of the file is copied into the
+// catalogue (keys the file lacks keep their text) and the texts are applied.
+// Writes: gui(pref:language), msg(<keys of the file>)
+bool languageChange(Tcl_Interp* interp, const std::string& name);
+
+// options:language:apply: rebuilds the main window (gui:main .top 1) and the options dialog on
+// the language tab when the window layer has them; the editor finds the key to select again in
+// gui(t:language:key) and whether to colour its save button in gui(t:language:modified).
+// Reads: gui(t:language:modified), gui(w:options)
+void languageApply(Tcl_Interp* interp);
+
+enum class SaveResult {
+    Saved,        // the file was written
+    NotWritable,  // the folder data is not writable: the dlg:cannotWrite box was shown
+    Failed,       // writing failed half-way: the previous file is untouched, a box was shown
+    Refused,      // a new language file outside the folder data (the dialog asks again)
+};
+
+// Writes the whole catalogue to `path` through a temporary file in the same folder renamed over
+// the target. Throws std::runtime_error with the system's reason; the target is then unchanged.
+void writeLanguageFile(const Texts& texts, const std::string& path);
+
+// options:language:save: writes the catalogue to data/<current language>.lang, clears the
+// modified mark and applies.
+// Reads: msg(*), gui(pref:language). Writes: gui(t:language:modified)
+SaveResult languageSave(Tcl_Interp* interp);
+
+// options:language:new with the file the save dialog returned: refused when the file is not in
+// the folder data; otherwise the file's name without extension becomes the current language
+// and the catalogue is saved into data/<name>.lang.
+// Writes: gui(pref:language), gui(t:language:modified)
+SaveResult languageNew(Tcl_Interp* interp, const std::string& file);
+
+// The editor's key release: stores `text` with trailing white space removed as the key's text
+// and marks the language modified.
+// Writes: msg(<key>), gui(t:language:modified)
+void storeEditedText(Tcl_Interp* interp, const std::string& key, const std::string& text);
+
+// Every key of the catalogue in dictionary order (the order of the editor's list).
+std::vector<std::string> editorKeys(Tcl_Interp* interp);
+
+// Receives the title and text of the language operations' error boxes instead of showing them
+// (tests, and callers without a display). Returns the previous hook.
+using ErrorBoxHook = std::function<void(const std::string& title, const std::string& text)>;
+ErrorBoxHook setErrorBoxHook(ErrorBoxHook hook);
+
+// Creates skating::options:language:change, :apply, :save and :new.
+void registerLanguageCommands(Tcl_Interp* interp);
+
+}  // namespace qz::i18n
