@@ -1,0 +1,108 @@
+#include "scoring/records/round_heats.hpp"
+
+#include "scoring/heats.hpp"
+#include "scoring/records/round_edit.hpp"
+#include "scoring/records/round_keys.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace qz::engine {
+
+HeatSettings heatSettings(const Record& folder, const std::string& round) {
+    Record gui = guiRecord(folder.interp());
+    HeatSettings s;
+    s.size = folder.has("heats:" + round + ":size") ? folder.getInt("heats:" + round + ":size", 12)
+                                                    : gui.getInt("pref:print:heats:size", 12);
+    s.type = folder.has("heats:" + round + ":type") ? folder.get("heats:" + round + ":type")
+                                                    : gui.get("pref:print:heats:type", "sub");
+    s.grouping = folder.has("heats:" + round + ":grouping") ? folder.get("heats:" + round + ":grouping")
+                                                            : gui.get("pref:print:heats:grouping", "number");
+    return s;
+}
+
+namespace {
+
+// The name under which a couple is entered: the entry of couples:names at the start number's
+// position in couples:all, then name:<entry> of the event.
+std::string coupleName(const Record& folder, const std::string& couple) {
+    auto all = folder.getList("couples:all");
+    auto names = folder.getList("couples:names");
+    std::string entry = couple;
+    for (std::size_t i = 0; i < all.size() && i < names.size(); ++i)
+        if (all[i] == couple) entry = names[i];
+    return eventRecord(folder.interp()).get("name:" + entry);
+}
+
+scoring::Couples alphabeticOrder(const Record& folder, const scoring::Couples& couples) {
+    // The interpreter compares without regard to case in every alphabet; lsort is stable.
+    std::vector<tcl::Obj> pairs;
+    for (const auto& c : couples) pairs.push_back(tcl::list({tcl::Obj(coupleName(folder, c)), tcl::Obj(c)}));
+    tcl::Obj sorted = tcl::eval(folder.interp(), {"lsort", "-nocase", "-index", "0", tcl::list(pairs)});
+    scoring::Couples out;
+    for (const auto& p : tcl::elements(sorted)) out.push_back(tcl::elements(p)[1].str());
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> computeHeats(const Record& folder, const std::string& round,
+                                      const HeatSettings& settings) {
+    auto prequalified = couplesPrequalified(folder, round);
+    std::unordered_set<std::string> skip(prequalified.begin(), prequalified.end());
+    scoring::Couples dancing;
+    for (const auto& c : folder.getList(couplesKey(round)))
+        if (!skip.count(c)) dancing.push_back(c);
+    scoring::Couples ordered;
+    if (settings.grouping == "alphabetic") {
+        ordered = alphabeticOrder(folder, dancing);
+    } else if (settings.grouping == "random") {
+        ordered = scoring::randomOrder(dancing);
+    } else {
+        ordered = dancing;
+        std::stable_sort(ordered.begin(), ordered.end(), scoring::coupleNumberLess);
+    }
+    // Prequalified couples follow the heats only when they are listed in the round.
+    std::unordered_set<std::string> inRound;
+    for (const auto& c : folder.getList(couplesKey(round))) inRound.insert(c);
+    scoring::Couples after;
+    for (const auto& c : prequalified)
+        if (inRound.count(c)) after.push_back(c);
+    return scoring::layOutHeats(ordered, after, settings.size, settings.type);
+}
+
+namespace {
+
+using Objv = std::span<Tcl_Obj* const>;
+std::string arg(Objv objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
+int intArg(Tcl_Interp* ip, Objv objv, std::size_t i) {
+    int v = 0;
+    if (Tcl_GetIntFromObj(ip, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(ip));
+    return v;
+}
+
+}  // namespace
+
+void registerHeatsCommands(Tcl_Interp* interp) {
+    // computeHeats folder round ?size? ?type? ?grouping?
+    tcl::defineCommand(interp, "skating::computeHeats", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() < 3 || objv.size() > 6) tcl::wrongArgs(ip, objv, 1, "folder round ?size? ?type? ?grouping?");
+        Record f = folderRecord(ip, arg(objv, 1));
+        HeatSettings s = heatSettings(f, arg(objv, 2));
+        if (objv.size() > 3) s.size = intArg(ip, objv, 3);
+        if (objv.size() > 4) s.type = arg(objv, 4);
+        if (objv.size() > 5) s.grouping = arg(objv, 5);
+        return tcl::list(computeHeats(f, arg(objv, 2), s));
+    });
+    tcl::defineCommand(interp, "skating::computeHeats:size", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "nb size type");
+        auto h = scoring::computeHeatsSize(intArg(ip, objv, 1), intArg(ip, objv, 2), arg(objv, 3));
+        return tcl::list({tcl::Obj(h.nb1), tcl::Obj(h.size1), tcl::Obj(h.nb2), tcl::Obj(h.size2)});
+    });
+    tcl::defineCommand(interp, "skating::inHeat", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() != 5) tcl::wrongArgs(ip, objv, 1, "nb size type index");
+        return tcl::Obj(scoring::inHeat(intArg(ip, objv, 1), intArg(ip, objv, 2), arg(objv, 3), intArg(ip, objv, 4)));
+    });
+}
+
+}  // namespace qz::engine

@@ -1,0 +1,59 @@
+#include "scoring/records/round_prefinale.hpp"
+
+#include "scoring/records/round_keys.hpp"
+#include "scoring/records/round_ui.hpp"
+#include "scoring/records/selection_round.hpp"
+
+#include <algorithm>
+
+namespace qz::engine {
+
+bool resultPrefinaleCreate(Record& folder) {
+    auto levels = folder.getList("levels");
+    if (contains(levels, "prefinale")) return false;
+    if (!selectionCheck(folder, "semi")) return false;
+    levels = folder.getList("levels");
+    auto finale = std::find(levels.begin(), levels.end(), "finale");
+    levels.insert(finale, "prefinale");
+    folder.setList("levels", levels);
+    folder.set(roundKey("prefinale", "use"), 1);
+    folder.set(roundKey("prefinale", "split"), 0);
+    folder.set(roundKey("prefinale", "nb"), folder.get(roundKey("semi", "nb"), "0"));
+    folder.set(roundKey("prefinale.2", "nb"), 0);
+    folder.set(roundKey("prefinale", "name"), msg(folder.interp(), "round:prefinale"));
+    folder.setList(judgesKey("prefinale"), folder.getList(judgesKey("semi")));
+    markModified(folder.interp());
+    adjustTreeColor(folder.interp(), folder.name());
+    return true;
+}
+
+bool resultPrefinaleRemove(Record& folder, const std::string& round) {
+    auto levels = folder.getList("levels");
+    if (!contains(levels, "prefinale") || round == "prefinale" || round == "finale") return false;
+    levels.erase(std::find(levels.begin(), levels.end(), "prefinale"));
+    folder.setList("levels", levels);
+    folder.set(roundKey("prefinale", "use"), 0);
+    folder.unset(judgesKey("prefinale"));
+    return true;
+}
+
+namespace {
+std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
+}  // namespace
+
+void registerPrefinaleCommands(Tcl_Interp* interp) {
+    tcl::defineCommand(interp, "skating::result:prefinale:create",
+                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+                           if (objv.size() != 2) tcl::wrongArgs(ip, objv, 1, "folder");
+                           Record f = folderRecord(ip, arg(objv, 1));
+                           return tcl::Obj(resultPrefinaleCreate(f) ? 1 : 0);
+                       });
+    tcl::defineCommand(interp, "skating::result:prefinale:remove",
+                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+                           if (objv.size() < 2 || objv.size() > 3) tcl::wrongArgs(ip, objv, 1, "folder ?round?");
+                           Record f = folderRecord(ip, arg(objv, 1));
+                           return tcl::Obj(resultPrefinaleRemove(f, objv.size() > 2 ? arg(objv, 2) : "") ? 1 : 0);
+                       });
+}
+
+}  // namespace qz::engine

@@ -1,0 +1,205 @@
+#include "scoring/records/round_result.hpp"
+
+#include "scoring/records/round_keys.hpp"
+#include "scoring/round_plan.hpp"
+#include "scoring/types.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace qz::engine {
+
+namespace {
+
+// Couples listed in startIn: of a round after `round` in levels: prequalified for it.
+std::unordered_set<std::string> prequalifiedFor(const Record& folder, const std::string& round) {
+    std::unordered_set<std::string> out;
+    auto levels = folder.getList("levels");
+    auto at = std::find(levels.begin(), levels.end(), round);
+    if (at == levels.end()) return out;
+    for (auto it = at + 1; it != levels.end(); ++it)
+        for (auto& c : folder.getList(startInKey(*it))) out.insert(std::move(c));
+    return out;
+}
+
+int markValue(Tcl_Obj* o) {
+    int v = 0;
+    if (Tcl_GetIntFromObj(nullptr, o, &v) == TCL_OK) return v;
+    double d = 0;
+    if (Tcl_GetDoubleFromObj(nullptr, o, &d) == TCL_OK) return static_cast<int>(d);
+    return 0;
+}
+
+// The marks list of one couple in one dance, as numbers; nullopt when the key is missing.
+std::optional<std::vector<int>> readMarks(const Record& folder, const std::string& key) {
+    tcl::Obj o = folder.getObj(key);
+    if (!o) return std::nullopt;
+    int n = 0;
+    Tcl_Obj** items = nullptr;
+    if (Tcl_ListObjGetElements(nullptr, o.get(), &n, &items) != TCL_OK) return std::vector<int>{};
+    std::vector<int> marks(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) marks[static_cast<std::size_t>(i)] = markValue(items[i]);
+    return marks;
+}
+
+long longValue(Tcl_Obj* o) {
+    long v = 0;
+    if (Tcl_GetLongFromObj(nullptr, o, &v) == TCL_OK) return v;
+    double d = 0;
+    if (Tcl_GetDoubleFromObj(nullptr, o, &d) == TCL_OK) return static_cast<long>(d);
+    return 0;
+}
+
+tcl::Obj placeObj(scoring::Place p) { return tcl::Obj(scoring::formatPlace(p)); }
+
+}  // namespace
+
+std::vector<std::string> roundDances(const Record& folder, const std::string& round) {
+    if (folder.has(dancesKey(round))) return folder.getList(dancesKey(round));
+    return folder.getList("dances");
+}
+
+bool checkRound(const Record& folder, const std::string& dance, const std::string& round) {
+    if (!contains(roundDances(folder, round), dance)) return true;
+    std::size_t judges = folder.getList(judgesKey(round)).size();
+    int required = folder.getInt(roundKey(round, "nb"));
+    scoring::CrossesTable table;
+    bool anyList = false;
+    for (const auto& c : folder.getList(couplesKey(round))) {
+        auto marks = readMarks(folder, notesKey(round, c, dance));
+        if (marks) {
+            anyList = true;
+            table.push_back(std::move(*marks));
+        }
+    }
+    if (!anyList) return false;
+    return scoring::crossesComplete(table, judges, required);
+}
+
+scoring::RoundResult computeRoundResultOf(const Record& folder, const std::string& round,
+                                          const std::vector<std::string>& dances) {
+    auto prequalified = prequalifiedFor(folder, round);
+    std::size_t judges = folder.getList(judgesKey(round)).size();
+    std::vector<scoring::CoupleCrosses> input;
+    for (const auto& c : folder.getList(couplesKey(round))) {
+        scoring::CoupleCrosses cc{c, prequalified.count(c) > 0, {}};
+        for (const auto& d : dances)
+            cc.dances.push_back(readMarks(folder, notesKey(round, c, d)).value_or(std::vector<int>(judges, 0)));
+        input.push_back(std::move(cc));
+    }
+    return scoring::computeRoundResult(input);
+}
+
+int classRound(Record& folder, const std::string& round, bool force) {
+    if (folder.get("mode", "normal") == "ten")
+        throw tcl::Error("call of 'class:round' in ten mode dance");
+    if (!folder.has(dancesKey(round))) return -1;
+    auto dances = folder.getList(dancesKey(round));
+    if (!force) {
+        for (const auto& d : dances) {
+            if (!checkRound(folder, d, round)) {
+                folder.unset(resultKey(round));
+                return 0;
+            }
+        }
+    }
+    // Missing lists are written as one 0 per adjudicator, as the marks grid would.
+    std::size_t judges = folder.getList(judgesKey(round)).size();
+    for (const auto& c : folder.getList(couplesKey(round)))
+        for (const auto& d : dances)
+            if (!folder.has(notesKey(round, c, d)))
+                folder.setList(notesKey(round, c, d), std::vector<std::string>(judges, "0"));
+    folder.setObj(resultKey(round), roundResultObj(computeRoundResultOf(folder, round, dances)));
+    return 1;
+}
+
+tcl::Obj roundResultObj(const scoring::RoundResult& result) {
+    std::vector<tcl::Obj> items;
+    items.reserve(result.size());
+    for (const auto& item : result) {
+        std::vector<tcl::Obj> words;
+        words.reserve(item.subtotals.size() + 2);
+        words.emplace_back(item.couple);
+        words.emplace_back(item.total);
+        for (long s : item.subtotals) words.emplace_back(s);
+        items.push_back(tcl::list(words));
+    }
+    return tcl::list(items);
+}
+
+scoring::RoundResult parseRoundResult(const tcl::Obj& list) {
+    scoring::RoundResult out;
+    if (!list) return out;
+    for (const auto& item : tcl::elements(list)) {
+        auto words = tcl::elements(item);
+        if (words.empty()) continue;
+        scoring::RoundResultItem r{words[0].str(), words.size() > 1 ? longValue(words[1].get()) : 0, {}};
+        for (std::size_t i = 2; i < words.size(); ++i) r.subtotals.push_back(longValue(words[i].get()));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+scoring::RoundResult readRoundResult(const Record& folder, const std::string& round) {
+    return parseRoundResult(folder.getObj(resultKey(round)));
+}
+
+tcl::Obj rankingObj(const scoring::Ranking& ranking) {
+    std::vector<tcl::Obj> items;
+    items.reserve(ranking.size());
+    for (const auto& i : ranking)
+        items.push_back(tcl::list({tcl::Obj(i.couple), placeObj(i.first), tcl::Obj(i.round),
+                                   placeObj(i.last), placeObj(i.place)}));
+    return tcl::list(items);
+}
+
+namespace {
+
+std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
+
+bool flagArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
+    if (objv.size() <= i) return false;
+    int v = 0;
+    if (Tcl_GetBooleanFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
+    return v != 0;
+}
+
+}  // namespace
+
+void registerRoundResultCommands(Tcl_Interp* interp) {
+    tcl::defineCommand(interp, "skating::check:round",
+                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+                           if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "folder dance round");
+                           return tcl::Obj(checkRound(folderRecord(ip, arg(objv, 1)), arg(objv, 2),
+                                                      arg(objv, 3)) ? 1 : 0);
+                       });
+    tcl::defineCommand(interp, "skating::class:round",
+                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+                           if (objv.size() < 3 || objv.size() > 4)
+                               tcl::wrongArgs(ip, objv, 1, "folder round ?force?");
+                           Record f = folderRecord(ip, arg(objv, 1));
+                           return tcl::Obj(classRound(f, arg(objv, 2), flagArg(ip, objv, 3)));
+                       });
+    // class:computePlaces result ?round? ?firstPlace? ?rankedCouples?
+    // Ranks the couples eliminated in one round and gives their ranking items; couples of
+    // rankedCouples (already ranked in a later round) take no place.
+    tcl::defineCommand(interp, "skating::class:computePlaces",
+                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+                           if (objv.size() < 2 || objv.size() > 5)
+                               tcl::wrongArgs(ip, objv, 1, "result ?round? ?firstPlace? ?rankedCouples?");
+                           scoring::RankingState state;
+                           if (objv.size() > 3) {
+                               int p = 1;
+                               if (Tcl_GetIntFromObj(ip, objv[3], &p) != TCL_OK)
+                                   throw tcl::Error(Tcl_GetStringResult(ip));
+                               state.nextPlace = p;
+                           }
+                           if (objv.size() > 4)
+                               for (const auto& c : tcl::elements(tcl::Obj(objv[4]))) state.ranked.insert(c.str());
+                           scoring::computePlaces(parseRoundResult(tcl::Obj(objv[1])),
+                                                  objv.size() > 2 ? arg(objv, 2) : std::string(), state);
+                           return rankingObj(state.items);
+                       });
+}
+
+}  // namespace qz::engine

@@ -1,0 +1,49 @@
+#include "scoring/records/round_ui.hpp"
+
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+
+namespace qz::engine {
+
+namespace {
+
+const char* kAssocKey = "qz::engine::questionHook";
+
+void deleteHook(ClientData data, Tcl_Interp*) { delete static_cast<QuestionHook*>(data); }
+
+QuestionHook* hookOf(Tcl_Interp* interp) {
+    return static_cast<QuestionHook*>(Tcl_GetAssocData(interp, kAssocKey, nullptr));
+}
+
+}  // namespace
+
+QuestionHook setQuestionHook(Tcl_Interp* interp, QuestionHook hook) {
+    QuestionHook previous;
+    if (QuestionHook* current = hookOf(interp)) previous = *current;
+    Tcl_DeleteAssocData(interp, kAssocKey);
+    if (hook) Tcl_SetAssocData(interp, kAssocKey, deleteHook, new QuestionHook(std::move(hook)));
+    return previous;
+}
+
+bool hasCommand(Tcl_Interp* interp, const std::string& name) {
+    Tcl_CmdInfo info;
+    return Tcl_GetCommandInfo(interp, name.c_str(), &info) != 0;
+}
+
+bool askQuestion(Tcl_Interp* interp, const std::string& type, const std::string& textKey) {
+    std::string title = msg(interp, "dlg:question");
+    std::string text = msg(interp, textKey);
+    if (QuestionHook* hook = hookOf(interp)) return (*hook)(type, title, text);
+    if (!hasCommand(interp, "::tk_messageBox")) return true;
+    std::string answer = tcl::eval(interp, {"tk_messageBox", "-icon", "question", "-type", type,
+                                            "-title", title, "-message", text})
+                             .str();
+    return answer == "ok" || answer == "yes";
+}
+
+void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
+    if (hasCommand(interp, "::skating::manage:rounds:adjustTreeColor"))
+        tcl::eval(interp, {"skating::manage:rounds:adjustTreeColor", folder});
+}
+
+}  // namespace qz::engine

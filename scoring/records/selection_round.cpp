@@ -1,0 +1,231 @@
+#include "scoring/records/selection_round.hpp"
+
+#include "scoring/records/round_keys.hpp"
+#include "scoring/records/round_prefinale.hpp"
+#include "scoring/records/round_result.hpp"
+#include "scoring/records/round_ui.hpp"
+#include "scoring/round_plan.hpp"
+
+#include <algorithm>
+
+namespace qz::engine {
+
+namespace {
+
+std::string nbToNextRoundKey(const std::string& round) { return "v:nbToNextRound:" + round; }
+std::string nbSelectNextRoundKey(const std::string& round) { return "v:nbSelectNextRound:" + round; }
+std::string selectKey(const std::string& round) { return "t:select:" + round; }
+
+std::optional<int> optionalInt(const Record& r, const std::string& key) {
+    if (!r.has(key)) return std::nullopt;
+    return r.getInt(key);
+}
+
+// The couples of `result` from position `from` (counted from 0) to `to` (excluded).
+std::vector<std::string> couplesOf(const scoring::RoundResult& result, std::size_t from, std::size_t to) {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < std::min(to, result.size()); ++i) out.push_back(result[i].couple);
+    return out;
+}
+
+// The result of a round, computed with force when absent.
+scoring::RoundResult forcedResult(Record& folder, const std::string& round) {
+    if (!folder.has(resultKey(round)) && classRound(folder, round, true) < 0)
+        return computeRoundResultOf(folder, round, roundDances(folder, round));
+    return readRoundResult(folder, round);
+}
+
+int numberToPassOnOf(Record& folder, const std::string& round) {
+    return scoring::numberToPassOn(readRoundResult(folder, round), folder.getInt(roundKey(round, "nb")),
+                                   optionalInt(folder, roundKey(round, "nbSelected")));
+}
+
+}  // namespace
+
+bool selectionOkForResult(Record& folder, const std::string& round, bool force) {
+    std::string next = nextInLevels(folder.getList("levels"), round);
+    // Marks may have changed after validation: the result is shown whatever their state.
+    if (!next.empty() && folder.has(couplesKey(next))) force = true;
+    switch (classRound(folder, round, force)) {
+    case 1:
+        selectionDisplay(folder, round);
+        return true;
+    case 0:
+        folder.unset(roundKey(round, "nbSelected"));
+        resultPrefinaleRemove(folder, round);
+        return false;
+    default:
+        return false;
+    }
+}
+
+int selectionDisplay(Record& folder, const std::string& round) {
+    int n = numberToPassOnOf(folder, round);
+    guiRecord(folder.interp()).set(nbToNextRoundKey(round), n);
+    selectionShow(folder, round, n);
+    return n;
+}
+
+void selectionInitValidated(Record& folder, const std::string& round) {
+    if (!folder.has(roundKey(round, "nbSelected")))
+        folder.set(roundKey(round, "nbSelected"), folder.get(roundKey(round, "nb"), "0"));
+}
+
+std::optional<int> selectionShow(Record& folder, const std::string& round, int passOn) {
+    Record gui = guiRecord(folder.interp());
+    std::string next = gui.get(selectKey(round));
+    if (next.empty()) return std::nullopt;
+    int entering = passOn;
+    if (scoring::isSecondChance(round))
+        entering += folder.getInt(roundKey(scoring::mainRound(round), "nbSelected"));
+    auto proposal = scoring::proposeNextRoundNumber(entering, optionalInt(gui, nbSelectNextRoundKey(next)),
+                                                    folder.getInt(roundKey(next, "nb")));
+    if (proposal) gui.set(nbSelectNextRoundKey(next), *proposal);
+    return proposal;
+}
+
+bool selectionCheck(Record& folder, const std::string& round) {
+    auto levels = folder.getList("levels");
+    std::string next = nextInLevels(levels, round);
+    if (next.empty() || !folder.has(couplesKey(next))) return true;
+    if (!askQuestion(folder.interp(), "okcancel", "dlg:resetRounds")) return false;
+    markModified(folder.interp());
+    auto at = std::find(levels.begin(), levels.end(), next);
+    for (auto it = at; it != levels.end(); ++it) {
+        folder.unset(couplesKey(*it));
+        folder.unsetMatching(notesPattern(*it));
+    }
+    adjustTreeColor(folder.interp(), folder.name());
+    return true;
+}
+
+bool selectionValidate(Record& folder, const std::string& round) {
+    if (!selectionCheck(folder, round)) return false;
+    Tcl_Interp* interp = folder.interp();
+    Record gui = guiRecord(interp);
+    std::string next = nextInLevels(folder.getList("levels"), round);
+    if (next.empty()) return false;  // the final has no next round
+
+    int number = gui.has(nbToNextRoundKey(round)) ? gui.getInt(nbToNextRoundKey(round))
+                                                  : numberToPassOnOf(folder, round);
+    folder.set(roundKey(round, "nbSelected"), number);
+
+    std::vector<std::string> couples;
+    if (next == scoring::secondChance(round) && !scoring::isSecondChance(round)) {
+        auto result = forcedResult(folder, round);
+        couples = couplesOf(result, static_cast<std::size_t>(std::max(number, 0)), result.size());
+    } else {
+        std::string m = scoring::mainRound(round);
+        std::string m2 = scoring::secondChance(m);
+        auto main = forcedResult(folder, m);
+        couples = couplesOf(main, 0, static_cast<std::size_t>(std::max(0, folder.getInt(roundKey(m, "nbSelected")))));
+        if (contains(folder.getList("levels"), m2)) {
+            auto chance = forcedResult(folder, m2);
+            auto more = couplesOf(chance, 0, static_cast<std::size_t>(std::max(0, folder.getInt(roundKey(m2, "nbSelected")))));
+            couples.insert(couples.end(), more.begin(), more.end());
+        }
+    }
+    tcl::Obj sorted = tcl::eval(interp, {"lsort", "-dictionary", tcl::list(couples)});
+    folder.setObj(couplesKey(next), sorted);
+
+    std::string selected = gui.get(selectKey(round));
+    if (!selected.empty() && gui.has(nbSelectNextRoundKey(selected)))
+        folder.set(roundKey(next, "nb"), gui.get(nbSelectNextRoundKey(selected)));
+    folder.unsetMatching(exclusionPattern(next));
+    folder.unsetMatching(notesPattern(next));
+    folder.unset(dancesKey(next));
+    markModified(interp);
+    adjustTreeColor(interp, folder.name());
+    return true;
+}
+
+bool selectionSkipInit(Record& folder, const std::string& round, const std::string& dance) {
+    if (!folder.has(dancesKey(round))) folder.setList(dancesKey(round), folder.getList("dances"));
+    return contains(folder.getList(dancesKey(round)), dance);
+}
+
+bool selectionSkip(Record& folder, const std::string& round, const std::string& dance, bool use) {
+    auto dances = roundDances(folder, round);
+    bool counted = contains(dances, dance);
+    if (use && !counted) {
+        if (!selectionCheck(folder, round)) return false;
+        dances.push_back(dance);
+        folder.setList(dancesKey(round), dances);
+        markModified(folder.interp());
+    } else if (!use && counted) {
+        dances.erase(std::find(dances.begin(), dances.end(), dance));
+        folder.setList(dancesKey(round), dances);
+        markModified(folder.interp());
+    }
+    selectionOkForResult(folder, round);
+    return contains(folder.getList(dancesKey(round)), dance);
+}
+
+namespace {
+
+std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
+
+bool flagArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
+    if (objv.size() <= i) return false;
+    int v = 0;
+    if (Tcl_GetBooleanFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
+    return v != 0;
+}
+
+int intArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
+    int v = 0;
+    if (Tcl_GetIntFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
+    return v;
+}
+
+using Objv = std::span<Tcl_Obj* const>;
+
+}  // namespace
+
+void registerSelectionCommands(Tcl_Interp* interp) {
+    tcl::defineCommand(interp, "skating::selection:okForResult", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() < 3 || objv.size() > 4) tcl::wrongArgs(ip, objv, 1, "folder round ?force?");
+        Record f = folderRecord(ip, arg(objv, 1));
+        return tcl::Obj(selectionOkForResult(f, arg(objv, 2), flagArg(ip, objv, 3)) ? 1 : 0);
+    });
+    tcl::defineCommand(interp, "skating::selection:display", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
+        Record f = folderRecord(ip, arg(objv, 1));
+        return tcl::Obj(selectionDisplay(f, arg(objv, 2)));
+    });
+    // selection:show round nbCouples passOn ?folder?  (the competition defaults to v:folder)
+    tcl::defineCommand(interp, "skating::selection:show", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() < 4 || objv.size() > 5) tcl::wrongArgs(ip, objv, 1, "round nbCouples passOn ?folder?");
+        std::string folder = objv.size() > 4 ? arg(objv, 4) : guiRecord(ip).get("v:folder");
+        Record f = folderRecord(ip, folder);
+        auto proposal = selectionShow(f, arg(objv, 1), intArg(ip, objv, 3));
+        return proposal ? tcl::Obj(*proposal) : tcl::Obj("");
+    });
+    tcl::defineCommand(interp, "skating::selection:check", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
+        Record f = folderRecord(ip, arg(objv, 1));
+        return tcl::Obj(selectionCheck(f, arg(objv, 2)) ? 1 : 0);
+    });
+    tcl::defineCommand(interp, "skating::selection:validate", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
+        Record f = folderRecord(ip, arg(objv, 1));
+        return tcl::Obj(selectionValidate(f, arg(objv, 2)) ? 1 : 0);
+    });
+    // selection:skip:init button folder round dance -> whether the dance counts
+    tcl::defineCommand(interp, "skating::selection:skip:init", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() != 5) tcl::wrongArgs(ip, objv, 1, "button folder round dance");
+        Record f = folderRecord(ip, arg(objv, 2));
+        return tcl::Obj(selectionSkipInit(f, arg(objv, 3), arg(objv, 4)) ? 1 : 0);
+    });
+    // selection:skip button folder round dance ?use?: without `use` the dance's state is
+    // switched; gives whether the dance counts afterwards.
+    tcl::defineCommand(interp, "skating::selection:skip", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        if (objv.size() < 5 || objv.size() > 6) tcl::wrongArgs(ip, objv, 1, "button folder round dance ?use?");
+        Record f = folderRecord(ip, arg(objv, 2));
+        std::string round = arg(objv, 3), dance = arg(objv, 4);
+        bool use = objv.size() > 5 ? flagArg(ip, objv, 5) : !contains(roundDances(f, round), dance);
+        return tcl::Obj(selectionSkip(f, round, dance, use) ? 1 : 0);
+    });
+}
+
+}  // namespace qz::engine
