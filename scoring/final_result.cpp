@@ -37,14 +37,15 @@ namespace {
 // One computation of rules 10 and 11 for all rule-9 groups of a final.
 class Ranker {
 public:
-    Ranker(const FinalInput& input, FinalResult& out) : in_(input), out_(out) {
+    Ranker(const FinalInput& input, FinalResult& out, PlacingState& state)
+        : in_(input), out_(out), state_(state) {
         n_ = static_cast<int>(input.places.size());
         state_.couples = n_;
-        state_.places.assign(n_, 0.0);
+        state_.places.resize(n_, 0.0);
+        out_.rules.resize(n_, 0);
     }
 
     int place() const { return state_.place; }
-    PlacingState& state() { return state_; }
 
     void awardAlone(int couple) {
         state_.places[couple] = state_.place;
@@ -166,7 +167,7 @@ private:
     const FinalInput& in_;
     FinalResult& out_;
     int n_ = 0;
-    PlacingState state_;
+    PlacingState& state_;
     ColumnCounts combined_;
     bool combinedReady_ = false;
 };
@@ -188,7 +189,8 @@ FinalResult computeFinalResult(const FinalInput& input, const Progress& progress
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return out.totals[a] < out.totals[b]; });
 
-    Ranker ranker(input, out);
+    PlacingState state;
+    Ranker ranker(input, out, state);
     while (ranker.place() <= n) {
         const int start = ranker.place() - 1;
         int stop = start + 1;
@@ -200,9 +202,15 @@ FinalResult computeFinalResult(const FinalInput& input, const Progress& progress
         }
         if (progress) progress(ranker.place(), n);
     }
-    out.result = ranker.state().places;
-    out.tabulations = std::move(ranker.state().tabulations);
+    out.result = state.places;
+    out.tabulations = std::move(state.tabulations);
     return out;
+}
+
+void placeTiedGroup(const FinalInput& input, FinalResult& out, PlacingState& state,
+                    const std::vector<int>& group) {
+    Ranker ranker(input, out, state);
+    ranker.rule10(group);
 }
 
 }  // namespace qz::scoring

@@ -39,6 +39,12 @@ using Progress = std::function<void(int nextPlace, int couples)>;
 // Ranks the couples of a final by rules 9 to 11.
 FinalResult computeFinalResult(const FinalInput& input, const Progress& progress = {});
 
+// Rules 10 and 11 for one group tied by rule 9, from the place under review state.place:
+// awards exactly the places P .. P+|group|-1 in state.places (indexed like input.places) and
+// records rules, explanation lists, combined dances and the majority in `out`.
+void placeTiedGroup(const FinalInput& input, FinalResult& out, PlacingState& state,
+                    const std::vector<int>& group);
+
 // Rule-10 tabulation of `group` at the place under review `place` (the column is the place):
 // per unplaced couple the number of its dance places <= place and their sum, the number being
 // stored as element place-1 of its markPlus list under `lists` (when it has lists).

@@ -1,0 +1,407 @@
+#include "scoring/records/final_dance.hpp"
+
+#include "model/identifiers.hpp"
+#include "scoring/records/final_keys.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace qz::engine {
+
+using scoring::Couples;
+using scoring::MarkList;
+using scoring::Place;
+
+namespace {
+
+constexpr const char* kStateKey = "qz::engine::workingState";
+
+void deleteState(ClientData data, Tcl_Interp*) { delete static_cast<WorkingState*>(data); }
+
+// The position of each couple in couples:finale; a couple listed twice keeps its first position.
+std::unordered_map<std::string, int> indexOf(const Couples& couples) {
+    std::unordered_map<std::string, int> index;
+    for (std::size_t i = 0; i < couples.size(); ++i) index.emplace(couples[i], static_cast<int>(i));
+    return index;
+}
+
+std::vector<int> groupIndices(const Couples& couples, const std::vector<std::string>& group) {
+    const auto index = indexOf(couples);
+    std::vector<int> out;
+    out.reserve(group.size());
+    for (const auto& c : group) {
+        auto it = index.find(c);
+        if (it == index.end()) throw tcl::Error("couple \"" + c + "\" is not in the final");
+        out.push_back(it->second);
+    }
+    return out;
+}
+
+// The excluded couples of a dance that are couples of the final, once each.
+std::vector<std::string> excludedCouples(const Record& competition, const std::string& dance,
+                                         const Couples& couples) {
+    std::vector<std::string> out;
+    for (const auto& c : competition.getList(id::exclusionKey(dance))) {
+        if (std::find(couples.begin(), couples.end(), c) != couples.end() &&
+            std::find(out.begin(), out.end(), c) == out.end()) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void markModified(Tcl_Interp* interp) { guiRecord(interp).set("v:modified", 1); }
+
+void writeTabulations(Record& competition, const std::vector<scoring::Tabulation>& tabs,
+                      const Couples& couples) {
+    for (std::size_t k = 0; k < tabs.size(); ++k) {
+        if (!tabs[k].empty()) {
+            competition.set(tabulationKey(static_cast<int>(k) + 1), formatTabulation(tabs[k], couples));
+        }
+    }
+}
+
+// Explanation lists of the dance as stored, padded to N elements with `fill`.
+std::vector<double> readList(const Record& competition, const std::string& key, int n, double fill) {
+    std::vector<double> v = parsePlaces(competition.getList(key));
+    v.resize(static_cast<std::size_t>(n), fill);
+    return v;
+}
+
+bool isCombinedDance(const std::string& dance) {
+    return dance.size() > 4 && dance.rfind("__", 0) == 0 && dance.compare(dance.size() - 2, 2, "__") == 0;
+}
+
+}  // namespace
+
+WorkingState& workingState(Tcl_Interp* interp) {
+    auto* state = static_cast<WorkingState*>(Tcl_GetAssocData(interp, kStateKey, nullptr));
+    if (!state) {
+        state = new WorkingState;
+        Tcl_SetAssocData(interp, kStateKey, deleteState, state);
+    }
+    return *state;
+}
+
+FinalDance readFinalDance(const Record& competition, const std::string& dance) {
+    FinalDance out;
+    out.couples = competition.getList(id::couplesKey("finale"));
+    out.judges = competition.getList(id::judgesKey("finale"));
+    out.marks.reserve(out.couples.size());
+    for (const auto& c : out.couples) {
+        auto text = competition.find(id::notesKey("finale", c, dance));
+        out.hasMarks.push_back(text.has_value());
+        out.marks.push_back(text ? parsePlaces(tcl::splitList(*text)) : MarkList{});
+    }
+    return out;
+}
+
+bool checkDance(const Record& competition, const std::string& dance) {
+    if (!competition.has(id::couplesKey("finale"))) return false;
+    const FinalDance d = readFinalDance(competition, dance);
+    if (d.judges.empty()) return false;
+    std::vector<const MarkList*> marks;
+    marks.reserve(d.marks.size());
+    for (std::size_t i = 0; i < d.marks.size(); ++i) {
+        marks.push_back(d.hasMarks[i] ? &d.marks[i] : nullptr);
+    }
+    const int excluded = static_cast<int>(excludedCouples(competition, dance, d.couples).size());
+    return scoring::danceComplete(marks, static_cast<int>(d.judges.size()), excluded);
+}
+
+scoring::DancePlacing classDance(Record& competition, const std::string& dance) {
+    const FinalDance d = readFinalDance(competition, dance);
+    scoring::DancePlacing placing = scoring::placeDance(d.marks, static_cast<int>(d.judges.size()));
+
+    competition.unsetMatching("t:*+");
+    for (std::size_t c = 0; c < d.couples.size(); ++c) {
+        const std::string& couple = d.couples[c];
+        competition.set(placeKey(couple), scoring::formatPlace(placing.places[c]));
+        competition.setList(markPlusKey(dance, couple), formatPlaces(placing.explanations[c].markPlus));
+        competition.setList(markTotalKey(dance, couple), formatPlaces(placing.explanations[c].markTotal));
+    }
+    writeTabulations(competition, placing.tabulations, d.couples);
+
+    WorkingState& state = workingState(competition.interp());
+    state.couples = static_cast<int>(d.couples.size());
+    state.majority = placing.majority;
+    state.place = state.couples + 1;
+    state.valid = true;
+    return placing;
+}
+
+namespace {
+
+// Everything class:dance:part and class:dance:placeOrBetter work on, read from the records.
+struct PartContext {
+    FinalDance dance;
+    scoring::ColumnCounts counts;
+    std::vector<scoring::Explanation> lists;
+    scoring::PlacingState state;
+};
+
+PartContext readPart(Record& competition, const std::string& dance) {
+    PartContext ctx;
+    ctx.dance = readFinalDance(competition, dance);
+    const int n = static_cast<int>(ctx.dance.couples.size());
+    ctx.counts = scoring::ColumnCounts(ctx.dance.marks, n);
+    // A dance's lists start at zeros, the lists of a rule counter at -1 (nothing to show).
+    const double fill = isCombinedDance(dance) ? -1.0 : 0.0;
+    for (const auto& c : ctx.dance.couples) {
+        ctx.lists.push_back({readList(competition, markPlusKey(dance, c), n, fill),
+                             readList(competition, markTotalKey(dance, c), n, fill)});
+    }
+    ctx.state.couples = n;
+    ctx.state.places.reserve(n);
+    int placed = 0;
+    for (const auto& c : ctx.dance.couples) {
+        double p = 0;
+        if (!scoring::parsePlace(competition.get(placeKey(c), "0"), p)) p = 0;
+        ctx.state.places.push_back(p);
+        if (p != 0) ++placed;
+    }
+    WorkingState& shared = workingState(competition.interp());
+    if (shared.valid && shared.couples == n) {
+        ctx.state.majority = shared.majority;
+        ctx.state.place = shared.place;
+        ctx.state.column = shared.column;
+    } else {
+        // Called on its own: every award covers as many places as couples, so the place under
+        // review follows the couples already placed.
+        ctx.state.majority = isCombinedDance(dance)
+                                 ? competition.getInt("t:majority", 0)
+                                 : scoring::majorityOf(ctx.dance.judges.size());
+        ctx.state.place = placed + 1;
+        ctx.state.column = 1;
+    }
+    ctx.state.explanations = &ctx.lists;
+    return ctx;
+}
+
+void writePart(Record& competition, const std::string& dance, const PartContext& ctx,
+               const std::vector<int>& group) {
+    for (int c : group) {
+        const std::string& couple = ctx.dance.couples[c];
+        competition.set(placeKey(couple), scoring::formatPlace(ctx.state.places[c]));
+        competition.setList(markPlusKey(dance, couple), formatPlaces(ctx.lists[c].markPlus));
+        competition.setList(markTotalKey(dance, couple), formatPlaces(ctx.lists[c].markTotal));
+    }
+    writeTabulations(competition, ctx.state.tabulations, ctx.dance.couples);
+}
+
+}  // namespace
+
+void classDancePart(Record& competition, const std::vector<std::string>& group,
+                    const std::string& dance, int rule) {
+    PartContext ctx = readPart(competition, dance);
+    const std::vector<int> indices = groupIndices(ctx.dance.couples, group);
+    scoring::placeGroup(ctx.state, ctx.counts, indices, rule != 0);
+    writePart(competition, dance, ctx, indices);
+    WorkingState& shared = workingState(competition.interp());
+    shared.couples = ctx.state.couples;
+    shared.majority = ctx.state.majority;
+    shared.place = ctx.state.place;
+    shared.column = ctx.state.column;
+    shared.valid = true;
+}
+
+std::string classDancePlaceOrBetter(Record& competition, const std::vector<std::string>& group,
+                                    const std::string& dance, int column) {
+    PartContext ctx = readPart(competition, dance);
+    const std::vector<int> indices = groupIndices(ctx.dance.couples, group);
+    const scoring::Tabulation tab = scoring::placeOrBetter(ctx.state, ctx.counts, indices, column);
+    writePart(competition, dance, ctx, indices);
+    return formatTabulation(tab, ctx.dance.couples);
+}
+
+bool classDances(Record& competition) {
+    const std::vector<std::string> dances = competition.getList("dances");
+    if (competition.get("mode", "normal") == "ten") {
+        for (const auto& dance : dances) {
+            Record sub = folderRecord(competition.interp(), subFolderId(competition.name(), dance));
+            if (!checkDance(sub, dance)) return false;
+            classDance(sub, dance);
+        }
+        return true;
+    }
+    if (!competition.has(id::couplesKey("finale"))) return false;
+    const Couples couples = competition.getList(id::couplesKey("finale"));
+    std::vector<std::vector<std::string>> places(couples.size());
+    for (const auto& c : couples) competition.setList(placesKey(c), {});
+    for (const auto& dance : dances) {
+        if (!checkDance(competition, dance)) return false;
+        const scoring::DancePlacing placing = classDance(competition, dance);
+        for (std::size_t c = 0; c < couples.size(); ++c) {
+            places[c].push_back(scoring::formatPlace(placing.places[c]));
+            competition.setList(placesKey(couples[c]), places[c]);
+        }
+    }
+    return true;
+}
+
+// ---- Exclusions --------------------------------------------------------------------------
+
+namespace {
+
+void requireFinalist(const Couples& couples, const std::string& couple) {
+    if (std::find(couples.begin(), couples.end(), couple) == couples.end()) {
+        throw tcl::Error("couple \"" + couple + "\" is not in the final");
+    }
+}
+
+// Every excluded couple gets the current average mark from every adjudicator.
+void setAverageForAll(Record& competition, const std::string& dance) {
+    const Couples couples = competition.getList(id::couplesKey("finale"));
+    for (const auto& c : excludedCouples(competition, dance, couples)) {
+        finaleExclusionSetAverageNote(competition, dance, c);
+    }
+}
+
+}  // namespace
+
+void finaleExclusionSetAverageNote(Record& competition, const std::string& dance,
+                                   const std::string& couple) {
+    const Couples couples = competition.getList(id::couplesKey("finale"));
+    requireFinalist(couples, couple);
+    const std::size_t judges = competition.getList(id::judgesKey("finale")).size();
+    const int excluded = static_cast<int>(excludedCouples(competition, dance, couples).size());
+    const std::string mark =
+        scoring::formatPlace(scoring::averageMark(static_cast<int>(couples.size()), std::max(excluded, 1)));
+    competition.setList(id::notesKey("finale", couple, dance), std::vector<std::string>(judges, mark));
+    markModified(competition.interp());
+}
+
+void finaleExclusionActivate(Record& competition, const std::string& dance, const std::string& couple) {
+    const Couples couples = competition.getList(id::couplesKey("finale"));
+    requireFinalist(couples, couple);
+    std::vector<std::string> list = competition.getList(id::exclusionKey(dance));
+    if (std::find(list.begin(), list.end(), couple) == list.end()) list.push_back(couple);
+    competition.setList(id::exclusionKey(dance), list);
+
+    // The place N-E+1 is no longer given by the adjudicators: the first mark equal to it in
+    // each couple's list is taken back.
+    const int excluded = static_cast<int>(excludedCouples(competition, dance, couples).size());
+    const double freed = static_cast<double>(couples.size()) - excluded + 1;
+    for (const auto& c : couples) {
+        const std::string key = id::notesKey("finale", c, dance);
+        if (!competition.has(key)) continue;
+        std::vector<std::string> marks = competition.getList(key);
+        for (auto& m : marks) {
+            double v = 0;
+            if (scoring::parsePlace(m, v) && v == freed) {
+                m = "0";
+                competition.setList(key, marks);
+                break;
+            }
+        }
+    }
+    setAverageForAll(competition, dance);
+    markModified(competition.interp());
+}
+
+void finaleExclusionDeactivate(Record& competition, const std::string& dance, const std::string& couple) {
+    const Couples couples = competition.getList(id::couplesKey("finale"));
+    requireFinalist(couples, couple);
+    std::vector<std::string> list = competition.getList(id::exclusionKey(dance));
+    list.erase(std::remove(list.begin(), list.end(), couple), list.end());
+    competition.setList(id::exclusionKey(dance), list);
+    // Its marks are entered again from scratch.
+    const std::size_t judges = competition.getList(id::judgesKey("finale")).size();
+    competition.setList(id::notesKey("finale", couple, dance), std::vector<std::string>(judges, "0"));
+    setAverageForAll(competition, dance);
+    markModified(competition.interp());
+}
+
+void finaleExclusionToggle(Record& competition, const std::string& dance, const std::string& couple) {
+    const std::vector<std::string> list = competition.getList(id::exclusionKey(dance));
+    if (std::find(list.begin(), list.end(), couple) == list.end()) {
+        finaleExclusionActivate(competition, dance, couple);
+    } else {
+        finaleExclusionDeactivate(competition, dance, couple);
+    }
+}
+
+// ---- Interpreter commands ----------------------------------------------------------------
+
+namespace {
+
+std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
+
+std::vector<std::string> listArg(std::span<Tcl_Obj* const> objv, std::size_t i) {
+    return tcl::splitList(arg(objv, i));
+}
+
+int intArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
+    int v = 0;
+    if (Tcl_GetIntFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
+    return v;
+}
+
+scoring::Entry entryArg(std::span<Tcl_Obj* const> objv, std::size_t i) {
+    const auto words = listArg(objv, i);
+    if (words.size() < 3) throw tcl::Error("bad tabulation entry \"" + arg(objv, i) + "\"");
+    scoring::Entry e;
+    double count = 0;
+    if (!scoring::parsePlace(words[1], count) || !scoring::parsePlace(words[2], e.sum)) {
+        throw tcl::Error("bad tabulation entry \"" + arg(objv, i) + "\"");
+    }
+    e.count = static_cast<int>(count);
+    return e;
+}
+
+}  // namespace
+
+void registerFinalDanceCommands(Tcl_Interp* interp) {
+    // check:dance competition dance (the form competition finale dance is accepted as well).
+    tcl::defineCommand(interp, "skating::check:dance", [](Tcl_Interp* ip, auto objv) {
+        if (objv.size() == 4 && arg(objv, 2) == "finale") {
+            return tcl::Obj(checkDance(folderRecord(ip, arg(objv, 1)), arg(objv, 3)) ? 1 : 0);
+        }
+        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition dance");
+        return tcl::Obj(checkDance(folderRecord(ip, arg(objv, 1)), arg(objv, 2)) ? 1 : 0);
+    });
+    tcl::defineCommand(interp, "skating::class:dance", [](Tcl_Interp* ip, auto objv) {
+        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition dance");
+        Record rec = folderRecord(ip, arg(objv, 1));
+        classDance(rec, arg(objv, 2));
+        return tcl::Obj("");
+    });
+    tcl::defineCommand(interp, "skating::class:dance:part", [](Tcl_Interp* ip, auto objv) {
+        if (objv.size() != 4 && objv.size() != 5) tcl::wrongArgs(ip, objv, 1, "competition group dance ?rule?");
+        Record rec = folderRecord(ip, arg(objv, 1));
+        const int rule = objv.size() == 5 ? intArg(ip, objv, 4) : 0;
+        classDancePart(rec, listArg(objv, 2), arg(objv, 3), rule);
+        return tcl::Obj("");
+    });
+    tcl::defineCommand(interp, "skating::class:dance:placeOrBetter", [](Tcl_Interp* ip, auto objv) {
+        if (objv.size() != 5) tcl::wrongArgs(ip, objv, 1, "competition group dance column");
+        Record rec = folderRecord(ip, arg(objv, 1));
+        return tcl::Obj(classDancePlaceOrBetter(rec, listArg(objv, 2), arg(objv, 3), intArg(ip, objv, 4)));
+    });
+    tcl::defineCommand(interp, "skating::class:sort", [](Tcl_Interp* ip, auto objv) {
+        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "entry1 entry2");
+        return tcl::Obj(scoring::compareEntries(entryArg(objv, 1), entryArg(objv, 2)));
+    });
+    tcl::defineCommand(interp, "skating::class:dances", [](Tcl_Interp* ip, auto objv) {
+        if (objv.size() != 2) tcl::wrongArgs(ip, objv, 1, "competition");
+        Record rec = folderRecord(ip, arg(objv, 1));
+        return tcl::Obj(classDances(rec) ? 1 : 0);
+    });
+    using Update = void (*)(Record&, const std::string&, const std::string&);
+    const std::pair<const char*, Update> exclusions[] = {
+        {"skating::finale:exclusion:toggle", finaleExclusionToggle},
+        {"skating::finale:exclusion:activate", finaleExclusionActivate},
+        {"skating::finale:exclusion:deactivate", finaleExclusionDeactivate},
+        {"skating::finale:exclusion:setAverageNote", finaleExclusionSetAverageNote},
+    };
+    for (const auto& [name, update] : exclusions) {
+        tcl::defineCommand(interp, name, [update](Tcl_Interp* ip, auto objv) {
+            if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "competition dance couple");
+            Record rec = folderRecord(ip, arg(objv, 1));
+            update(rec, arg(objv, 2), arg(objv, 3));
+            return tcl::Obj("");
+        });
+    }
+}
+
+}  // namespace qz::engine

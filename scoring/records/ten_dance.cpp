@@ -1,0 +1,103 @@
+#include "scoring/records/ten_dance.hpp"
+
+#include "model/identifiers.hpp"
+#include "scoring/records/final_keys.hpp"
+#include "scoring/records/final_result.hpp"
+#include "scoring/ten_dance.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qz::engine {
+
+using scoring::Place;
+
+namespace {
+
+// The complete ranking of one dance's competition, by the command of the ranking layer.
+std::vector<scoring::DanceRanking> danceRanking(Tcl_Interp* interp, const std::string& sub) {
+    std::vector<scoring::DanceRanking> out;
+    const tcl::Obj items = tcl::eval(interp, {"skating::class:folder", sub});
+    for (const tcl::Obj& item : tcl::elements(items)) {
+        std::vector<std::string> words = tcl::splitList(item.str());
+        if (words.empty()) continue;
+        scoring::DanceRanking r;
+        r.couple = words[0];
+        if (words.size() < 2 || !scoring::parsePlace(words[1], r.place)) {
+            throw tcl::Error("bad ranking item \"" + item.str() + "\" of " + sub);
+        }
+        r.item = std::move(words);
+        out.push_back(std::move(r));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return scoring::coupleLess(a.couple, b.couple);
+    });
+    return out;
+}
+
+}  // namespace
+
+std::vector<OverallItem> classFolderTen(Record& competition, const tcl::Obj& progress) {
+    Tcl_Interp* interp = competition.interp();
+    if (!competition.has("v:overall:dances") || competition.getList("v:overall:dances").empty()) {
+        competition.setList("v:overall:dances", competition.getList("dances"));
+    }
+    const std::vector<std::string> counted = competition.getList("v:overall:dances");
+
+    std::vector<std::vector<scoring::DanceRanking>> perDance;
+    for (const auto& dance : counted) {
+        perDance.push_back(danceRanking(interp, subFolderId(competition.name(), dance)));
+    }
+    const scoring::TenDancePlaces places = scoring::tenDancePlaces(perDance);
+
+    for (std::size_t d = 0; d < counted.size(); ++d) {
+        std::vector<std::string> items;
+        for (const auto& r : places.rankings[d]) items.push_back(tcl::joinList(r.item));
+        competition.setList("v:results:" + counted[d], items);
+    }
+
+    for (const char* key : {"names", "all", "finale"}) {
+        competition.setList(id::couplesKey(key), places.couples);
+    }
+    competition.unsetMatching("prt:*");
+    competition.unsetMatching("t:*");
+    competition.unsetMatching("places:*");
+    for (std::size_t c = 0; c < places.couples.size(); ++c) {
+        competition.setList(placesKey(places.couples[c]), formatPlaces(places.places[c]));
+    }
+
+    const scoring::FinalResult result = classResult(competition, progress);
+
+    std::vector<int> order(places.couples.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return result.result[a] < result.result[b]; });
+    std::vector<OverallItem> items;
+    std::vector<std::string> stored;
+    for (int c : order) {
+        OverallItem item{places.couples[c], scoring::formatPlace(result.result[c]),
+                         scoring::formatPlace(result.totals[c]),
+                         tcl::joinList(formatPlaces(places.places[c]))};
+        stored.push_back(tcl::joinList(item));
+        items.push_back(std::move(item));
+    }
+    competition.setList("v:results", stored);
+    return items;
+}
+
+void registerTenDanceCommands(Tcl_Interp* interp) {
+    tcl::defineCommand(interp, "skating::class:folder:ten", [](Tcl_Interp* ip, auto objv) {
+        if (objv.size() != 2 && objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition ?progress?");
+        Record rec = folderRecord(ip, tcl::Obj(objv[1]).str());
+        if (rec.get("mode") != "ten") {
+            throw tcl::Error("competition \"" + rec.name() + "\" is not a ten-dance competition");
+        }
+        std::vector<tcl::Obj> items;
+        for (const auto& item : classFolderTen(rec, objv.size() == 3 ? tcl::Obj(objv[2]) : tcl::Obj())) {
+            items.push_back(tcl::list(item));
+        }
+        return tcl::list(items);
+    });
+}
+
+}  // namespace qz::engine

@@ -1,0 +1,26 @@
+// The overall result of a ten-dance competition on the records.
+#pragma once
+
+#include "model/record.hpp"
+
+#include <string>
+#include <vector>
+
+namespace qz::engine {
+
+// One item of the overall result: {couple, overall place, sum of places, places}.
+using OverallItem = std::vector<std::string>;
+
+// Computes the overall result of a ten-dance parent record and gives its items sorted by
+// place. The complete ranking of each counted dance comes from `class:folder` on the dance's
+// sub-competition; `progress` (a command prefix, may be null) goes to class:result.
+// Reads:  dances, v:overall:dances, each sub-competition <competition>.<dance> (through class:folder
+//         and class:result)
+// Writes: v:overall:dances (when absent), v:results:<dance>, v:results, couples:names, couples:all,
+//         couples:finale, places:<couple>; removes every prt: and t: key; then the keys of class:result
+std::vector<OverallItem> classFolderTen(Record& competition, const tcl::Obj& progress = {});
+
+// Defines class:folder:ten.
+void registerTenDanceCommands(Tcl_Interp* interp);
+
+}  // namespace qz::engine
