@@ -6,6 +6,7 @@
 #include "plugins/plugin.hpp"
 #include "i18n/catalogue.hpp"
 #include "model/file_commands.hpp"
+#include "scoring/records/register.hpp"
 
 namespace qz::host {
 
@@ -19,6 +20,7 @@ void installCore(Tcl_Interp* interp) {
     qz::file::registerFileCommands(interp);
     qz::model::registerCommands(interp);
     qz::model::registerAttributes(interp);
+    qz::engine::registerCommands(interp);
 }
 
 }  // namespace qz::host
