@@ -1,0 +1,51 @@
+// qzcli publish FILE.ska [OUTDIR]: reads the event and writes the results site into OUTDIR
+// (default: the folder "web" beside the event file), with the copy of the event file and the
+// ZIP archive, exactly as the web tab of the print dialog does.
+#include "host/cli/publish.hpp"
+
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+#include "output/html_site.hpp"
+
+#include <filesystem>
+#include <ostream>
+
+namespace qz::cli {
+
+int PublishCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args.size() > 2) {
+        err << "usage: qzcli publish " << usage() << "\n";
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const std::string& file = args[0];
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        err << "qzcli publish: cannot read \"" << file << "\": no such file\n";
+        return 1;
+    }
+    std::string outDir = args.size() > 1 ? args[1] : (fs::absolute(file).parent_path() / "web").string();
+    Tcl_Interp* interp = newInterpreter({});
+    int status = 0;
+    try {
+        output::html::registerCommands(interp);
+        tcl::eval(interp, {"::skating::io:load", file});
+        if (eventRecord(interp).getList("folders").empty() && eventRecord(interp).getList("couples").empty() &&
+            !eventRecord(interp).has("version"))
+            throw tcl::Error("\"" + file + "\" is not a competition file");
+        guiRecord(interp).set("pref:print:html:outputdir", outDir);
+        output::html::Report report = output::html::publish(interp, outDir);
+        for (const auto& [label, reason] : report.failed) {
+            err << "qzcli publish: the pages of \"" << label << "\" failed: " << reason << "\n";
+            status = 1;
+        }
+        out << "published " << report.pages << " pages to " << fs::absolute(outDir).string() << "/index.html\n";
+    } catch (const std::exception& e) {
+        err << "qzcli publish: " << e.what() << "\n";
+        status = 1;
+    }
+    Tcl_DeleteInterp(interp);
+    return status;
+}
+
+}  // namespace qz::cli
