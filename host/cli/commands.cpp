@@ -1,12 +1,14 @@
 // The list of qzcli subcommands.
 #include "host/cli/command.hpp"
 #include "host/cli/script.hpp"
+#include "host/cli/publish.hpp"
 
 namespace qz::cli {
 
 std::vector<std::unique_ptr<Command>> allCommands() {
     std::vector<std::unique_ptr<Command>> cmds;
     cmds.push_back(std::make_unique<ScriptCommand>());
+    cmds.push_back(std::make_unique<PublishCommand>());
     return cmds;
 }
 
