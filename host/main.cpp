@@ -1,24 +1,46 @@
-// Entry point of qz, the desktop program.
+// Entry point of qz, the desktop program: the interpreter with Tk, the start of the application
+// and the toolkit's event loop. The fatal paths end the process with exit status 1 after a
+// message (a message box when a display can be reached).
+#include "host/fatal.hpp"
 #include "host/interp.hpp"
+#include "host/startup.hpp"
 #include "model/tcl.hpp"
+#include "ui/app.hpp"
 
 #include <tk.h>
 
-#include <cstdio>
+#include <clocale>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    qz::host::installPanicHandler();
+    std::setlocale(LC_ALL, "C");
+    // On this platform the system hands over the arguments already split; a raw command line
+    // (splitWindowsCommandLine) exists only where the system gives one text.
     std::vector<std::string> args(argv + 1, argv + argc);
+
     Tcl_Interp* interp = nullptr;
     try {
-        interp = qz::host::createInterpreter(argv[0], args);
-        if (Tk_Init(interp) != TCL_OK) throw qz::tcl::Error(Tcl_GetStringResult(interp));
-        qz::tcl::evalScript(interp, "package require BWidget; package require Tktable");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Tcl Eval Error\n%s\n", e.what());
+        interp = qz::host::createInterpreter(argv[0], args, Tk_Init);
+    } catch (const qz::host::StartupFailure& e) {
+        qz::host::reportStartupFailure(nullptr, e.title(), e.what());
         return 1;
     }
+
+    try {
+        qz::ui::registerCommands(interp);
+        qz::host::setImageCreator(qz::ui::createImages);
+        qz::host::setMainWindowBuilder(qz::ui::buildMainWindow);
+        qz::host::startApplication(interp);
+    } catch (const std::exception& e) {
+        std::string trace = qz::host::errorTrace(interp);
+        qz::host::reportStartupFailure(interp, qz::host::kEvalErrorTitle, trace.empty() ? e.what() : trace);
+        return 1;
+    }
+    qz::host::performCommandLineAction(interp);
+
     Tk_MainLoop();
+    Tcl_DeleteInterp(interp);
     return 0;
 }

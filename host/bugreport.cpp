@@ -1,0 +1,71 @@
+#include "host/bugreport.hpp"
+
+#include "host/dialogs.hpp"
+#include "host/interp.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace qz::host {
+
+std::string bugReportText(Tcl_Interp* interp) {
+    std::string text = "QZ version ";
+    text += tcl::getVar(interp, "version", kVersion);
+    text += "\n-----------------------\n";
+    text += tcl::getVar(interp, "errorCode");
+    text += "\n";
+    text += tcl::getVar(interp, "errorInfo");
+    text += "\n";
+    return text;
+}
+
+namespace {
+
+bool writeReportFile(const std::string& path, const std::string& text) {
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    std::FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        close(fd);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) {
+        mode_t mask = umask(0);
+        umask(mask);
+        chmod(temporary.c_str(), static_cast<mode_t>(0666 & ~mask));
+        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    }
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+}  // namespace
+
+bool writeBugReport(Tcl_Interp* interp, const std::string& path) {
+    return writeReportFile(path, bugReportText(interp));
+}
+
+void bgerror(Tcl_Interp* interp, const std::string& errorText) {
+    (void)errorText;
+    // The code and trace are taken before the error box, whose own commands may replace them.
+    std::string report = bugReportText(interp);
+    errorBox(interp, msg(interp, "dlg:error"), msg(interp, "dlg:bugReport"));
+    writeReportFile(executableFolder() + "/qz.bugreport", report);
+}
+
+void registerBgerror(Tcl_Interp* interp) {
+    tcl::defineCommand(interp, "::bgerror", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+        bgerror(ip, objv.size() > 1 ? Tcl_GetString(objv[1]) : "");
+        return tcl::Obj("");
+    });
+}
+
+}  // namespace qz::host

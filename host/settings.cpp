@@ -1,0 +1,264 @@
+#include "host/settings.hpp"
+
+#include "host/dialogs.hpp"
+#include "host/interp.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace qz::host {
+
+namespace {
+
+std::function<void(Tcl_Interp*)>& optionsLoadedHook() {
+    static std::function<void(Tcl_Interp*)> hook;
+    return hook;
+}
+
+// The text of a settings file with the comment lines dropped and every other line followed by
+// a line break; nothing when the file cannot be opened or read.
+std::optional<std::string> readSettingsLines(Tcl_Interp* interp, const std::string& path, bool utf8) {
+    Tcl_Channel chan = Tcl_OpenFileChannel(interp, path.c_str(), "r", 0);
+    if (!chan) return std::nullopt;
+    const char* encoding = utf8 ? "utf-8" : Tcl_GetEncodingName(nullptr);
+    Tcl_SetChannelOption(interp, chan, "-encoding", encoding);
+    tcl::Obj line(Tcl_NewObj());
+    std::string text;
+    bool failed = false;
+    for (;;) {
+        Tcl_SetObjLength(line.get(), 0);
+        int n = Tcl_GetsObj(chan, line.get());
+        if (n < 0) {
+            failed = !Tcl_Eof(chan);
+            break;
+        }
+        std::string s = line.str();
+        if (!s.empty() && s[0] == '#') continue;
+        text += s;
+        text += '\n';
+    }
+    if (Tcl_Close(interp, chan) != TCL_OK) failed = true;
+    Tcl_ResetResult(interp);
+    if (failed) return std::nullopt;
+    return text;
+}
+
+// A list element that stays on one line when a later line of it would begin with '#' (such a
+// line would be dropped as a comment when the file is read again): the line breaks are then
+// written as backslash sequences.
+std::string quoteForSettings(const std::string& word) {
+    if (word.find("\n#") == std::string::npos) return tcl::quoteElement(word);
+    int flags = 0;
+    int need = Tcl_ScanCountedElement(word.data(), static_cast<int>(word.size()), &flags);
+    std::string out(static_cast<size_t>(need) + 1, '\0');
+    int len = Tcl_ConvertCountedElement(word.data(), static_cast<int>(word.size()), out.data(),
+                                        flags | TCL_DONT_USE_BRACES);
+    out.resize(static_cast<size_t>(len));
+    return out;
+}
+
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// The target or its folder refuses a new file.
+class CannotOpen : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The array that a command argument names: fully qualified names as they stand; a plain name
+// is a record of the namespace skating when that array exists, a global array otherwise
+// ("gui" is skating::gui, "msg" is ::msg).
+std::string resolveArray(Tcl_Interp* interp, const std::string& name) {
+    if (name.find("::") != std::string::npos) return name;
+    std::string inSkating = "::skating::" + name;
+    if (tcl::eval(interp, {"::array", "exists", inSkating}).str() == "1") return inSkating;
+    return "::" + name;
+}
+
+std::string fileTypes(Tcl_Interp* interp) {
+    return tcl::joinList({tcl::joinList({msg(interp, "fileSkatingPref"), ".pref"}),
+                          tcl::joinList({msg(interp, "fileAll"), "*"})});
+}
+
+// The options window when it is open, else the root window.
+std::string dialogParent(Tcl_Interp* interp) {
+    for (const char* w : {".options", ".setting"}) {
+        try {
+            if (tcl::eval(interp, {"::winfo", "exists", w}).str() == "1") return w;
+        } catch (const tcl::Error&) {
+        }
+    }
+    return ".";
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<std::string, std::string>>> parseSettingsText(const std::string& text) {
+    std::vector<std::string> words;
+    try {
+        words = tcl::splitList(text);
+    } catch (const tcl::Error&) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i < words.size(); i += 2)
+        pairs.emplace_back(words[i], i + 1 < words.size() ? words[i + 1] : std::string());
+    return pairs;
+}
+
+bool parseFile(Tcl_Interp* interp, const std::string& path, const std::string& arrayVar,
+               const std::string& messageKey, bool utf8) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    std::optional<std::string> text = readSettingsLines(interp, path, utf8);
+    std::optional<std::vector<std::pair<std::string, std::string>>> pairs;
+    if (text) pairs = parseSettingsText(*text);
+    if (!pairs) {
+        errorBox(interp, msg(interp, "dlg:error"), msg(interp, messageKey));
+        return false;
+    }
+    for (const auto& [key, value] : *pairs) {
+        tcl::Obj v(value);
+        if (!Tcl_SetVar2Ex(interp, arrayVar.c_str(), key.c_str(), v.get(), TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG))
+            throw tcl::Error(Tcl_GetStringResult(interp));
+    }
+    return true;
+}
+
+std::string preferencesText(Tcl_Interp* interp) {
+    Record gui = guiRecord(interp);
+    std::string out;
+    for (const char* group : {"color:*", "pref:*"}) {
+        std::vector<std::string> keys = gui.keys(group);
+        std::sort(keys.begin(), keys.end());
+        for (const std::string& key : keys) {
+            out += quoteForSettings(key);
+            out += ' ';
+            out += quoteForSettings(gui.get(key));
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+void writePreferences(Tcl_Interp* interp, const std::string& path) {
+    std::string text = preferencesText(interp);
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) throw CannotOpen(std::strerror(errno));
+    std::FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        int err = errno;
+        close(fd);
+        std::remove(temporary.c_str());
+        throw CannotOpen(std::strerror(err));
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    int err = ok ? 0 : errno;
+    if (std::fflush(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok) {
+        chmod(temporary.c_str(), newFileMode());
+        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+            ok = false;
+            err = errno;
+        }
+    }
+    if (!ok) {
+        std::remove(temporary.c_str());
+        throw std::runtime_error(std::strerror(err ? err : EIO));
+    }
+}
+
+std::string preferencesPath() { return executableFolder() + "/qz.pref"; }
+
+bool optionsSave(Tcl_Interp* interp, bool ask) {
+    std::string target = preferencesPath();
+    bool chooseFile = ask;
+    for (;;) {
+        if (chooseFile) {
+            if (!hasTk(interp)) return false;
+            std::string chosen = tcl::eval(interp, {"::tk_getSaveFile", "-parent", dialogParent(interp),
+                                                    "-filetypes", fileTypes(interp), "-initialfile",
+                                                    "qz.pref", "-defaultextension", ".pref"})
+                                     .str();
+            if (chosen.empty()) return false;
+            target = chosen;
+        }
+        try {
+            writePreferences(interp, target);
+            return true;
+        } catch (const CannotOpen& e) {
+            // The chosen file (or the default one) cannot be written: ask for another.
+            if (!hasTk(interp)) {
+                errorBox(interp, msg(interp, "dlg:error"),
+                         msg(interp, "dlg:saveDefaultsFailed") + "\n\n(" + e.what() + ")");
+                return false;
+            }
+            chooseFile = true;
+        } catch (const std::exception& e) {
+            errorBox(interp, msg(interp, "dlg:error"),
+                     msg(interp, "dlg:saveDefaultsFailed") + "\n\n(" + e.what() + ")");
+            return false;
+        }
+    }
+}
+
+void optionsLoad(Tcl_Interp* interp) {
+    if (!hasTk(interp)) return;
+    std::string chosen = tcl::eval(interp, {"::tk_getOpenFile", "-parent", dialogParent(interp),
+                                            "-filetypes", fileTypes(interp), "-initialfile", "qz.pref"})
+                             .str();
+    if (chosen.empty()) return;
+    parseFile(interp, chosen, guiRecord(interp).varName(), "dlg:prefFailed", true);
+    Record gui = guiRecord(interp);
+    for (const char* key : {"v:lastselection", "v:folder", "v:dance", "v:round"}) gui.set(key, "");
+    if (optionsLoadedHook()) optionsLoadedHook()(interp);
+}
+
+void setOptionsLoadedHook(std::function<void(Tcl_Interp*)> hook) { optionsLoadedHook() = std::move(hook); }
+
+void registerSettingsCommands(Tcl_Interp* interp) {
+    tcl::defineCommand(interp, "::skating::parseFile", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+        if (objv.size() < 4 || objv.size() > 5) tcl::wrongArgs(ip, objv, 1, "filename table msgKey ?utf8?");
+        int utf8 = 1;
+        if (objv.size() == 5 && Tcl_GetBooleanFromObj(ip, objv[4], &utf8) != TCL_OK)
+            throw tcl::Error(Tcl_GetStringResult(ip));
+        bool ok = parseFile(ip, Tcl_GetString(objv[1]), resolveArray(ip, Tcl_GetString(objv[2])),
+                            Tcl_GetString(objv[3]), utf8 != 0);
+        return tcl::Obj(ok ? 1 : 0);
+    });
+    tcl::defineCommand(interp, "::skating::options:save", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+        if (objv.size() > 2) tcl::wrongArgs(ip, objv, 1, "?ask?");
+        int ask = 0;
+        if (objv.size() == 2 && Tcl_GetBooleanFromObj(ip, objv[1], &ask) != TCL_OK)
+            throw tcl::Error(Tcl_GetStringResult(ip));
+        optionsSave(ip, ask != 0);
+        return tcl::Obj("");
+    });
+    tcl::defineCommand(interp, "::skating::options:load", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+        optionsLoad(ip);
+        return tcl::Obj("");
+    });
+}
+
+}  // namespace qz::host

@@ -1,0 +1,180 @@
+#include "host/startup.hpp"
+
+#include "host/bugreport.hpp"
+#include "host/dialogs.hpp"
+#include "host/interp.hpp"
+#include "host/preferences.hpp"
+#include "host/settings.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace qz::host {
+
+namespace {
+
+StartupStep& imageCreator() {
+    static StartupStep step;
+    return step;
+}
+
+StartupStep& mainWindowBuilder() {
+    static StartupStep step;
+    return step;
+}
+
+bool commandExists(Tcl_Interp* interp, const char* name) {
+    Tcl_CmdInfo info;
+    return Tcl_GetCommandInfo(interp, name, &info) != 0;
+}
+
+// Evaluates a command and ignores its failure (optional toolkit features).
+void tryEval(Tcl_Interp* interp, std::initializer_list<tcl::Obj> words) {
+    try {
+        tcl::eval(interp, words);
+    } catch (const tcl::Error&) {
+        Tcl_ResetResult(interp);
+    }
+}
+
+// A language name is a plain file name inside data: no path separator, no "..".
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+void loadPlugins(Tcl_Interp* interp, const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder + "/data", ec);
+    if (ec) return;
+    for (const auto& entry : it) {
+        const std::filesystem::path& path = entry.path();
+        std::string name = path.filename().string();
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".qzp") != 0) continue;
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError) && !entry.is_symlink(typeError)) continue;
+        try {
+            tcl::eval(interp, {"::load_plugin", path.generic_string()});
+        } catch (const tcl::Error&) {
+            errorBox(interp, msg(interp, "dlg:error"), "ERROR while loading plugin '" + name + "'");
+        }
+    }
+}
+
+}  // namespace
+
+void setImageCreator(StartupStep step) { imageCreator() = std::move(step); }
+void setMainWindowBuilder(StartupStep step) { mainWindowBuilder() = std::move(step); }
+
+void startApplication(Tcl_Interp* interp) {
+    const bool tk = hasTk(interp);
+    const std::string folder = programFolder(interp);
+    if (tk) tcl::eval(interp, {"::wm", "withdraw", "."});
+    if (commandExists(interp, "::send")) tcl::eval(interp, {"::rename", "::send", ""});
+    tcl::setVar(interp, "pathExecutable", tcl::Obj(folder));
+    if (tk) {
+        // The table widget: the library beside the executable, else the installed package.
+        std::error_code ec;
+        std::string beside = folder + "/Tktable.so";
+        bool loaded = false;
+        if (std::filesystem::exists(beside, ec)) {
+            try {
+                tcl::eval(interp, {"::load", beside});
+                loaded = true;
+            } catch (const tcl::Error&) {
+            }
+        }
+        if (!loaded) tryEval(interp, {"::package", "require", "Tktable"});
+        tcl::eval(interp, {"::tk", "scaling", "1.0414104141042"});
+        tryEval(interp, {"::tk", "useinputmethods", "1"});
+        tcl::eval(interp, {"::package", "require", "BWidget"});
+    }
+    runStartupSequence(interp);
+}
+
+void runStartupSequence(Tcl_Interp* interp) {
+    const bool tk = hasTk(interp);
+    const std::string folder = programFolder(interp);
+    Record gui = guiRecord(interp);
+
+    // 1. An empty event, the view state, the button colours and the images.
+    eventRecord(interp).set("folders", "");
+    setViewDefaults(interp);
+    if (imageCreator()) imageCreator()(interp);
+
+    // 2, 3. Built-in defaults (the page layout defaults are copied aside before qz.pref can
+    // change them); pref:db beside the program.
+    setPreferenceDefaults(interp);
+    setToolkitColours(interp);
+    gui.set("pref:db", folder + "/qz.db");
+
+    // 4-6. The user's settings and the language texts.
+    parseFile(interp, folder + "/qz.pref", gui.varName(), "dlg:prefFailed", true);
+    const std::string catalogue = msgRecord(interp).varName();
+    parseFile(interp, folder + "/qz.lang", catalogue, "dlg:langFailed", false);
+    if (auto language = gui.find("pref:language"); language && isPlainFileName(*language))
+        parseFile(interp, folder + "/data/" + *language + ".lang", catalogue, "dlg:langFailed", true);
+
+    // 7. Plug-ins, after the settings and texts and before templates, fonts and the window.
+    loadPlugins(interp, folder);
+
+    // 8. Competition templates.
+    if (commandExists(interp, "::skating::folder:template:load")) {
+        std::string file = gui.get("pref:templates:file");
+        if (!file.empty() && file[0] != '/') file = folder + "/data/" + file;
+        tryEval(interp, {"::skating::folder:template:load", file});
+    }
+
+    // 9, 10. Named fonts and tooltips.
+    if (tk) {
+        createNamedFonts(interp);
+        tryEval(interp, {"::DynamicHelp::configure", "-font", "tips", "-delay", "500"});
+    }
+
+    // 11. The handler of unexpected errors.
+    registerBgerror(interp);
+
+    // 12, 13. The main window, 800x600 at the top left corner of the screen.
+    if (mainWindowBuilder()) {
+        mainWindowBuilder()(interp);
+    } else if (commandExists(interp, "::skating::gui:main")) {
+        tcl::eval(interp, {"::skating::gui:main", "0"});
+    }
+    if (tk) {
+        bool hasMain = false;
+        try {
+            hasMain = tcl::eval(interp, {"::winfo", "exists", ".top"}).str() == "1";
+        } catch (const tcl::Error&) {
+        }
+        if (hasMain) tcl::eval(interp, {"::wm", "geometry", ".top", "800x600+0+0"});
+    }
+
+    // 14. The automatic save.
+    if (commandExists(interp, "::skating::gui:save:initAutosave"))
+        tcl::eval(interp, {"::skating::gui:save:initAutosave"});
+}
+
+void performCommandLineAction(Tcl_Interp* interp) {
+    int argc = 0;
+    tcl::Obj argcObj(Tcl_GetVar2Ex(interp, "argc", nullptr, TCL_GLOBAL_ONLY));
+    if (!argcObj || Tcl_GetIntFromObj(nullptr, argcObj.get(), &argc) != TCL_OK) argc = 0;
+    try {
+        if (argc != 0) {
+            std::vector<std::string> argv = tcl::splitList(tcl::getVar(interp, "argv"));
+            if (!argv.empty() && commandExists(interp, "::skating::gui:load"))
+                tcl::eval(interp, {"::skating::gui:load", argv[0]});
+        } else if (guiRecord(interp).get("pref:showNewDlgAtStartup") == "1") {
+            tcl::eval(interp, {"::update"});
+            // The dialog opens from a timer; an error in it is ignored like every error here.
+            tcl::eval(interp, {"::after", "100",
+                               tcl::list({"::catch", tcl::list({"::skating::gui:newQuick:dialog"})})});
+        }
+    } catch (const std::exception&) {
+        Tcl_ResetResult(interp);
+    }
+}
+
+}  // namespace qz::host

@@ -1,0 +1,179 @@
+#include "host/zip.hpp"
+
+#include "model/tcl.hpp"
+
+#include <minizip/zip.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace qz::host {
+
+namespace {
+
+// The one archive being written: the minizip handle, the name the caller asked for and the
+// temporary file that receives the bytes until the archive is closed.
+struct OpenArchive {
+    zipFile handle = nullptr;
+    std::string target;
+    std::string temporary;
+};
+
+OpenArchive& archive() {
+    static OpenArchive a;
+    return a;
+}
+
+// An archive still open when the process ends is unfinished: drop its temporary file rather
+// than leave it beside the target.
+void removeUnfinished() {
+    OpenArchive& a = archive();
+    if (a.handle) {
+        ::zipClose(a.handle, nullptr);
+        std::remove(a.temporary.c_str());
+        a.handle = nullptr;
+    }
+}
+
+// Permissions of a new file under the process's umask (mkstemp creates 0600).
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+constexpr std::size_t kChunk = 65536;
+constexpr int kLevel = 7;
+
+}  // namespace
+
+bool zipIsOpen() { return archive().handle != nullptr; }
+
+void zipOpen(const std::string& path) {
+    OpenArchive& a = archive();
+    if (a.handle) throw tcl::Error("already an archive opened");
+    std::string temporary = path + ".XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) throw tcl::Error("cannot open zip");
+    close(fd);
+    temporary.assign(name.data());
+    // APPEND_STATUS_CREATE truncates: the archive always starts empty.
+    zipFile handle = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
+    if (!handle) {
+        std::remove(temporary.c_str());
+        throw tcl::Error("cannot open zip");
+    }
+    static bool cleanupRegistered = false;
+    if (!cleanupRegistered) {
+        std::atexit(removeUnfinished);
+        cleanupRegistered = true;
+    }
+    a.handle = handle;
+    a.target = path;
+    a.temporary = temporary;
+}
+
+void zipAdd(const std::string& name, std::int64_t seconds) {
+    OpenArchive& a = archive();
+    if (!a.handle) throw tcl::Error("no zip opened");
+
+    // The entry's date is the local calendar time of the given instant (DOS date and time).
+    zip_fileinfo info{};
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&t, &local)) {
+        info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+        info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+        info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+        info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+        info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+        info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    }
+    info.dosDate = 0;
+    info.internal_fa = 0;
+    info.external_fa = 0;
+
+    // The file is opened before the entry is started, so a missing file leaves no empty entry
+    // behind in the archive.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(name.c_str(), "rb"), std::fclose);
+    if (!in) throw tcl::Error("cannot open file to add");
+
+    if (zipOpenNewFileInZip(a.handle, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                            Z_DEFLATED, kLevel) != ZIP_OK)
+        throw tcl::Error("cannot open in zip");
+
+    std::vector<char> buffer(kChunk);
+    const char* failure = nullptr;
+    for (;;) {
+        std::size_t n = std::fread(buffer.data(), 1, kChunk, in.get());
+        // A short chunk is fine only at the end of the file.
+        if (n < kChunk && !std::feof(in.get())) {
+            failure = "error reading file";
+            break;
+        }
+        if (n > 0 && zipWriteInFileInZip(a.handle, buffer.data(), static_cast<unsigned>(n)) < 0) {
+            failure = "error writing in zip file";
+            break;
+        }
+        if (n < kChunk) break;
+    }
+    in.reset();
+    int closed = zipCloseFileInZip(a.handle);
+    if (failure) throw tcl::Error(failure);
+    if (closed != ZIP_OK) throw tcl::Error("cannot open in zip");
+}
+
+void zipClose() {
+    OpenArchive& a = archive();
+    if (!a.handle) throw tcl::Error("no zip opened");
+    int result = ::zipClose(a.handle, nullptr);
+    std::string temporary = std::move(a.temporary);
+    std::string target = std::move(a.target);
+    a = OpenArchive{};
+    if (result != ZIP_OK) {
+        std::remove(temporary.c_str());
+        throw tcl::Error("cannot close zip");
+    }
+    chmod(temporary.c_str(), newFileMode());
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw tcl::Error("cannot close zip");
+    }
+}
+
+void registerZipCommand(Tcl_Interp* interp) {
+    tcl::defineCommand(interp, "::zip", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+        static const char* const subcommands[] = {"open", "add", "close", nullptr};
+        if (objv.size() < 2) tcl::wrongArgs(ip, objv, 1, "cmd ?arg ...?");
+        int index = 0;
+        if (Tcl_GetIndexFromObj(ip, objv[1], subcommands, "command", 0, &index) != TCL_OK)
+            throw tcl::Error(Tcl_GetStringResult(ip));
+        switch (index) {
+        case 0:
+            if (objv.size() < 3) tcl::wrongArgs(ip, objv, 2, "filename");
+            zipOpen(Tcl_GetString(objv[2]));
+            break;
+        case 1: {
+            if (objv.size() < 4) tcl::wrongArgs(ip, objv, 2, "filename time");
+            Tcl_WideInt seconds = 0;
+            if (Tcl_GetWideIntFromObj(ip, objv[3], &seconds) != TCL_OK)
+                throw tcl::Error(Tcl_GetStringResult(ip));
+            zipAdd(Tcl_GetString(objv[2]), static_cast<std::int64_t>(seconds));
+            break;
+        }
+        case 2:
+            zipClose();
+            break;
+        }
+        return tcl::Obj("");
+    });
+}
+
+}  // namespace qz::host
