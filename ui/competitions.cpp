@@ -1,0 +1,154 @@
+// The tree side of the competitions: showing one (folder:add), creating, deleting, moving, and
+// rebuilding the whole tree (gui:redisplay). The records are changed by the model's folder
+// operations; this file keeps the tree in step with them.
+#include "ui/dialogs.hpp"
+#include "ui/window.hpp"
+
+#include "model/event_ops.hpp"
+#include "model/folders.hpp"
+
+#include <algorithm>
+
+namespace qz::ui {
+
+using tcl::Obj;
+
+namespace {
+
+// The competition of the selected tree node, "" when none.
+std::string selectedFolder(Tcl_Interp* interp) {
+    if (!mainWindowExists(interp)) return guiRecord(interp).get("v:lastselection").empty()
+                                              ? std::string()
+                                              : splitNode(guiRecord(interp).get("v:lastselection")).first;
+    std::vector<std::string> selected = tcl::splitList(tk::str(interp, {treePath(interp), "selection", "get"}));
+    if (selected.empty()) return {};
+    return splitNode(selected.front()).first;
+}
+
+}  // namespace
+
+// Reads: <folder>(mode). Inserts the tree node, then generates the rounds (mode create), which
+// also inserts the round and result nodes under it.
+void folderAdd(Tcl_Interp* interp, const std::string& folder, const std::string& label, int position) {
+    if (mainWindowExists(interp)) {
+        const std::string tree = treePath(interp);
+        if (tk::str(interp, {tree, "exists", folder}) == "1") tk::call(interp, {tree, "delete", folder});
+        std::string image = folderRecord(interp, folder).get("mode") == "ten" ? "imgCupTen" : "imgCup";
+        Obj index = position < 0 ? Obj("end") : Obj(position);
+        tk::call(interp, {tree, "insert", index, "root", folder, "-text", label, "-image", image, "-open", 1,
+                          "-data", "folder"});
+    }
+    model::folderAddRecords(interp, folder);
+    adjustTreeColor(interp, folder);
+}
+
+void redisplay(Tcl_Interp* interp) {
+    deleteAllTabs(interp);
+    if (mainWindowExists(interp)) {
+        const std::string tree = treePath(interp);
+        tk::call(interp, {tree, "delete", tk::call(interp, {tree, "nodes", "root"})});
+    }
+    for (const std::string& folder : eventRecord(interp).getList("folders"))
+        folderAdd(interp, folder, folderRecord(interp, folder).get("label"));
+}
+
+// folder:new: ignored while a tree label is being edited. Reads: gui(v:inEdit).
+void folderNewInTree(Tcl_Interp* interp) {
+    if (guiRecord(interp).getInt("v:inEdit") == 1) return;
+    std::string id = model::folderNew(interp);
+    folderAdd(interp, id, folderRecord(interp, id).get("label"));
+    if (!mainWindowExists(interp)) return;
+    tk::call(interp, {treePath(interp), "see", id});
+    tcl::eval(interp, {"skating::gui:select", 0, id});
+    // The label is edited once the program is idle, the new node then being drawn.
+    tk::afterIdle(interp, [interp, id] {
+        if (!mainWindowExists(interp) || tk::str(interp, {treePath(interp), "exists", id}) != "1") return;
+        tcl::eval(interp, {"skating::gui:popup:rename", id});
+    });
+}
+
+// folder:delete [interactive]. Reads: event(folders), the competition's records.
+void folderDeleteInTree(Tcl_Interp* interp, bool interactive) {
+    std::string folder = selectedFolder(interp);
+    if (folder.empty()) {
+        tk::bell(interp);
+        return;
+    }
+    if (interactive && model::folderHasContent(interp, folder) &&
+        questionBox(interp, msg(interp, "dlg:confirmDelete"), "yesno", "yes") != "yes")
+        return;
+    std::string next = model::folderDelete(interp, folder);
+    deleteAllTabs(interp);
+    clearSelection(interp);
+    if (mainWindowExists(interp)) {
+        const std::string tree = treePath(interp);
+        if (tk::str(interp, {tree, "exists", folder}) == "1") tk::call(interp, {tree, "delete", folder});
+    }
+    if (interactive && !next.empty() && mainWindowExists(interp)) tcl::eval(interp, {"skating::gui:select", 0, next});
+}
+
+// folder:up / folder:down. Writes: event(folders), gui(v:modified).
+void folderMoveInTree(Tcl_Interp* interp, int delta) {
+    std::string folder = selectedFolder(interp);
+    if (folder.empty()) return;
+    model::markModified(interp);
+    if (!mainWindowExists(interp)) {
+        model::folderMove(interp, folder, delta);
+        return;
+    }
+    const std::string tree = treePath(interp);
+    int index = tk::integer(interp, {tree, "index", folder});
+    int count = static_cast<int>(tcl::splitList(tk::str(interp, {tree, "nodes", "root"})).size());
+    int target = index + delta;
+    if (target < 0 || target >= count) return;
+    tk::call(interp, {tree, "move", "root", folder, target});
+    eventRecord(interp).setList("folders", tcl::splitList(tk::str(interp, {tree, "nodes", "root"})));
+}
+
+void registerCompetitionCommands(Tcl_Interp* interp) {
+    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
+        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
+    };
+    def("folder:add", [interp](const std::vector<std::string>& a) {
+        if (a.size() < 2 || a.size() > 3)
+            throw tcl::Error("wrong # args: should be \"folder:add folder label ?position?\"");
+        int position = -1;
+        if (a.size() == 3 && a[2] != "end") position = std::atoi(a[2].c_str());
+        folderAdd(interp, a[0], a[1], position);
+        return Obj();
+    });
+    def("folder:new", [interp](const std::vector<std::string>&) {
+        folderNewInTree(interp);
+        return Obj();
+    });
+    def("folder:delete", [interp](const std::vector<std::string>& a) {
+        folderDeleteInTree(interp, a.empty() || a[0] != "0");
+        return Obj();
+    });
+    def("folder:up", [interp](const std::vector<std::string>&) {
+        folderMoveInTree(interp, -1);
+        return Obj();
+    });
+    def("folder:down", [interp](const std::vector<std::string>&) {
+        folderMoveInTree(interp, +1);
+        return Obj();
+    });
+    def("folder:remove", [interp](const std::vector<std::string>& a) {
+        if (a.size() != 1) throw tcl::Error("wrong # args: should be \"folder:remove folders\"");
+        std::vector<std::string> ids =
+            a[0] == "all" ? eventRecord(interp).getList("folders") : tcl::splitList(a[0]);
+        model::folderRemoveRecords(interp, a[0] == "all" ? std::vector<std::string>{"all"} : ids);
+        if (mainWindowExists(interp)) {
+            const std::string tree = treePath(interp);
+            for (const std::string& id : ids)
+                if (tk::str(interp, {tree, "exists", id}) == "1") tk::call(interp, {tree, "delete", id});
+        }
+        return Obj();
+    });
+    def("gui:redisplay", [interp](const std::vector<std::string>&) {
+        redisplay(interp);
+        return Obj();
+    });
+}
+
+}  // namespace qz::ui

@@ -1,0 +1,445 @@
+// The selection logic of the tree: which tabs the notebook shows for a competition, a round, a
+// dance of a ten-dance competition, a result, or the event; renaming in place; the context menu.
+#include "ui/dialogs.hpp"
+#include "ui/window.hpp"
+
+#include <algorithm>
+
+namespace qz::ui {
+
+using tcl::Obj;
+
+namespace {
+
+std::string underscored(std::string s) {
+    std::replace(s.begin(), s.end(), ' ', '_');
+    return s;
+}
+
+// The click mark of the tree: set by every selection, cleared by a click that asks for a
+// rename. A pending rename runs only when the mark is still clear when its timer fires, so a
+// second click (double click, or any other click) cancels it without a timer id.
+bool& clickMark() {
+    static bool mark = false;
+    return mark;
+}
+
+std::string nodeData(Tcl_Interp* interp, const std::string& node) {
+    return tk::str(interp, {treePath(interp), "itemcget", node, "-data"});
+}
+
+void fastentryMode(Tcl_Interp* interp, const std::string& mode) {
+    callIfExists(interp, {"skating::fastentry:mode", mode});
+}
+
+// The round's name as the round plan gives it (rounds:getName), or its id.
+std::string roundName(Tcl_Interp* interp, const std::string& folder, const std::string& round) {
+    Obj r;
+    try {
+        if (callIfExists(interp, {"skating::rounds:getName", folder, round}, &r)) return r.str();
+    } catch (const tcl::Error&) {
+    }
+    return folderRecord(interp, folder).get("round:" + round + ":name", round);
+}
+
+}  // namespace
+
+// Adds or removes the tabs couples, rounds, judges by the competition's mode.
+// Reads: <folder>(mode). Writes: <folder>(t:roundsNeedInit).
+void selectFolderShowTabs(Tcl_Interp* interp, const std::string& folder) {
+    std::string nb = notebookPath(interp);
+    std::vector<std::string> pages = tcl::splitList(tk::str(interp, {nb, "pages"}));
+    auto has = [&](const std::string& p) { return std::find(pages.begin(), pages.end(), p) != pages.end(); };
+    Record record = folderRecord(interp, folder);
+    if (record.get("mode", "normal") == "ten") {
+        for (const char* p : {"couples", "rounds", "judges"})
+            if (has(p)) tk::call(interp, {nb, "delete", p});
+        return;
+    }
+    if (!has("couples"))
+        insertTab(interp, "couples", msg(interp, "couples"), {"skating::gui:select:raiseCouples", folder},
+                  {"skating::gui:select:callIfExists", "skating::manage:couples:init", folder});
+    if (!has("rounds")) {
+        record.set("t:roundsNeedInit", 1);
+        insertTab(interp, "rounds", msg(interp, "roundManagement"),
+                  {"skating::gui:select:callIfExists", "skating::manage:rounds:refresh", folder});
+    }
+    if (!has("judges"))
+        insertTab(interp, "judges", msg(interp, "judges"),
+                  {"skating::gui:select:callIfExists", "skating::manage:judges:init", folder});
+}
+
+// Reads: <folder>(dances). Writes: gui(v:folder), gui(v:round), gui(v:dance).
+bool selectFolder(Tcl_Interp* interp, const std::string& folder, const std::string&) {
+    deleteAllTabs(interp);
+    Record record = folderRecord(interp, folder);
+    insertTab(interp, "general", msg(interp, "general"),
+              {"skating::gui:select:callIfExists", "skating::manage:general:init", folder});
+    insertTab(interp, "dances", msg(interp, "dances"), {"skating::gui:select:callIfExists", "skating::fastentry:mode", ""});
+    callIfExists(interp, {"skating::manage:dances:init", folder, tabFrame(interp, "dances")});
+    selectFolderShowTabs(interp, folder);
+    raiseTab(interp, record.getList("dances").empty() ? "dances" : "general");
+    Record gui = guiRecord(interp);
+    gui.set("v:folder", folder);
+    gui.set("v:round", "");
+    gui.set("v:dance", "");
+    return true;
+}
+
+// Reads: <folder>(dances), couples:names, judges:<round>, couples:<round>, levels,
+// round:<round>:nb, couples:all. Writes: couples:<round> (first round), t:useHeats:<round>:<dance>.
+bool selectRound(Tcl_Interp* interp, const std::string& folder, const std::string& round) {
+    Record record = folderRecord(interp, folder);
+    std::vector<std::string> dances = record.getList("dances");
+    if (dances.empty() || record.getList("couples:names").empty() || record.getList("judges:" + round).empty()) {
+        infoBox(interp, msg(interp, "dlg:notDefined"));
+        return false;
+    }
+    std::vector<std::string> levels = record.getList("levels");
+    if (!record.has("couples:" + round)) {
+        if (!levels.empty() && levels.front() == round) {
+            record.setObj("couples:" + round, record.getObj("couples:all") ? record.getObj("couples:all") : Obj(""));
+        } else {
+            infoBox(interp, msg(interp, "dlg:notSelected"));
+            return false;
+        }
+    }
+    deleteAllTabs(interp);
+    const bool final = round == "finale";
+    const int nbCouples = static_cast<int>(record.getList("couples:" + round).size());
+    const int nbJudges = static_cast<int>(record.getList("judges:" + round).size());
+    for (const std::string& dance : dances) {
+        std::string id = underscored(dance);
+        insertTab(interp, id, dance, {"skating::gui:select:raiseDance", folder, round, dance});
+        std::string frame = tabFrame(interp, id);
+        std::string sw = frame + ".sw";
+        // A large preliminary grid keeps its vertical scroll bar permanently.
+        bool bigGrid = !final && (nbCouples * nbJudges) / 17 > 15;
+        tk::call(interp, {"ScrolledWindow", sw, "-auto", bigGrid ? "horizontal" : "both", "-scrollbar", "both"});
+        tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1, "-pady", Obj("5 0")});
+        std::string bottom = frame + ".bottom";
+        tk::call(interp, {"frame", bottom});
+        tk::call(interp, {"pack", bottom, "-side", "top", "-fill", "x"});
+        if (final) {
+            callIfExists(interp, {"skating::gui:notes", sw, folder, dance});
+            std::string tf = tk::str(interp, {"TitleFrame", bottom + ".excl", "-text", msg(interp, "couplesToExclude")});
+            std::string inner = tk::str(interp, {tf, "getframe"});
+            std::vector<std::string> finalists = record.getList("couples:finale");
+            for (size_t i = 0; i < finalists.size(); ++i) {
+                std::string b = inner + ".c" + std::to_string(i);
+                tk::call(interp, {"button", b, "-text", finalists[i], "-width", 5, "-bd", 1, "-command",
+                                  tcl::list({"skating::gui:select:toggleExclusion", folder, dance, finalists[i]}).str()});
+                tk::call(interp, {"pack", b, "-side", "left"});
+            }
+            tk::call(interp, {"pack", tf, "-side", "left"});
+            callIfExists(interp, {"skating::finale:exclusion:display", folder, dance});
+        } else {
+            callIfExists(interp, {"skating::gui:round", sw, folder, round, dance});
+            std::string keep = tk::str(interp, {"TitleFrame", bottom + ".keep", "-text", msg(interp, "keep")});
+            std::string keepIn = tk::str(interp, {keep, "getframe"});
+            tk::call(interp, {"checkbutton", keepIn + ".use", "-text", msg(interp, "useInResult"), "-variable",
+                              tk::recordVar("gui", "t:useInResult:" + folder + ":" + round + ":" + dance),
+                              "-command",
+                              tcl::list({"skating::gui:select:callIfExists", "skating::selection:skip", folder, round, dance}).str()});
+            tk::call(interp, {"pack", keepIn + ".use", "-side", "left"});
+            tk::call(interp, {"pack", keep, "-side", "left"});
+            tk::call(interp, {"frame", bottom + ".gap1", "-width", 10});
+            tk::call(interp, {"pack", bottom + ".gap1", "-side", "left"});
+            std::string hint = tk::str(interp, {"TitleFrame", bottom + ".hint", "-text", msg(interp, "hint")});
+            std::string hintIn = tk::str(interp, {hint, "getframe"});
+            bool chance = round.find('.') != std::string::npos;
+            std::string nb = record.get("round:" + round + ":nb");
+            std::string text = chance ? msg(interp, "rescue") + " " + nb + " " + msg(interp, "among") + " " +
+                                            std::to_string(nbCouples) + " " + msg(interp, "remaining")
+                                      : msg(interp, "select") + " " + nb + " " + msg(interp, "among") + " " +
+                                            std::to_string(nbCouples) + " " + msg(interp, "competing");
+            tk::call(interp, {"label", hintIn + ".text", "-text", text});
+            tk::call(interp, {"pack", hintIn + ".text", "-side", "left"});
+            tk::call(interp, {"pack", hint, "-side", "left"});
+            tk::call(interp, {"frame", bottom + ".gap2", "-width", 10});
+            tk::call(interp, {"pack", bottom + ".gap2", "-side", "left"});
+            std::string heats = tk::str(interp, {"TitleFrame", bottom + ".heats", "-text", msg(interp, "Heats")});
+            std::string heatsIn = tk::str(interp, {heats, "getframe"});
+            std::string heatsKey = "t:useHeats:" + round + ":" + dance;
+            if (!record.has(heatsKey)) record.set(heatsKey, 0);
+            tk::call(interp, {"checkbutton", heatsIn + ".active", "-text", msg(interp, "active"), "-variable",
+                              tk::recordVar(folder, heatsKey), "-command",
+                              tcl::list({"skating::gui:select:callIfExists", "skating::round:draw", folder, round, dance}).str()});
+            tk::call(interp, {"pack", heatsIn + ".active", "-side", "left"});
+            tk::call(interp, {"pack", heats, "-side", "left"});
+        }
+    }
+    callIfExists(interp, {"skating::result:createTab", folder, round, "full"});
+    if (final && folder.find('.') == std::string::npos && guiRecord(interp).getInt("pref:inputByJudgeInFinale", 1) == 1) {
+        std::vector<std::string> judges = record.getList("judges:finale");
+        Obj sorted;
+        if (callIfExists(interp, {"skating::event:judges:sort", tcl::list(judges)}, &sorted))
+            judges = tcl::splitList(sorted.str());
+        for (const std::string& judge : judges)
+            insertTab(interp, "__" + judge, judge, {"skating::gui:select:raiseJudge", folder, judge},
+                      {"skating::gui:select:callIfExists", "skating::finale:init", folder, judge});
+    }
+    raiseTab(interp, underscored(dances.front()));
+    return true;
+}
+
+// Reads: <folder>(mode, couples:finale). Writes: gui(v:folder, v:round, v:dance) for mode ten.
+bool selectResult(Tcl_Interp* interp, const std::string& folder, const std::string&) {
+    Record record = folderRecord(interp, folder);
+    auto classDances = [&](const std::string& f) {
+        try {
+            Obj r;
+            if (!callIfExists(interp, {"skating::class:dances", f}, &r)) return false;
+            int b = 1;
+            if (Tcl_GetBooleanFromObj(nullptr, r.get(), &b) != TCL_OK) return true;
+            return b != 0;
+        } catch (const tcl::Error&) {
+            return false;
+        }
+    };
+    if (record.get("mode", "normal") == "ten") {
+        if (!classDances(folder)) return false;
+        deleteAllTabs(interp);
+        insertTab(interp, "result", msg(interp, "result"));
+        callIfExists(interp, {"skating::ten:overall:results", folder, tabFrame(interp, "result")});
+        raiseTab(interp, "result");
+        std::vector<std::string> dances = record.getList("dances");
+        for (size_t i = 0; i < dances.size(); ++i) {
+            insertTab(interp, std::to_string(i), dances[i]);
+            callIfExists(interp, {"skating::results:init", subFolderId(folder, dances[i]), tabFrame(interp, std::to_string(i))});
+            tk::update(interp, true);
+        }
+        Record gui = guiRecord(interp);
+        gui.set("v:folder", folder);
+        gui.set("v:round", "__result__");
+        gui.set("v:dance", "");
+        return true;
+    }
+    if (!record.has("couples:finale") || !classDances(folder)) return false;
+    deleteAllTabs(interp);
+    insertTab(interp, "result", msg(interp, "result"));
+    callIfExists(interp, {"skating::results:init", folder, tabFrame(interp, "result")});
+    std::vector<std::string> levels = record.getList("levels");
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        callIfExists(interp, {"skating::result:createTab", folder, *it, "summary"});
+    raiseTab(interp, "result");
+    return true;
+}
+
+// Writes: gui(v:dance, v:folder, v:round).
+bool selectDance(Tcl_Interp* interp, const std::string& folder, const std::string& dance) {
+    deleteAllTabs(interp);
+    Record gui = guiRecord(interp);
+    gui.set("v:dance", dance);
+    gui.set("v:folder", subFolderId(folder, dance));
+    gui.set("v:round", "");
+    callIfExists(interp, {"skating::ten:init", folder, dance});
+    refreshSplash(interp);
+    return true;
+}
+
+// The tree's selection handler. Reads and writes: gui(v:lastselection, v:folder, v:round,
+// v:inEdit); writes skating::displayFolder, skating::displayRound.
+void guiSelect(Tcl_Interp* interp, int clicks, const std::string& node) {
+    const std::string tree = treePath(interp);
+    Record gui = guiRecord(interp);
+    if (tk::str(interp, {tree, "exists", node}) != "1") return;
+    std::vector<std::string> data = tcl::splitList(nodeData(interp, node));
+    std::string type = data.empty() ? "" : data[0];
+    std::string subtype = data.size() > 1 ? data[1] : "";
+    if (clicks == 2 && type == "folder") {
+        // A double click on a competition only opens or closes it.
+        bool open = tk::str(interp, {tree, "itemcget", node, "-open"}) == "1";
+        tk::call(interp, {tree, "itemconfigure", node, "-open", open ? 0 : 1});
+        return;
+    }
+    clickMark() = true;
+    if (clicks == 1 && (type == "folder" || type == "round") && gui.get("v:lastselection") == node) {
+        clickMark() = false;
+        tk::after(interp, 500, [interp, type, node] {
+            if (clickMark()) return;
+            if (type == "folder") tcl::eval(interp, {"skating::gui:tree:edit", node});
+            else {
+                auto [folder, round] = splitNode(node);
+                callIfExists(interp, {"skating::manage:rounds:editName", folder, round});
+            }
+        });
+    }
+    auto [folder, round] = splitNode(node);
+    if (node != gui.get("v:lastselection")) {
+        std::string proc = "skating::gui:select:" + type;
+        bool ok = false;
+        if (tk::hasCommand(interp, proc)) ok = tk::str(interp, {proc, folder, subtype}) == "1";
+        if (ok) {
+            tk::call(interp, {tree, "selection", "set", node});
+            Record record = folderRecord(interp, folder);
+            std::string displayRound;
+            if (type == "dance") displayRound = subtype;
+            else if (type == "round") displayRound = roundName(interp, folder, subtype);
+            setDisplay(interp, record.get("label"), displayRound);
+            gui.set("v:lastselection", node);
+            if (record.get("mode", "normal") == "normal") {
+                gui.set("v:folder", folder);
+                gui.set("v:round", type == "result" ? "__result__" : type == "folder" ? "" : round);
+                fastentryMode(interp, gui.get("v:round"));
+            }
+        }
+    }
+    gui.set("v:inEdit", 0);
+}
+
+// Renames a competition in place. Reads: <folder>(label), <folder>(mode, dances).
+// Writes: <folder>(label), <folder>.<dance>(label), gui(v:inEdit, v:modified), displayFolder.
+void treeEdit(Tcl_Interp* interp, const std::string& node) {
+    const std::string tree = treePath(interp);
+    if (clickMark()) return;
+    std::vector<std::string> selected = tcl::splitList(tk::str(interp, {tree, "selection", "get"}));
+    if (std::find(selected.begin(), selected.end(), node) == selected.end()) return;
+    Record gui = guiRecord(interp);
+    Record record = folderRecord(interp, node);
+    gui.set("v:inEdit", 1);
+    std::string answer;
+    try {
+        answer = tk::str(interp, {tree, "edit", node, record.get("label")});
+    } catch (const tcl::Error&) {
+        gui.set("v:inEdit", 0);
+        throw;
+    }
+    gui.set("v:inEdit", 0);
+    if (answer.empty()) return;
+    tk::call(interp, {tree, "itemconfigure", node, "-text", answer});
+    record.set("label", answer);
+    if (record.get("mode") == "ten")
+        for (const std::string& dance : record.getList("dances"))
+            folderRecord(interp, subFolderId(node, dance)).set("label", answer);
+    setDisplay(interp, answer, "");
+    gui.set("v:modified", 1);
+}
+
+// Shows the event editor's tabs. Writes: gui(v:lastselection, v:folder, v:dance, v:round).
+void guiEvent(Tcl_Interp* interp) {
+    clearSelection(interp);
+    fastentryMode(interp, "");
+    deleteAllTabs(interp);
+    insertTab(interp, "general", msg(interp, "event"), {"skating::gui:select:callIfExists", "skating::event:general:refresh"});
+    callIfExists(interp, {"skating::event:general:init", tabFrame(interp, "general")});
+    insertTab(interp, "couples", msg(interp, "couples"), {},
+              {"skating::gui:select:callIfExists", "skating::event:couples:init"});
+    insertTab(interp, "judges", msg(interp, "judges"),
+              {"skating::gui:select:callIfExists", "skating::event:judges:refresh"},
+              {"skating::gui:select:callIfExists", "skating::event:judges:init"});
+    insertTab(interp, "panels", msg(interp, "Panels"),
+              {"skating::gui:select:callIfExists", "skating::event:panels:refresh"},
+              {"skating::gui:select:callIfExists", "skating::event:panels:init"});
+    raiseTab(interp, "general");
+}
+
+void registerSelectCommands(Tcl_Interp* interp) {
+    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
+        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
+    };
+    auto args = [](const std::vector<std::string>& a, size_t n, const char* usage) {
+        if (a.size() != n) throw tcl::Error(std::string("wrong # args: should be \"") + usage + "\"");
+    };
+    def("gui:select", [interp, args](const std::vector<std::string>& a) {
+        args(a, 2, "gui:select clicks node");
+        guiSelect(interp, std::atoi(a[0].c_str()), a[1]);
+        return Obj();
+    });
+    def("gui:select:folder", [interp](const std::vector<std::string>& a) {
+        return Obj(selectFolder(interp, a.at(0), a.size() > 1 ? a[1] : "") ? 1 : 0);
+    });
+    def("gui:select:folder:showTabs", [interp](const std::vector<std::string>& a) {
+        selectFolderShowTabs(interp, a.at(0));
+        return Obj();
+    });
+    def("gui:select:round", [interp, args](const std::vector<std::string>& a) {
+        args(a, 2, "gui:select:round folder round");
+        return Obj(selectRound(interp, a[0], a[1]) ? 1 : 0);
+    });
+    def("gui:select:result", [interp](const std::vector<std::string>& a) {
+        return Obj(selectResult(interp, a.at(0), a.size() > 1 ? a[1] : "") ? 1 : 0);
+    });
+    def("gui:select:dance", [interp, args](const std::vector<std::string>& a) {
+        args(a, 2, "gui:select:dance folder dance");
+        return Obj(selectDance(interp, a[0], a[1]) ? 1 : 0);
+    });
+    def("gui:tree:edit", [interp, args](const std::vector<std::string>& a) {
+        args(a, 1, "gui:tree:edit node");
+        treeEdit(interp, a[0]);
+        return Obj();
+    });
+    def("gui:popup", [interp, args](const std::vector<std::string>& a) {
+        args(a, 3, "gui:popup x y node");
+        const std::string node = a[2];
+        guiSelect(interp, 0, node);
+        std::vector<std::string> data = tcl::splitList(nodeData(interp, node));
+        std::string type = data.empty() ? "" : data[0];
+        tk::destroy(interp, ".qzTreePopup");
+        if (type != "folder" && type != "round") return Obj();
+        tk::call(interp, {"menu", ".qzTreePopup", "-tearoff", 0, "-bd", 1});
+        tk::call(interp, {".qzTreePopup", "add", "command", "-label", msg(interp, "rename"), "-command",
+                          tcl::list({"skating::gui:popup:rename", node}).str()});
+        tk::call(interp, {"tk_popup", ".qzTreePopup", a[0], a[1]});
+        return Obj();
+    });
+    def("gui:popup:rename", [interp](const std::vector<std::string>& a) {
+        const std::string node = a.at(0);
+        clickMark() = false;
+        std::vector<std::string> data = tcl::splitList(nodeData(interp, node));
+        if (!data.empty() && data[0] == "folder") treeEdit(interp, node);
+        else {
+            auto [folder, round] = splitNode(node);
+            callIfExists(interp, {"skating::manage:rounds:editName", folder, round});
+        }
+        return Obj();
+    });
+    def("gui:popup:atPointer", [interp](const std::vector<std::string>& a) {
+        std::vector<std::string> xy = tcl::splitList(tk::str(interp, {"winfo", "pointerxy", "."}));
+        tcl::eval(interp, {"skating::gui:popup", xy.at(0), xy.at(1), a.at(0)});
+        return Obj();
+    });
+    def("gui:event", [interp](const std::vector<std::string>&) {
+        guiEvent(interp);
+        return Obj();
+    });
+    // Helpers of the tabs' raise and create commands: the other layers' commands run only
+    // once those layers exist.
+    def("gui:select:callIfExists", [interp](const std::vector<std::string>& a) {
+        std::vector<Obj> words(a.begin(), a.end());
+        Obj r;
+        callIfExists(interp, words, &r);
+        return r;
+    });
+    def("gui:select:raiseCouples", [interp](const std::vector<std::string>& a) {
+        fastentryMode(interp, "init:couples");
+        std::string frame = tabFrame(interp, "couples");
+        tk::call(interp, {"focus", frame});
+        return Obj();
+    });
+    def("gui:select:raiseDance", [interp, args](const std::vector<std::string>& a) {
+        args(a, 3, "gui:select:raiseDance folder round dance");
+        Record gui = guiRecord(interp);
+        callIfExists(interp, {"skating::fastentry:deselectAll"});
+        fastentryMode(interp, a[1]);
+        if (a[1] == "finale") callIfExists(interp, {"skating::notes:refresh", a[0], a[2]});
+        gui.set("v:dance", a[2]);
+        gui.set("v:judge", 0);
+        callIfExists(interp, {"skating::fastentry:selectJudge"});
+        callIfExists(interp, {"skating::round:deselectAll"});
+        return Obj();
+    });
+    def("gui:select:raiseJudge", [interp](const std::vector<std::string>& a) {
+        callIfExists(interp, {"skating::finale:refresh", a.at(0), a.at(1)});
+        callIfExists(interp, {"skating::fastentry:deselectAll"});
+        fastentryMode(interp, "");
+        return Obj();
+    });
+    def("gui:select:toggleExclusion", [interp](const std::vector<std::string>& a) {
+        callIfExists(interp, {"skating::finale:exclusion:toggle", a.at(0), a.at(1), a.at(2)});
+        callIfExists(interp, {"skating::finale:exclusion:display", a.at(0), a.at(1)});
+        return Obj();
+    });
+}
+
+}  // namespace qz::ui

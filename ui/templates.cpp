@@ -1,0 +1,417 @@
+// The template chooser (folder:template) and the templates file editor (folder:template:edit).
+// The rules (pre-selection, what applying deletes and creates, reading and writing the file)
+// are the model's (model/templates.hpp); this file draws them and takes the user's choices.
+#include "ui/dialogs.hpp"
+#include "ui/window.hpp"
+
+#include "model/templates.hpp"
+
+#include <algorithm>
+
+namespace qz::ui {
+
+using tcl::Obj;
+
+namespace {
+
+constexpr const char* kChooser = ".templates";
+constexpr const char* kEditor = ".templatesEdit";
+constexpr int kRowHeight = 16;
+constexpr int kPage = 15;
+
+// What the chooser shows: one flag per template of ::templates.
+struct Chooser {
+    std::vector<bool> preselected;
+    std::vector<bool> selected;
+    int cursor = 0;
+};
+Chooser& chooser() {
+    static Chooser c;
+    return c;
+}
+
+std::string canvasPath() { return std::string(kChooser) + ".sw.c"; }
+
+std::vector<std::string> templateLines(Tcl_Interp* interp) { return tcl::splitList(tcl::getVar(interp, "::templates")); }
+
+// Repaints the rows' colours, the cursor and the count line.
+void paintRows(Tcl_Interp* interp) {
+    Chooser& c = chooser();
+    const std::string canvas = canvasPath();
+    if (!tk::exists(interp, canvas)) return;
+    Record gui = guiRecord(interp);
+    std::string selBg = gui.get("color:selection", "lightblue"), selFg = gui.get("color:selectionFG", "black");
+    std::string bg = tk::cget(interp, canvas, "-background");
+    int count = 0;
+    for (size_t i = 0; i < c.selected.size(); ++i) {
+        std::string tag = "row" + std::to_string(i);
+        bool on = c.selected[i];
+        count += on ? 1 : 0;
+        tk::call(interp, {canvas, "itemconfigure", "bg" + tag, "-fill", on ? selBg : bg,
+                          "-outline", static_cast<int>(i) == c.cursor ? "black" : (on ? selBg : bg)});
+        // A pre-selected row that was deselected is painted red: applying deletes its competition.
+        std::string fg = on ? selFg : (c.preselected[i] ? "red" : "black");
+        tk::call(interp, {canvas, "itemconfigure", "text" + tag, "-fill", fg});
+    }
+    tcl::setVar(interp, "::skating::templatesCount", Obj(model::templateSelectionText(interp, count)));
+}
+
+// Fills the list from ::templates: label, dances (after "(10)" for ten-dance templates) and
+// attributes, each column 50 units right of the widest text of the one before.
+void fillChooser(Tcl_Interp* interp) {
+    Chooser& c = chooser();
+    const std::string canvas = canvasPath();
+    tk::call(interp, {canvas, "delete", "all"});
+    std::vector<std::string> lines = templateLines(interp);
+    std::vector<model::Template> templates;
+    for (const std::string& line : lines) {
+        try {
+            templates.push_back(model::parseTemplate(line));
+        } catch (const tcl::Error&) {
+            model::Template broken;
+            broken.label = line;
+            templates.push_back(broken);
+        }
+    }
+    std::vector<std::vector<std::string>> pre = model::templatePreselection(interp);
+    c.preselected.assign(templates.size(), false);
+    for (size_t i = 0; i < templates.size() && i < pre.size(); ++i) c.preselected[i] = !pre[i].empty();
+    c.selected = c.preselected;
+    c.cursor = 0;
+
+    auto joined = [](const std::vector<std::string>& v, const std::string& sep) {
+        std::string out;
+        for (size_t i = 0; i < v.size(); ++i) out += (i ? sep : "") + v[i];
+        return out;
+    };
+    const int x0 = 4;
+    int y = 2;
+    int widestLabel = 0, widestDances = 0;
+    std::vector<std::string> dancesTexts, attributesTexts;
+    for (size_t i = 0; i < templates.size(); ++i) {
+        const model::Template& t = templates[i];
+        std::string tag = "row" + std::to_string(i);
+        tk::call(interp, {canvas, "create", "rectangle", 0, y, 2000, y + kRowHeight - 1, "-tags",
+                          tcl::list({"bg" + tag, "row", tag})});
+        Obj id = tk::call(interp, {canvas, "create", "text", x0, y, "-anchor", "nw", "-text", t.label, "-font",
+                                   "normal", "-tags", tcl::list({"text" + tag, "row", tag, "label"})});
+        std::vector<std::string> bbox = tcl::splitList(tk::str(interp, {canvas, "bbox", id}));
+        if (bbox.size() == 4) widestLabel = std::max(widestLabel, std::stoi(bbox[2]) - x0);
+        dancesTexts.push_back(joined(t.dances, ", "));
+        std::vector<std::string> attrs;
+        for (const auto& [name, value] : t.attributes) attrs.push_back(name + "=" + value);
+        attributesTexts.push_back(joined(attrs, " / "));
+        y += kRowHeight;
+    }
+    const int x1 = x0 + widestLabel + 50;
+    y = 2;
+    for (size_t i = 0; i < templates.size(); ++i) {
+        std::string tag = "row" + std::to_string(i);
+        if (templates[i].mode == "ten")
+            tk::call(interp, {canvas, "create", "text", x1 - 25, y, "-anchor", "nw", "-text", "(10)", "-fill", "blue",
+                              "-font", "normal", "-tags", tcl::list({"row", tag})});
+        Obj id = tk::call(interp, {canvas, "create", "text", x1, y, "-anchor", "nw", "-text", dancesTexts[i], "-font",
+                                   "normal", "-tags", tcl::list({"text" + tag, "row", tag})});
+        std::vector<std::string> bbox = tcl::splitList(tk::str(interp, {canvas, "bbox", id}));
+        if (bbox.size() == 4) widestDances = std::max(widestDances, std::stoi(bbox[2]) - x1);
+        y += kRowHeight;
+    }
+    const int x2 = x1 + widestDances + 50;
+    y = 2;
+    for (size_t i = 0; i < templates.size(); ++i) {
+        std::string tag = "row" + std::to_string(i);
+        tk::call(interp, {canvas, "create", "text", x2, y, "-anchor", "nw", "-text", attributesTexts[i], "-font",
+                          "normal", "-tags", tcl::list({"text" + tag, "row", tag})});
+        y += kRowHeight;
+    }
+    tk::call(interp, {canvas, "configure", "-scrollregion", tcl::list({0, 0, x2 + 400, y + 2})});
+    tk::call(interp, {canvas, "bind", "row", "<ButtonPress-1>", "skating::folder:template:click %x %y"});
+    paintRows(interp);
+}
+
+void showCursor(Tcl_Interp* interp) {
+    Chooser& c = chooser();
+    const std::string canvas = canvasPath();
+    int total = static_cast<int>(c.selected.size());
+    if (total == 0) return;
+    // Scroll so that the cursor row is visible.
+    double top = 2.0 + c.cursor * kRowHeight;
+    std::vector<std::string> region = tcl::splitList(tk::cget(interp, canvas, "-scrollregion"));
+    double height = region.size() == 4 ? std::stod(region[3]) : 1.0;
+    std::vector<std::string> view = tcl::splitList(tk::str(interp, {canvas, "yview"}));
+    if (view.size() == 2) {
+        double first = std::stod(view[0]) * height, last = std::stod(view[1]) * height;
+        if (top < first) tk::call(interp, {canvas, "yview", "moveto", top / height});
+        else if (top + kRowHeight > last)
+            tk::call(interp, {canvas, "yview", "moveto", (top + kRowHeight - (last - first)) / height});
+    }
+}
+
+void moveCursor(Tcl_Interp* interp, const std::string& key) {
+    Chooser& c = chooser();
+    int total = static_cast<int>(c.selected.size());
+    if (total == 0) return;
+    if (key == "Up") c.cursor -= 1;
+    else if (key == "Down") c.cursor += 1;
+    else if (key == "Prior") c.cursor -= kPage;
+    else if (key == "Next") c.cursor += kPage;
+    else if (key == "Home") c.cursor = 0;
+    else if (key == "End") c.cursor = total - 1;
+    c.cursor = std::clamp(c.cursor, 0, total - 1);
+    paintRows(interp);
+    showCursor(interp);
+}
+
+void toggle(Tcl_Interp* interp, int row) {
+    Chooser& c = chooser();
+    if (row < 0 || row >= static_cast<int>(c.selected.size())) return;
+    c.selected[row] = !c.selected[row];
+    c.cursor = row;
+    paintRows(interp);
+}
+
+// folder:template:doit: asks before deleting competitions of deselected rows, then applies.
+void chooserApply(Tcl_Interp* interp) {
+    Chooser& c = chooser();
+    if (model::templateChoiceDeletes(interp, c.selected) &&
+        questionBox(interp, msg(interp, "dlg:confirmDelete2"), "yesno", "yes") != "yes")
+        return;
+    model::applyTemplateChoice(interp, c.selected);
+    clearSelection(interp);
+    redisplay(interp);
+    tk::destroy(interp, kChooser);
+}
+
+void openChooser(Tcl_Interp* interp) {
+    const std::string d = kChooser;
+    tk::destroy(interp, d);
+    tk::call(interp, {"toplevel", d});
+    tk::call(interp, {"wm", "title", d, msg(interp, "competitions")});
+    if (tk::exists(interp, ".top")) tk::call(interp, {"wm", "transient", d, ".top"});
+
+    const std::string head = d + ".head";
+    tk::call(interp, {"frame", head});
+    tk::call(interp, {"pack", head, "-side", "top", "-fill", "x", "-padx", 5, "-pady", 5});
+    tk::call(interp, {"entry", head + ".file", "-textvariable", "::fileTemplates", "-state", "readonly"});
+    tk::call(interp, {"button", head + ".load", "-text", msg(interp, "load"), "-command", "skating::folder:template:loadDialog"});
+    tk::call(interp, {"button", head + ".edit", "-text", msg(interp, "edit"), "-command", "skating::folder:template:edit"});
+    tk::call(interp, {"pack", head + ".edit", head + ".load", "-side", "right", "-padx", 2});
+    tk::call(interp, {"pack", head + ".file", "-side", "left", "-fill", "x", "-expand", 1});
+
+    const std::string buttons = d + ".buttons";
+    tk::call(interp, {"frame", buttons});
+    tk::call(interp, {"pack", buttons, "-side", "bottom", "-fill", "x", "-padx", 5, "-pady", 5});
+    tk::call(interp, {"button", buttons + ".ok", "-text", msg(interp, "dlg:ok"), "-width", 8, "-underline", 0,
+                      "-default", "active", "-command", "skating::folder:template:doit"});
+    tk::call(interp, {"button", buttons + ".cancel", "-text", msg(interp, "dlg:cancel"), "-width", 8, "-underline", 0,
+                      "-command", tcl::list({"destroy", d}).str()});
+    tk::call(interp, {"pack", buttons + ".ok", "-side", "left", "-padx", 20});
+    tk::call(interp, {"pack", buttons + ".cancel", "-side", "right", "-padx", 20});
+    tk::call(interp, {"label", d + ".count", "-textvariable", "::skating::templatesCount", "-anchor", "w"});
+    tk::call(interp, {"pack", d + ".count", "-side", "bottom", "-fill", "x", "-padx", 5});
+
+    const std::string sw = d + ".sw";
+    tk::call(interp, {"ScrolledWindow", sw, "-relief", "sunken", "-borderwidth", 1});
+    tk::call(interp, {"canvas", canvasPath(), "-background", "white", "-highlightthickness", 0, "-yscrollincrement",
+                      kRowHeight});
+    tk::call(interp, {sw, "setwidget", canvasPath()});
+    tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1, "-padx", 5});
+
+    for (const char* key : {"Up", "Down", "Prior", "Next", "Home", "End"})
+        tk::bindScript(interp, d, std::string("<Key-") + key + ">",
+                       tcl::list({"skating::folder:template:key", key}).str());
+    tk::bindScript(interp, d, "<Key-space>", "skating::folder:template:key space");
+    for (const char* seq : {"<Alt-o>", "<Alt-O>", "<Return>"})
+        tk::bindScript(interp, d, seq, "skating::folder:template:doit; break");
+    for (const char* seq : {"<Alt-a>", "<Alt-A>", "<Alt-c>", "<Alt-C>", "<Escape>"})
+        tk::bindScript(interp, d, seq, tcl::list({"destroy", d}).str() + "; break");
+
+    fillChooser(interp);
+    centerDialog(interp, tk::exists(interp, ".top") ? ".top" : ".", d, 600, 500);
+    tk::call(interp, {"focus", d});
+}
+
+// The editor's search: the next match of the pattern after the cursor, selected for the length
+// of the search text. Returns the start index or "".
+int charCount(Tcl_Interp* interp, const std::string& s) {
+    return std::stoi(tcl::eval(interp, {"string", "length", s}).str());
+}
+
+std::string searchNext(Tcl_Interp* interp, const std::string& text, const std::string& pattern) {
+    if (pattern.empty()) return {};
+    std::string index;
+    try {
+        index = tk::str(interp, {text, "search", "-regexp", "--", pattern, "insert", "end"});
+    } catch (const tcl::Error&) {
+        return {};  // a malformed expression finds nothing
+    }
+    if (index.empty()) return {};
+    std::string end = tk::str(interp, {text, "index", index + " + " + std::to_string(charCount(interp, pattern)) + " chars"});
+    tk::call(interp, {text, "tag", "remove", "sel", "1.0", "end"});
+    tk::call(interp, {text, "tag", "add", "sel", index, end});
+    // The cursor goes after the selection, so the next search finds the next match.
+    tk::call(interp, {text, "mark", "set", "insert", end});
+    tk::call(interp, {text, "see", index});
+    return index;
+}
+
+std::string editorText(Tcl_Interp* interp) { return std::string(kEditor) + ".t.text"; }
+
+void saveEditor(Tcl_Interp* interp, bool saveAs) {
+    std::string file = tcl::getVar(interp, "::fileTemplates");
+    if (saveAs) {
+        tk::FileDialog d;
+        d.save = true;
+        d.parent = kEditor;
+        d.fileTypes = {{msg(interp, "fileSkatingSkt"), ".skt"}, {msg(interp, "fileAll"), "*"}};
+        d.defaultExtension = ".skt";
+        if (!file.empty()) {
+            std::string dir = tk::str(interp, {"file", "dirname", file});
+            d.initialDir = dir;
+            d.initialFile = tk::str(interp, {"file", "tail", file});
+        }
+        file = tk::fileDialog(interp, d);
+        if (file.empty()) return;
+    }
+    std::string text = tk::str(interp, {editorText(interp), "get", "1.0", "end"});
+    model::Refusal refusal = model::saveTemplates(interp, file, text, !saveAs);
+    if (refusal) {
+        errorBox(interp, *refusal);
+        return;
+    }
+    tk::destroy(interp, kEditor);
+    if (tk::exists(interp, kChooser)) fillChooser(interp);
+}
+
+void openEditor(Tcl_Interp* interp) {
+    const std::string d = kEditor;
+    std::string file = tcl::getVar(interp, "::fileTemplates");
+    tk::destroy(interp, d);
+    std::optional<std::string> content = model::readTemplatesText(file);
+    if (!content) {
+        errorBox(interp, msg(interp, "dlg:templatesFailed") + " (" + file + ")");
+        return;
+    }
+    tk::call(interp, {"toplevel", d});
+    tk::call(interp, {"wm", "title", d, msg(interp, "competitions")});
+
+    const std::string b = d + ".buttons";
+    tk::call(interp, {"frame", b});
+    tk::call(interp, {"pack", b, "-side", "bottom", "-fill", "x", "-padx", 5, "-pady", 5});
+    tk::call(interp, {"button", b + ".save", "-text", msg(interp, "dlg:save"), "-underline", 0, "-command",
+                      "skating::folder:template:save 0"});
+    tk::call(interp, {"button", b + ".saveAs", "-text", msg(interp, "dlg:saveAs"), "-command",
+                      "skating::folder:template:save 1"});
+    tk::call(interp, {"button", b + ".cancel", "-text", msg(interp, "dlg:cancel"), "-underline", 0, "-command",
+                      tcl::list({"destroy", d}).str()});
+    tk::call(interp, {"pack", b + ".save", b + ".saveAs", "-side", "left", "-padx", 5});
+    tk::call(interp, {"pack", b + ".cancel", "-side", "right", "-padx", 5});
+
+    for (const char* which : {"replace", "search"}) {
+        std::string row = d + "." + which;
+        tk::call(interp, {"frame", row});
+        tk::call(interp, {"pack", row, "-side", "bottom", "-fill", "x", "-padx", 5, "-pady", 2});
+        tk::call(interp, {"label", row + ".l", "-text", msg(interp, which), "-width", 10, "-anchor", "w"});
+        tk::call(interp, {"entry", row + ".e", "-textvariable", std::string("::skating::templatesEdit:") + which});
+        tk::call(interp, {"button", row + ".b", "-text", msg(interp, which), "-command",
+                          std::string("skating::folder:template:") + which});
+        tk::call(interp, {"pack", row + ".l", "-side", "left"});
+        tk::call(interp, {"pack", row + ".b", "-side", "right"});
+        tk::call(interp, {"pack", row + ".e", "-side", "left", "-fill", "x", "-expand", 1});
+        bindEntry(interp, row + ".e", {}, true);
+    }
+    tk::call(interp, {"ScrolledWindow", d + ".t"});
+    tk::call(interp, {"text", editorText(interp), "-wrap", "none", "-undo", 1});
+    tk::call(interp, {d + ".t", "setwidget", editorText(interp)});
+    tk::call(interp, {"pack", d + ".t", "-side", "top", "-fill", "both", "-expand", 1, "-padx", 5, "-pady", 5});
+    tk::call(interp, {editorText(interp), "insert", "1.0", *content});
+    tk::call(interp, {editorText(interp), "mark", "set", "insert", "1.0"});
+    bindEntry(interp, editorText(interp), {}, true);
+
+    for (const char* seq : {"<Alt-s>", "<Alt-S>"}) tk::bindScript(interp, d, seq, "skating::folder:template:save 0; break");
+    for (const char* seq : {"<Alt-a>", "<Alt-A>", "<Alt-c>", "<Alt-C>", "<Escape>"})
+        tk::bindScript(interp, d, seq, tcl::list({"destroy", d}).str() + "; break");
+    centerDialog(interp, tk::exists(interp, ".top") ? ".top" : ".", d, 600, 500);
+}
+
+}  // namespace
+
+void registerTemplateCommands(Tcl_Interp* interp) {
+    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
+        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
+    };
+    def("folder:template", [interp](const std::vector<std::string>&) {
+        openChooser(interp);
+        return Obj();
+    });
+    def("folder:template:doit", [interp](const std::vector<std::string>&) {
+        chooserApply(interp);
+        return Obj();
+    });
+    def("folder:template:key", [interp](const std::vector<std::string>& a) {
+        if (a.at(0) == "space") toggle(interp, chooser().cursor);
+        else moveCursor(interp, a.at(0));
+        return Obj();
+    });
+    def("folder:template:click", [interp](const std::vector<std::string>& a) {
+        double y = std::stod(tk::str(interp, {canvasPath(), "canvasy", a.at(1)}));
+        toggle(interp, static_cast<int>((y - 2) / kRowHeight));
+        return Obj();
+    });
+    // The chooser's state, for the tests and plug-ins: the selected flags, the cursor.
+    def("folder:template:state", [](const std::vector<std::string>&) {
+        std::vector<std::string> flags;
+        for (bool b : chooser().selected) flags.push_back(b ? "1" : "0");
+        return tcl::list({tcl::list(flags), Obj(chooser().cursor)});
+    });
+    def("folder:template:loadDialog", [interp](const std::vector<std::string>&) {
+        tk::FileDialog d;
+        d.parent = kChooser;
+        d.fileTypes = {{msg(interp, "fileSkatingSkt"), ".skt"}, {msg(interp, "fileAll"), "*"}};
+        std::string current = tcl::getVar(interp, "::fileTemplates");
+        if (!current.empty()) {
+            d.initialDir = tk::str(interp, {"file", "dirname", current});
+            d.initialFile = tk::str(interp, {"file", "tail", current});
+        }
+        std::string file = tk::fileDialog(interp, d);
+        if (file.empty()) return Obj();
+        model::Refusal refusal = model::loadTemplates(interp, file);
+        if (refusal) errorBox(interp, *refusal);
+        if (tk::exists(interp, kChooser)) fillChooser(interp);
+        return Obj();
+    });
+    def("folder:template:edit", [interp](const std::vector<std::string>&) {
+        openEditor(interp);
+        return Obj();
+    });
+    def("folder:template:save", [interp](const std::vector<std::string>& a) {
+        saveEditor(interp, !a.empty() && a[0] == "1");
+        return Obj();
+    });
+    def("folder:template:search", [interp](const std::vector<std::string>&) {
+        std::string pattern = tcl::getVar(interp, "::skating::templatesEdit:search");
+        if (searchNext(interp, editorText(interp), pattern).empty()) tk::bell(interp);
+        return Obj();
+    });
+    def("folder:template:replace", [interp](const std::vector<std::string>&) {
+        std::string pattern = tcl::getVar(interp, "::skating::templatesEdit:search");
+        std::string replacement = tcl::getVar(interp, "::skating::templatesEdit:replace");
+        const std::string text = editorText(interp);
+        std::string index = searchNext(interp, text, pattern);
+        if (index.empty()) {
+            tk::bell(interp);
+            return Obj();
+        }
+        std::string end = tk::str(interp, {text, "index", "sel.last"});
+        tk::call(interp, {text, "delete", index, end});
+        tk::call(interp, {text, "insert", index, replacement});
+        std::string newEnd =
+            tk::str(interp, {text, "index", index + " + " + std::to_string(charCount(interp, replacement)) + " chars"});
+        tk::call(interp, {text, "tag", "remove", "sel", "1.0", "end"});
+        tk::call(interp, {text, "tag", "add", "sel", index, newEnd});
+        tk::call(interp, {text, "mark", "set", "insert", newEnd});
+        return Obj();
+    });
+}
+
+}  // namespace qz::ui
