@@ -334,6 +334,16 @@ std::string formatEmergency(Tcl_Interp* interp) {
     return out;
 }
 
+namespace {
+int injectedError = 0;
+int injectedCount = 0;
+}  // namespace
+
+void failWritesForTesting(int error, int count) {
+    injectedError = error;
+    injectedCount = count;
+}
+
 void writeFileAtomically(const std::string& path, std::string_view content) {
     std::string folder = folderOf(path);
     mode_t mode = 0666;
@@ -362,6 +372,10 @@ void writeFileAtomically(const std::string& path, std::string_view content) {
         ::unlink(temp.c_str());
         throw WriteError("error writing \"" + path + "\": " + systemReason(e), e, false);
     };
+    if (injectedCount > 0) {
+        --injectedCount;
+        fail(injectedError);
+    }
     const char* p = content.data();
     size_t left = content.size();
     while (left > 0) {

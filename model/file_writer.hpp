@@ -32,6 +32,10 @@ private:
 // A replaced file keeps its permissions. Throws WriteError.
 void writeFileAtomically(const std::string& path, std::string_view content);
 
+// For tests of the failure paths (a full disk cannot be made on demand): the next `count`
+// calls of writeFileAtomically fail while writing, with the system error `error`.
+void failWritesForTesting(int error, int count);
+
 // The normal layout of the whole event, byte for byte as saved (UTF-8 text, "\n" line ends).
 // Copies the event editor's attributes into the record first (`skating::syncAttributes`, when
 // that command exists) and deletes every `notes:` key that ends with a colon.

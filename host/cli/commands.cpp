@@ -1,6 +1,8 @@
 // The list of qzcli subcommands.
 #include "host/cli/command.hpp"
 #include "host/cli/script.hpp"
+#include "host/cli/check.hpp"
+#include "host/cli/resave.hpp"
 #include "host/cli/publish.hpp"
 
 namespace qz::cli {
@@ -9,6 +11,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     std::vector<std::unique_ptr<Command>> cmds;
     cmds.push_back(std::make_unique<ScriptCommand>());
     cmds.push_back(std::make_unique<PublishCommand>());
+    cmds.push_back(std::make_unique<CheckCommand>());
+    cmds.push_back(std::make_unique<ResaveCommand>());
     return cmds;
 }
 

@@ -1,0 +1,36 @@
+// qzcli resave IN OUT: the batch form of opening a file and saving it under another name.
+#include "host/cli/resave.hpp"
+
+#include "model/file_reader.hpp"
+#include "model/file_ui.hpp"
+#include "model/file_writer.hpp"
+
+#include <ostream>
+
+namespace qz::cli {
+
+int ResaveCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) {
+        err << "usage: qzcli resave " << usage() << "\n";
+        return 2;
+    }
+    Tcl_Interp* interp = newInterpreter({});
+    file::HeadlessFileUi ui;
+    ui.echo = &err;
+    int status = 0;
+    try {
+        file::LoadResult loaded = file::ioLoad(interp, args[0], ui);
+        if (!loaded.opened) {
+            status = 1;
+        } else if (!file::ioSave(interp, args[1], ui)) {
+            status = 1;  // the reason was printed through the ui
+        }
+    } catch (const std::exception& e) {
+        err << "qzcli resave: " << e.what() << "\n";
+        status = 1;
+    }
+    Tcl_DeleteInterp(interp);
+    return status;
+}
+
+}  // namespace qz::cli

@@ -1,0 +1,265 @@
+// The competition file writer: the normal layout byte for byte, the keys it leaves out, the
+// emergency layout and its numbering, and the safe replacement of files.
+#include "host/interp.hpp"
+#include "model/file_reader.hpp"
+#include "model/file_writer.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace qz;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+const fs::path kFixtures = fs::path(QZ_SOURCE_DIR) / "tests/model/fixtures/file";
+
+class FileWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        interp = host::createInterpreter("test_model", {});
+        dir = fs::temp_directory_path() /
+              ("qz_writer_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        file::failWritesForTesting(0, 0);
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, ec);
+        fs::remove_all(dir, ec);
+        Tcl_DeleteInterp(interp);
+    }
+    // The hostile event of the fixtures, with the editor's attribute table filled from it as
+    // a load would.
+    void loadRecords() {
+        tcl::eval(interp, {"source", (kFixtures / "event_records.tcl").string()});
+        if (!tcl::eval(interp, {"info", "commands", "::skating::setAttributes"}).str().empty())
+            tcl::eval(interp, {"skating::setAttributes"});
+    }
+    void set(const std::string& record, const std::string& key, const std::string& value) {
+        Record(interp, record).set(key, value);
+    }
+
+    Tcl_Interp* interp = nullptr;
+    fs::path dir;
+};
+
+TEST_F(FileWriterTest, WritesTheNormalLayoutByteForByte) {
+    loadRecords();
+    EXPECT_EQ(file::formatNormal(interp), readFile(kFixtures / "normal_layout.ska"));
+}
+
+TEST_F(FileWriterTest, ReadingTheNormalLayoutGivesBackTheSameNamesAndBytes) {
+    file::HeadlessFileUi ui;
+    ASSERT_TRUE(file::ioLoad(interp, (kFixtures / "normal_layout.ska").string(), ui).opened);
+    Record ev = eventRecord(interp);
+    EXPECT_EQ(ev.get("name:9"), "$dollar [bracket];");
+    EXPECT_EQ(ev.get("school:9"), "back\\slash");
+    EXPECT_EQ(ev.get("name:AA"), "open{brace");
+    EXPECT_EQ(ev.get("name:B"), "trailing\\\\");
+    EXPECT_EQ(Record(interp, "folder1").get("label"), "Latin {Open} \"A\" \\ $x [y]");
+    EXPECT_EQ(Record(interp, "folder2.Viennese Waltz").get("notes:finale:10:Viennese Waltz"), "1");
+    EXPECT_EQ(file::formatNormal(interp), readFile(kFixtures / "normal_layout.ska"));
+}
+
+TEST_F(FileWriterTest, LeavesOutResultsWorkingValuesAndRuleCounters) {
+    loadRecords();
+    std::string text = file::formatNormal(interp);
+    for (const char* absent : {"__11__", "t:temp", "t:place", "prt:", "v:overall", "v:results",
+                               "result", "totals", "rules", "places:", "select:old",
+                               "round:quarter", "round:128", "notes:finale:9: ", "stale"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+    // A notes key with an empty last component is removed from the record itself.
+    EXPECT_FALSE(Record(interp, "folder1").has("notes:finale:9:"));
+    EXPECT_TRUE(Record(interp, "folder1").has("notes:finale:10:__11__"));
+}
+
+TEST_F(FileWriterTest, WritesTheVersionOfTheFormatWhateverVersionWasRead) {
+    loadRecords();
+    set("event", "version", "4");
+    EXPECT_EQ(file::formatNormal(interp).substr(0, 25), "event {\n    version 15\n\n ");
+}
+
+TEST_F(FileWriterTest, OrdersMarksByRoundRankThenDanceThenCoupleNumber) {
+    loadRecords();
+    Record f(interp, "folder1");
+    f.unsetMatching("notes:*");
+    f.set("levels", "quarter quarter.2 semi finale");
+    for (const char* r : {"quarter"}) {
+        f.set(std::string("round:") + r + ":use", "1");
+        f.set(std::string("round:") + r + ":split", "0");
+    }
+    f.set("notes:finale:100:Samba", "1");
+    f.set("notes:finale:20:Samba", "1");
+    f.set("notes:quarter.2:3:Samba", "1");
+    f.set("notes:quarter:3:Rumba", "1");
+    f.set("notes:quarter:12:Jive", "1");
+    f.set("notes:semi:5:Samba", "1");
+    std::string text = file::formatNormal(interp);
+    std::vector<std::string> order = {"notes:quarter:12:Jive", "notes:quarter:3:Rumba",
+                                      "notes:quarter.2:3:Samba", "notes:semi:5:Samba",
+                                      "notes:finale:20:Samba", "notes:finale:100:Samba"};
+    size_t at = 0;
+    for (const auto& key : order) {
+        size_t pos = text.find("    " + key + " ");
+        ASSERT_NE(pos, std::string::npos) << key;
+        EXPECT_GT(pos, at) << key;
+        at = pos;
+    }
+}
+
+TEST_F(FileWriterTest, WritesSecondChanceNumbersOnlyWhenPresentAndItsNameOnlyWhenSplit) {
+    loadRecords();
+    Record f(interp, "folder1");
+    f.unset("round:semi.2:nb");
+    f.set("round:semi.2:nbSelected", "1");
+    f.set("round:semi:split", "0");
+    std::string text = file::formatNormal(interp);
+    EXPECT_NE(text.find("    round:semi:nbSelected 2\n    round:semi.2:nbSelected 1\n"
+                        "    round:semi:name {1/2 Finale}\n    round:finale:use 1\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("round:semi.2:name"), std::string::npos);
+}
+
+TEST_F(FileWriterTest, FailsWhenARoundOfTheLevelsLacksItsKeys) {
+    struct Case {
+        const char* record;
+        const char* key;
+    };
+    for (const Case& c : {Case{"folder1", "round:finale:name"}, Case{"folder1", "round:semi:split"},
+                          Case{"folder1", "round:semi.2:name"}, Case{"folder1", "levels"},
+                          Case{"folder2.Waltz", "round:finale:use"}}) {
+        loadRecords();
+        Record(interp, c.record).unset(c.key);
+        EXPECT_THROW(file::formatNormal(interp), tcl::Error) << c.key;
+    }
+}
+
+TEST_F(FileWriterTest, EmergencyLayoutKeepsEveryKeyButWorkingAndPrintValues) {
+    loadRecords();
+    std::string text = file::formatEmergency(interp);
+    EXPECT_EQ(text.substr(0, text.find("folder1 {")),
+              readFile(kFixtures / "normal_layout.ska").substr(0, text.find("folder1 {")));
+    for (const char* present : {"notes:finale:10:__11__", "result:semi", "v:overall:dances",
+                                "select:old", "round:quarter:name", "v:results"})
+        EXPECT_NE(text.find(present), std::string::npos) << present;
+    EXPECT_EQ(text.find("t:place"), std::string::npos);
+    EXPECT_EQ(text.find("prt:Samba"), std::string::npos);
+    // The ten-dance competition comes before its sub-competitions, in the order of its dances.
+    size_t parent = text.find("\nfolder2 {");
+    size_t waltz = text.find("\nfolder2.Waltz {");
+    size_t viennese = text.find("\n{folder2.Viennese Waltz} {");
+    ASSERT_NE(parent, std::string::npos);
+    EXPECT_LT(parent, waltz);
+    EXPECT_LT(waltz, viennese);
+}
+
+TEST_F(FileWriterTest, EmergencyFileIsReadBackWithItsMarks) {
+    loadRecords();
+    Record(interp, "folder1").unset("round:finale:name");  // what made the normal save fail
+    file::HeadlessFileUi ui;
+    std::string name = file::ioSaveDirty(interp, (dir / "cup.ska").string(), ui);
+    ASSERT_EQ(name, (dir / "cup.save1.ska").string());
+    ASSERT_TRUE(file::ioLoad(interp, name, ui).opened);
+    EXPECT_EQ(Record(interp, "folder1").get("notes:semi:9:Cha Cha"), "0 1 1");
+    EXPECT_EQ(Record(interp, "folder2.Viennese Waltz").get("couples:all"), "10");
+}
+
+TEST_F(FileWriterTest, EmergencyNumberingTakesTheFirstFreeNumberAndNinetyNineWhenFull) {
+    std::string event = (dir / "cup.ska").string();
+    EXPECT_EQ(file::emergencyFileName(event), (dir / "cup.save1.ska").string());
+    writeBytes(dir / "cup.save1.ska", "x");
+    writeBytes(dir / "cup.save3.ska", "x");
+    EXPECT_EQ(file::emergencyFileName(event), (dir / "cup.save2.ska").string());
+    for (int n = 1; n <= 99; ++n) writeBytes(dir / ("cup.save" + std::to_string(n) + ".ska"), "x");
+    EXPECT_EQ(file::emergencyFileName(event), (dir / "cup.save99.ska").string());
+}
+
+TEST_F(FileWriterTest, FileBaseDropsOnlyTheLastExtensionOfTheName) {
+    struct Case {
+        const char* path;
+        const char* base;
+    };
+    for (const Case& c : {Case{"/x/cup.ska", "/x/cup"}, Case{"unknown", "unknown"},
+                          Case{"/x.d/cup", "/x.d/cup"}, Case{"a.b.ska", "a.b"},
+                          Case{"cup.autosave.ska", "cup.autosave"}})
+        EXPECT_EQ(file::fileBase(c.path), c.base) << c.path;
+}
+
+TEST_F(FileWriterTest, FailedWriteLeavesThePreviousFileInPlace) {
+    fs::path target = dir / "cup.ska";
+    writeBytes(target, "previous");
+    file::failWritesForTesting(ENOSPC, 1);
+    try {
+        file::writeFileAtomically(target.string(), "new text");
+        FAIL() << "no error";
+    } catch (const file::WriteError& e) {
+        EXPECT_EQ(e.error(), ENOSPC);
+        EXPECT_FALSE(e.opening());
+    }
+    EXPECT_EQ(readFile(target), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1)
+        << "the temporary file was left behind";
+    file::writeFileAtomically(target.string(), "new text");
+    EXPECT_EQ(readFile(target), "new text");
+}
+
+TEST_F(FileWriterTest, ReplacedFileKeepsItsPermissions) {
+    fs::path target = dir / "cup.ska";
+    writeBytes(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    file::writeFileAtomically(target.string(), "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(FileWriterTest, SaveIntoAFolderThatIsNotWritableShowsTheBoxAndRaisesNothing) {
+    loadRecords();
+    file::HeadlessFileUi ui;
+    std::string target = (dir / "missing" / "cup.ska").string();
+    EXPECT_FALSE(file::ioSave(interp, target, ui));
+    ASSERT_EQ(ui.entries("error: ").size(), 1u);
+    std::string expected = msg(interp, "dlg:cannotWrite");
+    if (auto p = expected.find("%s"); p != std::string::npos) expected.replace(p, 2, target);
+    EXPECT_EQ(ui.log[0], "error: " + msg(interp, "dlg:cannotWrite") + ": " + expected);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(FileWriterTest, SaveCommandReportsAFullDiskInErrorCode) {
+    loadRecords();
+    file::failWritesForTesting(ENOSPC, 1);
+    std::string target = (dir / "cup.ska").string();
+    int code = Tcl_EvalObjv(interp, 2,
+                            std::vector<Tcl_Obj*>{tcl::Obj("skating::io:save").get(),
+                                                  tcl::Obj(target).get()}
+                                .data(),
+                            TCL_EVAL_GLOBAL);
+    EXPECT_EQ(code, TCL_ERROR);
+    EXPECT_EQ(tcl::getVar(interp, "errorCode").substr(0, 12), "POSIX ENOSPC");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(tcl::eval(interp, {"skating::io:save", target}).str(), "1");
+    EXPECT_EQ(readFile(target), readFile(kFixtures / "normal_layout.ska"));
+}
+
+}  // namespace
