@@ -145,7 +145,7 @@ std::string roundNavLinks(Tcl_Interp* interp, const std::string& folder, const s
 
 // Reads:  levels, couples:<round>, couples:<next>, judges:<round>, dances, dances:<round>,
 //         notes:<round>:<couple>:<dance>, round:<round>:split, comments:<round>, result:<round>
-// Writes: result:<round> (through class:round)
+// Writes: result:<round> (through class:round), dances:<round> when absent
 void pageRound(Site& site, const std::string& folder, const std::string& round) {
     if (round == "finale") {
         pageFinale(site, folder);
@@ -158,6 +158,8 @@ void pageRound(Site& site, const std::string& folder, const std::string& round) 
     int at = indexOf(levels, round);
     std::string next = at >= 0 && at + 1 < static_cast<int>(levels.size()) ? levels[static_cast<size_t>(at + 1)] : "";
     bool nextFilled = !next.empty() && f.has("couples:" + next);
+    // A round never shown has no dance list yet; it counts every dance, as its page would.
+    if (!f.has("dances:" + round)) f.setList("dances:" + round, f.getList("dances"));
     std::string state = tcl::eval(interp, {"::skating::class:round", folder, round, nextFilled ? "1" : "0"}).str();
     std::string body = folderTitle(interp, folder);
     if (state != "1") {
