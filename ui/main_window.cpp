@@ -6,6 +6,7 @@
 
 #include "host/interp.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace qz::ui {
@@ -303,10 +304,60 @@ std::pair<std::string, std::string> splitNode(const std::string& node) {
     return {node.substr(0, dot), node.substr(dot + 1)};
 }
 
+// Brings the children of a competition node in line with its record: one node per round of
+// `levels` (or per dance of a ten-dance competition) and the result node. Existing nodes keep
+// their state; nodes of rounds no longer planned go.
+// Reads: <folder>(mode, levels, dances, round:<r>:split, round:<r>:name).
+void syncRoundNodes(Tcl_Interp* interp, const std::string& folder) {
+    const std::string tree = treePath(interp);
+    Record record = folderRecord(interp, folder);
+    struct Node {
+        std::string id, text, data, image;
+    };
+    std::vector<Node> wanted;
+    if (record.get("mode", "normal") == "ten") {
+        for (const std::string& dance : record.getList("dances")) {
+            std::string id = dance;
+            std::replace(id.begin(), id.end(), ' ', '_');
+            wanted.push_back({folder + "." + id, dance, tcl::list({"dance", dance}).str(), "imgRound"});
+        }
+    } else {
+        for (const std::string& round : record.getList("levels")) {
+            std::string name = record.get("round:" + round + ":name", round);
+            try {
+                Obj r;
+                if (callIfExists(interp, {"skating::rounds:getName", folder, round}, &r)) name = r.str();
+            } catch (const tcl::Error&) {
+            }
+            std::string image = "imgRound";
+            if (round.size() > 2 && round.compare(round.size() - 2, 2, ".2") == 0) image = "imgRoundChance";
+            else if (record.get("round:" + round + ":split") == "1") image = "imgRoundMain";
+            wanted.push_back({folder + "." + round, name, tcl::list({"round", round}).str(), image});
+        }
+    }
+    wanted.push_back({folder + ".__result__", msg(interp, "result"), "result", "imgResult"});
+    std::vector<std::string> present = tcl::splitList(tk::str(interp, {tree, "nodes", folder}));
+    for (const std::string& node : present) {
+        bool keep = std::any_of(wanted.begin(), wanted.end(), [&](const Node& n) { return n.id == node; });
+        if (!keep) tk::call(interp, {tree, "delete", node});
+    }
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const Node& n = wanted[i];
+        if (tk::str(interp, {tree, "exists", n.id}) == "1") {
+            tk::call(interp, {tree, "itemconfigure", n.id, "-text", n.text, "-data", n.data, "-image", n.image});
+            tk::call(interp, {tree, "move", folder, n.id, static_cast<int>(i)});
+        } else {
+            tk::call(interp, {tree, "insert", static_cast<int>(i), folder, n.id, "-text", n.text, "-data", n.data,
+                              "-image", n.image});
+        }
+    }
+}
+
 void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
     if (!mainWindowExists(interp)) return;
     const std::string tree = treePath(interp);
     if (tk::str(interp, {tree, "exists", folder}) != "1") return;
+    syncRoundNodes(interp, folder);
     Record gui = guiRecord(interp);
     // The normal and disabled colours are those of a check button on this platform.
     static std::string normal, disabled;
