@@ -1,0 +1,251 @@
+// Reading competition files: the character set chosen by the second line, newer versions, the
+// conversions of every older version, records that are ignored and files that are not
+// competition files.
+#include "host/interp.hpp"
+#include "model/file_conversions.hpp"
+#include "model/file_reader.hpp"
+#include "model/file_writer.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace qz;
+
+namespace {
+
+const fs::path kFixtures = fs::path(QZ_SOURCE_DIR) / "tests/model/fixtures/file";
+
+class FileReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { interp = host::createInterpreter("test_model", {}); }
+    void TearDown() override { Tcl_DeleteInterp(interp); }
+
+    file::LoadResult load(const std::string& fixture) {
+        return file::ioLoad(interp, (kFixtures / fixture).string(), ui);
+    }
+    Record rec(const std::string& name) { return Record(interp, name); }
+    std::vector<std::string> list(const std::string& record, const std::string& key) {
+        return rec(record).getList(key);
+    }
+
+    Tcl_Interp* interp = nullptr;
+    file::HeadlessFileUi ui;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(FileReaderTest, ReadsFilesBeforeVersion9AsCp1252AndLaterAsUtf8) {
+    struct Case {
+        const char* fixture;
+        int version;
+    };
+    for (const Case& c : {Case{"v8.ska", 8}, Case{"v9.ska", 9}}) {
+        ASSERT_TRUE(load(c.fixture).opened) << c.fixture;
+        EXPECT_EQ(rec("event").get("name:1"), "Ren\u00e9 \u20ac") << c.fixture;
+        EXPECT_EQ(rec("event").get("name:A"), "Fran\u00e7oise") << c.fixture;
+        EXPECT_EQ(rec("event").get("version"), std::to_string(c.version));
+    }
+}
+
+TEST_F(FileReaderTest, SecondLineDecidesTheCharacterSet) {
+    struct Case {
+        const char* secondLine;
+        const char* expected;  // the bytes C3 A9 read as ...
+    };
+    for (const Case& c : {Case{"    version 8", "\u00c3\u00a9"}, Case{"    version 9", "\u00e9"},
+                          Case{"\tversion   15  ", "\u00e9"}, Case{"    couples {}", "\u00c3\u00a9"},
+                          Case{"    version 9x", "\u00c3\u00a9"}}) {
+        int lineVersion = 0;
+        std::string bytes = std::string("event {\n") + c.secondLine + "\n name:1 {\xc3\xa9}\n}\n";
+        std::string text = file::decodeFileText(interp, bytes, lineVersion);
+        EXPECT_NE(text.find(std::string("{") + c.expected + "}"), std::string::npos) << c.secondLine;
+    }
+}
+
+TEST_F(FileReaderTest, NewerVersionShowsTheInformationAndLoads) {
+    file::LoadResult r = load("v16.ska");
+    EXPECT_TRUE(r.opened);
+    EXPECT_TRUE(r.tooRecent);
+    ASSERT_EQ(ui.entries("info: ").size(), 1u);
+    EXPECT_EQ(ui.log[0],
+              "info: " + msg(interp, "dlg:information") + ": " + msg(interp, "dlg:loadTooRecent"));
+    EXPECT_EQ(rec("event").get("name:1"), "Ren\u00e9");
+    EXPECT_EQ(rec("event").get("useCountry"), "1");  // no conversion for a newer file
+    EXPECT_EQ(rec("event").get("version"), "16");
+}
+
+TEST_F(FileReaderTest, CurrentVersionShowsNoMessage) {
+    ASSERT_TRUE(load("normal_layout.ska").opened);
+    EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(FileReaderTest, FileWithoutVersionIsConvertedFromVersion1) {
+    ASSERT_TRUE(load("v1.ska").opened);
+    Record ev = rec("event");
+    EXPECT_EQ(ev.get("version"), "1");
+    EXPECT_EQ(ev.get("panels"), "");
+    EXPECT_EQ(ev.get("useCountry"), "0");
+    Record f = rec("folder1");
+    EXPECT_EQ(f.get("mode"), "normal");
+    EXPECT_EQ(f.get("round:use50%rule"), "0");
+    EXPECT_EQ(f.get("judges:requested"), "");
+    EXPECT_EQ(list("folder1", "judges:finale"), (Strings{"A", "B"}));
+    EXPECT_FALSE(f.has("judges"));
+    EXPECT_EQ(list("folder1", "couples:names"), (Strings{"1", "2"}));
+    // select:<round>:dances became dances:<round>, other select: keys notes:, and the old
+    // notes of the final moved under notes:finale:.
+    EXPECT_EQ(f.get("dances:finale"), "Waltz");
+    EXPECT_EQ(f.get("notes:semi:1:Waltz"), "1 0");
+    EXPECT_EQ(f.get("notes:finale:1:Waltz"), "1 2");
+    EXPECT_EQ(f.get("notes:finale:2:Waltz"), "2 1");
+    EXPECT_TRUE(f.keys("select:*").empty());
+    EXPECT_FALSE(f.has("notes:1:Waltz"));
+    EXPECT_EQ(list("folder1", "startIn:finale"), (Strings{"1", "2"}));
+    EXPECT_EQ(f.get("panels"), "");
+}
+
+TEST_F(FileReaderTest, Version3JudgesNumberedPerPanelGetLettersAndCompetitionsFollow) {
+    ASSERT_TRUE(load("v3.ska").opened);
+    Record ev = rec("event");
+    EXPECT_EQ(list("event", "judges"), (Strings{"A", "B", "C"}));
+    EXPECT_EQ(ev.get("name:A"), "Anna");
+    EXPECT_EQ(ev.get("name:B"), "Bert");
+    EXPECT_EQ(ev.get("name:C"), "Carl");
+    EXPECT_TRUE(ev.keys("judges:*").empty());
+    EXPECT_TRUE(ev.keys("name:*:*").empty());
+    EXPECT_EQ(ev.get("panels"), "");
+    // The competition judged by panel 2: its judge 1 is Carl, now C.
+    Record f = rec("folder1");
+    EXPECT_EQ(list("folder1", "judges:finale"), (Strings{"C"}));
+    EXPECT_FALSE(f.has("panel"));
+    EXPECT_EQ(f.get("round:generation"), "auto");
+}
+
+TEST_F(FileReaderTest, Version4JudgesAreLetteredPanelByPanelInTextOrder) {
+    ASSERT_TRUE(load("v4.ska").opened);
+    // Panel 1 holds 2, 10, 1: in text order 1, 10, 2.
+    EXPECT_EQ(list("event", "judges"), (Strings{"A", "B", "C", "D"}));
+    Record ev = rec("event");
+    EXPECT_EQ(ev.get("name:A"), "Anna");
+    EXPECT_EQ(ev.get("name:B"), "Dora");
+    EXPECT_EQ(ev.get("name:C"), "Bert");
+    EXPECT_EQ(ev.get("name:D"), "Carl");
+    EXPECT_EQ(ev.get("panels"), "");
+    // Only version 3 competitions name a panel; version 4 keeps the judges as they are.
+    EXPECT_EQ(list("folder1", "judges:finale"), (Strings{"1"}));
+}
+
+TEST_F(FileReaderTest, Version6CompetitionsGetTheKeysOfLaterVersions) {
+    ASSERT_TRUE(load("v6.ska").opened);
+    Record f = rec("folder1");
+    EXPECT_EQ(f.get("round:explicitNames"), guiRecord(interp).get("pref:explicitNames", "1"));
+    EXPECT_EQ(list("folder1", "judges:semi"), (Strings{"A", "B"}));
+    EXPECT_EQ(list("folder1", "judges:finale"), (Strings{"A", "B"}));
+    EXPECT_FALSE(f.has("judges"));
+    EXPECT_EQ(f.get("heats:semi:couples"), "random");
+    EXPECT_FALSE(f.has("heats:finale:couples"));
+    EXPECT_EQ(list("folder1", "couples:names"), (Strings{"1", "2", "3"}));
+    EXPECT_EQ(list("folder1", "startIn:semi"), (Strings{"1", "2", "3"}));
+    EXPECT_EQ(f.get("startIn:finale"), "");
+    EXPECT_EQ(f.get("round:use50%rule"), "0");
+    EXPECT_EQ(f.get("panels"), "");
+    EXPECT_EQ(rec("event").get("useCountry"), "0");
+
+    // The ten-dance competition: its sub-competitions are converted, the parent keeps its mode.
+    EXPECT_EQ(rec("folder2").get("mode"), "ten");
+    for (const char* sub : {"folder2.Waltz", "folder2.Viennese Waltz"}) {
+        Record s = rec(sub);
+        EXPECT_EQ(s.get("round:use50%rule"), "0") << sub;
+        EXPECT_EQ(s.get("couples:names"), s.get("couples:all")) << sub;
+        EXPECT_EQ(s.get("panels"), "") << sub;
+        EXPECT_TRUE(s.has("judges:requested")) << sub;
+        EXPECT_TRUE(s.has("round:finale:nb")) << sub;
+        EXPECT_FALSE(s.has("startIn:finale")) << sub;
+    }
+    EXPECT_EQ(rec("folder2.Viennese Waltz").get("judges:requested"), "B");
+    // What was read can be written.
+    EXPECT_NO_THROW(file::formatNormal(interp));
+}
+
+TEST_F(FileReaderTest, MissingRoundKeysAreCompletedForEveryRoundId) {
+    ASSERT_TRUE(load("v6.ska").opened);
+    Record f = rec("folder1");
+    for (const char* r : {"128", "64", "32", "16", "eight", "quarter", "semi", "prefinale", "finale"}) {
+        std::string pre = std::string("round:") + r + ":";
+        for (const char* field : {"use", "nb", "split", "name"}) EXPECT_TRUE(f.has(pre + field)) << pre << field;
+        EXPECT_TRUE(f.has(std::string("round:") + r + ".2:nb")) << r;
+    }
+    // Names present in the file stay.
+    EXPECT_EQ(f.get("round:semi:name"), "Semi");
+    EXPECT_EQ(f.get("round:finale:name"), "Final");
+}
+
+TEST_F(FileReaderTest, CompletedNamesCountBackFromTheFinalWithoutExplicitNames) {
+    Record(interp, "folder5").set("levels", "eight quarter.2 finale");
+    Record(interp, "folder5").set("round:explicitNames", "0");
+    Record(interp, "folder5").set("round:finale:name", "kept");
+    file::completeRoundKeys(interp, "folder5");
+    Record f = rec("folder5");
+    // Two rounds before the final (a second-chance round counts): named as a quarter-final.
+    EXPECT_EQ(f.get("round:eight:name"), msg(interp, "round:quarter"));
+    EXPECT_EQ(f.get("round:finale:name"), "kept");
+    // Rounds outside the plan take their own name.
+    EXPECT_EQ(f.get("round:semi:name"), msg(interp, "round:semi"));
+    EXPECT_NE(msg(interp, "round:quarter"), msg(interp, "round:eight"));
+    EXPECT_EQ(f.get("round:semi:use"), "0");
+}
+
+TEST_F(FileReaderTest, LineEndsOfEveryPlatformAreRead) {
+    ASSERT_TRUE(load("crlf.ska").opened);
+    EXPECT_EQ(rec("event").get("general:comment"), "one\ntwo\nthree");
+    EXPECT_EQ(rec("event").get("version"), "15");
+}
+
+TEST_F(FileReaderTest, RecordsOutsideTheEventAreIgnored) {
+    file::LoadResult r = load("ignored.ska");
+    EXPECT_EQ(r.ignoredRecords, (Strings{"folder9", "gui"}));
+    EXPECT_FALSE(rec("folder9").exists());
+    EXPECT_NE(guiRecord(interp).get("pref:save:auto"), "0");
+}
+
+TEST_F(FileReaderTest, TextThatIsNotACompetitionFileLeavesTheEventUntouched) {
+    ASSERT_TRUE(load("normal_layout.ska").opened);
+    std::string before = file::formatEmergency(interp);
+    for (const char* bad : {"unbalanced.ska", "odd_body.ska"}) {
+        EXPECT_THROW(load(bad), file::ParseError) << bad;
+        EXPECT_EQ(file::formatEmergency(interp), before) << bad;
+        EXPECT_TRUE(rec("folder2.Viennese Waltz").exists()) << bad;
+    }
+    // Through the interpreter command the error reaches the caller as an error.
+    EXPECT_THROW(tcl::eval(interp, {"skating::io:load", (kFixtures / "unbalanced.ska").string()}),
+                 tcl::Error);
+    EXPECT_EQ(file::formatEmergency(interp), before);
+}
+
+TEST_F(FileReaderTest, FileThatCannotBeOpenedShowsTheReasonAndChangesNothing) {
+    ASSERT_TRUE(load("normal_layout.ska").opened);
+    std::string missing = (kFixtures / "no_such_file.ska").string();
+    EXPECT_EQ(tcl::eval(interp, {"skating::io:load", missing}).str(), "0");
+    file::LoadResult r = file::ioLoad(interp, missing, ui);
+    EXPECT_FALSE(r.opened);
+    ASSERT_EQ(ui.entries("error: ").size(), 1u);
+    EXPECT_EQ(ui.log.back(), "error: " + msg(interp, "dlg:error") + ": " + msg(interp, "dlg:cantOpen") +
+                                 " '" + missing + "'.\n\n(no such file or directory)");
+    EXPECT_EQ(rec("event").get("general:title"), "Cup 2026");
+}
+
+TEST_F(FileReaderTest, LoadingDiscardsEveryRecordOfThePreviousEvent) {
+    ASSERT_TRUE(load("normal_layout.ska").opened);
+    Record(interp, "folder7").set("label", "not listed");
+    ASSERT_TRUE(load("v8.ska").opened);
+    for (const char* gone : {"folder1", "folder2", "folder2.Waltz", "folder2.Viennese Waltz", "folder7"})
+        EXPECT_FALSE(rec(gone).exists()) << gone;
+    EXPECT_FALSE(rec("event").has("general:title"));
+}
+
+}  // namespace
