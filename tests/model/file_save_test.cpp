@@ -1,0 +1,252 @@
+// The save sequence of the window, driven headless: file names, backups, automatic saves,
+// the failure paths and the timer.
+#include "host/interp.hpp"
+#include "model/file_save.hpp"
+#include "model/file_writer.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace qz;
+using file::SaveMode;
+using file::SaveOutcome;
+
+namespace {
+
+const fs::path kFixtures = fs::path(QZ_SOURCE_DIR) / "tests/model/fixtures/file";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FileSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        interp = host::createInterpreter("test_model", {});
+        tcl::eval(interp, {"source", (kFixtures / "event_records.tcl").string()});
+        if (!tcl::eval(interp, {"info", "commands", "::skating::setAttributes"}).str().empty())
+            tcl::eval(interp, {"skating::setAttributes"});
+        dir = fs::temp_directory_path() /
+              ("qz_save_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        gui().set("pref:save:auto", "5");
+        gui().set("pref:save:backup", "1");
+        gui().set("v:autosave:timer", "-1");
+        gui().set("v:modified", "1");
+        gui().set("v:filename", (dir / "cup.ska").string());
+        cwd = fs::current_path();
+    }
+    void TearDown() override {
+        file::failWritesForTesting(0, 0);
+        fs::current_path(cwd);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        Tcl_DeleteInterp(interp);
+    }
+    Record gui() { return guiRecord(interp); }
+    SaveOutcome save(SaveMode mode) { return file::guiSave(interp, ui, mode); }
+    std::string expectedNormal() { return file::formatNormal(interp); }
+
+    Tcl_Interp* interp = nullptr;
+    file::HeadlessFileUi ui;
+    fs::path dir, cwd;
+};
+
+TEST_F(FileSaveTest, SaveWithANameWritesTheFileFlashesAndRearmsTheAutomaticSave) {
+    gui().set("v:autosave:timer", "after#old");
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::Saved);
+    EXPECT_EQ(readFile(dir / "cup.ska"), expectedNormal());
+    EXPECT_EQ(ui.entries("flash: "), (std::vector<std::string>{"flash: 1000"}));
+    EXPECT_EQ(ui.entries("cancel: "), (std::vector<std::string>{"cancel: after#old"}));
+    EXPECT_EQ(ui.pendingDelayMs, 300000);
+    EXPECT_EQ(gui().get("v:autosave:timer"), ui.pendingTimer);
+    EXPECT_EQ(gui().get("v:modified"), "0");
+    EXPECT_TRUE(ui.entries("dialog: ").empty());
+    EXPECT_TRUE(ui.entries("error: ").empty());
+}
+
+TEST_F(FileSaveTest, BackupKeepsOnlyThePreviousVersion) {
+    std::ofstream(dir / "cup.ska") << "first";
+    ASSERT_EQ(save(SaveMode::Save), SaveOutcome::Saved);
+    EXPECT_EQ(readFile(dir / "cup.bak.ska"), "first");
+    Record(interp, "event").set("general:title", "Second");
+    std::string second = readFile(dir / "cup.ska");
+    ASSERT_EQ(save(SaveMode::Save), SaveOutcome::Saved);
+    EXPECT_EQ(readFile(dir / "cup.bak.ska"), second);
+    EXPECT_NE(readFile(dir / "cup.ska").find("general:title Second"), std::string::npos);
+}
+
+TEST_F(FileSaveTest, NoBackupWhenThePreferenceIsOffOrTheSaveIsAutomatic) {
+    struct Case {
+        const char* backup;
+        SaveMode mode;
+    };
+    for (const Case& c : {Case{"0", SaveMode::Save}, Case{"1", SaveMode::Automatic}}) {
+        std::ofstream(dir / "cup.ska") << "first";
+        gui().set("pref:save:backup", c.backup);
+        EXPECT_EQ(save(c.mode), SaveOutcome::Saved);
+        EXPECT_FALSE(fs::exists(dir / "cup.bak.ska")) << c.backup;
+    }
+}
+
+TEST_F(FileSaveTest, AutomaticSaveWritesTheAutosaveCopyBesideTheEvent) {
+    std::ofstream(dir / "cup.ska") << "the user's file";
+    EXPECT_EQ(save(SaveMode::Automatic), SaveOutcome::Saved);
+    EXPECT_EQ(readFile(dir / "cup.autosave.ska"), expectedNormal());
+    EXPECT_EQ(readFile(dir / "cup.ska"), "the user's file");
+    EXPECT_EQ(ui.entries("flash: ").size(), 1u);
+    EXPECT_EQ(ui.pendingDelayMs, 300000);
+}
+
+TEST_F(FileSaveTest, UnnamedEventSavesAutomaticallyInTheWorkingFolder) {
+    fs::current_path(dir);
+    gui().set("v:filename", msg(interp, "noName"));
+    EXPECT_EQ(save(SaveMode::Automatic), SaveOutcome::Saved);
+    EXPECT_TRUE(fs::exists(dir / (msg(interp, "noName") + ".autosave.ska")));
+    EXPECT_TRUE(ui.entries("dialog: ").empty());
+}
+
+TEST_F(FileSaveTest, SaveUnderANameAsksAndTakesTheChosenName) {
+    struct Case {
+        SaveMode mode;
+        bool named;
+        bool flash;
+    };
+    for (const Case& c : {Case{SaveMode::ChooseName, true, false}, Case{SaveMode::ChooseName, false, false},
+                          Case{SaveMode::Save, false, true}}) {
+        ui.log.clear();
+        fs::current_path(dir);
+        gui().set("v:filename", c.named ? (dir / "cup.ska").string() : msg(interp, "noName"));
+        std::string chosen = (dir / "chosen.ska").string();
+        fs::remove(chosen);
+        ui.saveFileName = chosen;
+        EXPECT_EQ(save(c.mode), SaveOutcome::Saved);
+        std::string expectedDialog = c.named ? "dialog: " + dir.string() + " cup.ska"
+                                             : "dialog: " + dir.string() + " " + msg(interp, "noName");
+        EXPECT_EQ(ui.entries("dialog: "), (std::vector<std::string>{expectedDialog}));
+        EXPECT_EQ(gui().get("v:filename"), chosen);
+        EXPECT_EQ(gui().get("pref:print:html:outputdir"), dir.string() + "/web");
+        EXPECT_EQ(ui.entries("filename: "), (std::vector<std::string>{"filename: " + chosen}));
+        EXPECT_EQ(ui.entries("flash: ").size(), c.flash ? 1u : 0u);
+        EXPECT_TRUE(fs::exists(chosen));
+    }
+}
+
+TEST_F(FileSaveTest, CancelledDialogChangesNothing) {
+    ui.saveFileName.reset();
+    std::string before = gui().get("v:filename");
+    EXPECT_EQ(save(SaveMode::ChooseName), SaveOutcome::Cancelled);
+    EXPECT_EQ(gui().get("v:filename"), before);
+    EXPECT_EQ(gui().get("v:modified"), "1");
+    EXPECT_TRUE(ui.entries("schedule: ").empty());
+    EXPECT_FALSE(fs::exists(dir / "cup.ska"));
+}
+
+TEST_F(FileSaveTest, FolderThatIsNotWritableStopsSilently) {
+    for (SaveMode mode : {SaveMode::Save, SaveMode::Automatic}) {
+        gui().set("v:filename", (dir / "missing" / "cup.ska").string());
+        EXPECT_EQ(save(mode), SaveOutcome::FolderNotWritable);
+        EXPECT_EQ(gui().get("v:modified"), "1");
+        EXPECT_TRUE(ui.entries("error: ").empty());
+        EXPECT_TRUE(ui.entries("schedule: ").empty());
+    }
+}
+
+TEST_F(FileSaveTest, InternalErrorReportsCriticalWritesTheEmergencyFileAndStopsAutosave) {
+    Record(interp, "folder1").unset("round:finale:name");
+    gui().set("v:autosave:timer", "after#old");
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::InternalError);
+    auto internal = ui.entries("internal: ");
+    ASSERT_EQ(internal.size(), 1u);
+    EXPECT_EQ(internal[0].substr(0, 20), "internal: CRITICAL: ");
+    EXPECT_NE(internal[0].find("round:finale:name"), std::string::npos);
+    ASSERT_TRUE(fs::exists(dir / "cup.save1.ska"));
+    std::string text = msg(interp, "dlg:errorWriteBackup");
+    if (auto p = text.find("%s"); p != std::string::npos) text.replace(p, 2, (dir / "cup.save1.ska").string());
+    EXPECT_EQ(ui.entries("error: ").back(), "error: " + msg(interp, "dlg:error") + ": " + text);
+    EXPECT_FALSE(fs::exists(dir / "cup.ska"));
+    EXPECT_EQ(ui.entries("cancel: ").size(), 1u);
+    EXPECT_TRUE(ui.entries("schedule: ").empty());
+    EXPECT_EQ(gui().get("v:autosave:timer"), "-1");
+    EXPECT_EQ(gui().get("v:modified"), "0");
+
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::InternalError);
+    EXPECT_TRUE(fs::exists(dir / "cup.save2.ska"));
+}
+
+TEST_F(FileSaveTest, FullDiskShowsTheWriteErrorKeepsTheOldFileAndRearms) {
+    std::ofstream(dir / "cup.ska") << "previous";
+    gui().set("pref:save:backup", "0");
+    file::failWritesForTesting(ENOSPC, 1);
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::DiskFull);
+    EXPECT_EQ(ui.entries("error: "),
+              (std::vector<std::string>{"error: " + msg(interp, "dlg:error") + ": " + msg(interp, "dlg:errorWrite")}));
+    EXPECT_TRUE(ui.entries("internal: ").empty());
+    EXPECT_FALSE(fs::exists(dir / "cup.save1.ska"));
+    EXPECT_EQ(readFile(dir / "cup.ska"), "previous");
+    EXPECT_EQ(ui.pendingDelayMs, 300000);
+}
+
+TEST_F(FileSaveTest, OtherWriteErrorsAreInternalErrors) {
+    file::failWritesForTesting(EIO, 1);
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::InternalError);
+    EXPECT_EQ(ui.entries("internal: ").size(), 1u);
+    EXPECT_TRUE(fs::exists(dir / "cup.save1.ska"));
+}
+
+TEST_F(FileSaveTest, NoAutomaticSaveIsScheduledWhenThePreferenceIsZero) {
+    gui().set("pref:save:auto", "0");
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::Saved);
+    EXPECT_TRUE(ui.entries("schedule: ").empty());
+}
+
+TEST_F(FileSaveTest, CheckSaveAsksOnlyWhileTheEventIsModified) {
+    struct Case {
+        const char* modified;
+        bool answer;
+        bool goOn;
+        size_t questions;
+    };
+    for (const Case& c : {Case{"0", false, true, 0}, Case{"1", true, true, 1}, Case{"1", false, false, 1}}) {
+        ui.log.clear();
+        gui().set("v:modified", c.modified);
+        ui.questionAnswer = c.answer;
+        EXPECT_EQ(file::guiCheckSave(interp, ui), c.goOn) << c.modified << c.answer;
+        auto questions = ui.entries("question: ");
+        ASSERT_EQ(questions.size(), c.questions);
+        if (c.questions)
+            EXPECT_EQ(questions[0], "question: " + msg(interp, "dlg:question") + ": " +
+                                        msg(interp, "dlg:confirmDiscard"));
+    }
+}
+
+TEST_F(FileSaveTest, InitAutosaveSchedulesFromThePreferenceOrRecordsNonePending) {
+    file::guiSaveInitAutosave(interp, ui);
+    EXPECT_EQ(ui.pendingDelayMs, 300000);
+    std::string first = gui().get("v:autosave:timer");
+    EXPECT_EQ(first, ui.pendingTimer);
+
+    gui().set("pref:save:auto", "2");
+    file::guiSaveInitAutosave(interp, ui);
+    EXPECT_EQ(ui.entries("cancel: "), (std::vector<std::string>{"cancel: " + first}));
+    EXPECT_EQ(ui.pendingDelayMs, 120000);
+
+    gui().set("pref:save:auto", "0");
+    file::guiSaveInitAutosave(interp, ui);
+    EXPECT_EQ(gui().get("v:autosave:timer"), "-1");
+    EXPECT_TRUE(ui.pendingTimer.empty());
+}
+
+}  // namespace
