@@ -14,9 +14,9 @@ void installCore(Tcl_Interp* interp) {
     // The defaults of the interface record come first: the other layers may read preferences
     // while they install their commands.
     qz::host::installHostDefaults(interp);
+    qz::i18n::registerCommands(interp);  // the texts, before any layer reads one
     qz::host::registerCommands(interp);
     qz::plugins::registerCommands(interp);
-    qz::i18n::registerCommands(interp);  // first: the others read texts while registering
     qz::file::registerFileCommands(interp);
     qz::model::registerCommands(interp);
     qz::model::registerAttributes(interp);

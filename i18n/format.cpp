@@ -161,7 +161,10 @@ std::string format(std::string_view pattern, const std::vector<std::string>& arg
         const std::string& arg = args[index];
         std::string spec = "%" + flags;
         if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0 && conversion != 'c') spec += "." + std::to_string(precision);
+        if (precision >= 0 && conversion != 'c') {
+            spec += '.';
+            spec += std::to_string(precision);
+        }
         switch (conversion) {
         case 's':
             out += padText(arg, flags, width, precision);

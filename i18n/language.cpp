@@ -144,26 +144,6 @@ std::optional<Texts> readLanguageFile(Tcl_Interp* interp, const std::string& pat
     return texts;
 }
 
-bool loadStartupLanguages(Tcl_Interp* interp) {
-    bool ok = true;
-    std::string base = tcl::getVar(interp, "::pathExecutable", ".");
-    if (auto texts = readLanguageFile(interp, (fs::path(base) / "qz.lang").generic_string(), false))
-        mergeIntoCatalogue(interp, *texts);
-    else
-        ok = false;
-    Record gui = guiRecord(interp);
-    if (gui.has("pref:language")) {
-        std::string name = gui.get("pref:language");
-        if (isPlainLanguageName(name)) {
-            if (auto texts = readLanguageFile(interp, languageFilePath(interp, name), true))
-                mergeIntoCatalogue(interp, *texts);
-            else
-                ok = false;
-        }
-    }
-    return ok;
-}
-
 std::optional<Texts> readReferenceTexts(Tcl_Interp* interp) {
     return readLanguageFile(interp, languageFilePath(interp, "english"), true);
 }
@@ -204,7 +184,10 @@ void writeLanguageFile(const Texts& texts, const std::string& path) {
     std::string text = languageFileText(texts);
     fs::path target(path);
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string tempName = ".";
+    tempName += target.filename().string();
+    tempName += ".XXXXXX";
+    std::string temp = (folder / tempName).string();
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
@@ -248,8 +231,11 @@ SaveResult saveCatalogueAs(Tcl_Interp* interp, const std::string& path) {
     try {
         writeLanguageFile(currentCatalogue(interp), path);
     } catch (const std::exception& e) {
-        errorBox(interp, msg(interp, "dlg:error"),
-                 format(msg(interp, "dlg:cannotWrite"), {path}) + "\n\n(" + e.what() + ")");
+        std::string text = format(msg(interp, "dlg:cannotWrite"), {path});
+        text += "\n\n(";
+        text += e.what();
+        text += ')';
+        errorBox(interp, msg(interp, "dlg:error"), text);
         return SaveResult::Failed;
     }
     guiRecord(interp).set(kModifiedKey, 0);

@@ -40,13 +40,6 @@ std::vector<std::string> availableLanguages(Tcl_Interp* interp);
 // file reads as an empty table.
 std::optional<Texts> readLanguageFile(Tcl_Interp* interp, const std::string& path, bool utf8);
 
-// The start-up reading of the texts: qz.lang beside the executable in the system character
-// set, then data/<pref:language>.lang in UTF-8 when pref:language is set. Each file that fails
-// shows the dlg:langFailed box and leaves the catalogue as it was. Returns false when a file
-// failed.
-// Reads: gui(pref:language). Writes: msg(<keys of the files>)
-bool loadStartupLanguages(Tcl_Interp* interp);
-
 // The English reference texts of the editor, read from data/english.lang; nothing (after the
 // dlg:langFailed box) when that file cannot be read.
 std::optional<Texts> readReferenceTexts(Tcl_Interp* interp);
