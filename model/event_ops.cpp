@@ -164,7 +164,8 @@ std::string quickNewFileName(Tcl_Interp* interp, const std::string& title) {
         name += bad ? '_' : static_cast<char>(c);
     }
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
-    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    // No hidden file and no leading blank.
+    while (!name.empty() && (name.front() == ' ' || name.front() == '.')) name.erase(0, 1);
     // Without a usable title the event stays unnamed, so the first save asks for a name.
     if (name.empty()) return msg(interp, "noName");
     return name + ".ska";

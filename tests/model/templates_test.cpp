@@ -1,0 +1,250 @@
+#include "host/interp.hpp"
+#include "model/folders.hpp"
+#include "model/record.hpp"
+#include "model/templates.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qz::model {
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+std::string fixture(const std::string& name) {
+    return std::string(QZ_SOURCE_DIR) + "/tests/model/fixtures/templates/" + name;
+}
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TemplatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        interp = host::createInterpreter("test", {});
+        newEvent(interp);
+        Record catalogue = msgRecord(interp);
+        catalogue.set("dlg:templatesFailed", "Cannot read the templates");
+        catalogue.set("compSelected0", "No competition selected (%2$d in the event)");
+        catalogue.set("compSelected1", "%1$d competition selected (%2$d in the event)");
+        catalogue.set("compSelected2", "%1$d competitions selected (%2$d in the event)");
+        catalogue.set("dlg:removeTemplate", "Do you really want to remove the template ");
+        tcl::defineCommand(interp, "::skating::manage:rounds:generate",
+                           [](Tcl_Interp*, auto) { return tcl::Obj(); });
+        dir = fs::temp_directory_path() / ("qz_templates_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        Tcl_DeleteInterp(interp);
+        fs::remove_all(dir);
+    }
+
+    Words templates() { return tcl::splitList(tcl::getVar(interp, "::templates")); }
+    void setTemplates(const Words& lines) { tcl::setVar(interp, "::templates", tcl::list(lines)); }
+    std::string addCompetition(const std::string& label) {
+        std::string id = folderGetFreeId(interp);
+        folderInitNormal(interp, id, label, {"Waltz"});
+        eventRecord(interp).lappend("folders", id);
+        return id;
+    }
+    Words labels() {
+        Words out;
+        for (const auto& id : eventRecord(interp).getList("folders"))
+            out.push_back(folderRecord(interp, id).get("label"));
+        return out;
+    }
+
+    Tcl_Interp* interp = nullptr;
+    fs::path dir;
+};
+
+TEST(TemplateLines, parseAndFormatRoundTrip) {
+    Template t{"Senior {I} [x]", {"Waltz", "Viennese Waltz"}, {{"type", "STD"}, {"age:min", "35"}}, "ten"};
+    std::string line = formatTemplate(t);
+    Template back = parseTemplate(line);
+    EXPECT_EQ(back.label, t.label);
+    EXPECT_EQ(back.dances, t.dances);
+    EXPECT_EQ(back.attributes, t.attributes);
+    EXPECT_EQ(back.mode, "ten");
+    EXPECT_EQ(formatTemplate(back), line);
+}
+
+TEST(TemplateLines, malformedLinesCannotBeApplied) {
+    for (const char* bad : {"{A} {Waltz} {type STD}", "{A} {Waltz} {type} normal",
+                            "{A} {Waltz} {} single", "{A} {Waltz} {} normal extra", "{unbalanced"}) {
+        EXPECT_THROW(parseTemplate(bad), tcl::Error) << bad;
+    }
+}
+
+TEST(TemplateLines, shippedFileIsValid) {
+    auto text = readTemplatesText(std::string(QZ_SOURCE_DIR) + "/data/IDSF.skt");
+    ASSERT_TRUE(text);
+    std::istringstream in(*text);
+    int tens = 0, count = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        Template t = parseTemplate(line);
+        EXPECT_FALSE(t.dances.empty()) << line;
+        tens += t.mode == "ten";
+        ++count;
+    }
+    EXPECT_GT(tens, 0);
+    EXPECT_GT(count, tens);
+}
+
+TEST_F(TemplatesTest, loadKeepsNonEmptyLinesAndTheFileName) {
+    ASSERT_FALSE(loadTemplates(interp, fixture("small.skt")));
+    EXPECT_EQ(templates(), (Words{"{Adult Standard} {Waltz Tango} {type STD level A} normal",
+                                  "{Ten Dance} {Waltz Jive} {} ten"}));
+    EXPECT_EQ(tcl::getVar(interp, "::fileTemplates"), fixture("small.skt"));
+    // A missing file changes nothing but the name.
+    ASSERT_FALSE(loadTemplates(interp, (dir / "missing.skt").string()));
+    EXPECT_EQ(templates().size(), 2u);
+    EXPECT_EQ(tcl::getVar(interp, "::fileTemplates"), (dir / "missing.skt").string());
+    // An unreadable one (a folder) reports and keeps the list.
+    auto refused = loadTemplates(interp, dir.string());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, "Cannot read the templates (" + dir.string() + ")");
+    EXPECT_EQ(templates().size(), 2u);
+}
+
+TEST_F(TemplatesTest, saveKeepsThePreviousFileAsBak) {
+    fs::path file = dir / "mine.skt";
+    const std::string first = "{A} {Waltz} {} normal";
+    ASSERT_FALSE(saveTemplates(interp, file.string(), "\n  " + first + "\n\n", false));
+    EXPECT_EQ(slurp(file), first + "\n");
+    EXPECT_FALSE(fs::exists(dir / "mine.skt.bak"));
+    const std::string second = "{Bé} {Jive} {level C} normal\n{C} {Waltz Jive} {} ten";
+    ASSERT_FALSE(tcl::eval(interp, {"skating::folder:template:save", file.string(), second, "1"}).str().size());
+    EXPECT_EQ(slurp(dir / "mine.skt.bak"), first + "\n");
+    EXPECT_EQ(slurp(file), second + "\n");
+    EXPECT_EQ(templates().size(), 2u);
+    EXPECT_EQ(parseTemplate(templates()[0]).label, "Bé");
+    // Only the target and its backup are left: no temporary file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(TemplatesTest, saveIntoAMissingFolderIsRefused) {
+    msgRecord(interp).set("dlg:cannotWrite", "Cannot write %s");
+    std::string target = (dir / "nowhere" / "x.skt").string();
+    auto refused = saveTemplates(interp, target, "{A} {} {} normal", true);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("x.skt"), std::string::npos);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(TemplatesTest, preselectionFindsTheTemplateLabelInsideCompetitionNames) {
+    setTemplates({"Adult {Waltz} {} normal", "{Adult Latin} {Jive} {} normal", "Junior {Waltz} {} normal"});
+    addCompetition("Adult Latin Open");
+    addCompetition("Junior Standard B");
+    addCompetition("Seniors");
+    auto pre = templatePreselection(interp);
+    ASSERT_EQ(pre.size(), 3u);
+    EXPECT_EQ(pre[0], Words{"folder1"}) << "the first template in list order wins";
+    EXPECT_TRUE(pre[1].empty());
+    EXPECT_EQ(pre[2], Words{"folder2"});
+    EXPECT_EQ(templateSelectionText(interp, 0), "No competition selected (3 in the event)");
+    EXPECT_EQ(templateSelectionText(interp, 1), "1 competition selected (3 in the event)");
+    EXPECT_EQ(templateSelectionText(interp, 2), "2 competitions selected (3 in the event)");
+}
+
+TEST_F(TemplatesTest, applyDeletesDeselectedAndInsertsBeforeTheNextKept) {
+    // Templates 1 to 5 (index 0 to 4); 2 and 5 are present.
+    setTemplates({"T1 {Waltz} {type STD age:min 19} normal", "T2 {Waltz} {} normal", "T3 {Jive} {} normal",
+                  "T4 {Waltz Jive} {level A} ten", "T5 {Waltz} {} normal"});
+    std::string t2 = addCompetition("T2 adults");
+    std::string t5 = addCompetition("T5 open");
+    std::vector<bool> selected{true, false, false, false, true};
+    EXPECT_TRUE(templateChoiceDeletes(interp, selected));
+    auto created = applyTemplateChoice(interp, selected);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_FALSE(folderRecord(interp, t2).exists());
+    EXPECT_EQ(labels(), (Words{"T1", "T5 open"}));
+    Record rec = folderRecord(interp, created[0]);
+    EXPECT_EQ(rec.get("attributes:type"), "STD");
+    EXPECT_EQ(rec.get("attributes:age:min"), "19");
+    EXPECT_EQ(rec.getList("dances"), Words{"Waltz"});
+    EXPECT_EQ(rec.get("mode"), "normal");
+    EXPECT_EQ(guiRecord(interp).get("v:folder", "<missing>"), "");
+
+    // T4 goes before the competition of T5, the next kept template; then T2 before T4's.
+    auto more = applyTemplateChoice(interp, {true, false, false, true, true});
+    ASSERT_EQ(more.size(), 1u);
+    EXPECT_EQ(labels(), (Words{"T1", "T4", "T5 open"}));
+    auto last = applyTemplateChoice(interp, {true, true, false, true, true});
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(labels(), (Words{"T1", "T2", "T4", "T5 open"}));
+    EXPECT_EQ(folderRecord(interp, more[0]).get("mode"), "ten");
+    EXPECT_EQ(folderRecord(interp, more[0]).get("attributes:level"), "A");
+    EXPECT_TRUE(folderRecord(interp, subFolderId(more[0], "Jive")).exists());
+}
+
+TEST_F(TemplatesTest, applyAppendsWhenNoLaterTemplateIsKept) {
+    setTemplates({"First {Waltz} {} normal", "Second {Jive} {} normal", "Third {Jive} {} normal"});
+    addCompetition("Third");
+    addCompetition("First round robin");
+    auto created = applyTemplateChoice(interp, {true, true, false});
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(labels(), (Words{"First round robin", "Second"})) << "Third deselected and deleted";
+}
+
+TEST_F(TemplatesTest, aMalformedSelectedTemplateChangesNothing) {
+    setTemplates({"Good {Waltz} {} normal", "Bad {Waltz} {} weird"});
+    std::string kept = addCompetition("Good one");
+    EXPECT_THROW(applyTemplateChoice(interp, {false, true}), tcl::Error);
+    EXPECT_EQ(eventRecord(interp).getList("folders"), Words{kept});
+}
+
+TEST_F(TemplatesTest, danceSets) {
+    Record gui = guiRecord(interp);
+    Words ids;
+    for (int i = 0; i <= 10; ++i) ids.push_back(std::to_string(i));
+    gui.setList("pref:templates", ids);
+    EXPECT_EQ(danceSetAdd(interp), "11");
+    EXPECT_EQ(gui.getList("pref:templates").back(), "11");
+    EXPECT_EQ(gui.get("pref:template:name:11", "<missing>"), "");
+    EXPECT_EQ(danceSetRemoveQuestion(interp, "11"), "");
+
+    EXPECT_TRUE(danceSetEditCell(interp, "11", 1, "Waltz"));
+    EXPECT_FALSE(danceSetEditCell(interp, "11", 3, "Tango")) << "a gap is not allowed";
+    EXPECT_TRUE(danceSetEditCell(interp, "11", 2, "Tango"));
+    EXPECT_TRUE(danceSetEditCell(interp, "11", 3, "Jive"));
+    EXPECT_TRUE(danceSetEditCell(interp, "11", 2, "Quickstep"));
+    EXPECT_EQ(gui.getList("pref:template:dances:11"), (Words{"Waltz", "Quickstep", "Jive"}));
+    EXPECT_TRUE(danceSetEditCell(interp, "11", 1, ""));
+    EXPECT_EQ(gui.getList("pref:template:dances:11"), (Words{"Quickstep", "Jive"}));
+
+    EXPECT_FALSE(danceSetMoveDance(interp, "11", 1, -1));
+    EXPECT_TRUE(danceSetMoveDance(interp, "11", 1, 1));
+    EXPECT_EQ(gui.getList("pref:template:dances:11"), (Words{"Jive", "Quickstep"}));
+    EXPECT_FALSE(danceSetMoveDance(interp, "11", 2, 1));
+
+    danceSetRename(interp, "11", "Mine");
+    EXPECT_EQ(danceSetRemoveQuestion(interp, "11"), "Do you really want to remove the template 'Mine' ?");
+    EXPECT_FALSE(danceSetMove(interp, "11", 1));
+    EXPECT_TRUE(danceSetMove(interp, "11", -1));
+    EXPECT_EQ(gui.getList("pref:templates")[10], "11");
+    danceSetRemove(interp, "11");
+    EXPECT_EQ(gui.getList("pref:templates").size(), 11u);
+    EXPECT_FALSE(gui.has("pref:template:dances:11"));
+}
+
+TEST_F(TemplatesTest, setOfNineteenDancesTakesNoMore) {
+    guiRecord(interp).setList("pref:templates", {"0"});
+    for (int row = 1; row <= kMaxSetDances; ++row)
+        ASSERT_TRUE(danceSetEditCell(interp, "0", row, "D" + std::to_string(row)));
+    EXPECT_FALSE(danceSetEditCell(interp, "0", 20, "D20"));
+    EXPECT_EQ(guiRecord(interp).getList("pref:template:dances:0").size(), 19u);
+}
+
+}  // namespace
+}  // namespace qz::model
