@@ -319,7 +319,7 @@ void pageFinale(Site& site, const std::string& folder) {
                               td("left", escapeNoWrap(coupleName(interp, folder, c))) + borderCell() +
                               td("centerHeader", escape(c)) + borderCell();
             for (const auto& j : judges)
-                row += td("center", excl ? "-" : formatNumber(markAt(m, indexOf(judgesStored, j))));
+                row += td("center2", excl ? "-" : formatNumber(markAt(m, indexOf(judgesStored, j))));
             row += borderCell();
             auto counts = f.getList("prt:" + d + ":mark+:" + c);
             auto sums = f.getList("prt:" + d + ":marktotal:" + c);

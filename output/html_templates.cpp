@@ -56,6 +56,12 @@ span.summaryNav { font-weight: bold; }
 a.summaryNav { color: #0000FF; text-decoration: underline; }
 span.coupleName { }
 span.coupleSchool { font-size: 12px; }
+@media screen and (max-width: 640px) {
+  td.nav, td.main { display: block; width: auto; }
+  td.main { overflow-x: auto; }
+}
+# On a narrow screen (a phone) the navigation column stands above the content, and a wide
+# table scrolls inside the content instead of widening the page.
 # The page skeleton: navigation column, content, credits.
 == body
 <!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">
