@@ -58,7 +58,7 @@ void bgerror(Tcl_Interp* interp, const std::string& errorText) {
     // The code and trace are taken before the error box, whose own commands may replace them.
     std::string report = bugReportText(interp);
     errorBox(interp, msg(interp, "dlg:error"), msg(interp, "dlg:bugReport"));
-    writeReportFile(executableFolder() + "/qz.bugreport", report);
+    writeReportFile(programFolder(interp) + "/qz.bugreport", report);
 }
 
 void registerBgerror(Tcl_Interp* interp) {

@@ -52,16 +52,17 @@ std::optional<std::string> readSettingsLines(Tcl_Interp* interp, const std::stri
     return text;
 }
 
-// A list element that stays on one line when a later line of it would begin with '#' (such a
-// line would be dropped as a comment when the file is read again): the line breaks are then
-// written as backslash sequences.
-std::string quoteForSettings(const std::string& word) {
-    if (word.find("\n#") == std::string::npos) return tcl::quoteElement(word);
-    int flags = 0;
+// A list element as the interpreter's list command writes it in a position after the first (a
+// leading '#' needs no quoting there). When a later line of the element would begin with '#'
+// (and so be dropped as a comment when the file is read again), the line breaks are written as
+// backslash sequences instead of keeping the element in braces.
+std::string quoteValue(const std::string& word) {
+    int flags = TCL_DONT_QUOTE_HASH;
     int need = Tcl_ScanCountedElement(word.data(), static_cast<int>(word.size()), &flags);
+    if (word.find("\n#") != std::string::npos) flags |= TCL_DONT_USE_BRACES;
     std::string out(static_cast<size_t>(need) + 1, '\0');
     int len = Tcl_ConvertCountedElement(word.data(), static_cast<int>(word.size()), out.data(),
-                                        flags | TCL_DONT_USE_BRACES);
+                                        flags | TCL_DONT_QUOTE_HASH);
     out.resize(static_cast<size_t>(len));
     return out;
 }
@@ -145,9 +146,9 @@ std::string preferencesText(Tcl_Interp* interp) {
         std::vector<std::string> keys = gui.keys(group);
         std::sort(keys.begin(), keys.end());
         for (const std::string& key : keys) {
-            out += quoteForSettings(key);
+            out += tcl::quoteElement(key);
             out += ' ';
-            out += quoteForSettings(gui.get(key));
+            out += quoteValue(gui.get(key));
             out += '\n';
         }
     }
@@ -189,10 +190,10 @@ void writePreferences(Tcl_Interp* interp, const std::string& path) {
     }
 }
 
-std::string preferencesPath() { return executableFolder() + "/qz.pref"; }
+std::string preferencesPath(Tcl_Interp* interp) { return programFolder(interp) + "/qz.pref"; }
 
 bool optionsSave(Tcl_Interp* interp, bool ask) {
-    std::string target = preferencesPath();
+    std::string target = preferencesPath(interp);
     bool chooseFile = ask;
     for (;;) {
         if (chooseFile) {

@@ -60,8 +60,8 @@ void optionsLoad(Tcl_Interp* interp);
 // options dialog, clear the displayed competition and round, reset fast entry, remove the tabs).
 void setOptionsLoadedHook(std::function<void(Tcl_Interp*)> hook);
 
-// The preferences file beside the executable.
-std::string preferencesPath();
+// The preferences file beside the program (pathExecutable).
+std::string preferencesPath(Tcl_Interp* interp);
 
 // Creates skating::parseFile, skating::options:save and skating::options:load.
 void registerSettingsCommands(Tcl_Interp* interp);
