@@ -71,10 +71,10 @@ bool folderWritable(const std::string& folder) {
     return ::access(folder.c_str(), W_OK) == 0;
 }
 
+// The box is titled with the message itself, unfilled; its text names the file.
 void cannotWriteBox(Tcl_Interp* interp, const std::string& file) {
-    // The box is titled with the message itself, as the options dialog has always shown it.
-    std::string text = format(msg(interp, "dlg:cannotWrite"), {file});
-    errorBox(interp, text, text);
+    std::string pattern = msg(interp, "dlg:cannotWrite");
+    errorBox(interp, pattern, format(pattern, {file}));
 }
 
 mode_t newFileMode() {

@@ -176,8 +176,18 @@ TEST_F(LanguageTest, savingIntoAMissingDataFolderWritesNothing) {
     std::string file = (folder.data() / "english.lang").generic_string();
     std::string expected = "The program cannot write '" + file +
                            "'.\n\nVerify that this is not a CD-ROM or that the permissions are correct.";
-    EXPECT_EQ(boxes[0].first, expected);
+    EXPECT_EQ(boxes[0].first,
+              "The program cannot write '%s'.\n\nVerify that this is not a CD-ROM or that the permissions are correct.");
     EXPECT_EQ(boxes[0].second, expected);
+
+    // A new language names the chosen file and keeps the current language.
+    gui().set("pref:language", "english");
+    std::string chosen = (folder.data() / "nouveau.lang").string();
+    EXPECT_EQ(languageNew(folder.interp, chosen), SaveResult::NotWritable);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].second.find("'" + chosen + "'"), std::string::npos);
+    EXPECT_EQ(gui().get("pref:language"), "english");
+    EXPECT_FALSE(fs::exists(folder.data()));
 }
 
 TEST_F(LanguageTest, aFailedWriteLeavesThePreviousFileInPlace) {
