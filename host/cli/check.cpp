@@ -65,6 +65,32 @@ public:
         }
     }
 
+    // Invariant 6 on the file as written (reading may create records): every listed
+    // competition has a record, every ten-dance competition one sub-competition per dance.
+    void rawCompetitions(const file::ParsedFile& parsed) {
+        std::map<std::string, Body> bodies;
+        for (const auto& [name, body] : parsed.records) {
+            Body b = bodyMap(body);
+            bodies[name].insert(b.begin(), b.end());
+        }
+        auto ev = bodies.find("event");
+        if (ev == bodies.end()) {
+            problem("file", "no event record");
+            return;
+        }
+        for (const auto& id : listOf(ev->second["folders"])) {
+            auto f = bodies.find(id);
+            if (f == bodies.end()) {
+                problem(id, "competition listed in folders has no record");
+                continue;
+            }
+            if (f->second["mode"] != "ten") continue;
+            for (const auto& d : listOf(f->second["dances"]))
+                if (!bodies.count(subFolderId(id, d)))
+                    problem(id, "ten-dance competition has no sub-competition for \"" + d + "\"");
+        }
+    }
+
     void records() {
         Record ev = eventRecord(interp_);
         for (const auto& c : ev.getList("couples")) {
@@ -82,15 +108,11 @@ public:
         for (const auto& id : ev.getList("folders")) {
             listed.insert(id);
             Record f(interp_, id);
-            if (!f.exists()) {
-                problem(id, "competition listed in folders has no record");
-                continue;
-            }
+            if (!f.exists()) continue;  // reported from the file itself
             if (f.get("mode") == "ten") {
                 for (const auto& d : f.getList("dances")) {
                     std::string sub = subFolderId(id, d);
                     if (Record(interp_, sub).exists()) competition(sub);
-                    else problem(id, "ten-dance competition has no sub-competition for \"" + d + "\"");
                 }
             } else {
                 competition(id);
@@ -180,6 +202,7 @@ int CheckCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             Body b = bodyMap(body);
             if (b.count("levels") && b["mode"] != "ten") checker.rawRoundKeys(name, b);
         }
+        checker.rawCompetitions(parsed);
         file::HeadlessFileUi ui;
         file::LoadResult loaded = file::ioLoad(interp, path, ui);
         if (loaded.tooRecent)

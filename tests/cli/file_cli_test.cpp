@@ -1,0 +1,159 @@
+// qzcli check and resave, run as the built executable.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kModelFixtures = fs::path(QZ_SOURCE_DIR) / "tests/model/fixtures/file";
+const fs::path kCliFixtures = fs::path(QZ_SOURCE_DIR) / "tests/cli/fixtures";
+const std::string kQzcli = QZ_BINARY_DIR "/host/qzcli";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string shellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+class FileCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("qz_cli_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    CliRun qzcli(const std::vector<std::string>& args) {
+        std::string cmd = shellQuote(kQzcli);
+        for (const auto& a : args) cmd += " " + shellQuote(a);
+        cmd += " >" + shellQuote((dir / "stdout").string()) + " 2>" + shellQuote((dir / "stderr").string());
+        CliRun r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = readFile(dir / "stdout");
+        r.err = readFile(dir / "stderr");
+        return r;
+    }
+    fs::path dir;
+};
+
+TEST_F(FileCliTest, ResaveWritesTheCurrentLayout) {
+    std::string out = (dir / "out.ska").string();
+    CliRun r = qzcli({"resave", (kModelFixtures / "normal_layout.ska").string(), out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(out), readFile(kModelFixtures / "normal_layout.ska"));
+}
+
+TEST_F(FileCliTest, ResaveConvertsAnOldFileToUtf8AndVersion15) {
+    std::string out = (dir / "out.ska").string();
+    CliRun r = qzcli({"resave", (kModelFixtures / "v8.ska").string(), out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string text = readFile(out);
+    EXPECT_EQ(text.substr(0, 23), "event {\n    version 15\n");
+    EXPECT_NE(text.find("name:1 {Ren\xc3\xa9 \xe2\x82\xac}"), std::string::npos) << text;
+}
+
+TEST_F(FileCliTest, ResaveRefusesBadInputWithoutTouchingTheOutput) {
+    struct Case {
+        std::vector<std::string> input;  // arguments before OUT
+        const char* message;             // part of the message on stderr
+    };
+    std::string missing = (dir / "missing.ska").string();
+    for (const Case& c : {Case{{(kModelFixtures / "unbalanced.ska").string()}, "not a competition file"},
+                          Case{{(kModelFixtures / "odd_body.ska").string()}, "not a competition file"},
+                          Case{{missing}, "no such file or directory"}}) {
+        fs::path out = dir / "out.ska";
+        std::ofstream(out) << "keep me";
+        std::vector<std::string> args = {"resave"};
+        args.insert(args.end(), c.input.begin(), c.input.end());
+        args.push_back(out.string());
+        CliRun r = qzcli(args);
+        EXPECT_EQ(r.status, 1) << c.input[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(out), "keep me");
+    }
+}
+
+TEST_F(FileCliTest, ResaveIntoAMissingFolderFailsWithoutAFile) {
+    fs::path out = dir / "nowhere" / "out.ska";
+    CliRun r = qzcli({"resave", (kModelFixtures / "normal_layout.ska").string(), out.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(out.string()), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(FileCliTest, ResaveOfAFileThatCannotBeSavedLeavesNoOutput) {
+    // A competition without its label: the file cannot be written in the current layout.
+    std::string text = readFile(kModelFixtures / "normal_layout.ska");
+    const std::string label = "    label {Latin {Open} \"A\" \\ $x [y]}\n";
+    ASSERT_NE(text.find(label), std::string::npos);
+    text.erase(text.find(label), label.size());
+    std::ofstream(dir / "in.ska") << text;
+    CliRun r = qzcli({"resave", (dir / "in.ska").string(), (dir / "out.ska").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("folder1(label)"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.ska"));
+}
+
+TEST_F(FileCliTest, UsageErrorsExitWithTwo) {
+    EXPECT_EQ(qzcli({"resave", "only-one"}).status, 2);
+    EXPECT_EQ(qzcli({"check"}).status, 2);
+}
+
+TEST_F(FileCliTest, CheckOfACleanFileSaysOk) {
+    std::string in = (kModelFixtures / "normal_layout.ska").string();
+    CliRun r = qzcli({"check", in});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, in + ": ok\n");
+}
+
+TEST_F(FileCliTest, CheckReportsEveryInconsistency) {
+    std::string in = (kCliFixtures / "problems.ska").string();
+    CliRun r = qzcli({"check", in});
+    EXPECT_EQ(r.status, 1);
+    for (const char* expected : {
+             "folder1: missing round key round:finale:split",
+             "event: panel 1 names judge Z who does not exist",
+             "folder1: couples:names lists couple 7 who does not exist",
+             "folder1: couples:all lists couple 7 who does not exist",
+             "folder1: judges:finale lists judge Q who does not exist",
+             "folder1: key judges:bogus names no round",
+             "folder1: couple 2 starts in two rounds (semi and finale)",
+             "folder1: notes:semi:2:Waltz holds 1 marks for 2 judges",
+             "folder2: competition listed in folders has no record",
+             "folder3: ten-dance competition has no sub-competition for \"Tango\"",
+             "folder4: record is not a competition of the event and is ignored",
+         })
+        EXPECT_NE(r.out.find(in + ": " + expected + "\n"), std::string::npos) << expected << "\n" << r.out;
+    EXPECT_EQ(r.out.find("notes:semi:1:Waltz"), std::string::npos) << r.out;
+}
+
+TEST_F(FileCliTest, CheckReportsAParseError) {
+    CliRun r = qzcli({"check", (kModelFixtures / "unbalanced.ska").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("parse error"), std::string::npos) << r.out;
+}
+
+}  // namespace
