@@ -281,8 +281,9 @@ SaveResult languageNew(Tcl_Interp* interp, const std::string& file) {
 }
 
 void storeEditedText(Tcl_Interp* interp, const std::string& key, const std::string& text) {
-    size_t end = text.find_last_not_of(" \t\r\n\v\f");
-    msgRecord(interp).set(key, end == std::string::npos ? std::string() : text.substr(0, end + 1));
+    // The interpreter's own notion of white space, which includes the non-breaking spaces a
+    // translator may type at the end of a line.
+    msgRecord(interp).set(key, tcl::eval(interp, {"::string", "trimright", text}).str());
     Record gui = guiRecord(interp);
     gui.set(kModifiedKey, 1);
     gui.set(kSelectedKey, key);

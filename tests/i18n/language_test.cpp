@@ -157,8 +157,11 @@ TEST_F(LanguageTest, aMissingFileReadsAsNothing) {
 
 TEST_F(LanguageTest, savingWritesTheCurrentLanguageFile) {
     EXPECT_EQ(currentLanguageName(folder.interp), "english");
+    storeEditedText(folder.interp, "dlg:cancel", "  Abbrechen \xC2\xA0\n");
+    EXPECT_EQ(msg().get("dlg:cancel"), "  Abbrechen");
     storeEditedText(folder.interp, "dlg:ok", "Okay  \t\n");
     EXPECT_EQ(msg().get("dlg:ok"), "Okay");
+    EXPECT_EQ(gui().get("t:language:key"), "dlg:ok");
     EXPECT_EQ(gui().get("t:language:modified"), "1");
     ASSERT_EQ(languageSave(folder.interp), SaveResult::Saved);
     EXPECT_EQ(gui().get("t:language:modified"), "0");
