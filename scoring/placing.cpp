@@ -13,8 +13,17 @@ int compareEntries(const Entry& a, const Entry& b) {
 }
 
 void sortTabulation(Tabulation& tab) {
-    std::stable_sort(tab.begin(), tab.end(),
-                     [](const Entry& a, const Entry& b) { return compareEntries(a, b) < 0; });
+    // A stable insertion sort: a final has at most a few dozen couples, and unlike
+    // std::stable_sort it needs no buffer, which dominated the cost of a tabulation.
+    for (std::size_t i = 1; i < tab.size(); ++i) {
+        const Entry e = tab[i];
+        std::size_t j = i;
+        while (j > 0 && compareEntries(e, tab[j - 1]) < 0) {
+            tab[j] = tab[j - 1];
+            --j;
+        }
+        tab[j] = e;
+    }
 }
 
 ColumnCounts::ColumnCounts(const MarksTable& marks, int columns)
@@ -27,9 +36,12 @@ ColumnCounts::ColumnCounts(const MarksTable& marks, int columns)
         double* sum = &sums_[c * stride];
         for (Mark m : marks[c]) {
             // The first column k with m <= k; marks of 0 or below count from column 1.
-            double first = std::ceil(m);
-            if (first > columns || std::isnan(first)) continue;
-            int k = first < 1 ? 1 : static_cast<int>(first);
+            if (!(m <= columns)) continue;  // also drops NaN
+            int k = 1;
+            if (m > 1) {
+                k = static_cast<int>(m);
+                if (k < m) ++k;
+            }
             count[k] += 1;
             sum[k] += m;
         }
@@ -92,22 +104,29 @@ const Tabulation& placeOrBetter(PlacingState& state, const ColumnCounts& marks,
     Tabulation& tab = state.tabulations[column - 1];
     tab.clear();
     tab.reserve(group.size());
+    // Placed couples (-1, -1) sort after every unplaced couple and keep the group's order
+    // among themselves, so only the unplaced entries need sorting.
+    std::size_t placed = 0;
+    for (int c : group) placed += state.places[c] != 0;
     for (int c : group) {
-        if (state.places[c] != 0) {
-            tab.push_back({c, -1, -1});
-            continue;
-        }
+        if (state.places[c] != 0) continue;
         Entry e{c, marks.count(c, column), marks.sum(c, column)};
         if (Explanation* x = explanationOf(state, c)) storeAt(x->markPlus, column, e.count);
         tab.push_back(e);
     }
     sortTabulation(tab);
+    if (placed != 0) {
+        for (int c : group) {
+            if (state.places[c] != 0) tab.push_back({c, -1, -1});
+        }
+    }
     return tab;
 }
 
 void placeGroup(PlacingState& state, const ColumnCounts& marks, const std::vector<int>& group,
                 bool singleStep) {
     const int end = state.place + static_cast<int>(group.size());
+    Tabulation tab;
     while (state.place < end) {
         if (state.column > state.couples) {
             // Only malformed marks (places above N) get here: nobody can gain a majority any
@@ -120,8 +139,8 @@ void placeGroup(PlacingState& state, const ColumnCounts& marks, const std::vecto
             awardShared(state, rest);
             return;
         }
-        // Copy: the recursive call below may tabulate again at this column.
-        const Tabulation tab = placeOrBetter(state, marks, group, state.column);
+        // A copy: the recursive call below may tabulate again at this column.
+        tab = placeOrBetter(state, marks, group, state.column);
         std::size_t i = 0;
         while (true) {
             const Entry& first = tab[i];
