@@ -65,13 +65,13 @@ bool toReal(const std::string& text, double& value) {
 
 // Formats one number with a C conversion built from the parsed flags, width and precision.
 template <typename T>
-std::string cFormat(const std::string& spec, T value) {
+std::string cFormat(const std::string& directive, T value) {
     char buffer[512];
-    int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    int n = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     if (n < 0) return {};
     if (static_cast<size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<size_t>(n));
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), directive.c_str(), value);
     big.resize(static_cast<size_t>(n));
     return big;
 }
@@ -159,11 +159,11 @@ std::string format(std::string_view pattern, const std::vector<std::string>& arg
             continue;
         }
         const std::string& arg = args[index];
-        std::string spec = "%" + flags;
-        if (width >= 0) spec += std::to_string(width);
+        std::string directive = "%" + flags;
+        if (width >= 0) directive += std::to_string(width);
         if (precision >= 0 && conversion != 'c') {
-            spec += '.';
-            spec += std::to_string(precision);
+            directive += '.';
+            directive += std::to_string(precision);
         }
         switch (conversion) {
         case 's':
@@ -181,7 +181,7 @@ std::string format(std::string_view pattern, const std::vector<std::string>& arg
                 break;
             }
             char conv = conversion == 'i' ? 'd' : conversion;
-            out += cFormat(spec + "ll" + conv, v);
+            out += cFormat(directive + "ll" + conv, v);
             break;
         }
         case 'c': {
@@ -217,7 +217,7 @@ std::string format(std::string_view pattern, const std::vector<std::string>& arg
                 out += padText(arg, flags, width, -1);
                 break;
             }
-            out += cFormat(spec + conversion, d);
+            out += cFormat(directive + conversion, d);
             break;
         }
         }
