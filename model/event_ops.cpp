@@ -134,7 +134,11 @@ std::string proposedDate(Tcl_Interp* interp, std::time_t when) {
                            "-locale", "C"})
             .str();
     std::vector<std::string> months;
-    if (auto m = msgRecord(interp).find("months")) months = tcl::splitList(*m);
+    try {
+        if (auto m = msgRecord(interp).find("months")) months = tcl::splitList(*m);
+    } catch (const tcl::Error&) {
+        // A months text that is not a list leaves the English names.
+    }
     if (months.size() < 12) return text;
     // Replace in one pass so that a translated name containing an English one is not replaced
     // again.

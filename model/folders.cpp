@@ -77,6 +77,29 @@ void folderInitTen(Tcl_Interp* interp, const std::string& id, const std::string&
     for (const auto& dance : dances) folderInitNormal(interp, subFolderId(id, dance), label, {dance});
 }
 
+void folderSetMode(Tcl_Interp* interp, const std::string& id, const std::string& mode) {
+    if (mode != "normal" && mode != "ten") throw tcl::Error("unknown mode \"" + mode + "\"");
+    Record rec = folderRecord(interp, id);
+    if (rec.get("mode", "normal") == mode) return;
+    std::string label = rec.get("label");
+    auto dances = rec.getList("dances");
+    if (mode == "ten")
+        folderInitTen(interp, id, label, dances);
+    else
+        folderInitNormal(interp, id, label, dances);
+    markModified(interp);
+    folderAddRecords(interp, id);
+}
+
+void folderRename(Tcl_Interp* interp, const std::string& id, const std::string& label) {
+    Record rec = folderRecord(interp, id);
+    rec.set("label", label);
+    if (rec.get("mode") == "ten")
+        for (const auto& dance : rec.getList("dances"))
+            folderRecord(interp, subFolderId(id, dance)).set("label", label);
+    markModified(interp);
+}
+
 void folderAddRecords(Tcl_Interp* interp, const std::string& id) {
     static const char* const kGenerate = "::skating::manage:rounds:generate";
     if (tcl::eval(interp, {"info", "commands", kGenerate}).str().empty()) return;

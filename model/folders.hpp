@@ -27,6 +27,15 @@ void folderInitNormal(Tcl_Interp* interp, const std::string& id, const std::stri
 void folderInitTen(Tcl_Interp* interp, const std::string& id, const std::string& label,
                    const std::vector<std::string>& dances);
 
+// Changes a competition's mode (`normal` or `ten`): re-initialises it with its label and dances
+// through the matching operation and regenerates its rounds. Nothing happens when the mode is
+// already the one asked for; an unknown mode throws tcl::Error.
+void folderSetMode(Tcl_Interp* interp, const std::string& id, const std::string& mode);
+
+// Renames a competition; the sub-competitions of a ten-dance competition take the same label.
+// Writes: <id>(label), <id>.<dance>(label), gui(v:modified)
+void folderRename(Tcl_Interp* interp, const std::string& id, const std::string& label);
+
 // The record part of showing a competition: generates its round plan in mode `create` when
 // the round plan operation skating::manage:rounds:generate is available.
 void folderAddRecords(Tcl_Interp* interp, const std::string& id);

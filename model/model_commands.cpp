@@ -236,6 +236,16 @@ void registerFolders(Tcl_Interp* interp) {
         folderInitTen(in, arg(objv, 1), arg(objv, 2), objv.size() > 3 ? listArg(objv, 3) : std::vector<std::string>{});
         return tcl::Obj();
     });
+    define(interp, "folder:setMode", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 2, 2, "folder mode");
+        folderSetMode(in, arg(objv, 1), arg(objv, 2));
+        return tcl::Obj();
+    });
+    define(interp, "folder:rename", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 2, 2, "folder label");
+        folderRename(in, arg(objv, 1), arg(objv, 2));
+        return tcl::Obj();
+    });
     define(interp, "folder:new:records", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 0, 0, "");
         return tcl::Obj(folderNew(in));
@@ -279,8 +289,12 @@ void registerEvent(Tcl_Interp* interp) {
         arity(in, objv, 1, 1, "title");
         return tcl::Obj(quickNewFileName(in, arg(objv, 1)));
     });
+    // Without arguments the dialog's global values are used.
     define(interp, "gui:newQuick:create", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 3, 3, "from to judges");
+        if (objv.size() != 1) arity(in, objv, 3, 3, "?from to judges?");
+        if (objv.size() == 1)
+            return flag(quickNew(in, tcl::getVar(in, "::quickCouplesFrom"), tcl::getVar(in, "::quickCouplesTo"),
+                                 tcl::getVar(in, "::quickJudges")));
         return flag(quickNew(in, arg(objv, 1), arg(objv, 2), arg(objv, 3)));
     });
 }
@@ -299,6 +313,21 @@ void registerTemplates(Tcl_Interp* interp) {
     define(interp, "folder:template:save", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 3, 3, "file text backup");
         return refusal(saveTemplates(in, arg(objv, 1), arg(objv, 2), boolArg(in, objv, 3)));
+    });
+    // One row per template: label, dances text, attributes text, ten-dance flag.
+    define(interp, "folder:template:rows", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 0, 0, "");
+        std::vector<tcl::Obj> rows;
+        for (const auto& line : tcl::splitList(tcl::getVar(in, "::templates"))) {
+            TemplateRow row;
+            try {
+                row = templateRow(parseTemplate(line));
+            } catch (const tcl::Error&) {
+                row.label = line;  // shown as it stands; applying it reports the error
+            }
+            rows.push_back(tcl::list({row.label, row.dances, row.attributes, tcl::Obj(row.ten ? 1 : 0)}));
+        }
+        return tcl::list(rows);
     });
     define(interp, "folder:template:preselection", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 0, 0, "");
@@ -363,6 +392,9 @@ void registerCommands(Tcl_Interp* interp) {
     tcl::setVar(interp, "::attributesList", tcl::list(attributesList()));
     if (!Tcl_GetVar2Ex(interp, "::templates", nullptr, TCL_GLOBAL_ONLY))
         tcl::setVar(interp, "::templates", tcl::list(std::vector<std::string>{}));
+    // The quick-new dialog's start values.
+    for (auto [name, value] : {std::pair{"::quickCouplesFrom", 1}, {"::quickCouplesTo", 20}, {"::quickJudges", 5}})
+        if (!Tcl_GetVar2Ex(interp, name, nullptr, TCL_GLOBAL_ONLY)) tcl::setVar(interp, name, tcl::Obj(value));
     if (!Tcl_GetVar2Ex(interp, "::judgesLongMode", nullptr, TCL_GLOBAL_ONLY))
         tcl::setVar(interp, "::judgesLongMode", tcl::Obj(0));
 }

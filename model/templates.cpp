@@ -98,6 +98,14 @@ std::string formatTemplate(const Template& t) {
     return tcl::joinList({t.label, tcl::joinList(t.dances), tcl::joinList(attrs), t.mode});
 }
 
+TemplateRow templateRow(const Template& t) {
+    TemplateRow row{t.label, {}, {}, t.mode == "ten"};
+    for (size_t i = 0; i < t.dances.size(); ++i) row.dances += (i ? ", " : "") + t.dances[i];
+    for (size_t i = 0; i < t.attributes.size(); ++i)
+        row.attributes += (i ? " / " : "") + t.attributes[i].first + "=" + t.attributes[i].second;
+    return row;
+}
+
 std::string templatesFilePath(Tcl_Interp* interp) {
     std::string name = guiRecord(interp).get("pref:templates:file", "IDSF.skt");
     if (fs::path(name).is_absolute()) return name;

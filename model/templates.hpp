@@ -50,6 +50,14 @@ Refusal saveTemplates(Tcl_Interp* interp, const std::string& file, const std::st
 // Reads the whole templates file for the editor; nullopt when it cannot be read.
 std::optional<std::string> readTemplatesText(const std::string& file);
 
+// The texts of one row of the chooser: the label, the dances joined by ", ", the attributes as
+// name=value joined by " / ", and whether the "(10)" marker of ten-dance templates is shown.
+struct TemplateRow {
+    std::string label, dances, attributes;
+    bool ten = false;
+};
+TemplateRow templateRow(const Template& t);
+
 // The chooser's pre-selection: for every template (in the order of ::templates), the
 // competitions of event(folders) whose label contains that template's label, each competition
 // given to the first template (in list order) that matches it.

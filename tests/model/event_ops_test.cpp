@@ -67,6 +67,14 @@ TEST_F(EventOpsTest, quickNewCreatesCouplesJudgesAndFileName) {
     EXPECT_EQ(gui().get("v:modified"), "1");
 }
 
+TEST_F(EventOpsTest, quickNewReadsTheDialogValuesByDefault) {
+    EXPECT_EQ(tcl::eval(interp, {"skating::gui:newQuick:create"}).str(), "1");
+    EXPECT_EQ(event().getList("couples").size(), 20u);
+    EXPECT_EQ(event().getList("judges").size(), 5u);
+    tcl::setVar(interp, "::quickJudges", tcl::Obj("five"));
+    EXPECT_EQ(tcl::eval(interp, {"skating::gui:newQuick:create"}).str(), "0");
+}
+
 TEST_F(EventOpsTest, quickNewWithStartAfterEndCreatesOnlyJudges) {
     ASSERT_TRUE(quickNew(interp, "5", "3", "26"));
     EXPECT_TRUE(event().getList("couples").empty());

@@ -139,5 +139,32 @@ TEST_F(FoldersTest, removeAllDiscardsEveryCompetitionRecord) {
     EXPECT_TRUE(event().exists());
 }
 
+TEST_F(FoldersTest, modeChangeReinitialisesAndRegeneratesRounds) {
+    folderNew(interp);
+    Record rec = folderRecord(interp, "folder1");
+    rec.setList("dances", {"Waltz", "Jive"});
+    rec.setList("couples:names", {"1", "2"});
+    generated.clear();
+    tcl::eval(interp, {"skating::folder:setMode", "folder1", "ten"});
+    EXPECT_EQ(rec.get("mode"), "ten");
+    EXPECT_FALSE(rec.has("couples:names"));
+    EXPECT_EQ(folderRecord(interp, "folder1.Jive").get("label"), "New competition");
+    EXPECT_EQ(generated, Words{"folder1 create"});
+    folderSetMode(interp, "folder1", "ten");
+    EXPECT_EQ(generated.size(), 1u) << "same mode: nothing to do";
+    folderSetMode(interp, "folder1", "normal");
+    EXPECT_FALSE(exists("folder1.Jive"));
+    EXPECT_EQ(rec.getList("dances"), (Words{"Waltz", "Jive"}));
+    EXPECT_THROW(folderSetMode(interp, "folder1", "eleven"), tcl::Error);
+}
+
+TEST_F(FoldersTest, renamingATenDanceCompetitionRenamesItsDances) {
+    folderInitTen(interp, "folder1", "Old", {"Waltz", "Samba"});
+    folderRename(interp, "folder1", "Ten Dance Open");
+    EXPECT_EQ(folderRecord(interp, "folder1").get("label"), "Ten Dance Open");
+    EXPECT_EQ(folderRecord(interp, "folder1.Waltz").get("label"), "Ten Dance Open");
+    EXPECT_EQ(folderRecord(interp, "folder1.Samba").get("label"), "Ten Dance Open");
+}
+
 }  // namespace
 }  // namespace qz::model

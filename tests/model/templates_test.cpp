@@ -78,6 +78,14 @@ TEST(TemplateLines, parseAndFormatRoundTrip) {
     EXPECT_EQ(formatTemplate(back), line);
 }
 
+TEST(TemplateLines, chooserRowTexts) {
+    TemplateRow row = templateRow(parseTemplate("{Adult Ten} {Waltz {Cha Cha}} {type STD age:min 19} ten"));
+    EXPECT_EQ(row.label, "Adult Ten");
+    EXPECT_EQ(row.dances, "Waltz, Cha Cha");
+    EXPECT_EQ(row.attributes, "type=STD / age:min=19");
+    EXPECT_TRUE(row.ten);
+}
+
 TEST(TemplateLines, malformedLinesCannotBeApplied) {
     for (const char* bad : {"{A} {Waltz} {type STD}", "{A} {Waltz} {type} normal",
                             "{A} {Waltz} {} single", "{A} {Waltz} {} normal extra", "{unbalanced"}) {
