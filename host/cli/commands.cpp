@@ -4,6 +4,7 @@
 #include "host/cli/check.hpp"
 #include "host/cli/resave.hpp"
 #include "host/cli/publish.hpp"
+#include "host/cli/results.hpp"
 
 namespace qz::cli {
 
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     cmds.push_back(std::make_unique<PublishCommand>());
     cmds.push_back(std::make_unique<CheckCommand>());
     cmds.push_back(std::make_unique<ResaveCommand>());
+    cmds.push_back(std::make_unique<ResultsCommand>());
     return cmds;
 }
 

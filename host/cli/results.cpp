@@ -1,0 +1,349 @@
+// qzcli results: computes, as the program does when it shows a result page, the final and the
+// complete ranking of every competition of a file, and prints them for a person or as JSON.
+// The computation is the engine's (class:dances, class:result, class:folder, class:round);
+// this file only decides what is complete and lays the values out.
+#include "host/cli/results.hpp"
+
+#include "model/file_reader.hpp"
+#include "model/file_ui.hpp"
+#include "model/record.hpp"
+#include "scoring/records/round_result.hpp"
+#include "scoring/types.hpp"
+
+#include <iomanip>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+namespace qz::cli {
+
+namespace {
+
+// Why a competition has no result yet: the first round (or final dance) that is not complete.
+struct Incomplete {
+    std::string round;  // round id, or "" for a ten-dance overall result
+    std::string dance;  // the incomplete dance, or ""
+    std::string reason;
+};
+
+struct FinalTable {
+    std::vector<std::string> couples;
+    std::vector<std::string> dances;
+    std::vector<std::vector<std::string>> places;  // per dance, per couple (stored order)
+    std::vector<std::string> totals, result, rules;
+};
+
+struct CompetitionResult {
+    std::string id, label, mode, dance;  // dance: for a ten-dance sub-competition
+    std::optional<Incomplete> incomplete;
+    std::optional<FinalTable> final;
+    std::vector<std::vector<std::string>> ranking;  // {couple first round last place}
+    std::vector<std::vector<std::string>> overall;  // ten: {couple place sum {places}}
+    std::vector<std::string> overallDances;
+    std::vector<CompetitionResult> subs;
+    std::map<std::string, std::string> roundNames;
+};
+
+bool ok(Tcl_Interp* interp, std::initializer_list<tcl::Obj> words) {
+    return tcl::eval(interp, words).str() == "1";
+}
+
+std::vector<std::vector<std::string>> itemsOf(const tcl::Obj& list) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& item : tcl::elements(list)) {
+        std::vector<std::string> words;
+        for (const auto& w : tcl::elements(item)) words.push_back(w.str());
+        out.push_back(std::move(words));
+    }
+    return out;
+}
+
+// The first round of the plan that is not complete, or nullopt when the final can be computed.
+std::optional<Incomplete> findIncomplete(Tcl_Interp* interp, Record& f) {
+    auto levels = f.getList("levels");
+    if (f.getList("couples:all").empty()) return Incomplete{"", "", "no couples"};
+    if (levels.empty()) return Incomplete{"", "", "no round plan"};
+    for (const auto& r : levels) {
+        if (!f.has("couples:" + r) && r != levels.front())
+            return Incomplete{r, "", "couples not selected"};
+        if (r == "finale") {
+            if (f.getList("couples:finale").empty()) return Incomplete{r, "", "couples not selected"};
+            for (const auto& d : f.getList("dances"))
+                if (!ok(interp, {"skating::check:dance", f.name(), d})) return Incomplete{r, d, "marks incomplete"};
+            continue;
+        }
+        for (const auto& d : engine::roundDances(f, r))
+            if (!engine::checkRound(f, d, r)) {
+                // A round validated before its marks were changed still gives its couples on.
+                std::string next;
+                for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+                    if (levels[i] == r) next = levels[i + 1];
+                if (!next.empty() && f.has("couples:" + next)) break;
+                return Incomplete{r, d, "marks incomplete"};
+            }
+    }
+    return std::nullopt;
+}
+
+CompetitionResult normalResult(Tcl_Interp* interp, const std::string& id) {
+    Record f = folderRecord(interp, id);
+    CompetitionResult c{id, f.get("label"), "normal", "", {}, {}, {}, {}, {}, {}, {}};
+    for (const auto& r : f.getList("levels")) c.roundNames[r] = f.get("round:" + r + ":name", r);
+    c.incomplete = findIncomplete(interp, f);
+    if (c.incomplete) return c;
+    c.ranking = itemsOf(tcl::eval(interp, {"skating::class:folder:normal", id}));
+    if (c.ranking.empty()) {
+        c.incomplete = Incomplete{"finale", "", "final result not computable"};
+        return c;
+    }
+    FinalTable t;
+    t.couples = f.getList("couples:finale");
+    t.dances = f.getList("dances");
+    t.places.assign(t.dances.size(), {});
+    for (const auto& couple : t.couples) {
+        auto places = f.getList("places:" + couple);
+        for (std::size_t d = 0; d < t.dances.size(); ++d) t.places[d].push_back(d < places.size() ? places[d] : "");
+    }
+    t.totals = f.getList("totals");
+    t.result = f.getList("result");
+    t.rules = f.getList("rules");
+    c.final = std::move(t);
+    return c;
+}
+
+CompetitionResult tenResult(Tcl_Interp* interp, const std::string& id) {
+    Record f = folderRecord(interp, id);
+    CompetitionResult c{id, f.get("label"), "ten", "", {}, {}, {}, {}, {}, {}, {}};
+    for (const auto& d : f.getList("dances")) {
+        CompetitionResult sub = normalResult(interp, subFolderId(id, d));
+        sub.dance = d;
+        if (sub.incomplete && !c.incomplete) c.incomplete = Incomplete{"", d, "dance incomplete"};
+        c.subs.push_back(std::move(sub));
+    }
+    if (c.incomplete) return c;
+    c.overall = itemsOf(tcl::eval(interp, {"skating::class:folder", id}));
+    c.overallDances = f.has("v:overall:dances") ? f.getList("v:overall:dances") : f.getList("dances");
+    return c;
+}
+
+// ---- JSON ---------------------------------------------------------------------------------
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char ch : s) {
+        switch (ch) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (ch < 0x20) {
+                std::ostringstream hex;
+                hex << "\\u" << std::hex << std::setw(4) << std::setfill('0') << static_cast<int>(ch);
+                out += hex.str();
+            } else {
+                out += static_cast<char>(ch);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+// A place, a sum or a rule as a JSON number when it is one, else as a string ("-").
+std::string jsonNumber(const std::string& s) {
+    scoring::Place v = 0;
+    if (!s.empty() && scoring::parsePlace(s, v)) return scoring::formatPlace(v);
+    return jsonString(s);
+}
+
+template <class T, class F>
+std::string jsonArray(const std::vector<T>& items, F each) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + each(items[i]);
+    return out + "]";
+}
+
+std::string jsonCompetition(const CompetitionResult& c, const std::string& indent) {
+    std::string in = indent + "  ";
+    std::string out = "{\n";
+    out += in + "\"id\": " + jsonString(c.id) + ",\n";
+    out += in + "\"label\": " + jsonString(c.label) + ",\n";
+    out += in + "\"mode\": " + jsonString(c.mode) + ",\n";
+    if (!c.dance.empty()) out += in + "\"dance\": " + jsonString(c.dance) + ",\n";
+    out += in + "\"complete\": " + (c.incomplete ? "false" : "true");
+    if (c.incomplete) {
+        const auto& i = *c.incomplete;
+        out += ",\n" + in + "\"incomplete\": {\"round\": " + (i.round.empty() ? "null" : jsonString(i.round)) +
+               ", \"dance\": " + (i.dance.empty() ? "null" : jsonString(i.dance)) +
+               ", \"reason\": " + jsonString(i.reason) + "}";
+    }
+    if (c.final) {
+        const auto& t = *c.final;
+        std::string in2 = in + "  ";
+        out += ",\n" + in + "\"final\": {\n";
+        out += in2 + "\"couples\": " + jsonArray(t.couples, jsonString) + ",\n";
+        out += in2 + "\"dances\": {";
+        for (std::size_t d = 0; d < t.dances.size(); ++d)
+            out += std::string(d ? ", " : "") + jsonString(t.dances[d]) + ": " + jsonArray(t.places[d], jsonNumber);
+        out += "},\n";
+        out += in2 + "\"totals\": " + jsonArray(t.totals, jsonNumber) + ",\n";
+        out += in2 + "\"result\": " + jsonArray(t.result, jsonNumber) + ",\n";
+        out += in2 + "\"rules\": " + jsonArray(t.rules, jsonNumber) + "\n";
+        out += in + "}";
+    }
+    if (c.mode == "normal" && !c.incomplete) {
+        out += ",\n" + in + "\"ranking\": [";
+        for (std::size_t i = 0; i < c.ranking.size(); ++i) {
+            const auto& item = c.ranking[i];
+            out += std::string(i ? "," : "") + "\n" + in + "  [" + jsonString(item.at(0)) + ", " +
+                   jsonNumber(item.at(1)) + ", " + jsonString(item.at(2)) + ", " + jsonNumber(item.at(3)) +
+                   ", " + jsonNumber(item.at(4)) + "]";
+        }
+        out += "\n" + in + "]";
+    }
+    if (c.mode == "ten") {
+        if (!c.incomplete) {
+            out += ",\n" + in + "\"overallDances\": " + jsonArray(c.overallDances, jsonString);
+            out += ",\n" + in + "\"overall\": [";
+            for (std::size_t i = 0; i < c.overall.size(); ++i) {
+                const auto& item = c.overall[i];
+                std::vector<std::string> places = item.size() > 3 ? tcl::splitList(item[3]) : std::vector<std::string>{};
+                out += std::string(i ? "," : "") + "\n" + in + "  [" + jsonString(item.at(0)) + ", " +
+                       jsonNumber(item.at(1)) + ", " + jsonNumber(item.size() > 2 ? item[2] : "") + ", " +
+                       jsonArray(places, jsonNumber) + "]";
+            }
+            out += "\n" + in + "]";
+        }
+        out += ",\n" + in + "\"subCompetitions\": [";
+        for (std::size_t i = 0; i < c.subs.size(); ++i)
+            out += std::string(i ? ", " : "") + jsonCompetition(c.subs[i], in);
+        out += "]";
+    }
+    return out + "\n" + indent + "}";
+}
+
+// ---- Text ---------------------------------------------------------------------------------
+
+std::string pad(const std::string& s, std::size_t width, bool right = false) {
+    if (s.size() >= width) return s;
+    return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
+}
+
+std::string describe(const CompetitionResult& c, const Incomplete& i) {
+    std::string where;
+    if (!i.round.empty()) {
+        auto name = c.roundNames.find(i.round);
+        where = "round " + (name != c.roundNames.end() && !name->second.empty() ? name->second : i.round);
+        if (name != c.roundNames.end() && name->second != i.round) where += " (" + i.round + ")";
+    }
+    if (!i.dance.empty()) where += (where.empty() ? "dance " : ", dance ") + i.dance;
+    return "incomplete: " + (where.empty() ? "" : where + ": ") + i.reason;
+}
+
+void textCompetition(const CompetitionResult& c, std::ostream& out, const std::string& indent) {
+    if (c.dance.empty())
+        out << indent << c.label << " [" << c.id << (c.mode == "ten" ? ", ten dances" : "") << "]\n";
+    else
+        out << indent << "Dance " << c.dance << " [" << c.id << "]\n";
+    std::string in = indent + "  ";
+    if (c.incomplete) out << in << describe(c, *c.incomplete) << "\n";
+    if (c.final) {
+        const auto& t = *c.final;
+        std::size_t w = 7;
+        for (const auto& d : t.dances) w = std::max(w, d.size() + 2);
+        out << in << "Final\n" << in << "  " << pad("Couple", 8);
+        for (const auto& d : t.dances) out << pad(d, w, true);
+        out << pad("Total", 8, true) << pad("Place", 8, true) << pad("Rule", 6, true) << "\n";
+        for (std::size_t i = 0; i < t.couples.size(); ++i) {
+            out << in << "  " << pad(t.couples[i], 8);
+            for (std::size_t d = 0; d < t.dances.size(); ++d) out << pad(t.places[d][i], w, true);
+            out << pad(i < t.totals.size() ? t.totals[i] : "", 8, true)
+                << pad(i < t.result.size() ? t.result[i] : "", 8, true)
+                << pad(i < t.rules.size() ? t.rules[i] : "", 6, true) << "\n";
+        }
+    }
+    if (c.mode == "normal" && !c.incomplete) {
+        out << in << "Ranking\n" << in << "  " << pad("Place", 14) << pad("Couple", 8) << "Eliminated in\n";
+        for (const auto& item : c.ranking) {
+            std::string place = item.at(4);
+            if (item.at(1) != item.at(3)) place += " (" + item.at(1) + "-" + item.at(3) + ")";
+            auto name = c.roundNames.find(item.at(2));
+            std::string round = item.at(2) == "finale" ? "final"
+                                : name != c.roundNames.end() ? name->second + " (" + item.at(2) + ")"
+                                                              : item.at(2);
+            out << in << "  " << pad(place, 14) << pad(item.at(0), 8) << round << "\n";
+        }
+    }
+    if (c.mode == "ten") {
+        if (!c.incomplete) {
+            out << in << "Overall\n" << in << "  " << pad("Place", 8) << pad("Couple", 8) << pad("Sum", 8);
+            for (const auto& d : c.overallDances) out << pad(d, std::max<std::size_t>(7, d.size() + 2), true);
+            out << "\n";
+            for (const auto& item : c.overall) {
+                out << in << "  " << pad(item.at(1), 8) << pad(item.at(0), 8) << pad(item.size() > 2 ? item[2] : "", 8);
+                auto places = item.size() > 3 ? tcl::splitList(item[3]) : std::vector<std::string>{};
+                for (std::size_t d = 0; d < c.overallDances.size(); ++d)
+                    out << pad(d < places.size() ? places[d] : "", std::max<std::size_t>(7, c.overallDances[d].size() + 2), true);
+                out << "\n";
+            }
+        }
+        for (const auto& sub : c.subs) textCompetition(sub, out, in);
+    }
+}
+
+}  // namespace
+
+int ResultsCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string path;
+    bool json = false;
+    for (const auto& a : args) {
+        if (a == "--json")
+            json = true;
+        else if (path.empty() && (a.empty() || a[0] != '-'))
+            path = a;
+        else {
+            err << "usage: qzcli results " << usage() << "\n";
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        err << "usage: qzcli results " << usage() << "\n";
+        return 2;
+    }
+    Tcl_Interp* interp = newInterpreter({});
+    std::vector<CompetitionResult> results;
+    try {
+        file::HeadlessFileUi ui;
+        ui.echo = &err;
+        file::LoadResult loaded = file::ioLoad(interp, path, ui);
+        if (!loaded.opened) {
+            Tcl_DeleteInterp(interp);
+            return 1;
+        }
+        for (const auto& id : eventRecord(interp).getList("folders")) {
+            Record f = folderRecord(interp, id);
+            results.push_back(f.get("mode", "normal") == "ten" ? tenResult(interp, id) : normalResult(interp, id));
+        }
+    } catch (const std::exception& e) {
+        err << "qzcli results: " << path << ": " << e.what() << "\n";
+        Tcl_DeleteInterp(interp);
+        return 1;
+    }
+    Tcl_DeleteInterp(interp);
+    if (json) {
+        out << "{\n  \"file\": " << jsonString(path) << ",\n  \"competitions\": [";
+        for (std::size_t i = 0; i < results.size(); ++i)
+            out << (i ? ", " : "") << jsonCompetition(results[i], "  ");
+        out << "]\n}\n";
+    } else {
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (i) out << "\n";
+            textCompetition(results[i], out, "");
+        }
+    }
+    return 0;
+}
+
+}  // namespace qz::cli

@@ -1,0 +1,106 @@
+// qzcli results, run as the built executable on a small event: a competition with a
+// semi-final, an unfinished final and a ten-dance competition.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixture = fs::path(QZ_SOURCE_DIR) / "tests/cli/fixtures/results_small.ska";
+const std::string kQzcli = QZ_BINARY_DIR "/host/qzcli";
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct CliResult {
+    int status = -1;
+    std::string out, err;
+};
+
+class ResultsCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("qz_results_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    CliResult qzcli(const std::vector<std::string>& args) {
+        std::string cmd = quote(kQzcli) + " results";
+        for (const auto& a : args) cmd += " " + quote(a);
+        cmd += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string());
+        int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(dir / "out"), readAll(dir / "err")};
+    }
+    fs::path dir;
+};
+
+TEST_F(ResultsCliTest, jsonHoldsTheFinalTheRankingAndTheOverallResult) {
+    CliResult r = qzcli({kFixture.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {
+        R"("id": "folder1")",
+        R"("complete": true)",
+        R"("couples": ["1", "2", "3", "4", "5", "6"])",
+        R"("dances": {"Samba": [2, 1, 3, 4, 5, 6]})",
+        R"("totals": [2, 1, 3, 4, 5, 6])",
+        R"("result": [2, 1, 3, 4, 5, 6])",
+        R"("rules": [0, 0, 0, 0, 0, 0])",
+        R"(["2", 1, "finale", 1, 1])",
+        R"(["7", 7, "semi", 7, 7])",
+        R"(["8", 8, "semi", 8, 8])",
+        R"("incomplete": {"round": "finale", "dance": "Waltz", "reason": "marks incomplete"})",
+        R"("mode": "ten")",
+        R"(["11", 1, 2, [1, 1]])",
+        R"(["12", 2.5, 5, [2, 3]])",
+        R"("id": "folder3.Tango")",
+        R"("dances": {"Tango": [1, 3, 2]})",
+    };
+    for (const auto& e : expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;
+    // Competitions in the event's order.
+    EXPECT_LT(r.out.find(R"("id": "folder1")"), r.out.find(R"("id": "folder2")"));
+    EXPECT_LT(r.out.find(R"("id": "folder2")"), r.out.find(R"("id": "folder3")"));
+    // The unfinished final prints no places.
+    std::string folder2 = r.out.substr(r.out.find(R"("id": "folder2")"), r.out.find(R"("id": "folder3")") - r.out.find(R"("id": "folder2")"));
+    EXPECT_EQ(folder2.find("\"final\""), std::string::npos);
+    EXPECT_EQ(folder2.find("\"ranking\""), std::string::npos);
+}
+
+TEST_F(ResultsCliTest, textNamesRoundsAndIncompleteParts) {
+    CliResult r = qzcli({kFixture.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Small Latin [folder1]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("7             7       1/2 Finale (semi)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("incomplete: round Finale (finale), dance Waltz: marks incomplete"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Two Dance Ten [folder3, ten dances]"), std::string::npos) << r.out;
+}
+
+TEST_F(ResultsCliTest, refusesBadArgumentsAndMissingFiles) {
+    EXPECT_EQ(qzcli({}).status, 2);
+    EXPECT_EQ(qzcli({kFixture.string(), "--xml"}).status, 2);
+    CliResult missing = qzcli({(dir / "none.ska").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.out.empty());
+    std::ofstream(dir / "broken.ska") << "event {\n";
+    EXPECT_EQ(qzcli({(dir / "broken.ska").string(), "--json"}).status, 1);
+}
+
+}  // namespace
