@@ -319,6 +319,9 @@ void finaleExclusionToggle(Record& competition, const std::string& dance, const 
     } else {
         finaleExclusionDeactivate(competition, dance, couple);
     }
+    // The places follow the new marks at once when the dance is still complete; the view
+    // redraws from them.
+    if (checkDance(competition, dance)) classDance(competition, dance);
 }
 
 // ---- Interpreter commands ----------------------------------------------------------------

@@ -60,9 +60,11 @@ std::string classDancePlaceOrBetter(Record& competition, const std::vector<std::
 // ten:    checks and places the final of every sub-competition <competition>.<dance> of dances.
 bool classDances(Record& competition);
 
-// Excluding a couple from a dance of the final and taking it back.
+// Excluding a couple from a dance of the final and taking it back. The toggle also places
+// the dance again when its marks are still complete (class:dance).
 // Reads:  couples:finale, judges:finale, exclusion:finale:<dance>, notes:finale:<couple>:<dance>
 // Writes: exclusion:finale:<dance>, notes:finale:<couple>:<dance>, gui(v:modified)
+//         (toggle, complete dance: the keys of classDance)
 void finaleExclusionToggle(Record& competition, const std::string& dance, const std::string& couple);
 void finaleExclusionActivate(Record& competition, const std::string& dance, const std::string& couple);
 void finaleExclusionDeactivate(Record& competition, const std::string& dance, const std::string& couple);

@@ -43,6 +43,10 @@ std::vector<OverallItem> classFolderTen(Record& competition, const tcl::Obj& pro
         competition.setList("v:overall:dances", competition.getList("dances"));
     }
     const std::vector<std::string> counted = competition.getList("v:overall:dances");
+    for (const auto& dance : competition.getList("dances")) {
+        const bool on = std::find(counted.begin(), counted.end(), dance) != counted.end();
+        competition.set("v:overall:" + dance, on ? "1" : "0");
+    }
 
     std::vector<std::vector<scoring::DanceRanking>> perDance;
     for (const auto& dance : counted) {
@@ -85,7 +89,42 @@ std::vector<OverallItem> classFolderTen(Record& competition, const tcl::Obj& pro
     return items;
 }
 
+bool tenOverallToggleDance(Record& competition, const std::string& dance) {
+    const std::vector<std::string> dances = competition.getList("dances");
+    if (std::find(dances.begin(), dances.end(), dance) == dances.end()) {
+        throw tcl::Error("unknown dance \"" + dance + "\"");
+    }
+    std::vector<std::string> counted = competition.has("v:overall:dances")
+                                           ? competition.getList("v:overall:dances")
+                                           : dances;
+    const bool wasCounted = std::find(counted.begin(), counted.end(), dance) != counted.end();
+    const std::string flagKey = "v:overall:" + dance;
+    bool wanted = !wasCounted;
+    if (auto flag = competition.find(flagKey)) wanted = *flag != "0" && !flag->empty();
+
+    if (wanted) {
+        if (!wasCounted) counted.push_back(dance);
+    } else if (wasCounted && counted.size() > 1) {
+        counted.erase(std::remove(counted.begin(), counted.end(), dance), counted.end());
+    } else if (wasCounted) {
+        wanted = true;  // the last counted dance cannot be left out
+    }
+    // The overall places are listed in the order of the competition's dances.
+    std::vector<std::string> ordered;
+    for (const auto& d : dances) {
+        if (std::find(counted.begin(), counted.end(), d) != counted.end()) ordered.push_back(d);
+    }
+    competition.setList("v:overall:dances", ordered);
+    competition.set(flagKey, wanted ? "1" : "0");
+    return wanted;
+}
+
 void registerTenDanceCommands(Tcl_Interp* interp) {
+    tcl::defineCommand(interp, "skating::ten:overall:toggleDance", [](Tcl_Interp* ip, auto objv) {
+        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition dance");
+        Record rec = folderRecord(ip, tcl::Obj(objv[1]).str());
+        return tcl::Obj(tenOverallToggleDance(rec, tcl::Obj(objv[2]).str()) ? 1 : 0);
+    });
     tcl::defineCommand(interp, "skating::class:folder:ten", [](Tcl_Interp* ip, auto objv) {
         if (objv.size() != 2 && objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition ?progress?");
         Record rec = folderRecord(ip, tcl::Obj(objv[1]).str());

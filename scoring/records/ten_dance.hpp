@@ -20,7 +20,16 @@ using OverallItem = std::vector<std::string>;
 //         couples:finale, places:<couple>; removes every prt: and t: key; then the keys of class:result
 std::vector<OverallItem> classFolderTen(Record& competition, const tcl::Obj& progress = {});
 
-// Defines class:folder:ten.
+// A dance's check box on the overall page: with v:overall:<dance> set (or, when the flag is
+// missing, for a dance not counted) the dance is counted, otherwise it is left out, except that
+// the last counted dance stays (its flag is set again). v:overall:dances keeps the order of
+// dances. Returns whether the dance is counted afterwards.
+// Reads:  dances, v:overall:dances, v:overall:<dance>
+// Writes: v:overall:dances, v:overall:<dance>
+bool tenOverallToggleDance(Record& competition, const std::string& dance);
+
+// Defines class:folder:ten and ten:overall:toggleDance (the records' part of the check box;
+// the overall page redraws after it).
 void registerTenDanceCommands(Tcl_Interp* interp);
 
 }  // namespace qz::engine

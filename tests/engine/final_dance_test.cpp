@@ -95,7 +95,8 @@ TEST_F(FinalDanceCommands, ExclusionGivesAverageMarksAndFreesTheLastPlace) {
     EXPECT_EQ(list(rec, "notes:finale:3:Waltz"), (S{"3.5", "3.5", "3.5"}));
     EXPECT_EQ(list(rec, "notes:finale:4:Waltz"), (S{"3.5", "3.5", "3.5"}));
     ASSERT_EQ(eval({"skating::check:dance", "folder1", "Waltz"}), "1");
-    eval({"skating::class:dance", "folder1", "Waltz"});
+    // The toggle placed the dance again: the excluded couples share the last places.
+    EXPECT_EQ(rec.get("t:place:1"), "1");
     EXPECT_EQ(rec.get("t:place:3"), "3.5");
     EXPECT_EQ(rec.get("t:place:4"), "3.5");
 

@@ -83,3 +83,38 @@ TEST_F(TenDanceCommands, RefusesANormalCompetition) {
 
 }  // namespace
 }  // namespace qz::engine::testing
+
+namespace qz::engine::testing {
+namespace {
+
+class TenDanceSelection : public FinalRecords {};
+
+TEST_F(TenDanceSelection, CheckBoxesAddAndRemoveDancesButNeverTheLast) {
+    Record rec = folderRecord(interp, "folder1");
+    rec.set("mode", "ten");
+    rec.setList("dances", {"Waltz", "Tango", "Samba"});
+
+    // The box was unset by the user: the dance is left out.
+    rec.set("v:overall:Tango", "0");
+    EXPECT_EQ(eval({"skating::ten:overall:toggleDance", "folder1", "Tango"}), "0");
+    EXPECT_EQ(list(rec, "v:overall:dances"), (S{"Waltz", "Samba"}));
+    rec.set("v:overall:Waltz", "0");
+    eval({"skating::ten:overall:toggleDance", "folder1", "Waltz"});
+    EXPECT_EQ(list(rec, "v:overall:dances"), (S{"Samba"}));
+
+    // The last counted dance stays, and its box is set again.
+    rec.set("v:overall:Samba", "0");
+    EXPECT_EQ(eval({"skating::ten:overall:toggleDance", "folder1", "Samba"}), "1");
+    EXPECT_EQ(list(rec, "v:overall:dances"), (S{"Samba"}));
+    EXPECT_EQ(rec.get("v:overall:Samba"), "1");
+
+    // Setting a box counts the dance again, in the order of the dances.
+    rec.set("v:overall:Waltz", "1");
+    eval({"skating::ten:overall:toggleDance", "folder1", "Waltz"});
+    EXPECT_EQ(list(rec, "v:overall:dances"), (S{"Waltz", "Samba"}));
+
+    EXPECT_THROW(eval({"skating::ten:overall:toggleDance", "folder1", "Jive"}), tcl::Error);
+}
+
+}  // namespace
+}  // namespace qz::engine::testing
