@@ -64,8 +64,14 @@ void registerIdentifiers(Tcl_Interp* interp) {
         arity(in, objv, 1, 1, "judge");
         return tcl::Obj(id::nextJudgeLetter(arg(objv, 1)));
     });
+    // With two ids the comparison (for lsort -command); with one list that list sorted.
     define(interp, "event:judges:sort", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "judge1 judge2");
+        arity(in, objv, 1, 2, "judge1 judge2 | judges");
+        if (objv.size() == 2) {
+            auto judges = listArg(objv, 1);
+            id::sortJudges(judges);
+            return tcl::list(judges);
+        }
         return tcl::Obj(id::compareJudges(arg(objv, 1), arg(objv, 2)));
     });
     define(interp, "names2number", [](Tcl_Interp* in, Args objv) {
@@ -310,7 +316,7 @@ void registerTemplates(Tcl_Interp* interp) {
         if (!text) throw tcl::Error(msg(in, "dlg:templatesFailed") + " (" + arg(objv, 1) + ")");
         return tcl::Obj(*text);
     });
-    define(interp, "folder:template:save", [](Tcl_Interp* in, Args objv) {
+    define(interp, "folder:template:write", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 3, 3, "file text backup");
         return refusal(saveTemplates(in, arg(objv, 1), arg(objv, 2), boolArg(in, objv, 3)));
     });

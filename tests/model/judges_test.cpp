@@ -48,6 +48,8 @@ TEST_F(JudgesTest, setModeSortsAndFlagsTwoCharacterIds) {
     EXPECT_EQ(event().getList("judges"), (Words{"A", "C"}));
     EXPECT_EQ(longMode(), "0");
     EXPECT_EQ(tcl::eval(interp, {"skating::event:judges:sort", "A1", "B"}).str(), "1");
+    EXPECT_EQ(tcl::eval(interp, {"lsort", "-command", "skating::event:judges:sort", "AA B A1 C"}).str(), "B C A1 AA");
+    EXPECT_EQ(tcl::eval(interp, {"skating::event:judges:sort", "AA B A1 C"}).str(), "B C A1 AA");
     EXPECT_EQ(tcl::eval(interp, {"skating::event:judges:nextLetter", "A9"}).str(), "B1");
 }
 

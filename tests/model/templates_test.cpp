@@ -132,7 +132,7 @@ TEST_F(TemplatesTest, saveKeepsThePreviousFileAsBak) {
     EXPECT_EQ(slurp(file), first + "\n");
     EXPECT_FALSE(fs::exists(dir / "mine.skt.bak"));
     const std::string second = "{Bé} {Jive} {level C} normal\n{C} {Waltz Jive} {} ten";
-    ASSERT_FALSE(tcl::eval(interp, {"skating::folder:template:save", file.string(), second, "1"}).str().size());
+    ASSERT_FALSE(tcl::eval(interp, {"skating::folder:template:write", file.string(), second, "1"}).str().size());
     EXPECT_EQ(slurp(dir / "mine.skt.bak"), first + "\n");
     EXPECT_EQ(slurp(file), second + "\n");
     EXPECT_EQ(templates().size(), 2u);
