@@ -110,6 +110,20 @@ TEST(FinalResultExplanation, Rule10BySumStoresBothSums) {
     EXPECT_EQ(ten[1].markPlus, (std::vector<double>{-1, 1, -1, -1}));
 }
 
+TEST(FinalResultExplanation, ExaminedColumnsShowZeroCountsAndOthersMinusOne) {
+    // Three couples tie on 4; at place 1 couple 3 has no first place (count 0 is shown), and
+    // couples 1 and 2 go to rule 11 with one first place each. Couple 3, left alone, simply
+    // takes place 3 without another tabulation.
+    const auto got = computeFinalResult(agreeingJudges({{1, 3}, {3, 1}, {2, 2}}, 1));
+    const auto& ten = got.explanations.at(10);
+    EXPECT_EQ(ten[2].markPlus, (std::vector<double>{0, -1, -1}));
+    EXPECT_EQ(ten[0].markPlus, (std::vector<double>{1, -1, -1}));
+    // Couple 3 had the same count but another sum than the tie: its own sum is kept too.
+    EXPECT_EQ(ten[0].markTotal, (std::vector<double>{1, -1, -1}));
+    EXPECT_EQ(got.result, (std::vector<Place>{1.5, 1.5, 3}));
+    EXPECT_EQ(got.rules, (std::vector<int>{11, 11, 10}));
+}
+
 TEST(FinalResultExplanation, FullTieRecordsMajorityAndRule11Tables) {
     const auto got =
         computeFinalResult(agreeingJudges({{1, 3, 2}, {2, 1, 3}, {3, 2, 1}, {4, 4, 4}}, 3));
