@@ -118,7 +118,7 @@ TEST(FinalResultExplanation, ExaminedColumnsShowZeroCountsAndOthersMinusOne) {
     const auto& ten = got.explanations.at(10);
     EXPECT_EQ(ten[2].markPlus, (std::vector<double>{0, -1, -1}));
     EXPECT_EQ(ten[0].markPlus, (std::vector<double>{1, -1, -1}));
-    // Couple 3 had the same count but another sum than the tie: its own sum is kept too.
+    // The tie's common sum is stored at the column where rule 11 took over.
     EXPECT_EQ(ten[0].markTotal, (std::vector<double>{1, -1, -1}));
     EXPECT_EQ(got.result, (std::vector<Place>{1.5, 1.5, 3}));
     EXPECT_EQ(got.rules, (std::vector<int>{11, 11, 10}));
