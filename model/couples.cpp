@@ -123,6 +123,22 @@ bool isPrequalified(Tcl_Interp* interp, const std::string& folder, const std::st
     return false;
 }
 
+Proposal proposeCoupleNumber(Tcl_Interp* interp, const std::string& above, const std::string& below) {
+    auto couples = eventRecord(interp).getList("couples");
+    auto whole = [](const std::string& c) { return static_cast<long>(id::coupleValue(c)); };
+    const long a = above.empty() ? 0 : whole(above);
+    const bool appending = below.empty();
+    long candidate = -1;
+    if (appending)
+        candidate = a + 1;
+    else if (whole(below) > a + 1)
+        candidate = a + 1;
+    if (candidate > 0 && !hasCouple(couples, std::to_string(candidate))) return {std::to_string(candidate), false};
+    long largest = 0;
+    for (const auto& c : couples) largest = std::max(largest, whole(c));
+    return {std::to_string(largest + 1), appending};
+}
+
 Refusal validateNewCouple(Tcl_Interp* interp, const std::string& number) {
     auto n = id::matchesCouplePattern(number) ? id::normalizeCoupleNumber(number) : std::nullopt;
     if (!n) return msg(interp, "help:couples:error");

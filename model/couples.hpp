@@ -24,6 +24,17 @@ std::string coupleSchool(Tcl_Interp* interp, const std::string& folder, const st
 bool isPrequalified(Tcl_Interp* interp, const std::string& folder, const std::string& couple,
                     const std::string& round);
 
+// The number proposed for a new row of the couples table, between the rows `above` and `below`
+// (empty at the top or when appending at the end): with the whole-number parts a (0 at the top)
+// and b, a+1 when b > a+1; when appending, the last row's whole number + 1. When that number is
+// taken or none fits, the largest couple's whole number + 1, and when appending `bells` asks
+// the window to ring twice.
+struct Proposal {
+    std::string id;
+    bool bells = false;
+};
+Proposal proposeCoupleNumber(Tcl_Interp* interp, const std::string& above, const std::string& below);
+
 // The check of a number typed for a new couple: the number pattern, an alias needs its root
 // (help:couples:alias), a number already used is refused (help:couples:error).
 // Reads: event(couples)

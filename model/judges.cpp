@@ -35,6 +35,17 @@ void judgesSetMode(Tcl_Interp* interp) {
     tcl::setVar(interp, "::judgesLongMode", tcl::Obj(longMode ? 1 : 0));
 }
 
+Proposal proposeJudgeLetter(Tcl_Interp* interp, const std::string& above, const std::string& below) {
+    auto judges = eventRecord(interp).getList("judges");
+    const bool appending = below.empty();
+    std::string candidate = id::nextJudgeLetter(above);
+    // nextJudgeLetter stops at the end of the sequence (ZZ gives ZZ): no letter fits then.
+    bool fits = candidate != above && (appending || id::compareJudges(candidate, below) < 0);
+    if (fits && !contains(judges, candidate)) return {candidate, false};
+    id::sortJudges(judges);
+    return {id::nextJudgeLetter(judges.empty() ? std::string() : judges.back()), appending};
+}
+
 Refusal addJudge(Tcl_Interp* interp, const std::string& judge, const std::string& name) {
     Record event = eventRecord(interp);
     if (!id::isJudgeId(judge) || contains(event.getList("judges"), judge))

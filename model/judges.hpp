@@ -1,6 +1,7 @@
 // The event's judges (adjudicators): the sorted list, adding, renaming and removing a judge.
 #pragma once
 
+#include "model/couples.hpp"
 #include "model/event_ops.hpp"
 
 #include <string>
@@ -12,6 +13,12 @@ namespace qz::model {
 // has two characters, else 0.
 // Reads/writes: event(judges)  Writes: ::judgesLongMode
 void judgesSetMode(Tcl_Interp* interp);
+
+// The letter proposed for a new row of the judges table between `above` and `below` (empty at
+// the top or when appending): the letter after `above` when it sorts before `below`; when
+// appending, the letter after the last row's. When that letter is taken or none fits, the
+// letter after the event's last judge, and when appending `bells` asks for two bells.
+Proposal proposeJudgeLetter(Tcl_Interp* interp, const std::string& above, const std::string& below);
 
 // Adds a judge with a name. Refused for an id that is not a judge id or already used
 // (help:judges:error).

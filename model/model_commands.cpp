@@ -111,6 +111,11 @@ void registerCouples(Tcl_Interp* interp) {
         arity(in, objv, 1, 1, "number");
         return refusal(validateNewCouple(in, arg(objv, 1)));
     });
+    define(interp, "event:couples:propose", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 2, 2, "above below");
+        Proposal p = proposeCoupleNumber(in, arg(objv, 1), arg(objv, 2));
+        return tcl::list({p.id, tcl::Obj(p.bells ? 1 : 0)});
+    });
     define(interp, "event:couples:add", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 1, 3, "number ?name? ?school?");
         return refusal(addCouple(in, arg(objv, 1), objv.size() > 2 ? arg(objv, 2) : "",
@@ -146,6 +151,11 @@ void registerJudges(Tcl_Interp* interp) {
         arity(in, objv, 0, 0, "");
         judgesSetMode(in);
         return tcl::Obj();
+    });
+    define(interp, "event:judges:propose", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 2, 2, "above below");
+        Proposal p = proposeJudgeLetter(in, arg(objv, 1), arg(objv, 2));
+        return tcl::list({p.id, tcl::Obj(p.bells ? 1 : 0)});
     });
     define(interp, "event:judges:add", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 1, 2, "judge ?name?");

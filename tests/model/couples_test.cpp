@@ -201,6 +201,33 @@ TEST_F(CouplesTest, quickCreation) {
     EXPECT_EQ(event().get("school:3"), "");
 }
 
+TEST_F(CouplesTest, proposedNumbersForNewRows) {
+    addCouples({"3", "4", "10", "24"});
+    struct Case {
+        const char* above;
+        const char* below;
+        const char* number;
+        bool bells;
+    };
+    const Case cases[] = {
+        {"24", "", "25", false},  // appending
+        {"3", "4", "25", false},  // no gap: the largest + 1, no bell
+        {"4", "10", "5", false},  // a gap
+        {"", "3", "1", false},    // at the top
+        {"", "1", "25", false},
+    };
+    for (const auto& c : cases) {
+        Proposal p = proposeCoupleNumber(interp, c.above, c.below);
+        EXPECT_EQ(p.id, c.number) << c.above << "/" << c.below;
+        EXPECT_EQ(p.bells, c.bells) << c.above << "/" << c.below;
+    }
+    // Appending after a row whose successor is taken falls back and rings twice.
+    Proposal p = proposeCoupleNumber(interp, "9", "");
+    EXPECT_EQ(p.id, "25");
+    EXPECT_TRUE(p.bells);
+    EXPECT_EQ(tcl::eval(interp, {"skating::event:couples:propose", "24", ""}).str(), "25 0");
+}
+
 TEST_F(CouplesTest, prequalifiedForRoundsBeforeItsStart) {
     Record rec = competition("Open", {"1", "2"});
     rec.setList("levels", {"quarter", "semi", "finale"});

@@ -53,6 +53,31 @@ TEST_F(JudgesTest, setModeSortsAndFlagsTwoCharacterIds) {
     EXPECT_EQ(tcl::eval(interp, {"skating::event:judges:nextLetter", "A9"}).str(), "B1");
 }
 
+TEST_F(JudgesTest, proposedLettersForNewRows) {
+    // Judges A B C D.
+    struct Case {
+        const char* above;
+        const char* below;
+        const char* letter;
+        bool bells;
+    };
+    const Case cases[] = {
+        {"D", "", "E", false},   // appending
+        {"A", "B", "E", false},  // B does not sort before B: after the last judge
+        {"", "A", "E", false},
+        {"C", "", "E", true},    // D is taken: after the last judge, two bells
+    };
+    for (const auto& c : cases) {
+        Proposal p = proposeJudgeLetter(interp, c.above, c.below);
+        EXPECT_EQ(p.id, c.letter) << c.above << "/" << c.below;
+        EXPECT_EQ(p.bells, c.bells) << c.above << "/" << c.below;
+    }
+    ASSERT_FALSE(removeJudge(interp, "B"));
+    EXPECT_EQ(proposeJudgeLetter(interp, "A", "C").id, "B");
+    ASSERT_FALSE(addJudge(interp, "AZ"));
+    EXPECT_EQ(proposeJudgeLetter(interp, "AZ", "").id, "BA");
+}
+
 TEST_F(JudgesTest, addRefusesTakenAndMalformedIds) {
     EXPECT_EQ(*addJudge(interp, "A"), msg(interp, "help:judges:error"));
     EXPECT_EQ(*addJudge(interp, "a1"), msg(interp, "help:judges:error"));
