@@ -6,25 +6,11 @@
 #include "model/record.hpp"
 #include "support.hpp"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <filesystem>
 
 namespace qz::test {
 namespace {
-
-std::string pluginFor(const std::string& text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string stream(size, '\0');
-    compress(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-             static_cast<uLong>(text.size()));
-    stream.resize(size);
-    std::string out;
-    for (std::uint32_t v : {static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(text.size())})
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    return out + stream;
-}
 
 class StartupTest : public ::testing::Test {
 protected:

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <tcl.h>
+#include <zlib.h>
+
+#include <cstdint>
 
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +101,20 @@ inline std::pair<int, std::string> run(const std::string& command) {
     while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// A plug-in file holding `text` (header: stream length, text length; then the zlib stream).
+inline std::string pluginFor(const std::string& text) {
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string stream(size, '\0');
+    if (compress(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                 static_cast<uLong>(text.size())) != Z_OK)
+        throw std::runtime_error("compress failed");
+    stream.resize(size);
+    std::string out;
+    for (std::uint32_t v : {static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(text.size())})
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    return out + stream;
 }
 
 // Quotes a word for /bin/sh.

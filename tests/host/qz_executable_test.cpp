@@ -1,0 +1,80 @@
+// The built qz under a display (the test's own, or one started with xvfb-run): toolkit options
+// typed on the command line reach the program as arguments, and the toolkit and its extensions
+// are prepared before the plug-ins run. A plug-in beside a copy of the executable records what
+// it sees and ends the program.
+#include "support.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace qz::test {
+namespace {
+
+constexpr const char* kProbe = R"(
+set out [open [file join $::pathExecutable probe.txt] w]
+puts $out [list argc $argc]
+puts $out [list argv $argv]
+puts $out [list root [list [winfo exists .] [wm state .]]]
+puts $out [list send [info commands ::send]]
+puts $out [list scaling [tk scaling]]
+puts $out [list bwidget [expr {![catch {package present BWidget}]}]]
+puts $out [list tktable [expr {![catch {package present Tktable}]}]]
+puts $out [list bgerror [info commands ::bgerror]]
+puts $out [list pref $::skating::gui(pref:save:auto)]
+puts $out [list number [expr {2.5 * 2}]]
+close $out
+after 1500 {
+    set out [open [file join $::pathExecutable probe.txt] a]
+    puts $out [list later-bgerror [info commands ::bgerror]]
+    puts $out [list later-font [font actual print:title -size]]
+    close $out
+    exit 0
+}
+)";
+
+TEST(QzExecutable, ToolkitOptionsReachTheProgramAsArguments) {
+    const std::string built = std::string(QZ_BINARY_DIR) + "/host/qz";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "qz is not built";
+    const char* display = std::getenv("DISPLAY");
+    std::string launcher;
+    if (!display || !*display) {
+        if (run("command -v xvfb-run").first != 0) GTEST_SKIP() << "no display and no xvfb-run";
+        launcher = "xvfb-run -a ";
+    }
+    Interp interp;  // the list functions need an initialised interpreter library
+    TempDir dir;
+    std::filesystem::copy_file(built, dir / "qz");
+    std::filesystem::create_directory(dir / "data");
+    writeFile(dir / "data/probe.qzp", pluginFor(kProbe));
+    writeFile(dir / "qz.pref", "pref:showNewDlgAtStartup 0\npref:save:auto 9\n");
+
+    auto [status, out] = run("cd " + shellQuote(dir.str()) + " && timeout 120 " + launcher + "./qz -geometry 10x10 " +
+                             "-name foo 'a b' 2>&1");
+    ASSERT_EQ(status, 0) << out;
+    std::map<std::string, std::string> seen;
+    // One line per probe: its name and the value it saw.
+    std::string text = readFile(dir / "probe.txt");
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::vector<std::string> words = tcl::splitList(text.substr(at, end - at));
+        if (words.size() == 2) seen[words[0]] = words[1];
+    }
+    EXPECT_EQ(seen["argc"], "5");
+    EXPECT_EQ(seen["argv"], "-geometry 10x10 -name foo {a b}");
+    EXPECT_EQ(seen["root"], "1 withdrawn");
+    EXPECT_EQ(seen["send"], "");
+    // The toolkit keeps the scaling in whole millimetres of the screen: read back, it is near.
+    EXPECT_NEAR(std::stod(seen["scaling"]), 1.0414104141042, 0.01);
+    EXPECT_EQ(seen["bwidget"], "1");
+    EXPECT_EQ(seen["tktable"], "1");
+    EXPECT_EQ(seen["bgerror"], "");
+    EXPECT_EQ(seen["pref"], "9");
+    EXPECT_EQ(seen["number"], "5.0");
+    EXPECT_EQ(seen["later-bgerror"], "::bgerror");
+    EXPECT_EQ(seen["later-font"], "24");
+}
+
+}  // namespace
+}  // namespace qz::test
