@@ -55,15 +55,27 @@ std::string_view secondLine(std::string_view bytes) {
 }
 
 std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         int e = errno;
         throw tcl::Error(Tcl_ErrnoMsg(e ? e : ENOENT));
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw tcl::Error(Tcl_ErrnoMsg(errno ? errno : EIO));
-    return std::move(buffer).str();
+    std::streamoff size = in.tellg();
+    std::string bytes;
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        if (in.gcount() != size) throw tcl::Error(Tcl_ErrnoMsg(errno ? errno : EIO));
+    } else {
+        // Not a regular file (a pipe): read to its end.
+        in.clear();
+        in.seekg(0);
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        bytes = std::move(buffer).str();
+    }
+    return bytes;
 }
 
 std::string listError(Tcl_Interp* interp, Tcl_Obj* obj) {
@@ -90,14 +102,18 @@ std::string decodeFileText(Tcl_Interp* interp, std::string_view bytes, int& line
     std::string_view decoded(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
     // Line ends of every platform become one line feed, as the interpreter's channels do.
     std::string text;
-    text.reserve(decoded.size());
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        char c = decoded[i];
-        if (c == '\r') {
-            text += '\n';
-            if (i + 1 < decoded.size() && decoded[i + 1] == '\n') ++i;
-        } else {
-            text += c;
+    if (decoded.find('\r') == std::string_view::npos) {
+        text.assign(decoded);
+    } else {
+        text.reserve(decoded.size());
+        for (size_t i = 0; i < decoded.size(); ++i) {
+            char c = decoded[i];
+            if (c == '\r') {
+                text += '\n';
+                if (i + 1 < decoded.size() && decoded[i + 1] == '\n') ++i;
+            } else {
+                text += c;
+            }
         }
     }
     Tcl_DStringFree(&ds);

@@ -31,21 +31,27 @@ public:
         if (Tcl_ListObjGetElements(nullptr, list_.get(), &n, &items) != TCL_OK)
             throw tcl::Error("cannot read record " + record);
         entries_.reserve(static_cast<size_t>(n / 2));
-        map_.reserve(static_cast<size_t>(n / 2));
         for (int i = 0; i + 1 < n; i += 2) {
             int kl = 0, vl = 0;
             const char* k = Tcl_GetStringFromObj(items[i], &kl);
             const char* v = Tcl_GetStringFromObj(items[i + 1], &vl);
-            std::string_view key(k, static_cast<size_t>(kl));
-            entries_.push_back({key, std::string_view(v, static_cast<size_t>(vl))});
-            map_.emplace(key, entries_.back().value);
+            Entry e{std::string_view(k, static_cast<size_t>(kl)),
+                    std::string_view(v, static_cast<size_t>(vl))};
+            // Marks are most of a record and are only ever walked in order: keep them out of
+            // the lookup table.
+            if (e.key.compare(0, 6, "notes:") == 0) notes_.push_back(e);
+            else entries_.push_back(e);
         }
+        map_.reserve(entries_.size());
+        for (const auto& e : entries_) map_.emplace(e.key, e.value);
     }
 
     struct Entry {
         std::string_view key, value;
     };
+    // Every key but the marks, and the marks (`notes:*`).
     const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& notes() const { return notes_; }
     const std::string& name() const { return name_; }
 
     const std::string_view* find(std::string_view key) const {
@@ -67,7 +73,7 @@ public:
 private:
     std::string name_;
     tcl::Obj list_;
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_, notes_;
     std::unordered_map<std::string_view, std::string_view> map_;
 };
 
@@ -187,28 +193,28 @@ bool isRuleCounter(std::string_view component) {
            component[3] <= '9' && component.substr(4) == "__";
 }
 
-void writeNotes(std::string& out, Tcl_Interp* interp, const std::string& record) {
-    Record rec(interp, record);
+void writeNotes(std::string& out, Tcl_Interp* interp, const Snapshot& snap) {
     // A key with an empty last component is never valid; drop it from the record itself.
-    for (const auto& k : rec.keys("notes:*"))
-        if (!k.empty() && k.back() == ':') rec.unset(k);
+    Record rec(interp, snap.name());
+    for (const auto& e : snap.notes())
+        if (!e.key.empty() && e.key.back() == ':') rec.unset(e.key);
 
-    Snapshot snap(interp, record);
     struct Note {
         int rank;
         std::string_view dance;
         bool numeric;
         double couple;
-        std::string_view key;
+        std::string_view key, value;
     };
     std::vector<Note> notes;
-    for (const auto& e : snap.entries()) {
-        if (!startsWith(e.key, "notes:")) continue;
+    notes.reserve(snap.notes().size());
+    for (const auto& e : snap.notes()) {
+        if (!e.key.empty() && e.key.back() == ':') continue;
         std::string_view last = e.key.substr(e.key.rfind(':') + 1);
         if (isRuleCounter(last)) continue;
         auto parts = splitKey(e.key, 4);
         Note n{rankOrLast(parts.size() > 1 ? parts[1] : std::string_view{}),
-               parts.size() > 3 ? parts[3] : std::string_view{}, false, 0.0, e.key};
+               parts.size() > 3 ? parts[3] : std::string_view{}, false, 0.0, e.key, e.value};
         if (parts.size() > 2) n.numeric = coupleValue(parts[2], n.couple);
         notes.push_back(n);
     }
@@ -219,7 +225,7 @@ void writeNotes(std::string& out, Tcl_Interp* interp, const std::string& record)
         if (a.couple != b.couple) return a.couple < b.couple;
         return a.key < b.key;
     });
-    for (const auto& n : notes) line(out, n.key, snap.get(n.key));
+    for (const auto& n : notes) line(out, n.key, n.value);
 }
 
 void writeAttributes(std::string& out, const Snapshot& rec) {
@@ -278,7 +284,7 @@ void writeCompetitionBlock(Tcl_Interp* interp, std::string& out, const std::stri
     writeGroup(out, rec, "startIn:");
     writeGroup(out, rec, "exclusion:");
     writeGroup(out, rec, "heats:");
-    writeNotes(out, interp, id);
+    writeNotes(out, interp, rec);
     out += "}\n\n";
 }
 
@@ -290,6 +296,7 @@ void writeEmergencyRecord(Tcl_Interp* interp, std::string& out, const std::strin
         if (startsWith(e.key, "t:") || startsWith(e.key, "prt:")) continue;
         line(out, e.key, e.value);
     }
+    for (const auto& e : rec.notes()) line(out, e.key, e.value);
     out += "}\n\n";
 }
 

@@ -29,7 +29,8 @@ int ResaveCommand::run(const std::vector<std::string>& args, std::ostream& out, 
         err << "qzcli resave: " << e.what() << "\n";
         status = 1;
     }
-    Tcl_DeleteInterp(interp);
+    // The process ends here: tearing down the interpreter would only free, one by one, the
+    // many thousand keys of a large event.
     return status;
 }
 
