@@ -53,6 +53,11 @@ Ranking finishRanking(RankingState state) {
 Ranking completeRanking(const Couples& finalists, const std::vector<Place>& places,
                         const std::vector<RankedRound>& roundsFromLast) {
     RankingState state = startRanking(finalists, places);
+    // Every couple of the competition danced the first round: size the state once.
+    std::size_t couples = finalists.size();
+    for (const auto& r : roundsFromLast) couples = std::max(couples, r.result.size());
+    state.ranked.reserve(couples);
+    state.items.reserve(couples);
     for (const auto& r : roundsFromLast) computePlaces(r.result, r.id, state);
     return finishRanking(std::move(state));
 }

@@ -18,9 +18,12 @@ scoring::Ranking rankFromFinal(Record& folder) {
     for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
         if (*it == "finale") continue;
         if (!folder.has(couplesKey(*it))) continue;  // a round not danced yet ranks nobody
-        if (classRound(folder, *it, true) < 0)
-            folder.setObj(resultKey(*it), roundResultObj(computeRoundResultOf(folder, *it, roundDances(folder, *it))));
-        scoring::computePlaces(readRoundResult(folder, *it), *it, state);
+        auto result = classRoundResult(folder, *it, true);
+        if (!result) {
+            result = computeRoundResultOf(folder, *it, roundDances(folder, *it));
+            folder.setObj(resultKey(*it), roundResultObj(*result));
+        }
+        scoring::computePlaces(*result, *it, state);
     }
     return scoring::finishRanking(std::move(state));
 }

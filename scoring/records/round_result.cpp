@@ -76,40 +76,74 @@ bool checkRound(const Record& folder, const std::string& dance, const std::strin
     return scoring::crossesComplete(table, judges, required);
 }
 
-scoring::RoundResult computeRoundResultOf(const Record& folder, const std::string& round,
-                                          const std::vector<std::string>& dances) {
+namespace {
+
+// The round result from the marks lists; with `writeMissing`, a missing list of a counted dance
+// is written as one 0 per adjudicator (as the marks grid does when it draws the round).
+// One look-up per list: this runs over every couple and dance of every round of a competition.
+scoring::RoundResult resultFromMarks(Record& folder, const std::string& round,
+                                     const std::vector<std::string>& dances, bool writeMissing) {
     auto prequalified = prequalifiedFor(folder, round);
     std::size_t judges = folder.getList(judgesKey(round)).size();
+    auto couples = folder.getList(couplesKey(round));
     std::vector<scoring::CoupleCrosses> input;
-    for (const auto& c : folder.getList(couplesKey(round))) {
-        scoring::CoupleCrosses cc{c, prequalified.count(c) > 0, {}};
-        for (const auto& d : dances)
-            cc.dances.push_back(readMarks(folder, notesKey(round, c, d)).value_or(std::vector<int>(judges, 0)));
+    input.reserve(couples.size());
+    std::vector<std::string> zeros(judges, "0");
+    for (auto& c : couples) {
+        scoring::CoupleCrosses cc{std::move(c), false, {}};
+        cc.prequalified = prequalified.count(cc.couple) > 0;
+        cc.dances.reserve(dances.size());
+        for (const auto& d : dances) {
+            std::string key = notesKey(round, cc.couple, d);
+            auto marks = readMarks(folder, key);
+            if (!marks) {
+                marks.emplace(judges, 0);
+                if (writeMissing) folder.setList(key, zeros);
+            }
+            cc.dances.push_back(std::move(*marks));
+        }
         input.push_back(std::move(cc));
     }
     return scoring::computeRoundResult(input);
+}
+
+}  // namespace
+
+scoring::RoundResult computeRoundResultOf(const Record& folder, const std::string& round,
+                                          const std::vector<std::string>& dances) {
+    Record copy = folder;
+    return resultFromMarks(copy, round, dances, false);
+}
+
+std::optional<scoring::RoundResult> classRoundResult(Record& folder, const std::string& round, bool force) {
+    if (folder.get("mode", "normal") == "ten")
+        throw tcl::Error("call of 'class:round' in ten mode dance");
+    if (!folder.has(dancesKey(round))) return std::nullopt;
+    auto dances = folder.getList(dancesKey(round));
+    if (!force) {
+        for (const auto& d : dances) {
+            if (!checkRound(folder, d, round)) {
+                folder.unset(resultKey(round));
+                return scoring::RoundResult{};
+            }
+        }
+    }
+    scoring::RoundResult result = resultFromMarks(folder, round, dances, true);
+    folder.setObj(resultKey(round), roundResultObj(result));
+    return result;
 }
 
 int classRound(Record& folder, const std::string& round, bool force) {
     if (folder.get("mode", "normal") == "ten")
         throw tcl::Error("call of 'class:round' in ten mode dance");
     if (!folder.has(dancesKey(round))) return -1;
-    auto dances = folder.getList(dancesKey(round));
-    if (!force) {
-        for (const auto& d : dances) {
+    if (!force)
+        for (const auto& d : folder.getList(dancesKey(round)))
             if (!checkRound(folder, d, round)) {
                 folder.unset(resultKey(round));
                 return 0;
             }
-        }
-    }
-    // Missing lists are written as one 0 per adjudicator, as the marks grid would.
-    std::size_t judges = folder.getList(judgesKey(round)).size();
-    for (const auto& c : folder.getList(couplesKey(round)))
-        for (const auto& d : dances)
-            if (!folder.has(notesKey(round, c, d)))
-                folder.setList(notesKey(round, c, d), std::vector<std::string>(judges, "0"));
-    folder.setObj(resultKey(round), roundResultObj(computeRoundResultOf(folder, round, dances)));
+    classRoundResult(folder, round, true);
     return 1;
 }
 

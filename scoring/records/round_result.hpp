@@ -31,6 +31,11 @@ bool checkRound(const Record& folder, const std::string& dance, const std::strin
 // Writes: result:<round>, notes:<round>:<couple>:<dance> (missing lists)
 int classRound(Record& folder, const std::string& round, bool force = false);
 
+// class:round with force, giving the result it wrote; nullopt when the round has no
+// dances:<round> (then nothing is written). Without force, an incomplete round gives an empty
+// result and result:<round> is removed.
+std::optional<scoring::RoundResult> classRoundResult(Record& folder, const std::string& round, bool force);
+
 // The round result without touching the records, with the given counted dances.
 // Reads: levels, couples:<round>, judges:<round>, notes:<round>:<couple>:<dance>, startIn:<r>
 scoring::RoundResult computeRoundResultOf(const Record& folder, const std::string& round,
