@@ -118,3 +118,61 @@ TEST_F(TenDanceSelection, CheckBoxesAddAndRemoveDancesButNeverTheLast) {
 
 }  // namespace
 }  // namespace qz::engine::testing
+
+namespace qz::engine::testing {
+namespace {
+
+class TenDanceWithRounds : public FinalRecords {};
+
+TEST_F(TenDanceWithRounds, CouplesEliminatedInASemiFinalCountTheFirstPlaceOfTheirGroup) {
+    Record rec = folderRecord(interp, "folder1");
+    rec.set("mode", "ten");
+    rec.setList("dances", {"Samba", "Jive"});
+
+    // Samba: nine couples in the semi-final, 7, 8 and 9 with the same crosses (places 7-9).
+    Record samba = folderRecord(interp, "folder1.Samba");
+    samba.set("mode", "normal");
+    samba.setList("dances", {"Samba"});
+    samba.setList("levels", {"semi", "finale"});
+    const S all{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    samba.setList("couples:names", all);
+    samba.setList("couples:all", all);
+    samba.setList("couples:semi", all);
+    samba.setList("judges:semi", {"A", "B", "C"});
+    samba.setList("dances:semi", {"Samba"});
+    for (const auto& c : all) {
+        samba.setList("notes:semi:" + c + ":Samba", std::stoi(c) <= 6 ? S{"1", "1", "1"} : S{"1", "0", "0"});
+    }
+    samba.setList("couples:finale", {"1", "2", "3", "4", "5", "6"});
+    samba.setList("judges:finale", {"A", "B", "C"});
+    for (int c = 1; c <= 6; ++c) {
+        samba.setList("notes:finale:" + std::to_string(c) + ":Samba", S(3, std::to_string(c)));
+    }
+
+    // Jive: a final of the three couples 7, 8 and 9 only.
+    Record jive = folderRecord(interp, "folder1.Jive");
+    jive.set("mode", "normal");
+    jive.setList("dances", {"Jive"});
+    jive.setList("levels", {"finale"});
+    jive.setList("couples:names", {"7", "8", "9"});
+    jive.setList("couples:all", {"7", "8", "9"});
+    jive.setList("couples:finale", {"7", "8", "9"});
+    jive.setList("judges:finale", {"A", "B", "C"});
+    jive.setList("notes:finale:7:Jive", S(3, "3"));
+    jive.setList("notes:finale:8:Jive", S(3, "1"));
+    jive.setList("notes:finale:9:Jive", S(3, "2"));
+
+    eval({"skating::class:folder:ten", "folder1"});
+    EXPECT_EQ(list(rec, "couples:finale"), all);
+    EXPECT_EQ(list(rec, "places:8"), (S{"7", "1"}));
+    // Couples 1 to 6 did not dance the Jive: (9 + 3 + 1) / 2.
+    EXPECT_EQ(list(rec, "places:1"), (S{"1", "6.5"}));
+    EXPECT_EQ(list(rec, "v:results:Jive")[0], "1 6.5 -");
+    EXPECT_EQ(list(rec, "totals"), (S{"7.5", "8.5", "9.5", "10.5", "11.5", "12.5", "10", "8", "9"}));
+    EXPECT_EQ(list(rec, "result"), (S{"1", "3", "5", "7", "8", "9", "6", "2", "4"}));
+    // Through the generic command of the complete ranking as well.
+    EXPECT_EQ(tcl::splitList(eval({"skating::class:folder", "folder1"})).front(), "1 1 7.5 {1 6.5}");
+}
+
+}  // namespace
+}  // namespace qz::engine::testing
