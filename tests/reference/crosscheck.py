@@ -107,6 +107,46 @@ def gen_normal(rng, adversarial=False):
             "notes": notes, "exclusion": exclusion}
 
 
+def perturbed(rng, order, njudges):
+    """Marks of one dance close to a given order (order[i] = couple at place i+1):
+    most adjudicators follow it, some swap two neighbours."""
+    m = len(order)
+    marks = {c: [] for c in order}
+    swaps = rng.choice([0, 1, 1, 2, 3])
+    for _ in range(njudges):
+        o = list(order)
+        if rng.random() < 0.5:
+            for _ in range(swaps):
+                i = rng.randrange(m - 1)
+                o[i], o[i + 1] = o[i + 1], o[i]
+        for p, c in enumerate(o):
+            marks[c].append(Fraction(p + 1))
+    return marks
+
+
+def gen_latin(rng):
+    """Dances whose orders are rotations of one order: every couple gets every
+    place equally often, so rule 9 and rule 10 tie the whole final again and
+    again and rule 11 decides place after place, with nested tie groups."""
+    n = rng.randint(3, 8)
+    j = rng.randint(3, 15)
+    couples = [str(c) for c in sorted(rng.sample(range(1, 300), n))]
+    base = rng.sample(couples, n)
+    reps = rng.randint(1, max(1, 10 // n))
+    shifts = list(range(n)) * reps
+    rng.shuffle(shifts)
+    if rng.random() < 0.3 and len(shifts) > 2:
+        shifts = shifts[:-1]  # one rotation short: most, not all, couples tied
+    dances = DANCE_NAMES[:len(shifts)]
+    notes = {}
+    for d, k in zip(dances, shifts):
+        marks = perturbed(rng, base[k:] + base[:k], j)
+        for c in couples:
+            notes[(c, d)] = marks[c]
+    return {"kind": "normal", "couples": couples, "judges": JUDGE_IDS[:j], "dances": dances,
+            "notes": notes, "exclusion": {}}
+
+
 def gen_ten(rng):
     pool = [str(c) for c in sorted(rng.sample(range(1, 100), rng.randint(3, 12)))]
     nd = rng.randint(1, 5)
@@ -450,6 +490,8 @@ def main():
         r = rng.random()
         if r < 0.2:
             cases.append(gen_ten(rng))
+        elif r < 0.45:
+            cases.append(gen_latin(rng))
         else:
             cases.append(gen_normal(rng, adversarial=r < 0.6))
     got = run_engine(args.qzcli, cases)
