@@ -126,7 +126,8 @@ scoring::DancePlacing classDance(Record& competition, const std::string& dance) 
     state.couples = static_cast<int>(d.couples.size());
     state.majority = placing.majority;
     state.place = state.couples + 1;
-    state.valid = true;
+    state.column = 1;
+    state.valid = false;  // the computation is over
     return placing;
 }
 
@@ -160,20 +161,16 @@ PartContext readPart(Record& competition, const std::string& dance) {
         ctx.state.places.push_back(p);
         if (p != 0) ++placed;
     }
-    WorkingState& shared = workingState(competition.interp());
-    if (shared.valid && shared.couples == n) {
-        ctx.state.majority = shared.majority;
-        ctx.state.place = shared.place;
-        ctx.state.column = shared.column;
-    } else {
-        // Called on its own: every award covers as many places as couples, so the place under
-        // review follows the couples already placed.
-        ctx.state.majority = isCombinedDance(dance)
-                                 ? competition.getInt("t:majority", 0)
-                                 : scoring::majorityOf(ctx.dance.judges.size());
-        ctx.state.place = placed + 1;
-        ctx.state.column = 1;
-    }
+    // Every award covers as many places as couples, so the place under review follows the
+    // couples already placed; the majority is the panel's, or that of the combined dance.
+    ctx.state.place = placed + 1;
+    ctx.state.majority = isCombinedDance(dance) ? competition.getInt("t:majority", 0)
+                                                : scoring::majorityOf(ctx.dance.judges.size());
+    // The column carries over from the previous step of the same computation.
+    const WorkingState& shared = workingState(competition.interp());
+    ctx.state.column = shared.valid && shared.couples == n && shared.column >= 1 && shared.column <= n
+                           ? shared.column
+                           : 1;
     ctx.state.explanations = &ctx.lists;
     return ctx;
 }

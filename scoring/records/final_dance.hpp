@@ -18,7 +18,7 @@ struct WorkingState {
     int place = 1;
     int column = 1;
     int couples = 0;
-    bool valid = false;  // set by class:dance and rule 11; class:dance:part starts afresh without
+    bool valid = false;  // a computation by steps (class:dance:part) is under way
 };
 WorkingState& workingState(Tcl_Interp* interp);
 
@@ -41,8 +41,10 @@ bool checkDance(const Record& competition, const std::string& dance);
 // Writes: t:place:<couple>, prt:<dance>:mark+:<couple>, prt:<dance>:marktotal:<couple>, t:<k>+
 scoring::DancePlacing classDance(Record& competition, const std::string& dance);
 
-// The recursive placing procedure on a group of couples of the final, from the shared working
-// state (rule != 0: single-step mode). Places already awarded are read from t:place.
+// The recursive placing procedure on a group of couples of the final (rule != 0: single-step
+// mode). Places already awarded are read from t:place and the place under review follows them;
+// the majority is the panel's (t:majority for a combined dance __<r>__); the column carries over
+// from the previous call of a computation by steps, else starts at 1.
 // Reads:  couples:finale, judges:finale, t:majority (combined dances), notes:finale:<couple>:<dance>,
 //         t:place:<couple>, prt:<dance>:mark+:<couple>, prt:<dance>:marktotal:<couple>
 // Writes: t:place:<couple>, prt:<dance>:mark+:<couple>, prt:<dance>:marktotal:<couple>, t:<k>+

@@ -155,6 +155,7 @@ scoring::FinalResult classResult(Record& competition, const tcl::Obj& progress) 
     WorkingState& shared = workingState(interp);
     shared.couples = static_cast<int>(couples.size());
     shared.place = shared.couples + 1;
+    shared.valid = false;
     return out;
 }
 
