@@ -232,6 +232,16 @@ void manageRoundsFitNumbers(Record& folder) {
     }
 }
 
+void manageRoundsRefresh(Record& folder) {
+    manageRoundsFitNumbers(folder);
+    manageRoundsMode(folder, false);
+}
+
+void manageRoundsEditName(Record& folder, const std::string& round, const std::string& name) {
+    folder.set(roundKey(round, "name"), name);
+    markModified(folder.interp());
+}
+
 std::string startRoundGet(const Record& folder, const std::string& couple, bool skipFirst) {
     auto levels = folder.getList("levels");
     for (const auto& r : levels)
@@ -333,6 +343,18 @@ void registerRoundEditCommands(Tcl_Interp* interp) {
         checkArgs(ip, objv, 2, 2, "folder");
         Record f = folderRecord(ip, arg(objv, 1));
         manageRoundsFitNumbers(f);
+        return tcl::Obj("");
+    });
+    tcl::defineCommand(interp, "skating::manage:rounds:refresh", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        checkArgs(ip, objv, 2, 2, "folder");
+        Record f = folderRecord(ip, arg(objv, 1));
+        manageRoundsRefresh(f);
+        return tcl::Obj("");
+    });
+    tcl::defineCommand(interp, "skating::manage:rounds:editName", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
+        checkArgs(ip, objv, 4, 4, "folder round name");
+        Record f = folderRecord(ip, arg(objv, 1));
+        manageRoundsEditName(f, arg(objv, 2), arg(objv, 3));
         return tcl::Obj("");
     });
     tcl::defineCommand(interp, "skating::reinitNotes", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {

@@ -64,6 +64,13 @@ std::vector<RoundRanges> manageRoundsRanges(const Record& folder);
 // Writes: round:<r>:nb, round:<r>.2:nb
 void manageRoundsFitNumbers(Record& folder);
 
+// manage:rounds:refresh without the display: the numbers are fitted to the couples, then the
+// management mode is applied without asking and without erasing marks.
+void manageRoundsRefresh(Record& folder);
+
+// manage:rounds:editName: a name typed in the tree becomes round:<r>:name; the event is modified.
+void manageRoundsEditName(Record& folder, const std::string& round, const std::string& name);
+
 // reinitNotes: marks the event modified and removes every notes: key, every couples: key
 // except couples:names and couples:all, every key beginning result, the pre-final and every
 // dances: key.

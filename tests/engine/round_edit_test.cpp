@@ -228,6 +228,24 @@ TEST_F(RoundEditTest, allowedRanges) {
     EXPECT_EQ(find("16").entering, 30);
 }
 
+TEST_F(RoundEditTest, refreshFitsNumbersToTheCouplesWithoutAsking) {
+    Record f = competition(10);
+    f.setList("levels", {"quarter", "quarter.2", "semi", "finale"});
+    f.set("round:quarter:use", 1);
+    f.set("round:quarter:split", 1);
+    f.set("round:quarter:nb", 8);
+    f.set("round:quarter.2:nb", 4);
+    f.set("notes:quarter:1:Waltz", "1 1");
+    tcl::eval(interp, {"skating::manage:rounds:refresh", "folder1"});
+    EXPECT_EQ(f.get("round:quarter:nb"), "8");
+    EXPECT_EQ(f.get("round:quarter.2:nb"), "2");  // the second chance is lowered first
+    EXPECT_EQ(f.getList("levels"), (Words{"quarter", "quarter.2", "semi", "finale"}));
+    EXPECT_TRUE(f.has("notes:quarter:1:Waltz"));
+    EXPECT_TRUE(questions.empty());
+    tcl::eval(interp, {"skating::manage:rounds:editName", "folder1", "semi", "Semi [final]"});
+    EXPECT_EQ(f.get("round:semi:name"), "Semi [final]");
+}
+
 TEST_F(RoundEditTest, switchingToAutomaticAsksAndErasesMarks) {
     Record f = competition(30, "user");
     f.setList("levels", {"quarter", "quarter.2", "semi", "finale"});
