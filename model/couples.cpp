@@ -260,6 +260,79 @@ Refusal removeAllCouples(Tcl_Interp* interp) {
     return std::nullopt;
 }
 
+std::string couplesClipboardText(Tcl_Interp* interp) {
+    Record event = eventRecord(interp);
+    std::string out;
+    for (const auto& c : event.getList("couples"))
+        out += c + "\t" + event.get(id::nameKey(c)) + "\t" + event.get(id::schoolKey(c)) + "\n";
+    return out;
+}
+
+namespace {
+
+std::vector<std::string> splitAt(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(sep, start);
+        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return out;
+        start = end + 1;
+    }
+}
+
+// The non-empty lines of a clipboard text, without their line ends.
+std::vector<std::string> clipboardLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (auto line : splitAt(text, '\n')) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string firstWord(const std::string& line) {
+    size_t b = line.find_first_not_of(" \t");
+    size_t e = line.find_first_of(" \t", b);
+    return line.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+}  // namespace
+
+Refusal pasteCouples(Tcl_Interp* interp, const std::string& text) {
+    auto lines = clipboardLines(text);
+    if (lines.empty()) return msg(interp, "help:couples:paste1");
+    Record event = eventRecord(interp);
+    auto couples = event.getList("couples");
+    if (couples.size() == 1 && couples[0] == "1" && event.get(id::nameKey("1")).empty() &&
+        event.get(id::schoolKey("1")).empty()) {
+        removeCouple(interp, "1");
+        couples.clear();
+    }
+    std::vector<std::string> numbers;
+    for (const auto& line : lines) {
+        auto n = id::normalizeCoupleNumber(firstWord(line));
+        if (!n || !id::matchesCouplePattern(*n)) return msg(interp, "help:couples:paste1");
+        if (hasCouple(numbers, *n)) return msg(interp, "help:couples:paste2");
+        if (hasCouple(couples, *n)) return msg(interp, "help:couples:paste3");
+        numbers.push_back(*n);
+    }
+    for (const auto& n : numbers) {
+        if (!id::isAlias(n)) continue;
+        std::string root = id::startNumber(n);
+        if (!hasCouple(couples, root) && !hasCouple(numbers, root)) return msg(interp, "help:couples:alias");
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto fields = splitAt(lines[i], '\t');
+        couples.push_back(numbers[i]);
+        event.set(id::nameKey(numbers[i]), fields.size() > 1 ? fields[1] : "");
+        event.set(id::schoolKey(numbers[i]), fields.size() > 2 ? fields[2] : "");
+    }
+    event.setList("couples", couples);
+    markModified(interp);
+    return std::nullopt;
+}
+
 Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force) {
     // Start numbers have at most four digits.
     from = std::max(from, 0);

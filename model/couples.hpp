@@ -66,6 +66,18 @@ Refusal removeCouple(Tcl_Interp* interp, const std::string& couple);
 // refusal, the couples removed before it stay removed.
 Refusal removeAllCouples(Tcl_Interp* interp);
 
+// The clipboard text of every couple in the order of event(couples): number, tab, name, tab,
+// school, line feed.
+std::string couplesClipboardText(Tcl_Interp* interp);
+
+// Pastes couples from clipboard lines "number<tab>name<tab>school". An event holding only the
+// placeholder couple 1 with empty name and school is emptied first. Nothing is added when a
+// number occurs twice in the text (help:couples:paste2), is already a couple
+// (help:couples:paste3), is not a couple number or the text holds no line
+// (help:couples:paste1), or is an alias whose root is neither a couple nor pasted
+// (help:couples:alias).
+Refusal pasteCouples(Tcl_Interp* interp, const std::string& text);
+
 // Creates couples from..to named "msg(Couple) <n>" with an empty school. Without `force` the
 // existing numbers of the range are removed first (stopping at the first refusal); with it
 // they are overwritten.

@@ -3,6 +3,7 @@
 #include "model/identifiers.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace qz::model {
 
@@ -123,6 +124,53 @@ Refusal removeJudge(Tcl_Interp* interp, const std::string& judge) {
 Refusal removeAllJudges(Tcl_Interp* interp) {
     for (const auto& judge : eventRecord(interp).getList("judges"))
         if (auto refused = removeJudge(interp, judge)) return refused;
+    return std::nullopt;
+}
+
+std::string judgesClipboardText(Tcl_Interp* interp) {
+    Record event = eventRecord(interp);
+    std::string out;
+    for (const auto& j : event.getList("judges")) out += j + "\t" + event.get(id::nameKey(j)) + "\n";
+    return out;
+}
+
+Refusal pasteJudges(Tcl_Interp* interp, const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> rows;  // letter, name
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() + 1 : end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        size_t tab = line.find('\t');
+        std::string letter = line.substr(0, tab);
+        size_t b = letter.find_first_not_of(" "), e = letter.find_last_not_of(" ");
+        letter = b == std::string::npos ? std::string() : letter.substr(b, e - b + 1);
+        for (auto& c : letter) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        rows.emplace_back(letter, tab == std::string::npos ? std::string() : line.substr(tab + 1));
+    }
+    if (rows.empty()) return msg(interp, "help:judges:paste1");
+    Record event = eventRecord(interp);
+    auto judges = event.getList("judges");
+    if (judges.size() == 1 && judges[0] == "A" && event.get(id::nameKey("A")).empty()) {
+        removeJudge(interp, "A");
+        judges = event.getList("judges");
+    }
+    std::vector<std::string> seen;
+    for (const auto& [letter, name] : rows) {
+        if (!id::isJudgeId(letter)) return msg(interp, "help:judges:paste4");
+        if (contains(seen, letter)) return msg(interp, "help:judges:paste2");
+        if (contains(judges, letter)) return msg(interp, "help:judges:paste3");
+        seen.push_back(letter);
+    }
+    for (const auto& [letter, name] : rows) {
+        judges.push_back(letter);
+        event.set(id::nameKey(letter), name);
+    }
+    event.setList("judges", judges);
+    judgesSetMode(interp);
+    markModified(interp);
     return std::nullopt;
 }
 

@@ -41,6 +41,16 @@ Refusal removeJudge(Tcl_Interp* interp, const std::string& judge);
 // Removes every judge in turn; stops at the first refusal (earlier removals stay).
 Refusal removeAllJudges(Tcl_Interp* interp);
 
+// The clipboard text of every judge in the order of event(judges): letter, tab, name, line feed.
+std::string judgesClipboardText(Tcl_Interp* interp);
+
+// Pastes judges from clipboard lines "letter<tab>name"; each line's first word is trimmed and
+// upper-cased. An event holding only the placeholder judge A with an empty name is emptied
+// first. Nothing is added when a line holds no judge id (help:judges:paste4), a letter occurs
+// twice (help:judges:paste2) or is already used (help:judges:paste3), or the text holds no line
+// (help:judges:paste1).
+Refusal pasteJudges(Tcl_Interp* interp, const std::string& text);
+
 // Creates `count` judges A, B, ... named "msg(judge) <id>". Without `force` every judge is
 // removed first (stopping at the first refusal); with it the judge list is simply replaced.
 Refusal quickCreateJudges(Tcl_Interp* interp, int count, bool force);

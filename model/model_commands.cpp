@@ -139,6 +139,14 @@ void registerCouples(Tcl_Interp* interp) {
         arity(in, objv, 0, 0, "");
         return refusal(removeAllCouples(in));
     });
+    define(interp, "event:couples:clipboardText", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 0, 0, "");
+        return tcl::Obj(couplesClipboardText(in));
+    });
+    define(interp, "event:couples:paste", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 1, 1, "text");
+        return refusal(pasteCouples(in, arg(objv, 1)));
+    });
     define(interp, "event:couples:create", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 2, 3, "from to ?force?");
         return refusal(quickCreateCouples(in, intArg(in, objv, 1), intArg(in, objv, 2),
@@ -176,6 +184,14 @@ void registerJudges(Tcl_Interp* interp) {
     define(interp, "event:judges:discardAll", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 0, 0, "");
         return refusal(removeAllJudges(in));
+    });
+    define(interp, "event:judges:clipboardText", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 0, 0, "");
+        return tcl::Obj(judgesClipboardText(in));
+    });
+    define(interp, "event:judges:paste", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 1, 1, "text");
+        return refusal(pasteJudges(in, arg(objv, 1)));
     });
     define(interp, "event:judges:create", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 1, 2, "count ?force?");

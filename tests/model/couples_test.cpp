@@ -228,6 +228,50 @@ TEST_F(CouplesTest, proposedNumbersForNewRows) {
     EXPECT_EQ(tcl::eval(interp, {"skating::event:couples:propose", "24", ""}).str(), "25 0");
 }
 
+TEST_F(CouplesTest, clipboardRoundTrip) {
+    addCouples({"3", "12"});
+    ASSERT_FALSE(addCouple(interp, "12.1"));
+    event().set("name:3", "Ann {&} Bob");
+    std::string text = couplesClipboardText(interp);
+    EXPECT_EQ(text, "3\tAnn {&} Bob\tschool 3\n12\tname 12\tschool 12\n12.1\tname 12\tschool 12\n");
+    newEvent(interp);
+    ASSERT_FALSE(pasteCouples(interp, "\r\n" + text));
+    EXPECT_EQ(event().getList("couples"), (Words{"3", "12", "12.1"}));
+    EXPECT_EQ(event().get("name:3"), "Ann {&} Bob");
+    EXPECT_EQ(event().get("school:12.1"), "school 12");
+}
+
+TEST_F(CouplesTest, pasteRefusalsAddNothing) {
+    msgRecord(interp).set("help:couples:paste1", "unreadable");
+    msgRecord(interp).set("help:couples:paste2", "duplicated");
+    msgRecord(interp).set("help:couples:paste3", "conflict");
+    addCouples({"5"});
+    const std::string aliasError = msg(interp, "help:couples:alias");
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "unreadable"},
+        {" \n\t\n", "unreadable"},
+        {"Num.\tName\tSchool\n7\tA\tB", "unreadable"},
+        {"7\tA\n7\tB", "duplicated"},
+        {"7\tA\n5\tB", "conflict"},
+        {"8.1\tA", aliasError},
+    };
+    for (auto [text, message] : cases) {
+        auto refused = pasteCouples(interp, text);
+        ASSERT_TRUE(refused) << text;
+        EXPECT_EQ(*refused, message) << text;
+    }
+    EXPECT_EQ(event().getList("couples"), Words{"5"});
+    ASSERT_FALSE(pasteCouples(interp, "8\tRoot\n8.1\tAlias"));
+    EXPECT_EQ(event().getList("couples"), (Words{"5", "8", "8.1"}));
+}
+
+TEST_F(CouplesTest, pasteReplacesTheEmptyPlaceholderCouple) {
+    ASSERT_FALSE(addCouple(interp, "1"));
+    ASSERT_FALSE(pasteCouples(interp, "1\tPaired\tClub"));
+    EXPECT_EQ(event().getList("couples"), Words{"1"});
+    EXPECT_EQ(event().get("name:1"), "Paired");
+}
+
 TEST_F(CouplesTest, prequalifiedForRoundsBeforeItsStart) {
     Record rec = competition("Open", {"1", "2"});
     rec.setList("levels", {"quarter", "semi", "finale"});

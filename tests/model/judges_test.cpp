@@ -140,6 +140,28 @@ TEST_F(JudgesTest, removalListsFourCompetitionsThenDots) {
     EXPECT_EQ(tcl::eval(interp, {"skating::event:judges:discard", "B"}).str(), "");
 }
 
+TEST_F(JudgesTest, clipboardRoundTripAndPasteRules) {
+    Record catalogue = msgRecord(interp);
+    for (const char* k : {"help:judges:paste1", "help:judges:paste2", "help:judges:paste3", "help:judges:paste4"})
+        catalogue.set(k, k);
+    std::string text = judgesClipboardText(interp);
+    EXPECT_EQ(text, "A\tJudge A\nB\tJudge B\nC\tJudge C\nD\tJudge D\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"\n\n", "help:judges:paste1"},
+        {"e\tEve\nabc\tBad", "help:judges:paste4"},
+        {"1\tBad", "help:judges:paste4"},
+        {"e\tEve\n E \tEve again", "help:judges:paste2"},
+        {"e\tEve\nb\tBea", "help:judges:paste3"},
+    };
+    for (auto [pasted, key] : cases) EXPECT_EQ(pasteJudges(interp, pasted).value_or("<done>"), key) << pasted;
+    EXPECT_EQ(event().getList("judges").size(), 4u);
+    ASSERT_FALSE(pasteJudges(interp, " a1 \tAdam\r\ne\tEve Long\n"));
+    EXPECT_EQ(event().getList("judges"), (Words{"A", "B", "C", "D", "E", "A1"}));
+    EXPECT_EQ(event().get("name:A1"), "Adam");
+    EXPECT_EQ(event().get("name:E"), "Eve Long");
+    EXPECT_EQ(longMode(), "1");
+}
+
 TEST_F(JudgesTest, quickCreationGivesLettersInSequence) {
     ASSERT_FALSE(quickCreateJudges(interp, 26, false));
     auto judges = event().getList("judges");
