@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 namespace qz::engine {
 namespace {
 
@@ -111,6 +115,50 @@ TEST_F(RoundResultTest, computePlacesCommand) {
                      "11 10 semi 12 11", "12 10 semi 12 11"}));
     EXPECT_EQ(tcl::splitList(eval({"skating::class:computePlaces", "{3 5} {4 5}"})),
               (Words{"3 1 {} 2 1.5", "4 1 {} 2 1.5"}));
+}
+
+// Random rounds: the totals do not depend on the order in which the couples are stored; only
+// the order among equal totals follows the stored order.
+TEST_F(RoundResultTest, resultIsIndependentOfStoredOrderExceptAmongTies) {
+    std::mt19937 rng(42);
+    for (int trial = 0; trial < 30; ++trial) {
+        Words couples;
+        for (int c = 1; c <= 20; ++c) couples.push_back(std::to_string(c * 7));
+        std::map<std::string, long> expected;
+        for (const auto& c : couples) {
+            long total = 0;
+            for (const char* d : {"Waltz", "Tango"}) {
+                Words marks;
+                for (int j = 0; j < 3; ++j) {
+                    int m = static_cast<int>(rng() % 2);
+                    total += m;
+                    marks.push_back(std::to_string(m));
+                }
+                f.setList("notes:semi:" + c + ":" + d, marks);
+            }
+            expected[c] = total;
+        }
+        std::shuffle(couples.begin(), couples.end(), rng);
+        f.setList("couples:semi", couples);
+        ASSERT_EQ(eval({"skating::class:round", "folder1", "semi", "1"}), "1");
+        auto items = tcl::splitList(f.get("result:semi"));
+        ASSERT_EQ(items.size(), couples.size());
+        long previous = 1000;
+        std::map<std::string, std::size_t> stored;
+        for (std::size_t i = 0; i < couples.size(); ++i) stored[couples[i]] = i;
+        std::string previousCouple;
+        for (const auto& item : items) {
+            auto w = tcl::splitList(item);
+            long total = std::stol(w[1]);
+            EXPECT_EQ(total, expected.at(w[0]));
+            EXPECT_LE(total, previous);
+            if (total == previous) EXPECT_LT(stored.at(previousCouple), stored.at(w[0]));
+            previous = total;
+            previousCouple = w[0];
+            expected.erase(w[0]);
+        }
+        EXPECT_TRUE(expected.empty());
+    }
 }
 
 }  // namespace
