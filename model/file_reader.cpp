@@ -206,9 +206,13 @@ LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     tcl::Obj eventBody;
     for (const auto& [name, body] : parsed.records)
         if (name == "event") eventBody = body;
+    // A text without an event record (an empty file, some other list) is not a competition
+    // file: replacing the event by nothing would only lose the current one.
+    if (!eventBody)
+        throw ParseError("\"" + path + "\" is not a competition file: it has no event record");
     std::set<std::string> folders;
     int version = 1;
-    if (eventBody) {
+    {
         if (auto f = bodyValue(eventBody, "folders"))
             for (auto& id : listOrThrow(*f, "the list of competitions")) folders.insert(id);
         if (auto v = bodyValue(eventBody, "version")) {

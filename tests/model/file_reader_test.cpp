@@ -216,7 +216,7 @@ TEST_F(FileReaderTest, RecordsOutsideTheEventAreIgnored) {
 TEST_F(FileReaderTest, TextThatIsNotACompetitionFileLeavesTheEventUntouched) {
     ASSERT_TRUE(load("normal_layout.ska").opened);
     std::string before = file::formatEmergency(interp);
-    for (const char* bad : {"unbalanced.ska", "odd_body.ska"}) {
+    for (const char* bad : {"unbalanced.ska", "odd_body.ska", "empty.ska"}) {
         EXPECT_THROW(load(bad), file::ParseError) << bad;
         EXPECT_EQ(file::formatEmergency(interp), before) << bad;
         EXPECT_TRUE(rec("folder2.Viennese Waltz").exists()) << bad;
