@@ -333,6 +333,53 @@ Refusal pasteCouples(Tcl_Interp* interp, const std::string& text) {
     return std::nullopt;
 }
 
+bool anyAlias(Tcl_Interp* interp) {
+    auto couples = eventRecord(interp).getList("couples");
+    return std::any_of(couples.begin(), couples.end(), [](const std::string& c) { return id::isAlias(c); });
+}
+
+int coupleGroup(const std::string& couple) {
+    long n = static_cast<long>(id::coupleValue(couple));
+    return static_cast<int>(std::clamp(n / 100, 0L, 9L));
+}
+
+Refusal regroupCouples(Tcl_Interp* interp, const std::vector<std::pair<std::string, int>>& groups) {
+    if (anyAlias(interp)) return msg(interp, "help:couples:error");
+    Record event = eventRecord(interp);
+    auto couples = event.getList("couples");
+    constexpr int kGroups = 10;
+    // Per group: {name, couple} pairs in the order of event(couples).
+    std::vector<std::vector<tcl::Obj>> members(kGroups);
+    for (const auto& c : couples) {
+        int group = coupleGroup(c);
+        for (const auto& [couple, g] : groups)
+            if (canonical(couple) == canonical(c)) group = std::clamp(g, 0, kGroups - 1);
+        members[static_cast<size_t>(group)].push_back(tcl::list({event.get(id::nameKey(c)), c}));
+    }
+    std::vector<std::pair<std::string, std::string>> moves;  // old, new
+    for (int k = 0; k < kGroups; ++k) {
+        auto& list = members[static_cast<size_t>(k)];
+        if (list.empty()) continue;
+        const long first = k == 0 ? 11 : k * 100L + 1;
+        if (first + static_cast<long>(list.size()) - 1 > k * 100L + 99) return msg(interp, "help:couples:error");
+        // The interpreter's dictionary order; lsort is stable, so equal names keep their order.
+        tcl::Obj sorted = tcl::eval(interp, {"lsort", "-dictionary", "-index", "0", tcl::list(list)});
+        long number = first;
+        for (const auto& item : tcl::elements(sorted)) {
+            std::string couple = tcl::elements(item)[1].str();
+            std::string target = std::to_string(number++);
+            if (canonical(couple) != target) moves.emplace_back(couple, target);
+        }
+    }
+    for (const auto& [from, to] : moves)
+        if (auto refused = renumberCouple(interp, from, std::to_string(static_cast<long>(id::coupleValue(from)) + 10000)))
+            return refused;
+    for (const auto& [from, to] : moves)
+        if (auto refused = renumberCouple(interp, std::to_string(static_cast<long>(id::coupleValue(from)) + 10000), to))
+            return refused;
+    return std::nullopt;
+}
+
 Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force) {
     // Start numbers have at most four digits.
     from = std::max(from, 0);

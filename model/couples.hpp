@@ -78,6 +78,19 @@ std::string couplesClipboardText(Tcl_Interp* interp);
 // (help:couples:alias).
 Refusal pasteCouples(Tcl_Interp* interp, const std::string& text);
 
+// Renumbering by groups of hundreds (the "Sort by numbers" dialog). The dialog does not open
+// while any couple is an alias.
+bool anyAlias(Tcl_Interp* interp);
+// The group a couple number starts in: k for k hundred to k hundred and 99 (group 0 below 100);
+// numbers from 900 up are in group 9, the last column.
+int coupleGroup(const std::string& couple);
+// Numbers the couples of each group (0 to 9) in dictionary order of name from k hundred + 1, group
+// 0 from 11. A couple whose number changes is first renumbered to its old number + 10000 and,
+// once all have moved, to its new number, so no two couples share a number meanwhile. Refused
+// (help:couples:error), with nothing changed, when a group has more couples than numbers or
+// when an alias exists; couples missing from `groups` keep their group.
+Refusal regroupCouples(Tcl_Interp* interp, const std::vector<std::pair<std::string, int>>& groups);
+
 // Creates couples from..to named "msg(Couple) <n>" with an empty school. Without `force` the
 // existing numbers of the range are removed first (stopping at the first refusal); with it
 // they are overwritten.

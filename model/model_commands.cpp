@@ -147,6 +147,27 @@ void registerCouples(Tcl_Interp* interp) {
         arity(in, objv, 1, 1, "text");
         return refusal(pasteCouples(in, arg(objv, 1)));
     });
+    define(interp, "event:couples:grouping:allowed", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 0, 0, "");
+        return flag(!anyAlias(in));
+    });
+    define(interp, "event:couples:grouping:group", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 1, 1, "couple");
+        return tcl::Obj(coupleGroup(arg(objv, 1)));
+    });
+    // groups: alternating couple numbers and group indexes 0 to 9.
+    define(interp, "event:couples:grouping:apply", [](Tcl_Interp* in, Args objv) {
+        arity(in, objv, 1, 1, "groups");
+        auto words = listArg(objv, 1);
+        if (words.size() % 2) throw tcl::Error("groups must pair couples with group indexes");
+        std::vector<std::pair<std::string, int>> groups;
+        for (size_t i = 0; i < words.size(); i += 2) {
+            int g = 0;
+            if (Tcl_GetInt(in, words[i + 1].c_str(), &g) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(in));
+            groups.emplace_back(words[i], g);
+        }
+        return refusal(regroupCouples(in, groups));
+    });
     define(interp, "event:couples:create", [](Tcl_Interp* in, Args objv) {
         arity(in, objv, 2, 3, "from to ?force?");
         return refusal(quickCreateCouples(in, intArg(in, objv, 1), intArg(in, objv, 2),

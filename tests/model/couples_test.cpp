@@ -1,6 +1,7 @@
 #include "host/interp.hpp"
 #include "model/couples.hpp"
 #include "model/folders.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,44 @@ TEST_F(CouplesTest, pasteReplacesTheEmptyPlaceholderCouple) {
     ASSERT_FALSE(pasteCouples(interp, "1\tPaired\tClub"));
     EXPECT_EQ(event().getList("couples"), Words{"1"});
     EXPECT_EQ(event().get("name:1"), "Paired");
+}
+
+TEST_F(CouplesTest, groupingNumbersByNameWithinHundreds) {
+    // name → number: group 0 gets 11, 12, ... in dictionary order of name.
+    for (auto [number, name] : {std::pair{"5", "Zeta"}, {"11", "Alpha"}, {"40", "beta"}, {"150", "Gamma"},
+                                {"101", "Delta"}}) {
+        ASSERT_FALSE(addCouple(interp, number, name, ""));
+    }
+    Record rec = competition("Open", {"5", "150"});
+    rec.set("notes:finale:5:Waltz", "1 1 2");
+    EXPECT_EQ(coupleGroup("5"), 0);
+    EXPECT_EQ(coupleGroup("150"), 1);
+    EXPECT_EQ(coupleGroup("2500"), 9);
+    ASSERT_FALSE(regroupCouples(interp, {{"5", 0}, {"40", 1}}));
+    auto couples = event().getList("couples");
+    id::sortCouples(couples);
+    EXPECT_EQ(couples, (Words{"11", "12", "101", "102", "103"}));
+    EXPECT_EQ(event().get("name:11"), "Alpha") << "already at its final number";
+    EXPECT_EQ(event().get("name:12"), "Zeta");
+    EXPECT_EQ(event().get("name:101"), "beta");
+    EXPECT_EQ(event().get("name:102"), "Delta");
+    EXPECT_EQ(event().get("name:103"), "Gamma");
+    EXPECT_EQ(rec.getList("couples:names"), (Words{"12", "103"}));
+    EXPECT_EQ(rec.get("notes:finale:12:Waltz"), "1 1 2");
+}
+
+TEST_F(CouplesTest, groupingRefusedWithAliasesOrOverfullGroups) {
+    addCouples({"12"});
+    ASSERT_FALSE(addCouple(interp, "12.1"));
+    EXPECT_TRUE(anyAlias(interp));
+    EXPECT_TRUE(regroupCouples(interp, {}));
+    ASSERT_FALSE(removeCouple(interp, "12.1"));
+    ASSERT_FALSE(quickCreateCouples(interp, 100, 190, true));
+    // 92 couples in group 0 cannot be numbered 11 to 99.
+    std::vector<std::pair<std::string, int>> all;
+    for (const auto& c : event().getList("couples")) all.emplace_back(c, 0);
+    EXPECT_TRUE(regroupCouples(interp, all));
+    EXPECT_EQ(event().get("name:150"), "Couple 150");
 }
 
 TEST_F(CouplesTest, prequalifiedForRoundsBeforeItsStart) {
