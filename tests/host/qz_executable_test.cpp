@@ -1,6 +1,7 @@
 // The built qz under a display (the test's own, or one started with xvfb-run): toolkit options
 // typed on the command line reach the program as arguments, and the toolkit and its extensions
-// are prepared before the plug-ins run. A plug-in beside a copy of the executable records what
+// are prepared before the plug-ins run; after the start the fonts, the tooltips and the main
+// window are set up. A plug-in beside a copy of the executable records what
 // it sees and ends the program.
 #include "support.hpp"
 
@@ -28,6 +29,8 @@ after 1500 {
     set out [open [file join $::pathExecutable probe.txt] a]
     puts $out [list later-bgerror [info commands ::bgerror]]
     puts $out [list later-font [font actual print:title -size]]
+    puts $out [list later-tips [lrange [DynamicHelp::configure -delay] end end]]
+    puts $out [list later-window [wm geometry .top]]
     close $out
     exit 0
 }
@@ -74,6 +77,8 @@ TEST(QzExecutable, ToolkitOptionsReachTheProgramAsArguments) {
     EXPECT_EQ(seen["number"], "5.0");
     EXPECT_EQ(seen["later-bgerror"], "::bgerror");
     EXPECT_EQ(seen["later-font"], "24");
+    EXPECT_EQ(seen["later-tips"], "500");
+    EXPECT_EQ(seen["later-window"], "800x600+0+0");
 }
 
 }  // namespace
