@@ -3,6 +3,7 @@
 #include "scoring/heats.hpp"
 #include "scoring/records/round_edit.hpp"
 #include "scoring/records/round_keys.hpp"
+#include "scoring/round_plan.hpp"
 
 #include <algorithm>
 #include <unordered_set>
@@ -84,15 +85,23 @@ int intArg(Tcl_Interp* ip, Objv objv, std::size_t i) {
 }  // namespace
 
 void registerHeatsCommands(Tcl_Interp* interp) {
+    // computeHeats round size type grouping        (the competition is gui(v:folder))
     // computeHeats folder round ?size? ?type? ?grouping?
+    // Competition ids (folder<N>) and round ids never look alike, so the first word tells the
+    // two forms apart. Settings not given come from the round's heats: keys, then preferences.
     tcl::defineCommand(interp, "skating::computeHeats", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() < 3 || objv.size() > 6) tcl::wrongArgs(ip, objv, 1, "folder round ?size? ?type? ?grouping?");
-        Record f = folderRecord(ip, arg(objv, 1));
-        HeatSettings s = heatSettings(f, arg(objv, 2));
-        if (objv.size() > 3) s.size = intArg(ip, objv, 3);
-        if (objv.size() > 4) s.type = arg(objv, 4);
-        if (objv.size() > 5) s.grouping = arg(objv, 5);
-        return tcl::list(computeHeats(f, arg(objv, 2), s));
+        if (objv.size() < 2 || objv.size() > 6)
+            tcl::wrongArgs(ip, objv, 1, "?folder? round ?size? ?type? ?grouping?");
+        bool withFolder = scoring::roundRank(arg(objv, 1)) < 30;
+        if (withFolder && objv.size() < 3) tcl::wrongArgs(ip, objv, 1, "?folder? round ?size? ?type? ?grouping?");
+        std::size_t at = withFolder ? 2 : 1;
+        Record f = folderRecord(ip, withFolder ? arg(objv, 1) : guiRecord(ip).get("v:folder"));
+        std::string round = arg(objv, at);
+        HeatSettings s = heatSettings(f, round);
+        if (objv.size() > at + 1) s.size = intArg(ip, objv, at + 1);
+        if (objv.size() > at + 2) s.type = arg(objv, at + 2);
+        if (objv.size() > at + 3) s.grouping = arg(objv, at + 3);
+        return tcl::list(computeHeats(f, round, s));
     });
     tcl::defineCommand(interp, "skating::computeHeats:size", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
         if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "nb size type");

@@ -15,6 +15,10 @@ namespace {
 std::string nbToNextRoundKey(const std::string& round) { return "v:nbToNextRound:" + round; }
 std::string nbSelectNextRoundKey(const std::string& round) { return "v:nbSelectNextRound:" + round; }
 std::string selectKey(const std::string& round) { return "t:select:" + round; }
+// The variable of a dance's "Take or skip" check box in the interface record.
+std::string useInResultKey(const std::string& folder, const std::string& round, const std::string& dance) {
+    return "t:useInResult:" + folder + ":" + round + ":" + dance;
+}
 
 std::optional<int> optionalInt(const Record& r, const std::string& key) {
     if (!r.has(key)) return std::nullopt;
@@ -211,20 +215,36 @@ void registerSelectionCommands(Tcl_Interp* interp) {
         Record f = folderRecord(ip, arg(objv, 1));
         return tcl::Obj(selectionValidate(f, arg(objv, 2)) ? 1 : 0);
     });
-    // selection:skip:init button folder round dance -> whether the dance counts
+    // selection:skip:init ?button? folder round dance -> whether the dance counts; the check
+    // box's variable gui(t:useInResult:<folder>:<round>:<dance>) is set to it.
     tcl::defineCommand(interp, "skating::selection:skip:init", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() != 5) tcl::wrongArgs(ip, objv, 1, "button folder round dance");
-        Record f = folderRecord(ip, arg(objv, 2));
-        return tcl::Obj(selectionSkipInit(f, arg(objv, 3), arg(objv, 4)) ? 1 : 0);
+        std::size_t first = objv.size() > 1 && arg(objv, 1).starts_with(".") ? 2 : 1;
+        if (objv.size() != first + 3) tcl::wrongArgs(ip, objv, 1, "?button? folder round dance");
+        std::string folder = arg(objv, first), round = arg(objv, first + 1), dance = arg(objv, first + 2);
+        Record f = folderRecord(ip, folder);
+        bool used = selectionSkipInit(f, round, dance);
+        guiRecord(ip).set(useInResultKey(folder, round, dance), used ? 1 : 0);
+        return tcl::Obj(used ? 1 : 0);
     });
-    // selection:skip button folder round dance ?use?: without `use` the dance's state is
-    // switched; gives whether the dance counts afterwards.
+    // selection:skip ?button? folder round dance ?use?: the dance is taken when `use` is 1, left
+    // out when 0; without `use`, the state of the check box's variable
+    // gui(t:useInResult:<folder>:<round>:<dance>) is applied, or the dance's state is switched
+    // when that variable does not exist. The variable is set to the outcome (a declined reset
+    // puts the box back); gives whether the dance counts afterwards.
     tcl::defineCommand(interp, "skating::selection:skip", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() < 5 || objv.size() > 6) tcl::wrongArgs(ip, objv, 1, "button folder round dance ?use?");
-        Record f = folderRecord(ip, arg(objv, 2));
-        std::string round = arg(objv, 3), dance = arg(objv, 4);
-        bool use = objv.size() > 5 ? flagArg(ip, objv, 5) : !contains(roundDances(f, round), dance);
-        return tcl::Obj(selectionSkip(f, round, dance, use) ? 1 : 0);
+        std::size_t first = objv.size() > 1 && arg(objv, 1).starts_with(".") ? 2 : 1;
+        if (objv.size() < first + 3 || objv.size() > first + 4)
+            tcl::wrongArgs(ip, objv, 1, "?button? folder round dance ?use?");
+        std::string folder = arg(objv, first), round = arg(objv, first + 1), dance = arg(objv, first + 2);
+        Record f = folderRecord(ip, folder);
+        Record gui = guiRecord(ip);
+        std::string var = useInResultKey(folder, round, dance);
+        bool use = objv.size() > first + 3 ? flagArg(ip, objv, first + 3)
+                   : gui.has(var)          ? gui.getInt(var) != 0
+                                           : !contains(roundDances(f, round), dance);
+        bool used = selectionSkip(f, round, dance, use);
+        gui.set(var, used ? 1 : 0);
+        return tcl::Obj(used ? 1 : 0);
     });
 }
 

@@ -79,6 +79,13 @@ TEST_F(HeatsRecordsTest, alphabeticGroupingIgnoresCaseAndKeepsEqualNamesInOrder)
     EXPECT_EQ(heats({"2", "sub", "alphabetic"}), (Words{"2", "4", "1", "3"}));
 }
 
+TEST_F(HeatsRecordsTest, competitionDefaultsToTheOneWorkedOn) {
+    guiRecord(interp).set("v:folder", "folder1");
+    EXPECT_EQ(tcl::splitList(tcl::eval(interp, {"skating::computeHeats", "eight", "12", "sub", "number"}).str()),
+              heats({"12", "sub", "number"}));
+    EXPECT_THROW(tcl::eval(interp, {"skating::computeHeats", "folder1"}), tcl::Error);
+}
+
 TEST_F(HeatsRecordsTest, randomGroupingIsReproducible) {
     Words a = heats({"12", "sub", "random"});
     Words b = heats({"12", "sub", "random"});

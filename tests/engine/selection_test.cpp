@@ -174,7 +174,7 @@ TEST_F(SelectionTest, skippingADance) {
     EXPECT_EQ(f.getList("dances:quarter"), (Words{"Waltz", "Tango"}));
     // Tango has no crosses: the round is incomplete until it is left out.
     EXPECT_EQ(eval({"skating::selection:okForResult", "folder1", "quarter"}), "0");
-    EXPECT_EQ(eval({"skating::selection:skip", ".b", "folder1", "quarter", "Tango"}), "0");
+    EXPECT_EQ(eval({"skating::selection:skip", ".b", "folder1", "quarter", "Tango", "0"}), "0");
     EXPECT_EQ(f.getList("dances:quarter"), (Words{"Waltz"}));
     EXPECT_TRUE(f.has("result:quarter"));
     // Taking it back after validation asks; a decline leaves it out.
@@ -187,6 +187,23 @@ TEST_F(SelectionTest, skippingADance) {
     EXPECT_EQ(eval({"skating::selection:skip", ".b", "folder1", "quarter", "Tango", "1"}), "1");
     EXPECT_EQ(f.getList("dances:quarter"), (Words{"Waltz", "Tango"}));
     EXPECT_FALSE(f.has("couples:semi"));
+}
+
+TEST_F(SelectionTest, skipFollowsTheCheckBoxVariable) {
+    f.setList("dances", {"Waltz", "Tango"});
+    f.unset("dances:quarter");
+    const std::string var = "t:useInResult:folder1:quarter:Tango";
+    EXPECT_EQ(eval({"skating::selection:skip:init", "folder1", "quarter", "Tango"}), "1");
+    EXPECT_EQ(gui.get(var), "1");
+    gui.set(var, 0);  // the user unticks the box
+    EXPECT_EQ(eval({"skating::selection:skip", "folder1", "quarter", "Tango"}), "0");
+    EXPECT_EQ(f.getList("dances:quarter"), (Words{"Waltz"}));
+    f.setList("couples:semi", {"1"});
+    answer = false;
+    gui.set(var, 1);  // ticks it again, then declines the reset: the box goes back
+    EXPECT_EQ(eval({"skating::selection:skip", "folder1", "quarter", "Tango"}), "0");
+    EXPECT_EQ(gui.get(var), "0");
+    EXPECT_EQ(f.getList("dances:quarter"), (Words{"Waltz"}));
 }
 
 TEST_F(SelectionTest, preFinalCreationAndRemoval) {
