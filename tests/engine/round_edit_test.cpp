@@ -244,6 +244,9 @@ TEST_F(RoundEditTest, refreshFitsNumbersToTheCouplesWithoutAsking) {
     EXPECT_TRUE(questions.empty());
     tcl::eval(interp, {"skating::manage:rounds:editName", "folder1", "semi", "Semi [final]"});
     EXPECT_EQ(f.get("round:semi:name"), "Semi [final]");
+    // Without a window there is nothing to edit in place: the name stays.
+    tcl::eval(interp, {"skating::manage:rounds:editName", "folder1", "semi"});
+    EXPECT_EQ(f.get("round:semi:name"), "Semi [final]");
 }
 
 TEST_F(RoundEditTest, switchingToAutomaticAsksAndErasesMarks) {
