@@ -26,6 +26,12 @@ inline std::string markTotalKey(std::string_view dance, std::string_view couple)
 inline std::string tabulationKey(int column) {                    // t:<k>+
     return "t:" + std::to_string(column) + "+";
 }
+inline std::string overallFlagKey(std::string_view dance) {       // v:overall:<dance>
+    return "v:overall:" + std::string(dance);
+}
+inline std::string danceResultsKey(std::string_view dance) {      // v:results:<dance>
+    return "v:results:" + std::string(dance);
+}
 // The name of a rule counter's explanation "dance" and of a combined dance: __<r>__.
 inline std::string counterDance(int counter) { return "__" + std::to_string(counter) + "__"; }
 

@@ -45,7 +45,7 @@ std::vector<OverallItem> classFolderTen(Record& competition, const tcl::Obj& pro
     const std::vector<std::string> counted = competition.getList("v:overall:dances");
     for (const auto& dance : competition.getList("dances")) {
         const bool on = std::find(counted.begin(), counted.end(), dance) != counted.end();
-        competition.set("v:overall:" + dance, on ? "1" : "0");
+        competition.set(overallFlagKey(dance), on ? "1" : "0");
     }
 
     std::vector<std::vector<scoring::DanceRanking>> perDance;
@@ -57,7 +57,7 @@ std::vector<OverallItem> classFolderTen(Record& competition, const tcl::Obj& pro
     for (std::size_t d = 0; d < counted.size(); ++d) {
         std::vector<std::string> items;
         for (const auto& r : places.rankings[d]) items.push_back(tcl::joinList(r.item));
-        competition.setList("v:results:" + counted[d], items);
+        competition.setList(danceResultsKey(counted[d]), items);
     }
 
     for (const char* key : {"names", "all", "finale"}) {
@@ -98,7 +98,7 @@ bool tenOverallToggleDance(Record& competition, const std::string& dance) {
                                            ? competition.getList("v:overall:dances")
                                            : dances;
     const bool wasCounted = std::find(counted.begin(), counted.end(), dance) != counted.end();
-    const std::string flagKey = "v:overall:" + dance;
+    const std::string flagKey = overallFlagKey(dance);
     bool wanted = !wasCounted;
     if (auto flag = competition.find(flagKey)) wanted = *flag != "0" && !flag->empty();
 
