@@ -95,7 +95,11 @@ const std::vector<std::string>& attributesList() {
 
 void syncAttributes(Tcl_Interp* interp) {
     Record event = eventRecord(interp);
-    auto cells = guiRecord(interp).getList(kAttributesTable);
+    Record gui = guiRecord(interp);
+    // Without a table (never filled: no editor, no load) there is nothing to copy, and wiping
+    // the event's attributes would lose values written directly into the record.
+    if (!gui.has(kAttributesTable)) return;
+    auto cells = gui.getList(kAttributesTable);
     event.unsetMatching("attributes:_*");
     const auto& names = attributesList();
     for (size_t i = 0; i < names.size() && i < cells.size(); ++i)

@@ -51,7 +51,8 @@ const std::vector<std::string>& attributesList();
 // with one value per attribute of attributesList(), in that order. The editor's grid binds to
 // it; a save or print copies it into the event first (syncAttributes), a load fills it from the
 // event (setAttributes).
-// Reads: gui(t:attributes)  Writes: event(attributes:_*) (all replaced; empty cells left out)
+// Reads: gui(t:attributes)  Writes: event(attributes:_*) (all replaced; empty cells left out;
+// nothing happens while the table does not exist)
 void syncAttributes(Tcl_Interp* interp);
 // Reads: event(attributes:_*)  Writes: gui(t:attributes) (a missing attribute is an empty cell)
 void setAttributes(Tcl_Interp* interp);

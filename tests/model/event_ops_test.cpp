@@ -132,6 +132,13 @@ TEST_F(EventOpsTest, firstLettersPrefersTheShortNames) {
     EXPECT_EQ(firstLetters(interp, "Tango"), "TA");
 }
 
+TEST_F(EventOpsTest, syncWithoutATableKeepsTheEventAttributes) {
+    gui().unset("t:attributes");
+    event().set("attributes:_place", "Set by a plug-in");
+    syncAttributes(interp);
+    EXPECT_EQ(event().get("attributes:_place"), "Set by a plug-in");
+}
+
 TEST_F(EventOpsTest, attributesTableRoundTrip) {
     event().set("attributes:_place", "Town hall");
     event().set("attributes:_music", "DJ");
