@@ -459,6 +459,12 @@ def fixed_cases():
             "Slow Foxtrot": {1: [3, 2, 5, 2, 2], 2: [1, 5, 2, 5, 3], 3: [4, 4, 4, 1, 4],
                              4: [2, 3, 3, 3, 5], 5: [5, 1, 1, 4, 1]}}),
     ]
+    # Equal sums for all six; rule 11 shares 1.5 under counter 11, then 3.5
+    # under 13; the group on top is then empty, the counter returns to 10 and
+    # couples 5 and 6, raised to 12 before, end with 11.
+    cases.append(agreeing(3, {1: [1, 2, 3, 4, 5, 6], 2: [2, 6, 4, 2, 6, 1],
+                              3: [6, 1, 2, 6, 4, 2], 4: [4, 5, 6, 1, 2, 3],
+                              5: [5, 3, 1, 5, 3, 4], 6: [3, 4, 5, 3, 1, 5]}))
     excl = normal(3, ["Waltz"], {"Waltz": {1: [1, 2, 1], 2: [2, 1, 2],
                                            3: ["3.5"] * 3, 4: ["3.5"] * 3}})
     excl["exclusion"] = {"Waltz": ["3", "4"]}

@@ -199,6 +199,20 @@ class FinalResult(unittest.TestCase):
         self.assertEqual(out["prt:__13__:marktotal:3"][3], 34)
         self.assertEqual(out["prt:__13__:marktotal:4"][3], 40)
 
+    def test_counter_returns_to_the_one_remembered_below(self):
+        out = self.result({1: [1, 2, 3, 4, 5, 6], 2: [2, 6, 4, 2, 6, 1],
+                           3: [6, 1, 2, 6, 4, 2], 4: [4, 5, 6, 1, 2, 3],
+                           5: [5, 3, 1, 5, 3, 4], 6: [3, 4, 5, 3, 1, 5]})
+        h = Fraction(1, 2)
+        self.assertEqual(out["result"], [3 + h, 1 + h, 1 + h, 3 + h, 5 + h, 5 + h])
+        # Couples 5 and 6 were raised to 12, then tied again under 10: 11.
+        self.assertEqual(out["rules"], [13, 11, 11, 13, 11, 11])
+        self.assertEqual(out["prt:__12__:marktotal:5"][2], 7)
+        self.assertEqual(out["prt:__10__:mark+:5"], [1, -1, -1, -1, 6, -1])
+        # Single step: the sums of the entries equal in count only are kept too.
+        self.assertEqual(out["prt:__11__:marktotal:1"][3], 30)
+        self.assertEqual(out["prt:__11__:marktotal:5"][3], 33)
+
     def test_one_dance_keeps_shared_places(self):
         notes = {("1", "W"): [1, 2, 1, 2], ("2", "W"): [2, 1, 2, 1],
                  ("3", "W"): [3, 4, 3, 4], ("4", "W"): [4, 3, 4, 3]}
