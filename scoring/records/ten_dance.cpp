@@ -39,11 +39,19 @@ std::vector<scoring::DanceRanking> danceRanking(Tcl_Interp* interp, const std::s
 
 std::vector<OverallItem> classFolderTen(Record& competition, const tcl::Obj& progress) {
     Tcl_Interp* interp = competition.interp();
-    if (!competition.has("v:overall:dances") || competition.getList("v:overall:dances").empty()) {
-        competition.setList("v:overall:dances", competition.getList("dances"));
+    // Counted dances: a dance since taken out of the competition no longer counts, and at
+    // least one dance always does.
+    const std::vector<std::string> dances = competition.getList("dances");
+    std::vector<std::string> counted;
+    for (const auto& d : competition.getList("v:overall:dances")) {
+        if (std::find(dances.begin(), dances.end(), d) != dances.end() &&
+            std::find(counted.begin(), counted.end(), d) == counted.end()) {
+            counted.push_back(d);
+        }
     }
-    const std::vector<std::string> counted = competition.getList("v:overall:dances");
-    for (const auto& dance : competition.getList("dances")) {
+    if (counted.empty()) counted = dances;
+    competition.setList("v:overall:dances", counted);
+    for (const auto& dance : dances) {
         const bool on = std::find(counted.begin(), counted.end(), dance) != counted.end();
         competition.set(overallFlagKey(dance), on ? "1" : "0");
     }

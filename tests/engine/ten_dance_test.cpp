@@ -63,11 +63,14 @@ TEST_F(TenDanceCommands, CountsOnlyTheChosenDancesAndDropsStaleWorkingKeys) {
     Record rec = parent({"Waltz", "Samba"});
     danceFinal("Waltz", {{"1", "1"}, {"2", "2"}, {"3", "3"}});
     danceFinal("Samba", {{"2", "3"}, {"3", "2"}, {"4", "1"}});
-    rec.setList("v:overall:dances", {"Samba"});
+    rec.setList("v:overall:dances", {"Samba", "Quickstep"});
     rec.set("t:stale", "x");
     rec.set("prt:__10__:mark+:9", "1");
 
     eval({"skating::class:folder:ten", "folder1"});
+    EXPECT_EQ(list(rec, "v:overall:dances"), (S{"Samba"})) << "a dance not in dances does not count";
+    EXPECT_EQ(rec.get("v:overall:Waltz"), "0");
+    EXPECT_EQ(rec.get("v:overall:Samba"), "1");
     EXPECT_EQ(list(rec, "couples:finale"), (S{"2", "3", "4"}));
     EXPECT_EQ(list(rec, "result"), (S{"3", "2", "1"}));
     EXPECT_EQ(list(rec, "places:2"), (S{"3"}));
