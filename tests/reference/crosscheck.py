@@ -147,6 +147,39 @@ def gen_latin(rng):
             "notes": notes, "exclusion": {}}
 
 
+def gen_swapped(rng):
+    """Rotated orders, then exchanges of two couples in two dances that keep
+    every sum: rule 10 now ties part of a group only, so tie groups nest and
+    the counter returns to lower values."""
+    n = rng.randint(4, 8)
+    nd = rng.randint(3, 10)
+    j = rng.choice([3, 3, 5, 7, 9, 11, 15])
+    pos = [[(c + d) % n + 1 for d in range(nd)] for c in range(n)]
+    for _ in range(rng.randint(1, 6)):
+        quads = [(x, y, d1, d2) for x in range(n) for y in range(x + 1, n)
+                 for d1 in range(nd) for d2 in range(d1 + 1, nd)
+                 if pos[y][d1] - pos[x][d1] == pos[x][d2] - pos[y][d2]]
+        if not quads:
+            break
+        x, y, d1, d2 = rng.choice(quads)
+        for d in (d1, d2):
+            pos[x][d], pos[y][d] = pos[y][d], pos[x][d]
+    couples = [str(c) for c in sorted(rng.sample(range(1, 300), n))]
+    dances = DANCE_NAMES[:nd]
+    notes = {}
+    agree = rng.random() < 0.5
+    for d, dance in enumerate(dances):
+        order = [couples[c] for c in sorted(range(n), key=lambda c: pos[c][d])]
+        if agree:
+            marks = {c: [Fraction(p + 1)] * j for p, c in enumerate(order)}
+        else:
+            marks = perturbed(rng, order, j)
+        for c in couples:
+            notes[(c, dance)] = marks[c]
+    return {"kind": "normal", "couples": couples, "judges": JUDGE_IDS[:j], "dances": dances,
+            "notes": notes, "exclusion": {}}
+
+
 def gen_ten(rng):
     pool = [str(c) for c in sorted(rng.sample(range(1, 100), rng.randint(3, 12)))]
     nd = rng.randint(1, 5)
@@ -496,8 +529,10 @@ def main():
         r = rng.random()
         if r < 0.2:
             cases.append(gen_ten(rng))
-        elif r < 0.45:
+        elif r < 0.35:
             cases.append(gen_latin(rng))
+        elif r < 0.5:
+            cases.append(gen_swapped(rng))
         else:
             cases.append(gen_normal(rng, adversarial=r < 0.6))
     got = run_engine(args.qzcli, cases)
