@@ -180,6 +180,41 @@ def gen_swapped(rng):
             "notes": notes, "exclusion": {}}
 
 
+def gen_check(rng):
+    """A dance for the completeness check: complete, or spoiled in one way."""
+    n = rng.randint(2, 12)
+    j = rng.randint(1, 9)
+    couples = [str(c) for c in sorted(rng.sample(range(1, 300), n))]
+    excl = rng.sample(couples, rng.randint(1, min(3, n - 1))) if rng.random() < 0.3 else []
+    marks = dance_marks(rng, couples, j, rng.choice(STYLES), excl)
+    active = [c for c in couples if c not in excl]
+    judges = JUDGE_IDS[:j]
+    how = rng.choice(["complete", "zero", "duplicate", "missing list", "above", "no judges",
+                      "swap", "excluded place"])
+    c = rng.choice(active)
+    i = rng.randrange(j)
+    if how == "zero":
+        marks[c][i] = Fraction(0)
+    elif how == "duplicate" and len(active) > 1:
+        other = rng.choice([x for x in active if x != c])
+        marks[c][i] = marks[other][i]
+    elif how == "missing list":
+        del marks[c]
+    elif how == "above":
+        marks[c][i] = Fraction(n + rng.randint(1, 3))
+    elif how == "no judges":
+        judges = []
+    elif how == "swap" and len(active) > 1:
+        other = rng.choice([x for x in active if x != c])
+        marks[c][i], marks[other][i] = marks[other][i], marks[c][i]
+    elif how == "excluded place" and excl:
+        # A place that only excluded couples may hold, given to another couple.
+        marks[c][i] = Fraction(n)
+    notes = {(x, "Waltz"): m for x, m in marks.items()}
+    return {"kind": "check", "couples": couples, "judges": judges, "dances": ["Waltz"],
+            "notes": notes, "exclusion": {"Waltz": excl}, "how": how}
+
+
 def gen_ten(rng):
     pool = [str(c) for c in sorted(rng.sample(range(1, 100), rng.randint(3, 12)))]
     nd = rng.randint(1, 5)
@@ -203,6 +238,10 @@ def gen_ten(rng):
 
 def reference(case):
     """{record name: {key: value}} of the values the engine must write."""
+    if case["kind"] == "check":
+        notes = {c: m for (c, d), m in case["notes"].items()}
+        return {"": {"CHECK": ref.check_dance(case["couples"], case["judges"], "Waltz", notes,
+                                              case["exclusion"]["Waltz"])}}
     if case["kind"] == "normal":
         out = ref.final_result(case["couples"], case["judges"], case["dances"], case["notes"])
         return {"": out}
@@ -258,7 +297,8 @@ def record_lines(name, couples, judges, dances, notes, exclusion):
         if exclusion.get(d):
             setk("exclusion:finale:%s" % d, tcl_list(exclusion[d]))
         for c in couples:
-            setk("notes:finale:%s:%s" % (c, d), tcl_list(notes[(c, d)]))
+            if (c, d) in notes:
+                setk("notes:finale:%s:%s" % (c, d), tcl_list(notes[(c, d)]))
     return lines
 
 
@@ -285,7 +325,11 @@ proc ::xcheck:run {case script} {
 def case_script(idx, case):
     folder = "folder%d" % (idx + 1)
     body = []
-    if case["kind"] == "normal":
+    if case["kind"] == "check":
+        body += record_lines(folder, case["couples"], case["judges"], case["dances"],
+                             case["notes"], case["exclusion"])
+        body.append('puts "%d\t%s\tCHECK\t[skating::check:dance %s Waltz]"' % (idx, folder, folder))
+    elif case["kind"] == "normal":
         body += record_lines(folder, case["couples"], case["judges"], case["dances"],
                              case["notes"], case["exclusion"])
         body.append("skating::class:finale %s" % folder)
@@ -435,7 +479,14 @@ def fmt_val(v):
 
 def describe(case):
     lines = []
-    if case["kind"] == "normal":
+    if case["kind"] == "check":
+        lines.append("    completeness (%s), couples %s, adjudicators %s, excluded %s"
+                     % (case["how"], " ".join(case["couples"]), "".join(case["judges"]),
+                        " ".join(case["exclusion"]["Waltz"])))
+        for c in case["couples"]:
+            m = case["notes"].get((c, "Waltz"))
+            lines.append("      %s: %s" % (c, ",".join(ref.fmt(x) for x in m) if m else "(no list)"))
+    elif case["kind"] == "normal":
         lines.append("    normal final, couples %s, adjudicators %s"
                      % (" ".join(case["couples"]), "".join(case["judges"])))
         for d in case["dances"]:
@@ -533,6 +584,8 @@ def main():
             cases.append(gen_latin(rng))
         elif r < 0.5:
             cases.append(gen_swapped(rng))
+        elif r < 0.6:
+            cases.append(gen_check(rng))
         else:
             cases.append(gen_normal(rng, adversarial=r < 0.6))
     got = run_engine(args.qzcli, cases)
