@@ -90,8 +90,17 @@ FinalDance readFinalDance(const Record& competition, const std::string& dance) {
     out.marks.reserve(out.couples.size());
     for (const auto& c : out.couples) {
         auto text = competition.find(id::notesKey("finale", c, dance));
-        out.hasMarks.push_back(text.has_value());
-        out.marks.push_back(text ? parsePlaces(tcl::splitList(*text)) : MarkList{});
+        MarkList marks;
+        bool readable = text.has_value();
+        if (readable) {
+            try {
+                marks = parsePlaces(tcl::splitList(*text));
+            } catch (const tcl::Error&) {
+                readable = false;  // a value that is no list (typed by a plug-in) gives no marks
+            }
+        }
+        out.hasMarks.push_back(readable);
+        out.marks.push_back(std::move(marks));
     }
     return out;
 }

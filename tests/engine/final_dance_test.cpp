@@ -127,6 +127,11 @@ TEST_F(FinalDanceCommands, ClassDancesBuildsPlacesAndStopsAtAnIncompleteDance) {
     EXPECT_EQ(eval({"skating::class:dances", "folder1"}), "0");
     EXPECT_EQ(list(rec, "places:5"), (S{"1"})) << "places stop at the incomplete dance";
 
+    // A marks value that is no list counts as missing.
+    rec.set("notes:finale:6:Tango", "1 {2");
+    EXPECT_EQ(eval({"skating::check:dance", "folder1", "Tango"}), "0");
+    EXPECT_EQ(eval({"skating::class:dances", "folder1"}), "0");
+
     rec.unset("couples:finale");
     EXPECT_EQ(eval({"skating::class:dances", "folder1"}), "0");
 }
