@@ -259,6 +259,8 @@ def reference(case):
     subs = {d: {"couples": case["subs"][d]["couples"], "judges": case["subs"][d]["judges"],
                 "notes": case["subs"][d]["notes"]} for d in case["dances"]}
     res[""] = ref.ten_overall(case["counted"], subs)
+    res[""]["couples:finale"] = sorted((k[len("places:"):] for k in res[""]
+                                        if k.startswith("places:")), key=int)
     return res
 
 
@@ -309,7 +311,7 @@ proc ::xcheck:emit {case name} {
     foreach key [lsort [array names skating::$name]] {
         if {[string match t:place:* $key] || [string match prt:* $key]
             || [string match places:* $key] || [string match notes:finale:*:__*__ $key]
-            || $key in {totals result rules t:majority}} {
+            || $key in {totals result rules t:majority couples:finale}} {
             puts "$case\t$name\t$key\t[join [set skating::${name}($key)] { }]"
         }
     }
@@ -350,6 +352,9 @@ def case_script(idx, case):
                     "[lindex $item 1] [lindex $item 2] | [join [lindex $item 3] { }]\"}"
                     % (idx, folder))
         body.append("::xcheck:emit %d %s" % (idx, folder))
+        for d in case["counted"]:
+            body.append("foreach item [set %s] {puts \"%d\t%s\tVR:%s\t[join $item { }]\"}"
+                        % (tcl_word("skating::%s(v:results:%s)" % (folder, d)), idx, folder, d))
         for d in case["dances"]:
             body.append("::xcheck:emit %d %s" % (idx, tcl_word("%s.%s" % (folder, d))))
     return "::xcheck:run %d {\n%s\n}\n" % (idx, "\n".join(body))
@@ -372,8 +377,8 @@ def run_engine(qzcli, cases):
             continue
         idx, name, key, value = int(parts[0]), parts[1], parts[2], parts[3]
         got.setdefault(idx, {}).setdefault(name, {})
-        if key == "ITEM":
-            got[idx][name].setdefault("ITEM", []).append(value)
+        if key == "ITEM" or key.startswith("VR:"):
+            got[idx][name].setdefault(key, []).append(value)
         else:
             got[idx][name][key] = value
     return got
@@ -447,6 +452,7 @@ def compare_case(idx, case, expected, got):
                             % (name, k))
         if suffix == "" and case["kind"] == "ten":
             problems += compare_items(name, out, have.get("ITEM", []))
+            problems += compare_dance_results(name, case, expected, have)
     return problems
 
 
@@ -469,6 +475,36 @@ def compare_items(name, out, items):
         pass
     return ["%s: class:folder:ten items\n      expected %s\n      got      %s"
             % (name, expected, items)]
+
+
+def compare_dance_results(name, case, expected, have):
+    """v:results:<dance>: each couple's ranking item in the dance, or its absent place."""
+    problems = []
+    A = expected[""]["couples:finale"]
+    for d in case["counted"]:
+        sub = expected["." + d]
+        couples = case["subs"][d]["couples"]
+        absent = Fraction(len(A) + len(couples) + 1, 2)
+        want = []
+        for c in A:
+            if c in couples:
+                p = ref.fmt(sub["result"][couples.index(c)])
+                want.append([c, p, "finale", p, p])
+            else:
+                want.append([c, ref.fmt(absent), "-"])
+        got = [v.split() for v in have.get("VR:" + d, [])]
+        def same(a, b):
+            if len(a) != len(b) or a[0] != b[0] or a[2:3] != b[2:3]:
+                return False
+            try:
+                return all(Fraction(x) == Fraction(y) for i, (x, y) in enumerate(zip(a, b))
+                           if i in (1, 3, 4))
+            except ValueError:
+                return False
+        if len(got) != len(want) or not all(same(a, b) for a, b in zip(want, got)):
+            problems.append("%s(v:results:%s):\n      expected %s\n      got      %s"
+                            % (name, d, want, got))
+    return problems
 
 
 def fmt_val(v):
