@@ -178,6 +178,23 @@ TEST(DanceCompleteness, RefusesFinalsAboveThirtyCouples) {
     }
 }
 
+TEST(PlaceText, WholePlacesHaveNoDecimalsAndHalfPlacesKeepThem) {
+    const std::vector<std::pair<Place, const char*>> cases{
+        {2, "2"}, {2.5, "2.5"}, {9.5, "9.5"}, {12, "12"}, {-1, "-1"}, {0, "0"}, {155, "155"}};
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(formatPlace(value), text);
+        Place back = 0;
+        ASSERT_TRUE(parsePlace(text, back)) << text;
+        EXPECT_EQ(back, value);
+    }
+    Place p = 7;
+    EXPECT_TRUE(parsePlace("2.0", p));
+    EXPECT_EQ(p, 2);
+    for (const char* bad : {"", "x", "1x", "nan", "inf", "{}"}) {
+        EXPECT_FALSE(parsePlace(bad, p)) << bad;
+    }
+}
+
 TEST(AverageMark, IsNMinusHalfOfTheOthersExcluded) {
     EXPECT_EQ(averageMark(6, 1), 6);
     EXPECT_EQ(averageMark(6, 2), 5.5);
