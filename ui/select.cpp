@@ -247,13 +247,15 @@ void guiSelect(Tcl_Interp* interp, int clicks, const std::string& node) {
     std::vector<std::string> data = tcl::splitList(nodeData(interp, node));
     std::string type = data.empty() ? "" : data[0];
     std::string subtype = data.size() > 1 ? data[1] : "";
+    // Every call sets the click mark first, the second press of a double click included: a
+    // rename scheduled by the first press then finds the mark and does not run.
+    clickMark() = true;
     if (clicks == 2 && type == "folder") {
         // A double click on a competition only opens or closes it.
         bool open = tk::str(interp, {tree, "itemcget", node, "-open"}) == "1";
         tk::call(interp, {tree, "itemconfigure", node, "-open", open ? 0 : 1});
         return;
     }
-    clickMark() = true;
     if (clicks == 1 && (type == "folder" || type == "round") && gui.get("v:lastselection") == node) {
         clickMark() = false;
         tk::after(interp, 500, [interp, type, node] {

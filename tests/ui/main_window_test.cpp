@@ -1,0 +1,253 @@
+#include "ui_fixture.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+namespace qz::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowTest : public UiTest {};
+
+TEST_F(MainWindowTest, newCompetitionFromTheToolbarIsCreatedSelectedAndRenamedInPlace) {
+    std::string left = tree().substr(0, tree().rfind(".sw.tree"));
+    answerTreeEdit("Juniors Latin");
+    eval({left + ".buttons.new", "invoke"});
+    ASSERT_TRUE(pumpUntil([&] { return folderRecord(interp, "folder1").get("label") == "Juniors Latin"; }));
+    EXPECT_EQ(eventRecord(interp).getList("folders"), std::vector<std::string>{"folder1"});
+    EXPECT_EQ(eval({tree(), "itemcget", "folder1", "-text"}), "Juniors Latin");
+    EXPECT_EQ(eval({tree(), "itemcget", "folder1", "-image"}), "imgCup");
+    EXPECT_EQ(eval({tree(), "selection", "get"}), "folder1");
+    EXPECT_EQ(tcl::getVar(interp, "::skating::displayFolder"), "Juniors Latin");
+    Record gui = guiRecord(interp);
+    EXPECT_EQ(gui.get("v:modified"), "1");
+    EXPECT_EQ(gui.get("v:inEdit"), "0");
+    EXPECT_EQ(gui.get("v:lastselection"), "folder1");
+    // A competition without dances opens on its dances tab; the three normal-mode tabs exist.
+    EXPECT_EQ(pages(), (std::vector<std::string>{"general", "dances", "couples", "rounds", "judges"}));
+    EXPECT_EQ(eval({gui.get("w:notebook"), "raise"}), "dances");
+}
+
+TEST_F(MainWindowTest, cancelledRenameKeepsTheLabelAndNewCompetitionIsRefusedWhileEditing) {
+    answerTreeEdit("");
+    eval({"skating::folder:new"});
+    pumpAll();
+    std::string label = folderRecord(interp, "folder1").get("label");
+    EXPECT_FALSE(label.empty());
+    EXPECT_EQ(eval({tree(), "itemcget", "folder1", "-text"}), label);
+    guiRecord(interp).set("v:inEdit", 1);
+    eval({"skating::folder:new"});
+    EXPECT_EQ(eventRecord(interp).getList("folders").size(), 1u);
+}
+
+TEST_F(MainWindowTest, secondClickOnTheSelectedCompetitionRenamesButDoubleClickOnlyToggles) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"skating::gui:select", 1, "folder1"});
+    pumpAll();
+    // Double click: the second press sets the click mark again, so nothing is renamed.
+    eval({"skating::gui:select", 1, "folder1"});
+    eval({"skating::gui:select", 2, "folder1"});
+    pumpAll();
+    EXPECT_EQ(folderRecord(interp, "folder1").get("label"), "Juniors Standard");
+    EXPECT_EQ(eval({tree(), "itemcget", "folder1", "-open"}), "0");
+    // A single click on the selected node renames it after the delay.
+    answerTreeEdit("Juniors Ballroom");
+    eval({"skating::gui:select", 1, "folder1"});
+    pumpAll();
+    EXPECT_EQ(folderRecord(interp, "folder1").get("label"), "Juniors Ballroom");
+    EXPECT_EQ(eval({tree(), "itemcget", "folder1", "-text"}), "Juniors Ballroom");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+}
+
+TEST_F(MainWindowTest, renamingATenDanceCompetitionRenamesItsDances) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"skating::gui:select", 1, "folder3"});
+    answerTreeEdit("Ten Dance Open");
+    eval({"skating::gui:popup:rename", "folder3"});
+    EXPECT_EQ(folderRecord(interp, "folder3").get("label"), "Ten Dance Open");
+    EXPECT_EQ(folderRecord(interp, "folder3.Waltz").get("label"), "Ten Dance Open");
+    EXPECT_EQ(folderRecord(interp, "folder3.Cha Cha").get("label"), "Ten Dance Open");
+}
+
+TEST_F(MainWindowTest, roundsThatCannotBeShownAreRefusedWithTheirMessages) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"skating::gui:select", 1, "folder1"});
+    const std::string before = guiRecord(interp).get("v:lastselection");
+    struct Case {
+        std::string node, messageKey;
+    };
+    const std::vector<Case> refusals = {
+        {"folder2.finale", "dlg:notDefined"},  // no adjudicators for the final
+        {"folder1.finale", "dlg:notSelected"}, // the semi-final has not chosen its couples
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.node);
+        boxes.clear();
+        eval({"skating::gui:select", 1, c.node});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].message, msg(interp, c.messageKey));
+        EXPECT_EQ(boxes[0].title, msg(interp, "dlg:information"));
+        EXPECT_EQ(guiRecord(interp).get("v:lastselection"), before);
+        EXPECT_EQ(eval({tree(), "selection", "get"}), before);
+    }
+    EXPECT_NE(msg(interp, "dlg:notDefined"), msg(interp, "dlg:notSelected"));
+    // The first round takes every couple of the competition and shows one tab per dance.
+    boxes.clear();
+    eval({"skating::gui:select", 1, "folder1.semi"});
+    EXPECT_TRUE(boxes.empty());
+    Record folder = folderRecord(interp, "folder1");
+    EXPECT_EQ(folder.getList("couples:semi"), folder.getList("couples:all"));
+    std::vector<std::string> tabs = pages();
+    ASSERT_GE(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0], "Waltz");
+    EXPECT_EQ(tabs[1], "Tango");
+    Record gui = guiRecord(interp);
+    EXPECT_EQ(gui.get("v:lastselection"), "folder1.semi");
+    EXPECT_EQ(gui.get("v:folder"), "folder1");
+    EXPECT_EQ(gui.get("v:round"), "semi");
+}
+
+TEST_F(MainWindowTest, openingAnEventFillsTheTreeAndTheTitle) {
+    guiRecord(interp).set("v:modified", 1);
+    answers = {"ok"};  // discard the modified event
+    fileAnswers = {fixture("small.ska")};
+    eval({"skating::gui:load"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:confirmDiscard"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(dialogs[0].save);
+    EXPECT_EQ(tcl::splitList(eval({tree(), "nodes", "root"})),
+              (std::vector<std::string>{"folder1", "folder2", "folder3"}));
+    EXPECT_EQ(eval({tree(), "itemcget", "folder3", "-image"}), "imgCupTen");
+    EXPECT_EQ(tcl::splitList(eval({tree(), "nodes", "folder1"})),
+              (std::vector<std::string>{"folder1.semi", "folder1.finale", "folder1.__result__"}));
+    EXPECT_EQ(tcl::splitList(eval({tree(), "nodes", "folder3"})),
+              (std::vector<std::string>{"folder3.Waltz", "folder3.Cha_Cha", "folder3.__result__"}));
+    EXPECT_EQ(tcl::splitList(eval({tree(), "itemcget", "folder3.Cha_Cha", "-data"})),
+              (std::vector<std::string>{"dance", "Cha Cha"}));
+    EXPECT_EQ(eval({"wm", "title", ".top"}), "QZ - Qzware    [small.ska]");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
+    // Competitions without a result are painted as active, rounds without couples as disabled.
+    EXPECT_EQ(eval({tree(), "itemcget", "folder1", "-fill"}), guiRecord(interp).get("color:activeCompetition"));
+    EXPECT_NE(eval({tree(), "itemcget", "folder1.semi", "-fill"}), eval({tree(), "itemcget", "folder1.finale", "-fill"}));
+}
+
+TEST_F(MainWindowTest, cancelledOpenKeepsTheCurrentEvent) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"skating::gui:load"});  // the dialog is cancelled
+    EXPECT_EQ(eventRecord(interp).getList("folders").size(), 3u);
+    eval({"skating::gui:load", fixture("does-not-exist.ska")});
+    EXPECT_EQ(eventRecord(interp).getList("folders").size(), 3u);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().title, msg(interp, "dlg:error"));
+    EXPECT_EQ(eval({"wm", "title", ".top"}), "QZ - Qzware    [small.ska]");
+}
+
+TEST_F(MainWindowTest, savedEventReopensWithTheSameCompetitions) {
+    fs::path dir = fs::temp_directory_path() / ("qz-ui-save-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string target = (dir / "saved.ska").string();
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"skating::gui:select", 1, "folder2"});
+    answerTreeEdit("Adults Latin Open");
+    eval({"skating::gui:popup:rename", "folder2"});
+    fileAnswers = {target};
+    eval({"skating::gui:save", 0});
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(guiRecord(interp).get("v:filename"), target);
+    EXPECT_EQ(eval({"wm", "title", ".top"}), "QZ - Qzware    [saved.ska]");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
+    ASSERT_TRUE(fs::exists(target));
+
+    eval({"skating::gui:new", 0});
+    EXPECT_TRUE(eventRecord(interp).getList("folders").empty());
+    EXPECT_TRUE(eval({tree(), "nodes", "root"}).empty());
+    eval({"skating::gui:load", target});
+    EXPECT_EQ(eventRecord(interp).getList("folders"), (std::vector<std::string>{"folder1", "folder2", "folder3"}));
+    EXPECT_EQ(eval({tree(), "itemcget", "folder2", "-text"}), "Adults Latin Open");
+    fs::remove_all(dir);
+}
+
+TEST_F(MainWindowTest, deleteAndMoveWorkOnTheSelectedCompetition) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    // Nothing selected: nothing moves, nothing is deleted.
+    eval({"skating::folder:up"});
+    eval({"skating::folder:delete"});
+    EXPECT_EQ(eventRecord(interp).getList("folders").size(), 3u);
+    eval({"skating::gui:select", 1, "folder2"});
+    eval({"skating::folder:up"});
+    EXPECT_EQ(eventRecord(interp).getList("folders"), (std::vector<std::string>{"folder2", "folder1", "folder3"}));
+    EXPECT_EQ(tcl::splitList(eval({tree(), "nodes", "root"})), eventRecord(interp).getList("folders"));
+    eval({"skating::folder:up"});  // already first
+    EXPECT_EQ(eventRecord(interp).getList("folders").front(), "folder2");
+    // The competition has dances: the deletion asks; "no" keeps it.
+    answers = {"no"};
+    eval({"skating::folder:delete"});
+    EXPECT_EQ(eventRecord(interp).getList("folders").size(), 3u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:confirmDelete"));
+    answers = {"yes"};
+    eval({"skating::folder:delete"});
+    EXPECT_EQ(eventRecord(interp).getList("folders"), (std::vector<std::string>{"folder1", "folder3"}));
+    EXPECT_EQ(eval({tree(), "exists", "folder2"}), "0");
+    EXPECT_FALSE(folderRecord(interp, "folder2").exists());
+    // The first competition was deleted: the next one is selected.
+    EXPECT_EQ(guiRecord(interp).get("v:lastselection"), "folder1");
+}
+
+TEST_F(MainWindowTest, exitAsksAndSavesAModifiedEventWithTheSaveButtonsSave) {
+    script("rename ::exit ::qzRealExit; proc ::exit args { set ::exited 1 }");
+    eval({"skating::gui:load", fixture("small.ska")});
+    guiRecord(interp).set("v:modified", 1);
+    answers = {"cancel"};
+    eval({"skating::gui:exit"});
+    EXPECT_EQ(script("info exists ::exited"), "0");
+    EXPECT_EQ(boxes.back().message, msg(interp, "dlg:modifiedSave"));
+    EXPECT_EQ(boxes.back().type, "yesnocancel");
+
+    answers = {"yes"};
+    eval({"skating::gui:exit"});  // the save dialog is cancelled but the program still ends
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(script("info exists ::exited"), "1");
+
+    script("unset ::exited");
+    guiRecord(interp).set("v:modified", 0);
+    answers = {"cancel"};
+    eval({"skating::gui:exit"});
+    EXPECT_EQ(boxes.back().message, msg(interp, "dlg:reallyQuit"));
+    EXPECT_EQ(boxes.back().type, "okcancel");
+    EXPECT_EQ(script("info exists ::exited"), "0");
+}
+
+TEST_F(MainWindowTest, eventManagementShowsTheEventTabsAndClearsTheSelection) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"skating::gui:select", 1, "folder1"});
+    eval({"skating::gui:event"});
+    EXPECT_EQ(pages(), (std::vector<std::string>{"general", "couples", "judges", "panels"}));
+    Record gui = guiRecord(interp);
+    EXPECT_EQ(gui.get("v:lastselection"), "");
+    EXPECT_EQ(gui.get("v:folder"), "");
+    EXPECT_EQ(tcl::getVar(interp, "::skating::displayFolder"), "");
+    EXPECT_TRUE(eval({tree(), "selection", "get"}).empty());
+}
+
+TEST_F(MainWindowTest, shortcutsRunTheirCommandsButNotInsideTextFields) {
+    script("proc ::skating::gui:options {} { incr ::options }");
+    script("set ::options 0");
+    script("focus -force .top; update");
+    script("event generate .top <Control-Key-t>; update");
+    EXPECT_EQ(script("set ::options"), "1");
+    script("entry .top.e; pack .top.e; update");
+    eval({"skating::bindEntry", ".top.e"});
+    script("focus -force .top.e; update");
+    EXPECT_EQ(guiRecord(interp).get("v:inEdit"), "2");
+    script("event generate .top.e <Control-Key-t>; event generate .top.e <Key-a>; update");
+    EXPECT_EQ(script("set ::options"), "1");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+}
+
+}  // namespace
+}  // namespace qz::ui::testing

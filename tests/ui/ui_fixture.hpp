@@ -1,0 +1,98 @@
+// A main window in a real interpreter with Tk on the test display; message boxes and file
+// dialogs are answered by hooks that record what they were asked.
+#pragma once
+
+#include "host/interp.hpp"
+#include "model/record.hpp"
+#include "ui/app.hpp"
+#include "ui/tk.hpp"
+
+#include <gtest/gtest.h>
+#include <tk.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qz::ui::testing {
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        interp = host::createInterpreter("test", {});
+        ASSERT_EQ(Tk_Init(interp), TCL_OK) << Tcl_GetStringResult(interp);
+        tcl::evalScript(interp, "wm withdraw .");
+        tk::setMessageBoxHook([this](const tk::MessageBox& box) {
+            boxes.push_back(box);
+            if (answers.empty()) return box.defaultButton.empty() ? std::string("ok") : box.defaultButton;
+            std::string a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+        tk::setFileDialogHook([this](const tk::FileDialog& d) {
+            dialogs.push_back(d);
+            if (fileAnswers.empty()) return std::string();
+            std::string a = fileAnswers.front();
+            fileAnswers.pop_front();
+            return a;
+        });
+        buildMainWindow(interp);
+        tcl::evalScript(interp, "update");
+        // Nothing pending from the start-up (no automatic save timer in tests).
+        tcl::evalScript(interp, "foreach id [after info] { after cancel $id }");
+    }
+    void TearDown() override {
+        tk::setMessageBoxHook({});
+        tk::setFileDialogHook({});
+        if (interp) {
+            tcl::evalScript(interp, "foreach id [after info] { after cancel $id }");
+            Tcl_DeleteInterp(interp);
+        }
+    }
+
+    // Processes events until `done` holds or a generous bound of iterations has passed.
+    bool pumpUntil(const std::function<bool()>& done, int maxIterations = 400) {
+        for (int i = 0; i < maxIterations; ++i) {
+            if (done()) return true;
+            tcl::evalScript(interp, "after 10; update");
+        }
+        return done();
+    }
+    // Processes events until no timer or idle callback is pending.
+    void pumpAll() {
+        pumpUntil([&] { return tcl::evalScript(interp, "after info").str().empty(); });
+        tcl::evalScript(interp, "update");
+    }
+    // Answers the next in-place edit of a tree label with `text` (empty: cancel).
+    // The answer waits until the editor is ready for keys (its bindings are in place).
+    void answerTreeEdit(const std::string& text) {
+        tcl::evalScript(interp, R"(
+            proc ::answerTreeEdit {tree text} {
+                set ent $tree.edit.edit
+                if {[winfo exists $ent] && [bindtags $ent] eq [list $ent Entry]} {
+                    set ::Tree::_edit(text) $text
+                    set ::Tree::_edit(wait) [expr {$text ne ""}]
+                } else {
+                    after 20 [list ::answerTreeEdit $tree $text]
+                }
+            })");
+        tcl::eval(interp, {"::answerTreeEdit", tree(), text});
+    }
+    std::string eval(std::initializer_list<tcl::Obj> words) { return tcl::eval(interp, words).str(); }
+    std::string script(const std::string& s) { return tcl::evalScript(interp, s).str(); }
+    std::string tree() { return guiRecord(interp).get("w:tree"); }
+    std::string fixture(const std::string& name) { return std::string(QZ_SOURCE_DIR) + "/tests/ui/fixtures/" + name; }
+    std::vector<std::string> pages() {
+        return tcl::splitList(eval({guiRecord(interp).get("w:notebook"), "pages"}));
+    }
+
+    Tcl_Interp* interp = nullptr;
+    std::vector<tk::MessageBox> boxes;
+    std::deque<std::string> answers;
+    std::vector<tk::FileDialog> dialogs;
+    std::deque<std::string> fileAnswers;
+};
+
+}  // namespace qz::ui::testing
