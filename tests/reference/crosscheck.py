@@ -229,7 +229,22 @@ def gen_ten(rng):
             excl = rng.sample(couples, 1)
         marks = dance_marks(rng, couples, j, rng.choice(STYLES), excl)
         subs[d] = {"couples": couples, "judges": JUDGE_IDS[:j], "notes": marks,
-                   "exclusion": excl}
+                   "exclusion": excl, "semi": None}
+        if rng.random() < 0.4:
+            # A semi-final before the final: the couples left out of the final
+            # are ranked by their crosses, groups of equal totals sharing places.
+            others = [c for c in pool if c not in couples]
+            extra = [str(c) for c in rng.sample(range(100, 130), rng.randint(1, 4))]
+            out = sorted(rng.sample(others, min(len(others), rng.randint(0, 2))) + extra, key=int)
+            sj = rng.randint(3, 7)
+            everyone = sorted(couples + out, key=int)
+            crosses = {}
+            for c in everyone:
+                top = sj * 2 if c in couples else sj
+                t = rng.randint(top // 2, top)
+                crosses[c] = [1] * min(t, sj) + [0] * (sj - min(t, sj))
+            subs[d]["semi"] = {"couples": everyone, "judges": JUDGE_IDS[:sj],
+                               "crosses": crosses, "round": "semi"}
     counted = [d for d in dances if rng.random() < 0.8] or [dances[0]]
     return {"kind": "ten", "dances": dances, "counted": counted, "subs": subs}
 
@@ -257,7 +272,8 @@ def reference(case):
                    if k.startswith("t:place:") or k.startswith("prt:%s:" % d)}
         res["." + d] = out
     subs = {d: {"couples": case["subs"][d]["couples"], "judges": case["subs"][d]["judges"],
-                "notes": case["subs"][d]["notes"]} for d in case["dances"]}
+                "notes": case["subs"][d]["notes"], "semi": case["subs"][d]["semi"]}
+            for d in case["dances"]}
     res[""] = ref.ten_overall(case["counted"], subs)
     res[""]["couples:finale"] = sorted((k[len("places:"):] for k in res[""]
                                         if k.startswith("places:")), key=int)
@@ -345,8 +361,24 @@ def case_script(idx, case):
         for d in case["dances"]:
             s = case["subs"][d]
             notes = {(c, d): m for c, m in s["notes"].items()}
-            body += record_lines("%s.%s" % (folder, d), s["couples"], s["judges"], [d], notes,
-                                 {d: s["exclusion"]})
+            sub = "%s.%s" % (folder, d)
+            body += record_lines(sub, s["couples"], s["judges"], [d], notes, {d: s["exclusion"]})
+            if s["semi"]:
+                semi = s["semi"]
+                def setk(key, value):
+                    body.append("set %s %s" % (tcl_word("skating::%s(%s)" % (sub, key)), value))
+                setk("levels", "{semi finale}")
+                setk("couples:names", tcl_list(semi["couples"]))
+                setk("couples:all", tcl_list(semi["couples"]))
+                setk("couples:semi", tcl_list(semi["couples"]))
+                setk("judges:semi", tcl_list(semi["judges"]))
+                setk("dances:semi", tcl_list([d]))
+                setk("round:semi:use", "1")
+                setk("round:semi:split", "0")
+                setk("round:semi:nb", str(len(s["couples"])))
+                setk("round:semi:name", tcl_word("Semi-final"))
+                for c in semi["couples"]:
+                    setk("notes:semi:%s:%s" % (c, d), tcl_list(semi["crosses"][c]))
         body.append("set items [skating::class:folder:ten %s ::xcheck:progress]" % folder)
         body.append("foreach item $items {puts \"%d\t%s\tITEM\t[lindex $item 0] "
                     "[lindex $item 1] [lindex $item 2] | [join [lindex $item 3] { }]\"}"
@@ -484,12 +516,20 @@ def compare_dance_results(name, case, expected, have):
     for d in case["counted"]:
         sub = expected["." + d]
         couples = case["subs"][d]["couples"]
-        absent = Fraction(len(A) + len(couples) + 1, 2)
+        semi = case["subs"][d]["semi"]
+        out = {}
+        if semi:
+            for item in ref.eliminated_places(semi, set(couples), len(couples) + 1):
+                out[item[0]] = [item[0], ref.fmt(item[1]), item[2], ref.fmt(item[3]),
+                                ref.fmt(item[4])]
+        absent = Fraction(len(A) + len(couples) + len(out) + 1, 2)
         want = []
         for c in A:
             if c in couples:
                 p = ref.fmt(sub["result"][couples.index(c)])
                 want.append([c, p, "finale", p, p])
+            elif c in out:
+                want.append(out[c])
             else:
                 want.append([c, ref.fmt(absent), "-"])
         got = [v.split() for v in have.get("VR:" + d, [])]
@@ -538,6 +578,9 @@ def describe(case):
                          ", excluded %s" % s["exclusion"] if s["exclusion"] else ""))
             for c in s["couples"]:
                 lines.append("      %s: %s" % (c, ",".join(ref.fmt(m) for m in s["notes"][c])))
+            if s["semi"]:
+                lines.append("      semi-final crosses: %s" % ", ".join(
+                    "%s: %s" % (c, "".join(map(str, x))) for c, x in s["semi"]["crosses"].items()))
     return "\n".join(lines)
 
 

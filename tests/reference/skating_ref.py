@@ -353,15 +353,52 @@ def ten_overall(counted, subs):
             rec["notes:finale:%s:%s" % (c, d)] = [Fraction(x) for x in m]
         sub_recs[d] = rec
         res = Engine(rec).class_result()
-        per_dance[d] = dict(zip(s["couples"], res["result"]))
-        A.update(int(c) for c in s["couples"])
+        per_dance[d] = {c: p for c, p in zip(s["couples"], res["result"])}
+        if s.get("semi"):
+            for item in eliminated_places(s["semi"], set(s["couples"]), len(s["couples"]) + 1):
+                per_dance[d][item[0]] = item[1]
+        A.update(int(c) for c in per_dance[d])
     A = [str(c) for c in sorted(A)]
     places = {c: [] for c in A}
     for d in counted:
-        n = len(subs[d]["couples"])
+        n = len(per_dance[d])
         absent = Fraction(len(A) + n + 1, 2)
         for c in A:
             places[c].append(per_dance[d].get(c, absent))
     parent = {"couples:finale": A, "judges:finale": [], "dances": list(counted)}
     e = Engine(parent)
     return e.class_result(places=places, ten={"counted": list(counted), "subs": sub_recs})
+
+
+def eliminated_places(semi, ranked, p):
+    """Ranking items {couple, first, round, last, average} of the couples left
+    out of the next round, from a preliminary round's crosses.
+
+    semi: {"couples": [...] ascending, "crosses": {couple: [0/1 per adjudicator]},
+    "round": round id}.  Couples in `ranked` reached a later round: their totals
+    still separate the groups, but they take no place.
+    """
+    totals = [(c, sum(semi["crosses"][c])) for c in semi["couples"]]
+    totals.sort(key=lambda e: -e[1])
+    items = []
+    group, first, prev = [], p, None
+
+    def write():
+        if group:
+            a, b = first, first + len(group) - 1
+            for c in group:
+                items.append((c, a, semi["round"], b, Fraction(a + b, 2)))
+
+    for c, t in totals:
+        if prev is not None and t != prev:
+            write()
+            group, first = [], p
+        if prev is None:
+            first = p
+        prev = t
+        if c not in ranked:
+            group.append(c)
+            ranked = ranked | {c}
+            p += 1
+    write()
+    return items
