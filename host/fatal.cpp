@@ -14,8 +14,9 @@ namespace qz::host {
 
 namespace {
 
-// Shows the text in a fresh interpreter of its own: the one that panicked cannot be trusted.
-bool showPanicBox(const char* text) {
+// Shows an error box from a fresh interpreter of its own (the program's interpreter is gone or
+// cannot be trusted). Returns false when no display can be reached.
+bool showBoxInFreshInterpreter(const char* title, const char* text, bool beep) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return false;
     Tcl_Interp* interp = Tcl_CreateInterp();
@@ -27,9 +28,10 @@ bool showPanicBox(const char* text) {
         tcl::setVar(interp, "argc", tcl::Obj(0));
         tcl::eval(interp, {"package", "require", "Tk"});
         tcl::eval(interp, {"wm", "withdraw", "."});
-        tcl::eval(interp, {"bell"});
-        tcl::eval(interp, {"::tk_messageBox", "-icon", "error", "-type", "ok", "-title", kFatalTitle,
+        if (beep) tcl::eval(interp, {"bell"});
+        tcl::eval(interp, {"::tk_messageBox", "-icon", "error", "-type", "ok", "-title", title,
                            "-message", text});
+        Tcl_DeleteInterp(interp);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -47,7 +49,7 @@ void panicHandler(const char* format, ...) {
         inPanic = true;
         std::fprintf(stderr, "%s\n%s\n", kFatalTitle, text);
         std::fflush(stderr);
-        showPanicBox(text);
+        showBoxInFreshInterpreter(kFatalTitle, text, true);
     }
     _exit(1);
 }
@@ -70,6 +72,8 @@ void reportStartupFailure(Tcl_Interp* interp, const std::string& title, const st
             return;
         } catch (const tcl::Error&) {
         }
+    } else if (!interp && showBoxInFreshInterpreter(title.c_str(), text.c_str(), false)) {
+        return;
     }
     std::cerr << title << "\n" << text << std::endl;
 }

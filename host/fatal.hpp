@@ -21,8 +21,9 @@ void installPanicHandler();
 // The interpreter's error trace (`errorInfo`), or its result text when no trace exists.
 std::string errorTrace(Tcl_Interp* interp);
 
-// Shows a start-up failure: a Tk error box when Tk is loaded in `interp` (which may be null),
-// the standard error stream otherwise. Does not end the process.
+// Shows a start-up failure: a Tk error box when Tk is loaded in `interp`; with a null `interp`
+// (it could not be created) a box from a fresh interpreter when a display can be reached; the
+// standard error stream otherwise. Does not end the process.
 void reportStartupFailure(Tcl_Interp* interp, const std::string& title, const std::string& text);
 
 }  // namespace qz::host

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -57,7 +58,11 @@ bool zipIsOpen() { return archive().handle != nullptr; }
 void zipOpen(const std::string& path) {
     OpenArchive& a = archive();
     if (a.handle) throw tcl::Error("already an archive opened");
-    std::string temporary = path + ".XXXXXX";
+    // A hidden name beside the target, so that a listing of the folder being archived does not
+    // pick up the archive under construction.
+    std::filesystem::path target(path);
+    std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());

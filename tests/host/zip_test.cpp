@@ -176,6 +176,9 @@ TEST_F(ZipTest, AFailedCloseForgetsTheArchiveAndANewOneCanBeOpened) {
     // No temporary file of the failed archive stays behind.
     for (const auto& e : std::filesystem::directory_iterator("."))
         EXPECT_EQ(e.path().filename().string().find("target.zip."), std::string::npos) << e.path();
+    // Nor of the finished ones.
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
 }  // namespace
