@@ -1,6 +1,7 @@
 #include "model/file_conversions.hpp"
 
 #include "model/file_keys.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ JudgeRenumbering convertEvent(Tcl_Interp* interp, int version) {
             for (const auto& number : numbers) {
                 std::string id = "A";
                 for (int step = 0; taken.count(id) && step < kMaxJudgeSteps; ++step)
-                    id = nextJudgeId(id);
+                    id = qz::id::nextJudgeLetter(id);
                 taken.insert(id);
                 ids.push_back(id);
                 given[{panel, number}] = id;
@@ -70,7 +71,7 @@ void completeRoundKeys(Tcl_Interp* interp, const std::string& id) {
     Record f(interp, id);
     std::vector<std::string> levels = f.getList("levels");
     bool explicitNames = f.getInt("round:explicitNames", 1) != 0;
-    for (const auto& r : mainRoundIds()) {
+    for (const auto& r : qz::id::mainRounds()) {
         std::string pre = "round:" + r + ":";
         for (const char* field : {"use", "nb", "split"})
             if (!f.has(pre + field)) f.set(pre + field, "0");

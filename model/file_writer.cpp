@@ -5,6 +5,7 @@
 #include "model/file_writer.hpp"
 
 #include "model/file_keys.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ struct GroupedKey {
 };
 
 int rankOrLast(std::string_view round) {
-    int r = roundRank(round);
+    int r = qz::id::roundRank(round);
     return r < 0 ? 1000 : r;
 }
 

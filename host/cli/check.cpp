@@ -6,6 +6,7 @@
 #include "host/cli/check.hpp"
 
 #include "model/file_keys.hpp"
+#include "model/identifiers.hpp"
 #include "model/file_reader.hpp"
 #include "model/file_ui.hpp"
 #include "model/file_writer.hpp"
@@ -135,7 +136,7 @@ private:
                 if (k.substr(0, std::string_view(g).size()) != g) continue;
                 auto parts = file::splitKey(k, 3);
                 std::string round(parts.size() > 1 ? parts[1] : std::string_view{});
-                if (file::roundRank(round) < 0) problem(id, "key " + key + " names no round");
+                if (qz::id::roundRank(round) < 0) problem(id, "key " + key + " names no round");
             }
         }
         for (const auto& c : f.getList("couples:names"))
