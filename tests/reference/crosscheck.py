@@ -215,6 +215,18 @@ def gen_check(rng):
             "notes": notes, "exclusion": {"Waltz": excl}, "how": how}
 
 
+def gen_toggle(rng):
+    """A complete dance, then a few presses of the exclusion buttons."""
+    n = rng.randint(3, 8)
+    j = rng.randint(3, 7)
+    couples = [str(c) for c in sorted(rng.sample(range(1, 300), n))]
+    marks = dance_marks(rng, couples, j, rng.choice(STYLES))
+    presses = [rng.choice(couples) for _ in range(rng.randint(1, 4))]
+    return {"kind": "toggle", "couples": couples, "judges": JUDGE_IDS[:j], "dances": ["Waltz"],
+            "notes": {(c, "Waltz"): m for c, m in marks.items()}, "exclusion": {},
+            "presses": presses}
+
+
 def gen_ten(rng):
     pool = [str(c) for c in sorted(rng.sample(range(1, 100), rng.randint(3, 12)))]
     nd = rng.randint(1, 5)
@@ -253,6 +265,14 @@ def gen_ten(rng):
 
 def reference(case):
     """{record name: {key: value}} of the values the engine must write."""
+    if case["kind"] == "toggle":
+        notes = {c: list(m) for (c, d), m in case["notes"].items()}
+        excl = []
+        for c in case["presses"]:
+            ref.exclusion_toggle(case["couples"], len(case["judges"]), notes, excl, c)
+        out = {"notes:finale:%s:Waltz" % c: notes[c] for c in case["couples"]}
+        out["exclusion:finale:Waltz"] = [int(c) for c in excl]
+        return {"": out}
     if case["kind"] == "check":
         notes = {c: m for (c, d), m in case["notes"].items()}
         return {"": {"CHECK": ref.check_dance(case["couples"], case["judges"], "Waltz", notes,
@@ -343,7 +363,15 @@ proc ::xcheck:run {case script} {
 def case_script(idx, case):
     folder = "folder%d" % (idx + 1)
     body = []
-    if case["kind"] == "check":
+    if case["kind"] == "toggle":
+        body += record_lines(folder, case["couples"], case["judges"], case["dances"],
+                             case["notes"], case["exclusion"])
+        for c in case["presses"]:
+            body.append("skating::finale:exclusion:toggle %s Waltz %s" % (folder, c))
+        body.append("foreach key [array names skating::%s] {if {[string match notes:* $key] || "
+                    "[string match exclusion:* $key]} {puts \"%d\t%s\t$key\t[join "
+                    "[set skating::%s($key)] { }]\"}}" % (folder, idx, folder, folder))
+    elif case["kind"] == "check":
         body += record_lines(folder, case["couples"], case["judges"], case["dances"],
                              case["notes"], case["exclusion"])
         body.append('puts "%d\t%s\tCHECK\t[skating::check:dance %s Waltz]"' % (idx, folder, folder))
@@ -555,7 +583,12 @@ def fmt_val(v):
 
 def describe(case):
     lines = []
-    if case["kind"] == "check":
+    if case["kind"] == "toggle":
+        lines.append("    exclusion buttons pressed for %s, adjudicators %s"
+                     % (" ".join(case["presses"]), "".join(case["judges"])))
+        for c in case["couples"]:
+            lines.append("      %s: %s" % (c, ",".join(ref.fmt(m) for m in case["notes"][(c, "Waltz")])))
+    elif case["kind"] == "check":
         lines.append("    completeness (%s), couples %s, adjudicators %s, excluded %s"
                      % (case["how"], " ".join(case["couples"]), "".join(case["judges"]),
                         " ".join(case["exclusion"]["Waltz"])))
@@ -663,8 +696,10 @@ def main():
             cases.append(gen_latin(rng))
         elif r < 0.5:
             cases.append(gen_swapped(rng))
-        elif r < 0.6:
+        elif r < 0.57:
             cases.append(gen_check(rng))
+        elif r < 0.6:
+            cases.append(gen_toggle(rng))
         else:
             cases.append(gen_normal(rng, adversarial=r < 0.6))
     got = run_engine(args.qzcli, cases)

@@ -402,3 +402,29 @@ def eliminated_places(semi, ranked, p):
             p += 1
     write()
     return items
+
+
+def exclusion_toggle(couples, njudges, notes, exclusion, couple):
+    """Excludes a couple from a dance or takes it back; changes notes and exclusion.
+
+    notes: {couple: [marks]} of the dance; exclusion: list in exclusion order.
+    Excluding frees place N-E+1: in each couple's list the first mark equal to
+    it is reset; every excluded couple then gets the average mark.  Taking back
+    resets the couple's marks, to be entered again.
+    """
+    N = len(couples)
+    if couple not in exclusion:
+        exclusion.append(couple)
+        freed = N - len(exclusion) + 1
+        for c in couples:
+            marks = notes[c]
+            for i, m in enumerate(marks):
+                if m == freed:
+                    marks[i] = Fraction(0)
+                    break
+    else:
+        exclusion.remove(couple)
+        notes[couple] = [Fraction(0)] * njudges
+    E = len(exclusion)
+    for c in exclusion:
+        notes[c] = [Fraction(N) - Fraction(E - 1, 2)] * njudges
