@@ -175,7 +175,7 @@ void generatePage(Site& site, const std::string& file, const std::string& templa
 }
 
 void writePage(Site& site, const std::string& file, const std::string& body, bool compressed) {
-    generatePage(site, file, "body", {{"NAVIGATION", navigation(site.interp, file)}, {"BODY", body}},
+    generatePage(site, file, "body", {{"NAVIGATION", navigation(site.interp, file, site.nav)}, {"BODY", body}},
                  compressed);
 }
 
@@ -212,12 +212,50 @@ std::string roundLinks(Tcl_Interp* interp, const std::string& recordId, const st
 
 }  // namespace
 
-std::string navigation(Tcl_Interp* interp, const std::string& file) {
+namespace {
+
+// The entry of one competition in the navigation column: expanded with its rounds (or dances)
+// when the page `file` belongs to it.
+std::string competitionEntry(Tcl_Interp* interp, const std::string& folder, const std::string& file) {
+    Record f = folderRecord(interp, folder);
+    std::string extra;
+    if (belongsTo(file, folder)) {
+        std::string sub;
+        if (f.get("mode") == "ten") {
+            for (const auto& dance : f.getList("dances")) {
+                std::string id = subFolderId(folder, dance);
+                std::string target = pageFile(id);
+                append(sub, "nav:anchor2", selectedText(escapeNoWrap(dance), file == target), {{"HREF", href(target)}});
+                if (belongsTo(file, id)) sub += roundLinks(interp, id, file, "nav:anchor3");
+            }
+            std::string res = pageFile(folder, "res");
+            append(sub, "nav:anchor2", selectedText(escape(text(interp, "prt:results")), isResultsPage(file, folder)),
+                   {{"HREF", href(res)}});
+        } else {
+            sub = roundLinks(interp, folder, file, "nav:anchor2");
+        }
+        extra = subst("nav:level2", sub);
+    }
+    std::string target = pageFile(folder);
+    std::string a = subst("nav:anchor1", selectedText(escape(f.get("label")), file == target), {{"HREF", href(target)}});
+    return subst("nav:level1", a + extra);
+}
+
+}  // namespace
+
+NavCache buildNavCache(Tcl_Interp* interp) {
+    NavCache cache;
+    for (const auto& folder : eventRecord(interp).getList("folders"))
+        cache.entries.emplace_back(folder, competitionEntry(interp, folder, ""));
+    return cache;
+}
+
+std::string navigation(Tcl_Interp* interp, const std::string& file, const NavCache* cache) {
     std::string out;
     append(out, "nav:head", escape(text(interp, "prt:general")));
-    auto level1 = [&](const std::string& target, const std::string& label, const std::string& extra = {}) {
+    auto level1 = [&](const std::string& target, const std::string& label) {
         std::string a = subst("nav:anchor1", selectedText(label, file == target), {{"HREF", href(target)}});
-        append(out, "nav:level1", a + extra);
+        append(out, "nav:level1", a);
     };
     level1("index.html", escape(text(interp, "prt:index")));
     level1("couples.html", escape(text(interp, "prt:couples")));
@@ -231,36 +269,17 @@ std::string navigation(Tcl_Interp* interp, const std::string& file) {
         append(out, "nav:separator", "");
         append(out, "nav:head", escape(userTitle));
         auto links = tcl::splitList(htmlPref(interp, "user:links"));
-        for (size_t i = 0; i + 1 < links.size(); i += 2)
-            level1(fileStem(links[i + 1]) + ".html", escape(links[i]));
+        for (size_t i = 0; i + 1 < links.size(); i += 2) level1(fileStem(links[i + 1]) + ".html", escape(links[i]));
     }
 
     append(out, "nav:separator", "");
     append(out, "nav:head", escape(text(interp, "prt:competitions")));
-    Record event = eventRecord(interp);
-    for (const auto& folder : event.getList("folders")) {
-        Record f = folderRecord(interp, folder);
-        std::string extra;
-        if (belongsTo(file, folder)) {
-            std::string sub;
-            if (f.get("mode") == "ten") {
-                for (const auto& dance : f.getList("dances")) {
-                    std::string id = subFolderId(folder, dance);
-                    std::string target = pageFile(id);
-                    append(sub, "nav:anchor2", selectedText(escapeNoWrap(dance), file == target),
-                           {{"HREF", href(target)}});
-                    if (belongsTo(file, id)) sub += roundLinks(interp, id, file, "nav:anchor3");
-                }
-                std::string res = pageFile(folder, "res");
-                append(sub, "nav:anchor2",
-                       selectedText(escape(text(interp, "prt:results")), isResultsPage(file, folder)),
-                       {{"HREF", href(res)}});
-            } else {
-                sub = roundLinks(interp, folder, file, "nav:anchor2");
-            }
-            extra = subst("nav:level2", sub);
-        }
-        level1(pageFile(folder), escape(f.get("label")), extra);
+    if (cache) {
+        // Only the competition of the page differs from its collapsed entry.
+        for (const auto& [folder, entry] : cache->entries)
+            out += belongsTo(file, folder) ? competitionEntry(interp, folder, file) : entry;
+    } else {
+        for (const auto& folder : eventRecord(interp).getList("folders")) out += competitionEntry(interp, folder, file);
     }
     return out;
 }

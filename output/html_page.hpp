@@ -12,12 +12,20 @@
 
 namespace qz::output::html {
 
+// The collapsed navigation entry of every competition, built once per generation run: the
+// labels do not change while the site is written, and every page lists every competition.
+struct NavCache {
+    std::vector<std::pair<std::string, std::string>> entries;  // competition id, its entry
+};
+NavCache buildNavCache(Tcl_Interp* interp);
+
 // One generation run: where pages go and who hears about progress.
 struct Site {
     Tcl_Interp* interp = nullptr;
     std::string outDir;                       // output folder, no trailing separator
     int pages = 0;                            // pages written so far
     std::function<void(int pages)> onPage;    // after each page
+    const NavCache* nav = nullptr;            // when set, the competitions' entries
 };
 
 // Text from the event, escaped for HTML ("A & B", "<script>" show as typed).
@@ -57,7 +65,7 @@ std::string compress(const std::string& html);
 void writePage(Site& site, const std::string& file, const std::string& body, bool compressed = false);
 
 // print:html:navigation: the rows of the navigation column for the page `file`.
-std::string navigation(Tcl_Interp* interp, const std::string& file);
+std::string navigation(Tcl_Interp* interp, const std::string& file, const NavCache* cache = nullptr);
 
 // print:html:main:title: event title (or "unknown") and date.
 std::string mainTitle(Tcl_Interp* interp);

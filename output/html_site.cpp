@@ -55,6 +55,8 @@ Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progres
     site.outDir = outDir;
     while (site.outDir.size() > 1 && site.outDir.back() == '/') site.outDir.pop_back();
     site.onPage = progress.pages;
+    NavCache nav = buildNavCache(interp);
+    site.nav = &nav;
     Report report;
 
     writeFileAtomic(site.outDir + "/skating.css", templateText("stylesheet") + "\n");
