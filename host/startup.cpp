@@ -5,6 +5,8 @@
 #include "host/interp.hpp"
 #include "host/preferences.hpp"
 #include "host/settings.hpp"
+#include "i18n/catalogue.hpp"
+#include "i18n/language.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 
@@ -38,12 +40,6 @@ void tryEval(Tcl_Interp* interp, std::initializer_list<tcl::Obj> words) {
     } catch (const tcl::Error&) {
         Tcl_ResetResult(interp);
     }
-}
-
-// A language name is a plain file name inside data: no path separator, no "..".
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
 }
 
 void loadPlugins(Tcl_Interp* interp, const std::string& folder) {
@@ -106,16 +102,17 @@ void runStartupSequence(Tcl_Interp* interp) {
     if (imageCreator()) imageCreator()(interp);
 
     // 2, 3. Built-in defaults (the page layout defaults are copied aside before qz.pref can
-    // change them); pref:db beside the program.
+    // change them), the built-in English texts; pref:db beside the program.
     setPreferenceDefaults(interp);
     setToolkitColours(interp);
+    i18n::installBuiltinCatalogue(interp);
     gui.set("pref:db", folder + "/qz.db");
 
     // 4-6. The user's settings and the language texts.
     parseFile(interp, folder + "/qz.pref", gui.varName(), "dlg:prefFailed", true);
     const std::string catalogue = msgRecord(interp).varName();
     parseFile(interp, folder + "/qz.lang", catalogue, "dlg:langFailed", false);
-    if (auto language = gui.find("pref:language"); language && isPlainFileName(*language))
+    if (auto language = gui.find("pref:language"); language && i18n::isPlainLanguageName(*language))
         parseFile(interp, folder + "/data/" + *language + ".lang", catalogue, "dlg:langFailed", true);
 
     // 7. Plug-ins, after the settings and texts and before templates, fonts and the window.
