@@ -309,6 +309,8 @@ void finaleExclusionDeactivate(Record& competition, const std::string& dance, co
     const Couples couples = competition.getList(id::couplesKey("finale"));
     requireFinalist(couples, couple);
     std::vector<std::string> list = competition.getList(id::exclusionKey(dance));
+    // Taking back a couple that is not excluded must not wipe its marks.
+    if (std::find(list.begin(), list.end(), couple) == list.end()) return;
     list.erase(std::remove(list.begin(), list.end(), couple), list.end());
     competition.setList(id::exclusionKey(dance), list);
     // Its marks are entered again from scratch.

@@ -113,6 +113,9 @@ TEST_F(FinalDanceCommands, ExclusionOfACoupleOutsideTheFinalIsRefusedAndChangesN
     EXPECT_THROW(eval({"skating::finale:exclusion:toggle", "folder1", "Waltz", "9"}), tcl::Error);
     EXPECT_FALSE(rec.has("exclusion:finale:Waltz"));
     EXPECT_THROW(eval({"skating::class:dance:part", "folder1", "{1 [exit]}", "Waltz"}), tcl::Error);
+    // Taking back a couple that is not excluded keeps its marks.
+    eval({"skating::finale:exclusion:deactivate", "folder1", "Waltz", "2"});
+    EXPECT_EQ(list(rec, "notes:finale:2:Waltz"), (S{"2"}));
 }
 
 TEST_F(FinalDanceCommands, ClassDancesBuildsPlacesAndStopsAtAnIncompleteDance) {
