@@ -2,6 +2,7 @@
 // the failure paths and the timer.
 #include "host/interp.hpp"
 #include "model/file_save.hpp"
+#include "model/file_ui.hpp"
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
@@ -247,6 +248,35 @@ TEST_F(FileSaveTest, InitAutosaveSchedulesFromThePreferenceOrRecordsNonePending)
     file::guiSaveInitAutosave(interp, ui);
     EXPECT_EQ(gui().get("v:autosave:timer"), "-1");
     EXPECT_TRUE(ui.pendingTimer.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The interpreter commands report through the FileUi installed for the interpreter.
+TEST_F(FileSaveTest, InterpreterCommandsUseTheInstalledFileUi) {
+    auto installed = std::make_shared<file::HeadlessFileUi>();
+    file::setFileUi(interp, installed);
+    tcl::eval(interp, {"skating::gui:save", "1"});
+    EXPECT_TRUE(fs::exists(dir / "cup.ska"));
+    EXPECT_EQ(installed->entries("flash: ").size(), 1u);
+    EXPECT_EQ(gui().get("v:modified"), "0");
+
+    gui().set("v:modified", "1");
+    installed->questionAnswer = false;
+    EXPECT_EQ(tcl::eval(interp, {"skating::gui:check:save"}).str(), "0");
+
+    gui().set("pref:save:auto", "3");
+    tcl::eval(interp, {"skating::gui:save:initAutosave"});
+    EXPECT_EQ(installed->pendingDelayMs, 180000);
+
+    std::string emergency = tcl::eval(interp, {"skating::io:saveDirty", (dir / "cup.ska").string()}).str();
+    EXPECT_EQ(emergency, (dir / "cup.save1.ska").string());
+    EXPECT_TRUE(fs::exists(emergency));
+
+    EXPECT_THROW(tcl::eval(interp, {"skating::gui:save", "3"}), tcl::Error);
+    EXPECT_THROW(tcl::eval(interp, {"skating::io:save"}), tcl::Error);
 }
 
 }  // namespace
