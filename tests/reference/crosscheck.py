@@ -77,11 +77,14 @@ STYLES = ["random", "few", "few", "cyclic", "mirror", "swap"]
 
 
 def gen_normal(rng, adversarial=False):
-    n = rng.randint(3, 12)
-    j = rng.randint(3, 15)
+    n = rng.randint(3, 12) if rng.random() < 0.95 else rng.randint(1, 2)
+    j = rng.randint(3, 15) if rng.random() < 0.9 else rng.randint(1, 2)
     nd = rng.randint(1, 10)
     couples = sorted(rng.sample(range(1, 300), n))
     couples = [str(c) for c in couples]
+    if rng.random() < 0.15:
+        # Equal couples keep the stored order, whatever it is.
+        rng.shuffle(couples)
     judges = JUDGE_IDS[:j]
     dances = DANCE_NAMES[:nd]
     notes, exclusion = {}, {}
@@ -91,11 +94,11 @@ def gen_normal(rng, adversarial=False):
             # Same marks as the previous dance, rotated among the couples:
             # equal sums of places by construction, decided by rule 10 or 11.
             shift = rng.randint(0, n - 1)
-            marks = {couples[k]: prev[couples[(k + shift) % n]] for k in range(n)}
+            marks = {couples[k]: list(prev[couples[(k + shift) % n]]) for k in range(n)}
             excl = []
         else:
             excl = []
-            if rng.random() < 0.15:
+            if rng.random() < 0.15 and n > 1:
                 excl = rng.sample(couples, rng.randint(1, min(3, n - 1)))
             marks = dance_marks(rng, couples, j, rng.choice(STYLES), excl)
         if not excl:
@@ -385,7 +388,10 @@ def case_script(idx, case):
         body.append("set skating::%s(label) Cross-check" % folder)
         body.append("set skating::%s(mode) ten" % folder)
         body.append("set skating::%s(dances) %s" % (folder, tcl_list(case["dances"])))
-        body.append("set skating::%s(v:overall:dances) %s" % (folder, tcl_list(case["counted"])))
+        if case["counted"] != case["dances"] or idx % 2:
+            # Absent, the counted dances are all the dances.
+            body.append("set skating::%s(v:overall:dances) %s"
+                        % (folder, tcl_list(case["counted"])))
         for d in case["dances"]:
             s = case["subs"][d]
             notes = {(c, d): m for c, m in s["notes"].items()}
