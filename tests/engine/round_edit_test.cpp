@@ -193,7 +193,7 @@ TEST_F(RoundEditTest, secondChanceDeclinedAtTheResetCheck) {
     EXPECT_EQ(f.get("round:quarter:split"), "0");
     EXPECT_EQ(f.getList("levels"), (Words{"eight", "quarter", "semi", "finale"}));
     EXPECT_EQ(f.getList("couples:semi"), (Words{"1", "2"}));
-    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions, (Words{"okcancel: " + msg(interp, "dlg:resetRounds")}));
 }
 
 TEST_F(RoundEditTest, halfRuleOnlyWhenSwitchedOn) {
@@ -259,7 +259,7 @@ TEST_F(RoundEditTest, switchingToAutomaticAsksAndErasesMarks) {
     EXPECT_EQ(tcl::eval(interp, {"skating::manage:rounds:mode", "folder1"}).str(), "0");
     EXPECT_EQ(f.get("round:generation"), "user");
     EXPECT_TRUE(f.has("notes:quarter:1:Waltz"));
-    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions, (Words{"yesno: " + msg(interp, "dlg:roundModeReinit")}));
 
     f.set("round:generation", "auto");
     answer = true;
@@ -317,7 +317,7 @@ TEST_F(RoundEditTest, changingAStartingRoundAfterMarksAsks) {
     f.set("notes:eight:1:Waltz", "0 1");
     answer = false;
     EXPECT_EQ(tcl::eval(interp, {"skating::manage:couples:startRound:set", "folder1", "5", "semi"}).str(), "0");
-    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions, (Words{"yesno: " + msg(interp, "dlg:couplesReinit")}));
     EXPECT_TRUE(f.getList("startIn:semi").empty());
     EXPECT_TRUE(f.has("notes:eight:1:Waltz"));
     answer = true;

@@ -99,7 +99,7 @@ TEST_F(SelectionTest, resetCheckAsksAndADeclineChangesNothing) {
     answer = false;
     EXPECT_EQ(eval({"skating::selection:validate", "folder1", "quarter"}), "0");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].rfind("okcancel: ", 0), 0u);
+    EXPECT_EQ(questions[0], "okcancel: " + msg(interp, "dlg:resetRounds"));
     EXPECT_EQ(f.getList("couples:semi"), (Words{"1", "2", "3"}));
     EXPECT_FALSE(f.has("round:quarter:nbSelected"));
     EXPECT_TRUE(f.has("notes:finale:1:Waltz"));
