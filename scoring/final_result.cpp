@@ -54,6 +54,13 @@ public:
 
     // Rules 10 and 11 for a group tied by rule 9: they award exactly the places P..P+|G|-1.
     void rule10(const std::vector<int>& group) {
+        if (in_.combined.size() < in_.places.size()) {
+            // Couples without a combined dance have no marks for rule 11 (never the case for
+            // the records' input, which builds one per couple).
+            padded_ = in_;
+            padded_.combined.resize(in_.places.size());
+            combinedSource_ = &padded_.combined;
+        }
         struct Stacked {
             std::vector<int> tie;
             int counter;  // the counter under which the tie was found
@@ -147,14 +154,15 @@ private:
     // Rule 11: the tied couples' marks of all dances form one dance, placed by the majority
     // procedure from the column of the place under review, one award per step.
     void rule11(const std::vector<int>& tie, int r) {
+        const MarksTable& source = combinedSource_ ? *combinedSource_ : in_.combined;
         if (!combinedReady_) {
-            combined_ = ColumnCounts(in_.combined, n_);
+            combined_ = ColumnCounts(source, n_);
             combinedReady_ = true;
         }
         std::size_t length = 0;
         for (int c : tie) {
             out_.combinedBuilt.emplace_back(r + 1, c);
-            length = std::max(length, in_.combined[c].size());
+            length = std::max(length, source[c].size());
         }
         state_.majority = majorityOf(length);
         out_.majority = state_.majority;
@@ -170,6 +178,8 @@ private:
     PlacingState& state_;
     ColumnCounts combined_;
     bool combinedReady_ = false;
+    FinalInput padded_;
+    const MarksTable* combinedSource_ = nullptr;
 };
 
 }  // namespace

@@ -177,6 +177,14 @@ TEST(FinalResultProgress, IsCalledAfterEachRule9Group) {
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{2, 4}, {3, 4}, {5, 4}}));
 }
 
+TEST(FinalResultEdges, CouplesWithoutCombinedDanceShareWhatRule11CannotBreak) {
+    FinalInput in;
+    in.places = {{1, 2}, {2, 1}};
+    const auto got = computeFinalResult(in);
+    EXPECT_EQ(got.result, (std::vector<Place>{1.5, 1.5}));
+    EXPECT_EQ(got.rules, (std::vector<int>{11, 11}));
+}
+
 TEST(FinalResultEdges, EmptyFinalGivesEmptyLists) {
     const auto got = computeFinalResult(FinalInput{});
     EXPECT_TRUE(got.result.empty());
