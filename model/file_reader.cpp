@@ -4,6 +4,7 @@
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -173,6 +174,19 @@ std::optional<tcl::Obj> bodyValue(const tcl::Obj& body, std::string_view key) {
     return found;
 }
 
+// `folder<N>`, the only form of competition id.
+bool isCompetitionId(const std::string& id) {
+    if (id.size() <= 6 || id.compare(0, 6, "folder") != 0) return false;
+    return std::all_of(id.begin() + 6, id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A name the interpreter can hold as an array of namespace skating: no namespace separator,
+// and not of the form `name(element)`, which it reads as an array element.
+bool isUsableRecordName(const std::string& name) {
+    if (name.find("::") != std::string::npos) return false;
+    return !(name.size() > 1 && name.back() == ')' && name.find('(') != std::string::npos);
+}
+
 std::vector<std::string> listOrThrow(const tcl::Obj& value, const std::string& what) {
     try {
         return tcl::splitList(value.str());
@@ -214,7 +228,8 @@ LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     int version = 1;
     {
         if (auto f = bodyValue(eventBody, "folders"))
-            for (auto& id : listOrThrow(*f, "the list of competitions")) folders.insert(id);
+            for (auto& id : listOrThrow(*f, "the list of competitions"))
+                if (isCompetitionId(id)) folders.insert(id);
         if (auto v = bodyValue(eventBody, "version")) {
             double d = 0;
             if (Tcl_GetDoubleFromObj(nullptr, v->get(), &d) != TCL_OK)
@@ -229,7 +244,7 @@ LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
         kept.insert(name);
         if (auto dances = bodyValue(body, "dances"))
             for (const auto& d : listOrThrow(*dances, "the dances of " + name))
-                kept.insert(subFolderId(name, d));
+                if (isUsableRecordName(subFolderId(name, d))) kept.insert(subFolderId(name, d));
     }
     for (const auto& [name, body] : parsed.records)
         if (!kept.count(name)) result.ignoredRecords.push_back(name);
@@ -241,6 +256,14 @@ LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     }
     Record ev = eventRecord(interp);
     if (!ev.has("version")) ev.set("version", "1");
+    // Only competition ids name competitions: a `folders` list naming `gui` or `event` would
+    // otherwise make the file overwrite the preferences or the event itself.
+    if (ev.has("folders")) {
+        std::vector<std::string> listed = ev.getList("folders"), valid;
+        for (const auto& id : listed)
+            if (isCompetitionId(id)) valid.push_back(id);
+        if (valid.size() != listed.size()) ev.setList("folders", valid);
+    }
     result.version = version;
 
     JudgeRenumbering renumbering = convertEvent(interp, version);

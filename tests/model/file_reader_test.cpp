@@ -213,6 +213,16 @@ TEST_F(FileReaderTest, RecordsOutsideTheEventAreIgnored) {
     EXPECT_NE(guiRecord(interp).get("pref:save:auto"), "0");
 }
 
+TEST_F(FileReaderTest, OnlyCompetitionIdsNameCompetitions) {
+    guiRecord(interp).set("pref:save:auto", "5");
+    file::LoadResult r = load("foreign_names.ska");
+    ASSERT_TRUE(r.opened);
+    EXPECT_EQ(guiRecord(interp).get("pref:save:auto"), "5");
+    EXPECT_EQ(list("event", "folders"), (Strings{"folder1"}));
+    EXPECT_TRUE(rec("folder1.Waltz").exists());
+    EXPECT_EQ(r.ignoredRecords, (Strings{"gui"}));
+}
+
 TEST_F(FileReaderTest, TextThatIsNotACompetitionFileLeavesTheEventUntouched) {
     ASSERT_TRUE(load("normal_layout.ska").opened);
     std::string before = file::formatEmergency(interp);
