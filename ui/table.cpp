@@ -413,8 +413,13 @@ void onKey(Tcl_Interp* interp, const std::string& t, const std::string& keysym, 
     const bool returnToCol = setting(interp, t, "returnToCol", 1) == 1;
     if (keysym == "Return" || keysym == "KP_Enter" || keysym == "Tab" || keysym == "ISO_Left_Tab") {
         bool back = keysym == "ISO_Left_Tab" || (keysym == "Tab" && shift);
+        bool wasEditing = s.editing;
         if (s.editing && !validateEntry(interp, t)) return;
-        if (returnToCol) moveCell(interp, t, 0, back ? -1 : 1, true);
+        bool isReturn = keysym == "Return" || keysym == "KP_Enter";
+        // Return in edit mode wraps from the last data column to column 0 of the next row.
+        if (returnToCol && isReturn && wasEditing && s.col == firstButton(interp, t) - 1)
+            moveCell(interp, t, 1, -s.col, true);
+        else if (returnToCol) moveCell(interp, t, 0, back ? -1 : 1, true);
         else moveCell(interp, t, back ? -1 : 1, 0, true);
         return;
     }
