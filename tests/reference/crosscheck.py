@@ -381,7 +381,8 @@ def case_script(idx, case):
     elif case["kind"] == "normal":
         body += record_lines(folder, case["couples"], case["judges"], case["dances"],
                              case["notes"], case["exclusion"])
-        body.append("skating::class:finale %s" % folder)
+        body.append("foreach item [skating::class:finale %s] {puts \"%d\t%s\tFIN\t[join $item { }]\"}"
+                    % (folder, idx, folder))
         body.append("::xcheck:emit %d %s" % (idx, folder))
     else:
         body.append("array unset skating::%s" % folder)
@@ -443,7 +444,7 @@ def run_engine(qzcli, cases):
             continue
         idx, name, key, value = int(parts[0]), parts[1], parts[2], parts[3]
         got.setdefault(idx, {}).setdefault(name, {})
-        if key == "ITEM" or key.startswith("VR:"):
+        if key in ("ITEM", "FIN") or key.startswith("VR:"):
             got[idx][name].setdefault(key, []).append(value)
         else:
             got[idx][name][key] = value
@@ -516,10 +517,28 @@ def compare_case(idx, case, expected, got):
         for k in extra:
             problems.append("%s(%s): written, but no couple was a candidate under that counter"
                             % (name, k))
+        if suffix == "" and case["kind"] == "normal":
+            problems += compare_finale(name, case, out, have.get("FIN", []))
         if suffix == "" and case["kind"] == "ten":
             problems += compare_items(name, out, have.get("ITEM", []))
             problems += compare_dance_results(name, case, expected, have)
     return problems
+
+
+def compare_finale(name, case, out, items):
+    """class:finale: {couple, place, finale} sorted by place, equal places in stored order."""
+    order = sorted(range(len(case["couples"])), key=lambda i: Fraction(out["result"][i]))
+    want = [[case["couples"][i], out["result"][i], "finale"] for i in order]
+    got = [v.split() for v in items]
+    try:
+        if len(got) == len(want) and all(
+                g[0] == w[0] and Fraction(g[1]) == w[1] and g[2:] == ["finale"]
+                for g, w in zip(got, want)):
+            return []
+    except (ValueError, IndexError):
+        pass
+    return ["%s: class:finale items\n      expected %s\n      got      %s"
+            % (name, [[w[0], ref.fmt(w[1]), w[2]] for w in want], got)]
 
 
 def compare_items(name, out, items):
