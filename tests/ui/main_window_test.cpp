@@ -249,5 +249,43 @@ TEST_F(MainWindowTest, shortcutsRunTheirCommandsButNotInsideTextFields) {
     EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
 }
 
+
+TEST_F(MainWindowTest, saveUnderItsNameFlashesTheSaveButtonAndArmsTheAutomaticSave) {
+    fs::path dir = fs::temp_directory_path() / ("qz-ui-flash-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string target = (dir / "event.ska").string();
+    fs::copy_file(fixture("small.ska"), target);
+    eval({"skating::gui:load", target});
+    guiRecord(interp).set("pref:save:auto", 2);
+    const std::string button = guiRecord(interp).get("w:tb") + ".save";
+    const std::string normal = eval({button, "cget", "-background"});
+    eval({"skating::gui:save", 1});
+    EXPECT_TRUE(dialogs.empty());  // the event has a name: no dialog
+    EXPECT_EQ(eval({button, "cget", "-background"}), "aquamarine");
+    // The next automatic save is pending as a timer that saves in mode 2.
+    std::string timer = guiRecord(interp).get("v:autosave:timer");
+    ASSERT_NE(timer, "-1");
+    EXPECT_EQ(tcl::splitList(tcl::splitList(eval({"after", "info", timer})).at(0)),
+              (std::vector<std::string>{"skating::gui:save", "2"}));
+    eval({"after", "cancel", timer});
+    pumpAll();  // the flash ends
+    EXPECT_EQ(eval({button, "cget", "-background"}), normal);
+    fs::remove_all(dir);
+}
+
+TEST_F(MainWindowTest, contextMenuRenamesCompetitionsAndIsAbsentForResults) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"skating::gui:popup", 10, 10, "folder1.__result__"});
+    EXPECT_EQ(eval({"winfo", "exists", ".qzTreePopup"}), "0");
+    eval({"skating::gui:popup", 10, 10, "folder2"});
+    ASSERT_EQ(eval({"winfo", "exists", ".qzTreePopup"}), "1");
+    EXPECT_EQ(eval({".qzTreePopup", "entrycget", 0, "-label"}), msg(interp, "rename"));
+    EXPECT_EQ(guiRecord(interp).get("v:lastselection"), "folder2");
+    eval({".qzTreePopup", "unpost"});
+    answerTreeEdit("Latin Open");
+    eval({".qzTreePopup", "invoke", 0});
+    EXPECT_EQ(folderRecord(interp, "folder2").get("label"), "Latin Open");
+}
+
 }  // namespace
 }  // namespace qz::ui::testing
