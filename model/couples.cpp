@@ -115,8 +115,11 @@ bool isPrequalified(Tcl_Interp* interp, const std::string& folder, const std::st
     Record rec = folderRecord(interp, folder);
     auto levels = rec.getList("levels");
     auto at = std::find(levels.begin(), levels.end(), round);
-    if (at == levels.end()) return false;
-    for (auto it = at + 1; it != levels.end(); ++it) {
+    const int rank = id::roundRank(round);
+    for (auto it = levels.begin(); it != levels.end(); ++it) {
+        // Later in levels; for a round outside the plan, later by rank.
+        bool later = at != levels.end() ? it > at : (rank >= 0 && id::roundRank(*it) > rank);
+        if (!later) continue;
         auto starters = rec.getList(id::startInKey(*it));
         if (std::find(starters.begin(), starters.end(), couple) != starters.end()) return true;
     }

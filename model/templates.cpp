@@ -152,7 +152,8 @@ Refusal saveTemplates(Tcl_Interp* interp, const std::string& file, const std::st
         return m;
     }
     auto cantSave = [&](int err) {
-        return msg(interp, "dlg:cantSave") + " '" + file + "'.\n\n(" + std::strerror(err) + ")";
+        // The interpreter's wording of the system's reason, as for competition files.
+        return msg(interp, "dlg:cantSave") + " '" + file + "'.\n\n(" + Tcl_ErrnoMsg(err) + ")";
     };
     // Written beside the target and renamed over it only once complete.
     std::string temp = file + ".tmp" + std::to_string(::getpid());

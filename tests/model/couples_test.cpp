@@ -320,6 +320,8 @@ TEST_F(CouplesTest, prequalifiedForRoundsBeforeItsStart) {
     EXPECT_FALSE(isPrequalified(interp, rec.name(), "2", "semi"));
     EXPECT_FALSE(isPrequalified(interp, rec.name(), "1", "quarter"));
     EXPECT_EQ(tcl::eval(interp, {"skating::isPrequalified", rec.name(), "2", "quarter"}).str(), "1");
+    EXPECT_TRUE(isPrequalified(interp, rec.name(), "1", "eight")) << "a round before the plan";
+    EXPECT_FALSE(isPrequalified(interp, rec.name(), "2", "finale"));
 }
 
 }  // namespace

@@ -150,6 +150,17 @@ TEST_F(TemplatesTest, saveIntoAMissingFolderIsRefused) {
     EXPECT_FALSE(fs::exists(target));
 }
 
+TEST_F(TemplatesTest, aTargetThatCannotBeReplacedIsReportedAndLeftAlone) {
+    msgRecord(interp).set("dlg:cantSave", "Cannot save");
+    fs::path target = dir / "taken.skt";
+    fs::create_directories(target / "inside");
+    auto refused = saveTemplates(interp, target.string(), "{A} {} {} normal", false);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->rfind("Cannot save '" + target.string() + "'.\n\n(", 0), 0u) << *refused;
+    EXPECT_TRUE(fs::is_directory(target / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
+}
+
 TEST_F(TemplatesTest, preselectionFindsTheTemplateLabelInsideCompetitionNames) {
     setTemplates({"Adult {Waltz} {} normal", "{Adult Latin} {Jive} {} normal", "Junior {Waltz} {} normal"});
     addCompetition("Adult Latin Open");
