@@ -161,11 +161,11 @@ void pageRound(Site& site, const std::string& folder, const std::string& round) 
     // A round never shown has no dance list yet; it counts every dance, as its page would.
     if (!f.has("dances:" + round)) f.setList("dances:" + round, f.getList("dances"));
     std::string state = tcl::eval(interp, {"::skating::class:round", folder, round, nextFilled ? "1" : "0"}).str();
-    std::string body = folderTitle(interp, folder);
     if (state != "1") {
-        writePage(site, file, body + notAvailable(interp));
+        writePage(site, file, notAvailable(interp));
         return;
     }
+    std::string body = folderTitle(interp, folder);
     int repeatCouples = repeatPref(interp, "repeatCouples");
     int repeatHeader = repeatPref(interp, "repeatHeader");
     bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
@@ -283,11 +283,11 @@ void pageFinale(Site& site, const std::string& folder) {
     Tcl_Interp* interp = site.interp;
     Record f = folderRecord(interp, folder);
     std::string file = pageFile(folder, "finale");
-    std::string body = folderTitle(interp, folder);
     if (!finalPlaceable(interp, folder)) {
-        writePage(site, file, body + notAvailable(interp));
+        writePage(site, file, notAvailable(interp));
         return;
     }
+    std::string body = folderTitle(interp, folder);
     tcl::eval(interp, {"::skating::class:finale", folder});
 
     auto couples = f.getList("couples:finale");

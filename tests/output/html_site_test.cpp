@@ -187,7 +187,13 @@ TEST_F(Site, ResultsThatCannotBeComputedAreNotAvailable) {
         std::string text = page(p);
         EXPECT_NE(text.find("Not available"), std::string::npos) << p;
     }
-    EXPECT_EQ(page("folder1.res.html").find("Ada Lovel"), std::string::npos);
+    // The body of such a page is the text alone.
+    for (const char* p : {"folder1.res.html", "folder1.finale.html"}) {
+        std::string text = page(p);
+        size_t at = text.find("<td class=\"main\">\n");
+        ASSERT_NE(at, std::string::npos) << p;
+        EXPECT_EQ(text.compare(at + 18, 15, "Not available\n<"), 0) << text.substr(at, 60);
+    }
     // A round whose next round has no couples yet and whose crosses are incomplete.
     qz::Record g = qz::folderRecord(interp, "folder2");
     g.unset("couples:finale");
