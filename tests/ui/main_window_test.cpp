@@ -287,5 +287,32 @@ TEST_F(MainWindowTest, contextMenuRenamesCompetitionsAndIsAbsentForResults) {
     EXPECT_EQ(folderRecord(interp, "folder2").get("label"), "Latin Open");
 }
 
+TEST_F(MainWindowTest, aCompleteFinalPaintsTheCompetitionAsFinishedAndShowsItsResult) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record folder = folderRecord(interp, "folder2");
+    folder.setList("judges:finale", {"A", "B", "C"});
+    folder.setList("couples:finale", {"11", "12"});
+    // The result node is refused silently while the final is incomplete.
+    boxes.clear();
+    eval({"skating::gui:select", 1, "folder2.__result__"});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(guiRecord(interp).get("v:lastselection"), "folder2.__result__");
+    for (const std::string dance : {"Cha Cha", "Rumba"}) {
+        folder.set("notes:finale:11:" + dance, "1 1 2");
+        folder.set("notes:finale:12:" + dance, "2 2 1");
+    }
+    eval({"skating::manage:rounds:adjustTreeColor", "folder2"});
+    Record gui = guiRecord(interp);
+    EXPECT_EQ(eval({tree(), "itemcget", "folder2", "-fill"}), gui.get("color:finishedCompetition"));
+    EXPECT_EQ(eval({tree(), "itemcget", "folder1", "-fill"}), gui.get("color:activeCompetition"));
+    EXPECT_EQ(eval({tree(), "itemcget", "folder2.__result__", "-fill"}),
+              eval({tree(), "itemcget", "folder2.finale", "-fill"}));
+    eval({"skating::gui:select", 1, "folder2.__result__"});
+    EXPECT_EQ(gui.get("v:lastselection"), "folder2.__result__");
+    EXPECT_EQ(gui.get("v:round"), "__result__");
+    ASSERT_FALSE(pages().empty());
+    EXPECT_EQ(pages().front(), "result");
+}
+
 }  // namespace
 }  // namespace qz::ui::testing
