@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace h = qz::output::html;
 
 TEST(HtmlTemplates, FillReplacesEveryPlaceholderInOnePass) {
@@ -66,4 +69,14 @@ TEST(HtmlTemplates, NineImagesAndStyleSheetRules) {
                              "span.exponent { font-size: 10px; position: relative; left: 1px; top: -5px; }",
                              "tr.rowOdd { background-color: #e0e0e0;", "a.summaryNav { color: #0000FF; text-decoration: underline; }"})
         EXPECT_NE(css.find(rule), std::string::npos) << rule;
+}
+
+TEST(HtmlTemplates, InstalledStyleSheetIsTheOneThePagesGet) {
+    // html/skating.css ships beside the images for anyone styling pages by hand; the site
+    // itself writes the template, so the two must not drift apart.
+    std::ifstream in(std::string(QZ_SOURCE_DIR) + "/html/skating.css", std::ios::binary);
+    ASSERT_TRUE(in) << "html/skating.css missing";
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), h::templateText("stylesheet") + "\n");
 }
