@@ -159,7 +159,7 @@ void pageRound(Site& site, const std::string& folder, const std::string& round) 
     std::string next = at >= 0 && at + 1 < static_cast<int>(levels.size()) ? levels[static_cast<size_t>(at + 1)] : "";
     bool nextFilled = !next.empty() && f.has("couples:" + next);
     // A round never shown has no dance list yet; it counts every dance, as its page would.
-    if (!f.has("dances:" + round)) f.setList("dances:" + round, f.getList("dances"));
+    if (!f.has("dances:" + round) && f.has("couples:" + round)) f.setList("dances:" + round, f.getList("dances"));
     std::string state = tcl::eval(interp, {"::skating::class:round", folder, round, nextFilled ? "1" : "0"}).str();
     if (state != "1") {
         writePage(site, file, notAvailable(interp));
