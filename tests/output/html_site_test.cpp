@@ -378,3 +378,26 @@ TEST(PublishCommandLine, WritesTheSiteAndReportsFailures) {
     EXPECT_NE(readFile(log).find("cannot"), std::string::npos) << readFile(log);
     fs::remove_all(dir);
 }
+
+TEST_F(Site, DoitChecksTheFolderAndReportsProgress) {
+    qz::Record gui = qz::guiRecord(interp);
+    // A folder that cannot be created: refused, nothing written.
+    fs::path blocker = out / "blocker";
+    { std::ofstream(blocker) << "x"; }
+    gui.set("pref:print:html:outputdir", (blocker / "web").string());
+    EXPECT_EQ(qz::tcl::eval(interp, {"::skating::print:html:doit"}).str(), "0");
+    gui.set("pref:print:html:outputdir", "");
+    EXPECT_EQ(qz::tcl::eval(interp, {"::skating::print:html:doit"}).str(), "0");
+
+    fs::path web = out / "new" / "web";
+    gui.set("pref:print:html:outputdir", web.string());
+    qz::tcl::evalScript(interp, "set ::progress {}; proc ::record {args} { lappend ::progress $args }");
+    EXPECT_EQ(qz::tcl::eval(interp, {"::skating::print:html:doit", "::record"}).str(), "1");
+    EXPECT_TRUE(fs::is_regular_file(web / "site.zip"));
+    std::string progress = qz::tcl::getVar(interp, "::progress");
+    // One step per competition, the last one 3 of 3; every page counted.
+    EXPECT_NE(progress.find("{competitions 1 3}"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("{competitions 3 3}"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("{pages 1}"), std::string::npos) << progress;
+    EXPECT_EQ(progress.find("{competitions 4"), std::string::npos) << progress;
+}
