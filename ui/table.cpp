@@ -220,6 +220,8 @@ void activateCell(Tcl_Interp* interp, const std::string& t, int r, int c, bool k
     tk::call(interp, {t, "activate", cell(r, c)});
     if (!keepText) tk::call(interp, {t, "curvalue", ""});
     tk::call(interp, {t, "icursor", "end"});
+    // A new cell starts with the list hidden and placed under it; typing fills and shows it.
+    completionHide(interp, t);
     completionPlace(interp, t);
 }
 

@@ -155,6 +155,37 @@ TEST_F(TableTest, navigationStopsAtTheFirstCellAndShortcutsAreSwallowed) {
     EXPECT_EQ(eval({table, "curvalue"}).empty() ? cellAt("1,0") : eval({table, "curvalue"}), "11");
 }
 
+
+TEST_F(TableTest, completionListFollowsTheTypedStemAndCopiesTheChosenEntry) {
+    script(R"(
+        proc ::complete {list stem col} {
+            foreach n {Anna Anton Bert} {
+                if {[string match -nocase "$stem*" $n]} { $list insert end $n }
+            }
+            expr {[$list size] > 0}
+        })");
+    std::string t = eval({"skating::Table::create", ".t.names", 2, 0, 0, "", "", 0, "", "", "", "::getIndex",
+                          "", "::modify", "::complete", ""});
+    script("pack .t.names; update");
+    const std::string popup = ".t.qzCompletion";
+    const std::string list = popup + ".sw.list";
+    eval({"skating::Table::activate", t, "1,1"});
+    for (const char* ch : {"A", "n"}) eval({"skating::Table::key", t, ch, ch, 0});
+    EXPECT_EQ(eval({"wm", "state", popup}), "normal");
+    EXPECT_EQ(tcl::splitList(eval({list, "get", 0, "end"})), (std::vector<std::string>{"Anna", "Anton"}));
+    eval({"skating::Table::key", t, "t", "t", 0});
+    EXPECT_EQ(tcl::splitList(eval({list, "get", 0, "end"})), (std::vector<std::string>{"Anton"}));
+    eval({"skating::Table::key", t, "x", "x", 0});  // no entry begins with "Antx": hidden
+    EXPECT_EQ(eval({"wm", "state", popup}), "withdrawn");
+    eval({"skating::Table::key", t, "BackSpace", "", 0});
+    eval({"skating::Table::key", t, "Down", "", 0});  // into the list, first entry selected
+    EXPECT_EQ(eval({list, "curselection"}), "0");
+    eval({"skating::Table::completion:select", t, 1});  // as a double click: copy and commit
+    EXPECT_EQ(eval({t, "get", "1,1"}), "Anton");
+    EXPECT_EQ(script("lindex $::log end"), "modify 1 1 {} 0 Anton");
+    EXPECT_EQ(eval({"wm", "state", popup}), "withdrawn");
+}
+
 class DialogsTest : public UiTest {};
 
 TEST_F(DialogsTest, progressBarIsShownOnlyForMoreThanThreeStepsOrACounter) {
