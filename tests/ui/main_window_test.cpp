@@ -314,5 +314,21 @@ TEST_F(MainWindowTest, aCompleteFinalPaintsTheCompetitionAsFinishedAndShowsItsRe
     EXPECT_EQ(pages().front(), "result");
 }
 
+TEST_F(MainWindowTest, rebuildingTheWindowKeepsItsGeometryAndShowsTheEventAgain) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"wm", "geometry", ".top", "700x500+0+0"});
+    script("update");
+    eval({"skating::gui:select", 1, "folder1"});
+    eval({"skating::gui:main", 1});
+    script("update");
+    EXPECT_EQ(eval({"wm", "geometry", ".top"}).substr(0, 7), "700x500");
+    EXPECT_EQ(tcl::splitList(eval({tree(), "nodes", "root"})),
+              (std::vector<std::string>{"folder1", "folder2", "folder3"}));
+    Record gui = guiRecord(interp);
+    EXPECT_EQ(gui.get("v:lastselection"), "");
+    EXPECT_EQ(gui.get("v:folder"), "");
+    EXPECT_TRUE(pages().empty());
+}
+
 }  // namespace
 }  // namespace qz::ui::testing
