@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace qz::host {
 namespace {
 
@@ -10,6 +12,9 @@ struct SplitCase {
     const char* line;
     std::vector<std::string> args;
 };
+
+// Test names show the command line.
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << '[' << c.line << ']'; }
 
 class SplitWindowsCommandLine : public ::testing::TestWithParam<SplitCase> {};
 

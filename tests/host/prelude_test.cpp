@@ -63,9 +63,15 @@ TEST(StoredText, GivesTheRecordsNamespaceHookListsAndCatalogue) {
 }
 
 TEST(FatalPaths, WithoutADisplayTheMessagesGoToTheErrorStream) {
+    // With a display the message would wait in a box: take the display away for this test.
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
     ::testing::internal::CaptureStderr();
     host::reportStartupFailure(nullptr, host::kDecompressionTitle, "Bad decompressed size !");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tcl Decompression\nBad decompressed size !\n");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(err, "Tcl Decompression\nBad decompressed size !\n");
 }
 
 TEST(FatalPathsDeathTest, APanicEndsTheProcessWithStatusOne) {
