@@ -34,7 +34,7 @@ case "${1:-run}" in
     ;;
   test)
     cd build
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 300 -j"$jobs"
     ;;
   *)
     echo "usage: $0 run [EVENT.ska] | test" >&2

@@ -1,6 +1,7 @@
 // The main window `.top`: toolbar, tree of competitions, notebook, shortcuts, start screen,
 // tree colours and the exit sequence.
 #include "ui/app.hpp"
+#include "output/html_site.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/window.hpp"
 
@@ -502,6 +503,8 @@ void registerCommands(Tcl_Interp* interp) {
     registerNewEventCommands(interp);
     registerTemplateCommands(interp);
     registerTableCommands(interp);
+    // The results site (print:html:*) for the print dialog and plug-ins.
+    output::html::registerCommands(interp);
 }
 
 void buildMainWindow(Tcl_Interp* interp) {
