@@ -324,11 +324,15 @@ void syncRoundNodes(Tcl_Interp* interp, const std::string& folder) {
         }
     } else {
         for (const std::string& round : record.getList("levels")) {
+            // The tree shows the stored name (typed names and first/second-chance forms stay);
+            // only a round without one is named by the plan.
             std::string name = record.get("round:" + round + ":name", round);
-            try {
-                Obj r;
-                if (callIfExists(interp, {"skating::rounds:getName", folder, round}, &r)) name = r.str();
-            } catch (const tcl::Error&) {
+            if (!record.has("round:" + round + ":name")) {
+                try {
+                    Obj r;
+                    if (callIfExists(interp, {"skating::rounds:getName", folder, round}, &r)) name = r.str();
+                } catch (const tcl::Error&) {
+                }
             }
             std::string image = "imgRound";
             if (round.size() > 2 && round.compare(round.size() - 2, 2, ".2") == 0) image = "imgRoundChance";
