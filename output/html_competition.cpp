@@ -16,14 +16,6 @@ namespace qz::output::html {
 
 namespace {
 
-const char* kNbsp = "&nbsp;";
-
-std::string td(const std::string& cls, const std::string& content, const std::string& attrs = {}) {
-    std::string out = "<td";
-    if (!cls.empty()) out += " class=\"" + cls + "\"";
-    if (!attrs.empty()) out += " " + attrs;
-    return out + ">" + content + "</td>";
-}
 
 std::string span(int n, const char* what = "colspan") { return std::string(what) + "=\"" + std::to_string(n) + "\""; }
 

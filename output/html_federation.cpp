@@ -15,14 +15,6 @@ namespace qz::output::html {
 
 namespace {
 
-const char* kNbsp = "&nbsp;";
-
-std::string td(const std::string& cls, const std::string& content, const std::string& attrs = {}) {
-    std::string out = "<td";
-    if (!cls.empty()) out += " class=\"" + cls + "\"";
-    if (!attrs.empty()) out += " " + attrs;
-    return out + ">" + content + "</td>";
-}
 
 std::string colspan(int n) { return "colspan=\"" + std::to_string(n) + "\""; }
 

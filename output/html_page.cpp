@@ -15,6 +15,13 @@ namespace qz::output::html {
 
 namespace fs = std::filesystem;
 
+std::string td(const std::string& cls, const std::string& content, const std::string& attrs) {
+    std::string out = "<td";
+    if (!cls.empty()) out += " class=\"" + cls + "\"";
+    if (!attrs.empty()) out += " " + attrs;
+    return out + ">" + content + "</td>";
+}
+
 std::string escape(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 16);
@@ -42,21 +49,17 @@ std::string escapeNoWrap(const std::string& text) {
 }
 
 std::string href(const std::string& file) {
+    // Characters that would cut a link are percent-encoded; the rest is escaped like text.
     std::string out;
     for (char c : file) {
         switch (c) {
             case '%': out += "%25"; break;
             case '#': out += "%23"; break;
             case '?': out += "%3F"; break;
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
             default: out += c;
         }
     }
-    return out;
+    return escape(out);
 }
 
 std::string formatComment(const std::string& comment) {

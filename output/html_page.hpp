@@ -29,6 +29,12 @@ struct Site {
 };
 
 // Text from the event, escaped for HTML ("A & B", "<script>" show as typed).
+// A non-breaking space, the filler of empty cells.
+inline constexpr const char* kNbsp = "&nbsp;";
+
+// A table cell with an optional class and further attributes; content is mark-up already.
+std::string td(const std::string& cls, const std::string& content, const std::string& attrs = {});
+
 std::string escape(const std::string& text);
 // escape() with every blank turned into a non-breaking space, so names do not wrap.
 std::string escapeNoWrap(const std::string& text);
