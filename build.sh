@@ -5,10 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table zlib1g-dev
+packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table zlib1g-dev fonts-urw-base35 ghostscript
           libminizip-dev googletest libgtest-dev libbenchmark-dev xvfb xauth unzip python3)
 if [ "${1:-}" = test ]; then
-  packages+=(imagemagick ghostscript chromium)
+  packages+=(imagemagick chromium)
 fi
 
 missing=()

@@ -652,6 +652,15 @@ const CatalogueText kTexts[] = {
     {"prt:notAvailable", "Not available"},
     {"prt:dataForQZ", "Raw file for use with QZ software"},
     {"prt:siteArchive", "Web site ZIP archive"},
+    // printed sheets
+    {"prt:finaleNotAvailable", "The final cannot be placed yet: its marks are not complete."},
+    {"prt:roundNotAvailable", "This round has no couples yet."},
+    {"dlg:print:lprFailed", "The printer command failed:"},
+    {"dlg:print:lprMissing", "The printer command 'lpr' cannot be started:"},
+    {"dlg:print:copiesRange", "The number of copies is a whole number from 1 to 500."},
+    {"dlg:savePdf", "PDF"},
+    {"filePdf", "PDF files"},
+    {"dlg:print:pdfFailed", "The PDF could not be written (Ghostscript's ps2pdf):"},
 };
 
 // Help texts alternate a text piece and its style (`blue`, `red` or `normal`).

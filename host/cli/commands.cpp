@@ -5,6 +5,7 @@
 #include "host/cli/resave.hpp"
 #include "host/cli/publish.hpp"
 #include "host/cli/results.hpp"
+#include "host/cli/print.hpp"
 
 namespace qz::cli {
 
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     cmds.push_back(std::make_unique<CheckCommand>());
     cmds.push_back(std::make_unique<ResaveCommand>());
     cmds.push_back(std::make_unique<ResultsCommand>());
+    cmds.push_back(std::make_unique<PrintCommand>());
     return cmds;
 }
 

@@ -1,0 +1,87 @@
+// qzcli print: the print dialog's jobs without a display.
+#include "host/cli/print.hpp"
+
+#include "model/event_ops.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+#include "output/print/jobs.hpp"
+
+#include <filesystem>
+#include <ostream>
+
+namespace qz::cli {
+
+int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> positional;
+    std::string competition, round, output;
+    int from = 1, to = -1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        std::string pages;
+        bool ok = true;
+        if (a == "--competition") ok = value(competition);
+        else if (a == "--round") ok = value(round);
+        else if (a == "-o") ok = value(output);
+        else if (a == "--pages") {
+            ok = value(pages);
+            size_t dash = pages.find('-');
+            try {
+                from = std::stoi(pages.substr(0, dash));
+                to = dash == std::string::npos ? from : std::stoi(pages.substr(dash + 1));
+            } catch (const std::exception&) {
+                ok = false;
+            }
+        } else if (!a.empty() && a[0] == '-') ok = false;
+        else positional.push_back(a);
+        if (!ok) {
+            err << "usage: qzcli print " << usage() << "\n";
+            return 2;
+        }
+    }
+    if (positional.size() != 2 || output.empty()) {
+        err << "usage: qzcli print " << usage() << "\n";
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const std::string& file = positional[0];
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        err << "qzcli print: cannot read \"" << file << "\": no such file\n";
+        return 1;
+    }
+    Tcl_Interp* interp = newInterpreter({});
+    int status = 0;
+    try {
+        tcl::eval(interp, {"::skating::io:load", file});
+        print::JobRequest request{positional[1], {}, round};
+        if (!competition.empty()) {
+            for (const model::CompetitionEntry& e : model::competitionEntries(interp))
+                if (e.id == competition || e.label == competition) request.folder = e.id;
+            if (request.folder.empty()) throw tcl::Error("no competition \"" + competition + "\" in the event");
+        }
+        if (request.kind == "round" && request.round.empty())
+            throw tcl::Error("the job \"round\" needs --round");
+        print::Job job;
+        if (!print::jobKindAvailable(request.kind) || request.kind == "web")
+            throw tcl::Error("unknown job \"" + request.kind + "\"");
+        if (!print::composeJob(interp, job, request))
+            throw tcl::Error("the job \"" + request.kind + "\" needs --competition");
+        bool pdf = output.size() > 4 && output.compare(output.size() - 4, 4, ".pdf") == 0;
+        std::string error = pdf ? print::writePdfFile(job, output, from, to)
+                                : print::writePostScriptFile(job, output, from, to);
+        if (!error.empty()) throw tcl::Error("cannot write \"" + output + "\": " + error);
+        out << "printed " << job.pages.size() << " pages to " << output << "\n";
+    } catch (const std::exception& e) {
+        err << "qzcli print: " << e.what() << "\n";
+        status = 1;
+    }
+    Tcl_DeleteInterp(interp);
+    return status;
+}
+
+}  // namespace qz::cli

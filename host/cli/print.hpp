@@ -1,0 +1,21 @@
+#pragma once
+#include "host/cli/command.hpp"
+
+namespace qz::cli {
+
+// qzcli print FILE.ska JOB [--competition ID] [--round R] [--pages FROM-TO] -o OUT.ps|OUT.pdf:
+// composes a print job exactly as the print dialog does (job kinds as pref:print:what: all,
+// folder, round, result, summary:place, summary:couple, all:summary:place, all:summary:couple,
+// event:couples_judges, event:judges) and writes it as PostScript, or as PDF through ps2pdf
+// when OUT ends in .pdf. The competition is its id (folder3, folder3.Waltz) or its label.
+class PrintCommand : public Command {
+public:
+    std::string name() const override { return "print"; }
+    std::string usage() const override {
+        return "FILE.ska JOB [--competition ID] [--round R] [--pages FROM-TO] -o OUT.ps|OUT.pdf";
+    }
+    std::string summary() const override { return "compose printed sheets into PostScript or PDF"; }
+    int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+};
+
+}  // namespace qz::cli

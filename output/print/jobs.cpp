@@ -1,0 +1,411 @@
+#include "output/print/jobs.hpp"
+
+#include "model/event_ops.hpp"
+#include "model/record.hpp"
+#include "output/print/composer.hpp"
+#include "output/print/postscript.hpp"
+#include "output/print/sheets.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qz::print {
+
+namespace {
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool isWorkingKey(const std::string& key) {
+    return startsWith(key, "t:") || startsWith(key, "prt:") || startsWith(key, "v:");
+}
+
+// Printing leaves the event as it was: the engine may compute working values (t:, prt:, v:)
+// while sheets are composed, but every other key of the event and of each competition record
+// and the modified flag are put back when the job is composed.
+class EventGuard {
+public:
+    explicit EventGuard(Tcl_Interp* interp) : interp_(interp) {
+        modified_ = guiRecord(interp).get("v:modified", "0");
+        remember(eventRecord(interp));
+        for (const model::CompetitionEntry& e : model::competitionEntries(interp)) remember(folderRecord(interp, e.id));
+        Record gui = guiRecord(interp);
+        for (const std::string& key : gui.keys("pref:print:*")) prefs_[key] = gui.get(key);
+        for (const char* key : {"color:print:dark", "color:print:light"}) prefs_[key] = gui.get(key);
+    }
+    ~EventGuard() {
+        try {
+            for (auto& [name, saved] : records_) {
+                Record r = Record::global(interp_, name);
+                for (const std::string& key : r.keys())
+                    if (!isWorkingKey(key) && !saved.count(key)) r.unset(key);
+                for (const auto& [key, value] : saved)
+                    if (r.get(key) != value || !r.has(key)) r.set(key, value);
+            }
+            Record gui = guiRecord(interp_);
+            for (const auto& [key, value] : prefs_) gui.set(key, value);
+            gui.set("v:modified", modified_);
+        } catch (...) {
+        }
+    }
+
+private:
+    void remember(const Record& r) {
+        if (!r.exists()) return;
+        auto& saved = records_[r.varName()];
+        for (const std::string& key : r.keys())
+            if (!isWorkingKey(key)) saved[key] = r.get(key);
+    }
+    Tcl_Interp* interp_;
+    std::string modified_;
+    std::map<std::string, std::map<std::string, std::string>> records_;
+    std::map<std::string, std::string> prefs_;
+};
+
+bool isTen(Tcl_Interp* interp, const std::string& folder) {
+    return folder.find('.') == std::string::npos && folderRecord(interp, folder).get("mode") == "ten";
+}
+
+SheetContext contextOf(Tcl_Interp* interp, const std::string& folder) {
+    SheetContext s;
+    s.folder = folder;
+    s.subten = folder.find('.') != std::string::npos;
+    s.ten = !s.subten && isTen(interp, folder);
+    if (s.subten) s.danceHeader = folder.substr(folder.find('.') + 1);
+    return s;
+}
+
+class JobComposer {
+public:
+    JobComposer(Tcl_Interp* interp, Job& job, const JobProgress& progress)
+        : interp_(interp), c_(interp, job), progress_(progress) {
+        c_.onNewPage = progress.pages;
+        c_.setup();
+    }
+
+    Composer& composer() { return c_; }
+
+    // print:event: the competition sheet; a ten-dance competition's sheet with results is its
+    // overall ranking.
+    void event(const SheetContext& s, bool withResult, const std::string& subtitle = {}) {
+        c_.setFolder(s.folder);
+        if (withResult && s.ten) printTenRanking(c_, s);
+        else printEventSheet(c_, s, withResult, subtitle);
+    }
+
+    // print:round: the final sheet for the final, the round sheet otherwise.
+    void round(const SheetContext& s, const std::string& round) {
+        if (round.empty() || round == "__result__") return;
+        c_.setFolder(s.folder);
+        c_.setRound(round);
+        if (round == "finale") printFinaleSheet(c_, s);
+        else printRoundSheet(c_, s, round);
+    }
+
+    // print:summary of a type.
+    void summary(const SheetContext& s, const std::string& type) {
+        c_.setFolder(s.folder);
+        if (type != "place" && type != "couple") return;  // the federation sheets come later
+        std::string header;
+        if (s.subten) header = c_.text("prt:summaryFor") + " '" + s.danceHeader + "'";
+        printSummarySheet(c_, s, type, header);
+    }
+
+    // print:folder: the whole competition.
+    void folder(const SheetContext& s) {
+        Record gui = guiRecord(interp_);
+        try {
+            event(s, true);
+        } catch (const std::exception&) {
+        }
+        Record f = folderRecord(interp_, s.folder);
+        if (!s.ten) {
+            for (const std::string& r : f.getList("levels"))
+                if (!f.getList("couples:" + r).empty()) round(s, r);
+            return;
+        }
+        const std::string mode = gui.get("pref:print:mode", "summary:place");
+        std::vector<std::string> dances = f.getList("v:overall:dances");
+        if (dances.empty()) dances = f.getList("dances");
+        if (mode == "full") {
+            for (const std::string& d : dances) {
+                SheetContext sub = contextOf(interp_, s.folder + "." + d);
+                event(sub, true);
+                Record df = folderRecord(interp_, sub.folder);
+                for (const std::string& r : df.getList("levels"))
+                    if (!df.getList("couples:" + r).empty()) round(sub, r);
+            }
+        } else if (mode == "summary:place" || mode == "summary:couple") {
+            printTenSummary(c_, s, mode.substr(8));
+        } else if (mode == "place" || mode == "couple") {
+            for (const std::string& d : dances) summary(contextOf(interp_, s.folder + "." + d), mode);
+        }
+    }
+
+    // The optional first sheet of the all-competitions jobs.
+    void eventListsSheet() {
+        Record gui = guiRecord(interp_);
+        bool couples = gui.getInt("pref:print:listCouples", 1) != 0, judges = gui.getInt("pref:print:listJudges", 1) != 0;
+        if (!couples && !judges) return;
+        gui.set("pref:print:comment", 1);
+        gui.set("pref:print:names:judges", judges ? 1 : 0);
+        gui.set("pref:print:names:couples", couples ? 1 : 0);
+        event(SheetContext{}, false);
+    }
+
+    void competitionDone(int done, int total) {
+        if (progress_.competitions) progress_.competitions(done, total);
+    }
+
+private:
+    Tcl_Interp* interp_;
+    Composer c_;
+    const JobProgress& progress_;
+};
+
+// Adjudicators in summaries as the dialog presets them for a competition.
+int judgesInSummaryPreset(Tcl_Interp* interp, const std::string& folder, bool landscape) {
+    Record f = folderRecord(interp, folder);
+    if (f.getList("couples:all").size() > 40 && landscape) return 0;
+    if (f.getList("judges:finale").size() > 6) return 0;
+    return 1;
+}
+
+}  // namespace
+
+bool jobKindAvailable(const std::string& kind) {
+    static const char* const kinds[] = {"event:couples_judges", "event:judges", "result", "folder", "round",
+                                        "summary:place", "summary:couple", "all", "all:summary:place",
+                                        "all:summary:couple", "web"};
+    for (const char* k : kinds)
+        if (kind == k) return true;
+    return false;
+}
+
+std::string fileNameOf(const std::string& label) {
+    std::string out = label;
+    for (char& ch : out)
+        if (ch == '\\' || ch == '/' || ch == '*' || ch == '?') ch = ' ';
+    return out;
+}
+
+bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const JobProgress& progress) {
+    EventGuard guard(interp);
+    Record gui = guiRecord(interp);
+    Record event = eventRecord(interp);
+    JobComposer jc(interp, job, progress);
+    const std::string& kind = request.kind;
+    SheetContext s = request.folder.empty() ? SheetContext{} : contextOf(interp, request.folder);
+    std::string label = request.folder.empty() ? std::string() : folderRecord(interp, request.folder).get("label");
+    if (s.subten) label = folderRecord(interp, request.folder.substr(0, request.folder.find('.'))).get("label");
+    if (label.empty() || startsWith(kind, "all") || startsWith(kind, "event:")) label = event.get("general:title");
+    if (label.empty()) label = jc.composer().text("noName");
+    job.label = label;
+    const std::vector<std::string> folders = event.getList("folders");
+
+    if (kind == "all" || kind == "all:summary:place" || kind == "all:summary:couple") {
+        jc.eventListsSheet();
+        gui.set("pref:print:comment", 0);
+        gui.set("pref:print:names:judges", 1);
+        gui.set("pref:print:names:couples", 0);
+        int done = 0;
+        for (const std::string& folder : folders) {
+            SheetContext fs = contextOf(interp, folder);
+            if (kind == "all") {
+                gui.set("pref:print:mode", "full");
+                jc.folder(fs);
+            } else {
+                std::string type = kind.substr(12);
+                bool landscape = fs.ten || folderRecord(interp, folder).getList("dances").size() > 4;
+                gui.set("pref:print:judgesInSummary", judgesInSummaryPreset(interp, folder, landscape));
+                if (fs.ten) {
+                    gui.set("pref:print:mode", "summary:" + type);
+                    jc.folder(fs);
+                } else {
+                    gui.set("pref:print:orientation", landscape ? "-landscape" : "-portrait");
+                    jc.summary(fs, type);
+                }
+            }
+            jc.competitionDone(++done, static_cast<int>(folders.size()));
+        }
+        return true;
+    }
+    if (kind == "event:couples_judges" || kind == "event:judges") {
+        gui.set("pref:print:comment", 1);
+        gui.set("pref:print:names:judges", 1);
+        gui.set("pref:print:names:couples", kind == "event:couples_judges" ? 1 : 0);
+        jc.event(SheetContext{}, false);
+        return true;
+    }
+    if (request.folder.empty()) return false;
+    if (kind == "folder") {
+        jc.folder(s);
+    } else if (kind == "round") {
+        jc.round(s, request.round);
+    } else if (kind == "result") {
+        jc.event(s, true);
+    } else if (kind == "summary:place" || kind == "summary:couple") {
+        if (s.ten) {
+            gui.set("pref:print:mode", kind);
+            jc.folder(s);
+        } else {
+            jc.summary(s, kind.substr(8));
+        }
+    } else {
+        return false;
+    }
+    jc.competitionDone(1, 1);
+    return true;
+}
+
+namespace {
+
+std::string writeTo(const Job& job, const std::string& path, int from, int to) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    fs::path tmp = target.parent_path() / (".~" + target.filename().string() + ".tmp");
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return std::strerror(errno);
+        writePostScript(out, job, from, to);
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return "write error";
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return ec.message();
+    }
+    return {};
+}
+
+// Runs a program (found on PATH) with the given arguments, feeding `input` to its standard
+// input; gives its exit status, or -1 with the reason when it cannot be started. Its standard
+// error is collected into `errors`.
+int runProgram(const std::vector<std::string>& argv, const std::string& input, std::string& errors) {
+    int in[2], err[2];
+    if (pipe(in) != 0) {
+        errors = std::strerror(errno);
+        return -1;
+    }
+    if (pipe(err) != 0) {
+        errors = std::strerror(errno);
+        close(in[0]);
+        close(in[1]);
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(err[1]);
+    if (rc != 0) {
+        close(in[1]);
+        close(err[0]);
+        errors = std::strerror(rc);
+        return -1;
+    }
+    // Write the input and read the errors without blocking each other: the errors of a program
+    // that stops reading are small, so write first with SIGPIPE ignored, then read.
+    signal(SIGPIPE, SIG_IGN);
+    size_t off = 0;
+    while (off < input.size()) {
+        ssize_t n = write(in[1], input.data() + off, input.size() - off);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+        off += static_cast<size_t>(n);
+    }
+    close(in[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(err[0], buf, sizeof buf)) > 0) errors.append(buf, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        // posix_spawnp reports a missing program through the child's exit status 127.
+        if (WEXITSTATUS(status) == 127 && errors.empty()) errors = "command not found";
+        return WEXITSTATUS(status);
+    }
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+}  // namespace
+
+std::string writePostScriptFile(const Job& job, const std::string& path, int from, int to) {
+    return writeTo(job, path, from, to);
+}
+
+std::string writePdfFile(const Job& job, const std::string& path, int from, int to) {
+    namespace fs = std::filesystem;
+    std::ostringstream ps;
+    writePostScript(ps, job, from, to);
+    fs::path target(path);
+    fs::path tmp = target.parent_path() / (".~" + target.filename().string() + ".tmp");
+    const Paper& paper = paperOf(job.paper);
+    std::string errors;
+    int status = runProgram({"ps2pdf", "-dSAFER", "-dDEVICEWIDTHPOINTS=" + std::to_string(std::lround(paper.paperWidth)),
+                             "-dDEVICEHEIGHTPOINTS=" + std::to_string(std::lround(paper.paperHeight)), "-", tmp.string()},
+                            ps.str(), errors);
+    std::error_code ec;
+    if (status != 0) {
+        fs::remove(tmp, ec);
+        return errors.empty() ? "ps2pdf ended with status " + std::to_string(status) : errors;
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return ec.message();
+    }
+    return {};
+}
+
+PrinterOutcome printWithLpr(const Job& job, int from, int to, int copies) {
+    PrinterOutcome out;
+    if (copies < 1 || copies > 500) {
+        out.message = "copies must be 1 to 500";
+        return out;
+    }
+    std::ostringstream ps;
+    writePostScript(ps, job, from, to);
+    std::string errors;
+    int status = runProgram({"lpr", "-#", std::to_string(copies)}, ps.str(), errors);
+    while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
+    if (status == 0) {
+        out.ok = true;
+        return out;
+    }
+    out.message = !errors.empty() ? errors : "lpr ended with status " + std::to_string(status);
+    return out;
+}
+
+}  // namespace qz::print

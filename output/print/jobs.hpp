@@ -1,0 +1,54 @@
+// Print jobs: composing the pages of a job kind (pref:print:what) for the selected competition
+// and round, and sending them to a file, a PDF or the printer command. No display needed; the
+// print dialog, the quick prints and qzcli all compose through composeJob.
+#pragma once
+
+#include "output/print/page.hpp"
+
+#include <tcl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qz::print {
+
+struct JobRequest {
+    std::string kind;    // "all", "folder", "round", "result", "summary:place", ...
+    std::string folder;  // the selected competition (v:folder); may be empty
+    std::string round;   // the selected round (v:round)
+};
+
+struct JobProgress {
+    std::function<void(int done, int total)> competitions;  // after each competition
+    std::function<void(int page)> pages;                    // after each new page
+};
+
+// The job kinds whose sheets exist; the dialog shows the others disabled.
+bool jobKindAvailable(const std::string& kind);
+
+// print:doit's composition: the pages of the kind, with the job's label (competition label,
+// event title or "unknown"). Print preferences the kind changes for the job (mode, orientation
+// per competition, adjudicators in summaries, colours) are put back afterwards, and the
+// event's saved keys and its modified flag are left exactly as they were.
+// Returns false when the kind composes nothing (unknown kind, no competition selected).
+bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const JobProgress& progress = {});
+
+// The job's label as a file name: backslash, "/", "*" and "?" become blanks.
+std::string fileNameOf(const std::string& label);
+
+// Writes pages [from, to] as PostScript, through a temporary file renamed over the target.
+// Returns the system's error text, empty on success.
+std::string writePostScriptFile(const Job& job, const std::string& path, int from = 1, int to = -1);
+// The same pages as PDF, through Ghostscript's ps2pdf. Returns the error text, empty on success.
+std::string writePdfFile(const Job& job, const std::string& path, int from = 1, int to = -1);
+
+// Printing elsewhere than on Windows: the pages as PostScript into the standard input of
+// `lpr -# <copies>` (started directly, no shell). Copies must be 1 to 500.
+struct PrinterOutcome {
+    bool ok = false;
+    std::string message;  // lpr's own message (or why it could not start) when not ok
+};
+PrinterOutcome printWithLpr(const Job& job, int from, int to, int copies);
+
+}  // namespace qz::print

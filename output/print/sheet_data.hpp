@@ -1,0 +1,88 @@
+// What the sheets print, taken from the scoring engine's results on the records, in the form
+// the sheets draw it: texts already formatted, couples in numeric order (aliases after their
+// base number). The sheets compute nothing themselves.
+#pragma once
+
+#include "output/print/composer.hpp"
+
+#include <tcl.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qz::print {
+
+// One row of the complete ranking of a competition.
+struct RankingRow {
+    std::string couple;
+    std::string placeText;  // "3", "7-9" or the average with pref:print:placeAverage
+    std::string name, school;
+    std::string roundName;  // the round the couple reached
+    std::string round;      // its id
+    bool finalist = false;
+};
+using RankingRows = std::vector<RankingRow>;
+// The complete ranking (class:folder); nullopt when it cannot be computed.
+std::optional<RankingRows> competitionRanking(Tcl_Interp* interp, const std::string& folder);
+
+struct RoundSheetRow {
+    std::string couple, name;
+    bool prequalified = false;
+    std::vector<std::vector<std::string>> marks;  // per dance of the sheet, per adjudicator; empty: none
+    std::string total;  // "+" for a prequalified couple, empty while the marks are incomplete
+    std::string kept;   // "Pre", "yes", "R" or empty
+};
+struct RoundSheetData {
+    std::string roundName, nextRoundName, comment;
+    std::vector<std::string> judges;  // the round's adjudicators in their stored order
+    std::vector<std::string> dances;  // every dance of the competition
+    std::vector<bool> danced;         // the dance counts in this round
+    bool complete = false;
+    bool selectedStored = false;
+    int selected = 0, asked = 0, prequalified = 0;
+    std::vector<RoundSheetRow> rows;
+};
+RoundSheetData roundSheetData(Tcl_Interp* interp, const std::string& folder, const std::string& round, bool byTotal);
+
+struct FinaleDanceRow {
+    bool excluded = false;
+    std::vector<std::string> marks;      // per adjudicator (sorted order)
+    std::vector<double> counts, sums;    // per place column
+    std::string place;                   // place in the dance
+};
+struct FinaleDance {
+    std::string name, abbreviation;
+    std::vector<FinaleDanceRow> rows;  // per couple, in FinaleData::couples order
+};
+struct RuleTabulation {
+    std::vector<double> counts, sums;
+};
+struct FinaleCouple {
+    std::vector<std::string> dancePlaces;
+    std::string total, place;
+    double placeValue = 0;
+    int rules = 0;
+    std::map<int, RuleTabulation> tabulations;  // by rule counter 10..17
+};
+struct FinaleData {
+    std::vector<std::string> couples;  // numeric order
+    std::vector<std::string> byPlace;  // order of final place
+    std::vector<std::string> judges;   // sorted
+    std::vector<FinaleDance> dances;
+    std::vector<FinaleCouple> results;  // parallel to couples
+    std::string comment;
+};
+// The final placed by the engine (class:dances, class:result); nullopt when its marks are not
+// complete or it has no couples.
+std::optional<FinaleData> finaleData(Tcl_Interp* interp, const std::string& folder);
+
+// The display name of a round (round:<r>:name, else the engine's name).
+std::string roundName(Tcl_Interp* interp, const std::string& folder, const std::string& round);
+// A catalogue text filled with arguments.
+std::string formatText(const Composer& c, const std::string& key, const std::vector<std::string>& args);
+// A place as printed: whole numbers without decimals.
+std::string placeText(double place);
+
+}  // namespace qz::print

@@ -1,0 +1,604 @@
+// Summary sheets: each couple's path through a competition (by place or by couple), and the
+// ten-dance overall ranking and summary.
+#include "output/print/sheet_data.hpp"
+#include "output/print/sheets.hpp"
+
+#include "model/couples.hpp"
+#include "model/event_ops.hpp"
+#include "model/identifiers.hpp"
+#include "model/record.hpp"
+#include "scoring/records/round_plan.hpp"
+#include "scoring/records/round_result.hpp"
+#include "scoring/records/ten_dance.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace qz::print {
+
+namespace {
+
+double half(double h) { return std::floor(h / 2); }
+double toDouble(const std::string& s) { return std::atof(s.c_str()); }
+bool contains(const std::vector<std::string>& list, const std::string& w) {
+    return std::find(list.begin(), list.end(), w) != list.end();
+}
+std::string at_(const std::vector<std::string>& l, size_t i) { return i < l.size() ? l[i] : std::string(); }
+bool whole(const std::string& s) { return std::fabs(toDouble(s) - std::round(toDouble(s))) < 1e-9; }
+
+// One line of a couple's block: a round it danced.
+struct PathLine {
+    std::string round, shortName;
+    std::vector<std::vector<std::string>> marks;  // per dance, per adjudicator of the list given
+    std::vector<std::string> results;             // per dance
+    std::string total;
+    bool final = false;
+};
+
+// The lines of one couple in a competition record, latest round first, for the adjudicators
+// `judges`; the rounds from the first up to `reached`, keeping those the couple danced.
+// Reads: levels, couples:<r>, judges:<r>, dances, dances:<r>, notes:<r>:<couple>:<dance>,
+//        places:<couple>, round results (computed without writing)
+std::vector<PathLine> couplePath(Tcl_Interp* interp, const std::string& folder, const std::string& couple,
+                                 const std::string& reached, const std::vector<std::string>& judges,
+                                 bool useLetters, bool withPrequalified) {
+    Record f = folderRecord(interp, folder);
+    std::vector<std::string> levels = f.getList("levels"), dances = f.getList("dances");
+    std::vector<PathLine> lines;
+    for (const std::string& r : levels) {
+        std::vector<std::string> couples = f.getList(id::couplesKey(r));
+        if (contains(couples, couple)) {
+            PathLine line;
+            line.round = r;
+            line.shortName = engine::roundsGetShortName(f, r);
+            line.final = r == "finale";
+            std::vector<std::string> panel = f.getList(id::judgesKey(r));
+            bool pre = withPrequalified && !line.final && model::isPrequalified(interp, folder, couple, r);
+            std::vector<std::string> counted = engine::roundDances(f, r);
+            scoring::RoundResult result;
+            if (!line.final) result = engine::computeRoundResultOf(f, r, counted);
+            std::vector<std::string> places = f.getList("places:" + couple);
+            double total = 0;
+            for (size_t di = 0; di < dances.size(); ++di) {
+                const std::string& d = dances[di];
+                std::vector<std::string> marks = f.getList(id::notesKey(r, couple, d));
+                std::vector<std::string> cells;
+                bool danced = line.final || contains(counted, d);
+                for (const std::string& j : judges) {
+                    auto it = std::find(panel.begin(), panel.end(), j);
+                    if (it == panel.end()) {
+                        cells.emplace_back();
+                        continue;
+                    }
+                    std::string m = at_(marks, static_cast<size_t>(it - panel.begin()));
+                    if (line.final) cells.push_back(m.empty() ? m : placeText(toDouble(m)));
+                    else if (!danced) cells.push_back(pre ? "+" : "-");
+                    else if (pre) cells.push_back("+");
+                    else cells.push_back(toDouble(m) != 0 ? (useLetters ? j : "X") : ".");
+                }
+                line.marks.push_back(cells);
+                std::string res;
+                if (line.final) {
+                    res = di < places.size() ? placeText(toDouble(places[di])) : "";
+                    total += toDouble(res);
+                } else if (pre) {
+                    res = "+";
+                } else if (danced) {
+                    size_t k = static_cast<size_t>(std::find(counted.begin(), counted.end(), d) - counted.begin());
+                    for (const auto& item : result)
+                        if (item.couple == couple && k < item.subtotals.size()) {
+                            res = std::to_string(item.subtotals[k]);
+                            total += static_cast<double>(item.subtotals[k]);
+                        }
+                }
+                line.results.push_back(res);
+            }
+            line.total = pre ? "+" : placeText(total);
+            lines.push_back(std::move(line));
+        }
+        if (r == reached) break;
+    }
+    std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+// Every adjudicator of every round, sorted, once.
+std::vector<std::string> allJudges(const Record& f) {
+    std::vector<std::string> all;
+    for (const std::string& r : f.getList("levels")) {
+        auto js = f.getList(id::judgesKey(r));
+        all.insert(all.end(), js.begin(), js.end());
+    }
+    id::sortJudges(all);
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
+// Column width of an adjudicator in a dance: 24 for a longer identifier or a non-whole mark of
+// the final in that dance, else 12.
+double judgeWidth(const Record& f, const std::string& judge, const std::string& dance) {
+    if (judge.size() > 1) return 24;
+    std::vector<std::string> panel = f.getList(id::judgesKey("finale"));
+    auto it = std::find(panel.begin(), panel.end(), judge);
+    if (it == panel.end()) return 12;
+    size_t k = static_cast<size_t>(it - panel.begin());
+    for (const std::string& c : f.getList(id::couplesKey("finale")))
+        if (!whole(at_(f.getList(id::notesKey("finale", c, dance)), k))) return 24;
+    return 12;
+}
+
+// Cells with several lines: one text per line, centred in [x1, x2].
+void lineTexts(Composer& c, Page& page, double x1, double x2, double y, double hSmall,
+               const std::vector<std::string>& texts, const std::string& font) {
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!texts[i].empty())
+            c.drawText(page, (x1 + x2) / 2, y + hSmall * static_cast<double>(i) + half(hSmall) + 1, texts[i], font,
+                       Anchor::Center);
+}
+
+}  // namespace
+
+// Competition summary.
+// Reads: the ranking (sheet_data), levels, judges:<r>, couples:<r>, dances, notes, places
+void printSummarySheet(Composer& c, const SheetContext& s, const std::string& order, const std::string& header) {
+    Tcl_Interp* interp = c.interp();
+    Record f = folderRecord(interp, s.folder);
+    const std::string subtitle = header.empty() ? c.text("prt:summary") : header;
+    const Orientation orient = preferredOrientation(c);
+    Cursor at = c.newPage(s.folder, orient, HeaderMode::Header, subtitle);
+    if (f.getList(id::couplesKey("finale")).empty()) return;
+    std::optional<RankingRows> ranking = competitionRanking(interp, s.folder);
+    if (!ranking) return;
+    RankingRows rows = *ranking;
+    if (order == "couple") {
+        std::vector<std::string> numbers;
+        for (const auto& r : rows) numbers.push_back(r.couple);
+        id::sortCouples(numbers);
+        RankingRows sorted;
+        for (const std::string& n : numbers)
+            for (const auto& r : rows)
+                if (r.couple == n) sorted.push_back(r);
+        rows = sorted;
+    }
+    const std::vector<std::string> judges = allJudges(f);
+    const std::vector<std::string> dances = f.getList("dances");
+    const Layout& L = c.layout();
+    const double cw = L.contentWidth();
+    const int hSmall = c.lineSpacing("print:normal");
+    const int hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
+    const double hBig = 1.25 * c.lineSpacing("print:big");
+    const double numW = std::floor(1.55 * hBig);
+    std::vector<std::vector<double>> jw(dances.size());
+    std::vector<double> danceW(dances.size());
+    double allDances = 0;
+    for (size_t d = 0; d < dances.size(); ++d) {
+        double w = 22;
+        for (const std::string& j : judges) {
+            jw[d].push_back(judgeWidth(f, j, dances[d]));
+            w += jw[d].back();
+        }
+        danceW[d] = w;
+        allDances += w;
+    }
+    const double roundW = 30, totalW = 35;
+    const double placeW = std::floor((rows.size() > 100 ? 2.1 : rows.size() > 10 ? 1.6 : 1.1) * numW);
+    const double baseNameW = std::max(50.0, cw - (numW + roundW + allDances + placeW + totalW));
+    const bool judgesEach = c.prefInt("pref:print:judgesInSummary", 1) == 1;
+    const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
+    int nRounds = 0;
+    for (const std::string& r : f.getList("levels"))
+        if (!f.getList(id::couplesKey(r)).empty()) ++nRounds;
+    c.setFolder(s.folder);
+    if (!judgesEach) {
+        Composer::ListPlacement p;
+        p.scale = 1.0;
+        p.justify = Justify::Left;
+        p.width = orient == Orientation::Landscape ? std::floor(cw / 2) : cw;
+        c.judgesBlock(orient, {"-"}, at, p);
+        at = c.newPage(s.folder, orient, HeaderMode::Header, subtitle);
+    }
+    const std::string schoolKey = eventRecord(interp).getInt("useCountry", 0) ? "prt:country" : "prt:school";
+    size_t first = 0;
+    const size_t nd = dances.size();
+    while (first < nd) {
+        // Dances in chunks, as many as fit; the total column counts with the last dance only.
+        double nameW = baseNameW;
+        double fixed = numW + nameW + roundW + placeW;
+        double width = fixed;
+        size_t last = first;
+        while (last < nd) {
+            double add = danceW[last] + (last + 1 == nd ? totalW : 0);
+            if (width + add > cw + 0.5) break;
+            width += add;
+            ++last;
+        }
+        if (last == first) last = first + 1;
+        if (last < nd && (last - first) > (nd + 1) / 2) {
+            last = first + nd / 2;
+            double dw = 0;
+            for (size_t k = first; k < last; ++k) dw += danceW[k];
+            nameW = cw - (numW + roundW + placeW + dw) - (nd - last == 1 ? totalW : 0);
+        }
+        const bool withTotal = last == nd;
+        auto drawHeader = [&] {
+            if (judgesEach) {
+                double scale = std::min(0.95, 0.7 + 0.05 * nRounds);
+                Composer::ListPlacement p;
+                p.scale = scale;
+                p.width = std::floor(cw / 2);
+                p.justify = Justify::Left;
+                Cursor left = at, right = at;
+                c.judgesBlock(orient, {"1"}, left, p);
+                p.offset = std::floor(cw / 2);
+                p.justify = Justify::Right;
+                p.continuation = left.page;
+                c.judgesBlock(orient, {"2"}, right, p);
+                at.page = right.page;
+                at.y = std::max(left.page == right.page ? left.y : 0.0, right.y) + 30;
+            }
+            Page& page = *at.page;
+            double x = L.l, y = at.y, h2 = hBold + hNormal;
+            c.cell(page, x, y, x + numW, y + h2, c.dark());
+            x += numW;
+            c.cell(page, x, y, x + nameW, y + h2, c.dark());
+            c.drawText(page, x + 3, y + half(hBold) + 1, c.text("prt:name"), "print:bold", Anchor::W);
+            c.drawText(page, x + 3, y + hBold + half(hNormal) + 1, c.text(schoolKey), "print:normal", Anchor::W);
+            x += nameW;
+            c.textCell(page, x, y, x + roundW, y + h2, c.text("prt:round"), "print:bold", c.dark());
+            x += roundW;
+            for (size_t d = first; d < last; ++d) {
+                c.textCell(page, x, y, x + danceW[d], y + hBold, model::firstLetters(interp, dances[d]), "print:bold",
+                           c.dark());
+                double jx = x;
+                for (size_t j = 0; j < judges.size(); ++j) {
+                    c.textCell(page, jx, y + hBold, jx + jw[d][j], y + h2, judges[j], "print:normal", c.light());
+                    jx += jw[d][j];
+                }
+                c.textCell(page, jx, y + hBold, jx + 22, y + h2, c.text("prt:resultShort"), "print:normal", c.light());
+                x += danceW[d];
+            }
+            if (withTotal) {
+                c.textCell(page, x, y, x + totalW, y + h2, c.text("prt:total"), "print:bold", c.dark());
+                x += totalW;
+            }
+            c.textCell(page, x, y, x + placeW, y + h2, c.text("prt:place"), "print:bold", c.dark());
+            at.y = y + h2;
+        };
+        Page* startPage = at.page;
+        drawHeader();
+        for (const RankingRow& row : rows) {
+            std::vector<PathLine> path = couplePath(interp, s.folder, row.couple, row.round, judges, useLetters, true);
+            const double blockH = std::max<size_t>(path.size(), 2) * static_cast<double>(hSmall);
+            if (at.y + blockH > c.layout().max) {
+                at = c.newPage(s.folder, orient, HeaderMode::Header, subtitle);
+                drawHeader();
+            }
+            Page& page = *at.page;
+            double x = L.l, y = at.y;
+            c.textCell(page, x, y, x + numW, y + blockH, row.couple, "print:big", c.light());
+            x += numW;
+            c.cell(page, x, y, x + nameW, y + blockH);
+            c.textInBox(page, row.name, x, x + nameW, y + half(hSmall) + 1, "print:bold");
+            c.textInBox(page, row.school, x, x + nameW, y + hSmall + half(hSmall) + 1, "print:normal");
+            x += nameW;
+            c.cell(page, x, y, x + roundW, y + blockH);
+            std::vector<std::string> names;
+            for (const PathLine& l : path) names.push_back(l.shortName);
+            lineTexts(c, page, x, x + roundW, y, hSmall, names, "print:normal");
+            x += roundW;
+            for (size_t d = first; d < last; ++d) {
+                c.cell(page, x, y, x + danceW[d], y + blockH);
+                for (size_t li = 0; li < path.size(); ++li) {
+                    double jx = x, ly = y + hSmall * static_cast<double>(li) + half(hSmall) + 1;
+                    for (size_t j = 0; j < judges.size(); ++j) {
+                        const std::string& m = path[li].marks[d][j];
+                        if (!m.empty()) c.drawText(page, jx + jw[d][j] / 2, ly, m, "print:normal", Anchor::Center);
+                        jx += jw[d][j];
+                    }
+                    const std::string& res = path[li].results[d];
+                    if (!res.empty())
+                        c.drawText(page, jx + 11, ly, res, path[li].final ? "print:bold" : "print:normal", Anchor::Center);
+                }
+                x += danceW[d];
+            }
+            if (withTotal) {
+                c.cell(page, x, y, x + totalW, y + blockH);
+                std::vector<std::string> totals;
+                for (const PathLine& l : path) totals.push_back(l.total);
+                lineTexts(c, page, x, x + totalW, y, hSmall, totals, "print:normal");
+                x += totalW;
+            }
+            c.textCell(page, x, y, x + placeW, y + blockH, row.placeText, "print:big", c.light());
+            at.y += blockH;
+        }
+        at.y += 30;
+        bool crossed = at.page != startPage;
+        first = last;
+        if (first < nd && (crossed || at.y > c.layout().max / 2))
+            at = c.newPage(s.folder, orient, HeaderMode::Header, subtitle);
+    }
+}
+
+namespace {
+
+struct TenResult {
+    std::vector<std::string> dances;
+    // couple, overall place, total, places per dance
+    std::vector<std::vector<std::string>> items;
+};
+
+// The overall result of a ten-dance competition (class:folder:ten); empty when it cannot be
+// computed.
+std::optional<TenResult> tenResult(Tcl_Interp* interp, const std::string& folder) {
+    Record f = folderRecord(interp, folder);
+    TenResult t;
+    try {
+        t.items = engine::classFolderTen(f);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (t.items.empty()) return std::nullopt;
+    t.dances = f.getList("v:overall:dances");
+    return t;
+}
+
+std::vector<std::string> words(Tcl_Interp* interp, const std::string& list) {
+    Record tmp = Record::global(interp, "::skating::t_print_words");
+    tmp.set("l", list);
+    std::vector<std::string> out = tmp.getList("l");
+    tmp.clear();
+    return out;
+}
+
+}  // namespace
+
+// Ten-dance overall ranking (always landscape).
+// Reads: the overall result (class:folder:ten), couples' names and schools
+void printTenRanking(Composer& c, const SheetContext& s) {
+    Tcl_Interp* interp = c.interp();
+    const Orientation orient = Orientation::Landscape;
+    c.setFolder(s.folder);
+    Cursor at = c.newPage(s.folder, orient, HeaderMode::Header);
+    std::optional<TenResult> t = tenResult(interp, s.folder);
+    if (!t) return;
+    const Layout& L = c.layout();
+    const int rowH = static_cast<int>(1.1 * 1.1 * c.lineSpacing("print:normal"));
+    const int titleH = static_cast<int>(1.1 * 1.25 * c.lineSpacing("print:bold"));
+    const double n = static_cast<double>(t->dances.size());
+    const double nameW = L.contentWidth() - (2 * 40 + 40 + 40 * n + 50);
+    auto headerRow = [&] {
+        Page& page = *at.page;
+        double x = L.l;
+        auto head = [&](double w, const std::string& text) {
+            c.textCell(page, x, at.y, x + w, at.y + titleH, text, "print:bold", c.dark());
+            x += w;
+        };
+        head(40, c.text("prt:place"));
+        head(40, c.text("prt:couple"));
+        head(nameW, c.text("name"));
+        for (const std::string& d : t->dances) head(40, model::firstLetters(interp, d));
+        head(50, c.text("prt:tot"));
+        head(40, c.text("prt:place"));
+        at.y += titleH;
+    };
+    headerRow();
+    for (const auto& item : t->items) {
+        if (at.y + rowH > c.layout().max) {
+            at = c.newPage(s.folder, orient, HeaderMode::Header);
+            headerRow();
+        }
+        Page& page = *at.page;
+        const std::string couple = at_(item, 0), place = placeText(toDouble(at_(item, 1)));
+        double x = L.l;
+        c.textCell(page, x, at.y, x + 40, at.y + rowH, place, "print:bold", c.light());
+        x += 40;
+        c.textCell(page, x, at.y, x + 40, at.y + rowH, couple, "print:bold", c.light());
+        x += 40;
+        std::string name = model::coupleName(interp, s.folder, couple);
+        std::string school = model::coupleSchool(interp, s.folder, couple);
+        if (!school.empty()) name += " (" + school + ")";
+        c.cell(page, x, at.y, x + nameW, at.y + rowH);
+        c.textInBox(page, name, x, x + nameW, at.y + half(rowH) + 1, "print:normal");
+        x += nameW;
+        std::vector<std::string> places = words(interp, at_(item, 3));
+        for (size_t d = 0; d < t->dances.size(); ++d) {
+            c.textCell(page, x, at.y, x + 40, at.y + rowH, d < places.size() ? placeText(toDouble(places[d])) : "",
+                       "print:normal");
+            x += 40;
+        }
+        c.textCell(page, x, at.y, x + 50, at.y + rowH, placeText(toDouble(at_(item, 2))), "print:bold");
+        x += 50;
+        c.textCell(page, x, at.y, x + 40, at.y + rowH, place, "print:bold", c.light());
+        at.y += rowH;
+    }
+}
+
+// Ten-dance summary.
+// Reads: v:results, v:overall:dances, v:results:<dance>, each dance's sub-competition
+void printTenSummary(Composer& c, const SheetContext& s, const std::string& order) {
+    Tcl_Interp* interp = c.interp();
+    Record f = folderRecord(interp, s.folder);
+    std::optional<TenResult> t = tenResult(interp, s.folder);
+    if (!t) return;
+    const Orientation orient = preferredOrientation(c);
+    c.setFolder(s.folder);
+    Cursor at = c.newPage(s.folder, orient, HeaderMode::Header);
+    const Layout& L = c.layout();
+    const double cw = L.contentWidth();
+    const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
+    std::vector<std::vector<std::string>> items = t->items;
+    if (order == "couple") {
+        std::vector<std::string> numbers;
+        for (const auto& it : items) numbers.push_back(at_(it, 0));
+        id::sortCouples(numbers);
+        std::vector<std::vector<std::string>> sorted;
+        for (const auto& n : numbers)
+            for (const auto& it : items)
+                if (at_(it, 0) == n) sorted.push_back(it);
+        items = sorted;
+    }
+    struct DanceCols {
+        std::string dance, sub;
+        std::vector<std::string> judges, rounds;
+        std::vector<double> jw;
+        double width = 0;
+        std::map<std::string, std::pair<std::string, std::string>> reached;  // couple -> (round, place)
+    };
+    std::vector<DanceCols> cols;
+    std::vector<std::string> overallJudges;
+    for (const std::string& d : t->dances) {
+        DanceCols dc;
+        dc.dance = d;
+        dc.sub = s.folder + "." + d;
+        Record df = folderRecord(interp, dc.sub);
+        dc.judges = allJudges(df);
+        overallJudges.insert(overallJudges.end(), dc.judges.begin(), dc.judges.end());
+        for (const std::string& r : df.getList("levels"))
+            if (!df.getList(id::couplesKey(r)).empty()) dc.rounds.push_back(r);
+        dc.width = 30 + 30 + 30;
+        for (const std::string& j : dc.judges) {
+            dc.jw.push_back(judgeWidth(df, j, d));
+            dc.width += dc.jw.back();
+        }
+        for (const std::string& item : f.getList("v:results:" + d)) {
+            std::vector<std::string> w = words(interp, item);
+            dc.reached[at_(w, 0)] = {at_(w, 2), placeText(toDouble(at_(w, 4)))};
+        }
+        cols.push_back(std::move(dc));
+    }
+    id::sortJudges(overallJudges);
+    overallJudges.erase(std::unique(overallJudges.begin(), overallJudges.end()), overallJudges.end());
+    const int hSmall = c.lineSpacing("print:normal");
+    const int hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
+    const double hBig = 1.25 * c.lineSpacing("print:big");
+    const double numW = std::floor(1.55 * hBig);
+    const double placeW = std::floor((items.size() > 100 ? 2.1 : items.size() > 10 ? 1.6 : 1.1) * numW);
+    const bool judgesEach = c.prefInt("pref:print:judgesInSummary", 1) == 1;
+    const std::string schoolKey = eventRecord(interp).getInt("useCountry", 0) ? "prt:country" : "prt:school";
+    auto judgesList = [&](double scale, int split, Cursor& cur, Justify j, double offset, Page* cont) {
+        Composer::ListPlacement p;
+        p.scale = scale;
+        p.split = split;
+        p.width = std::floor(cw / 2);
+        p.offset = offset;
+        p.justify = j;
+        p.continuation = cont;
+        c.judgesBlock(orient, overallJudges, cur, p);
+    };
+    if (!judgesEach) {
+        judgesList(1.0, 0, at, Justify::Left, 0, nullptr);
+        at = c.newPage(s.folder, orient, HeaderMode::Header);
+    }
+    const size_t nd = cols.size();
+    size_t first = 0;
+    while (first < nd) {
+        double width = numW + 200 + placeW;
+        size_t last = first;
+        while (last < nd && width + cols[last].width <= cw + 0.5) width += cols[last++].width;
+        if (last == first) last = first + 1;
+        if (last < nd && (last - first) > (nd + 1) / 2) last = first + (nd + 1) / 2;
+        double dw = 0;
+        for (size_t k = first; k < last; ++k) dw += cols[k].width;
+        const double nameW = cw - (numW + dw + placeW);  // the table fills the width exactly
+        auto drawHeader = [&] {
+            if (judgesEach) {
+                Cursor left = at, right = at;
+                judgesList(0.8, 1, left, Justify::Left, 0, nullptr);
+                judgesList(0.8, 2, right, Justify::Right, std::floor(cw / 2), left.page);
+                at.page = right.page;
+                at.y = std::max(left.page == right.page ? left.y : 0.0, right.y) + 30;
+            }
+            Page& page = *at.page;
+            double x = L.l, y = at.y, h2 = hBold + hNormal;
+            c.cell(page, x, y, x + numW, y + h2, c.dark());
+            x += numW;
+            c.cell(page, x, y, x + nameW, y + h2, c.dark());
+            c.drawText(page, x + 3, y + half(hBold) + 1, c.text("prt:name"), "print:bold", Anchor::W);
+            c.drawText(page, x + 3, y + hBold + half(hNormal) + 1, c.text(schoolKey), "print:normal", Anchor::W);
+            x += nameW;
+            for (size_t d = first; d < last; ++d) {
+                const DanceCols& dc = cols[d];
+                c.textCell(page, x, y, x + dc.width, y + hBold, model::firstLetters(interp, dc.dance), "print:bold",
+                           c.dark());
+                double sx = x;
+                c.textCell(page, sx, y + hBold, sx + 30, y + h2, c.text("prt:round"), "print:normal", c.light());
+                sx += 30;
+                for (size_t j = 0; j < dc.judges.size(); ++j) {
+                    c.textCell(page, sx, y + hBold, sx + dc.jw[j], y + h2, dc.judges[j], "print:normal", c.light());
+                    sx += dc.jw[j];
+                }
+                c.textCell(page, sx, y + hBold, sx + 30, y + h2, "Re", "print:normal", c.light());
+                c.textCell(page, sx + 30, y + hBold, sx + 60, y + h2, c.text("prt:place:short"), "print:normal", c.light());
+                x += dc.width;
+            }
+            c.textCell(page, x, y, x + placeW, y + h2, c.text("prt:place"), "print:bold", c.dark());
+            at.y = y + h2;
+        };
+        Page* startPage = at.page;
+        drawHeader();
+        for (const auto& item : items) {
+            const std::string couple = at_(item, 0);
+            std::vector<std::vector<PathLine>> paths(nd);
+            size_t lines = 2;
+            for (size_t d = 0; d < nd; ++d) {
+                auto it = cols[d].reached.find(couple);
+                if (it == cols[d].reached.end()) continue;
+                auto pos = std::find(cols[d].rounds.begin(), cols[d].rounds.end(), it->second.first);
+                lines = std::max(lines, static_cast<size_t>(pos - cols[d].rounds.begin()) + 1);
+                if (d >= first && d < last)
+                    paths[d] = couplePath(interp, cols[d].sub, couple, it->second.first, cols[d].judges, useLetters, false);
+            }
+            const double blockH = static_cast<double>(lines) * hSmall;
+            if (at.y + blockH > c.layout().max) {
+                at = c.newPage(s.folder, orient, HeaderMode::Header);
+                drawHeader();
+            }
+            Page& page = *at.page;
+            double x = L.l, y = at.y;
+            c.textCell(page, x, y, x + numW, y + blockH, couple, "print:big", c.light());
+            x += numW;
+            c.cell(page, x, y, x + nameW, y + blockH);
+            c.textInBox(page, model::coupleName(interp, s.folder, couple), x, x + nameW, y + half(hSmall) + 1, "print:bold");
+            c.textInBox(page, model::coupleSchool(interp, s.folder, couple), x, x + nameW, y + hSmall + half(hSmall) + 1,
+                        "print:normal");
+            x += nameW;
+            for (size_t d = first; d < last; ++d) {
+                const DanceCols& dc = cols[d];
+                const std::vector<PathLine>& path = paths[d];
+                c.cell(page, x, y, x + 30, y + blockH);
+                std::vector<std::string> names;
+                for (const PathLine& l : path) names.push_back(l.shortName);
+                lineTexts(c, page, x, x + 30, y, hSmall, names, "print:normal");
+                double sx = x + 30;
+                double judgesW = dc.width - 90;
+                c.cell(page, sx, y, sx + judgesW + 30, y + blockH);
+                for (size_t li = 0; li < path.size(); ++li) {
+                    double jx = sx, ly = y + hSmall * static_cast<double>(li) + half(hSmall) + 1;
+                    for (size_t j = 0; j < dc.judges.size(); ++j) {
+                        const std::string& m = path[li].marks[0][j];
+                        if (!m.empty()) c.drawText(page, jx + dc.jw[j] / 2, ly, m, "print:normal", Anchor::Center);
+                        jx += dc.jw[j];
+                    }
+                    const std::string& res = path[li].results.empty() ? std::string() : path[li].results[0];
+                    if (!res.empty())
+                        c.drawText(page, jx + 15, ly, res, path[li].final ? "print:bold" : "print:normal", Anchor::Center);
+                }
+                auto it = dc.reached.find(couple);
+                c.textCell(page, sx + judgesW + 30, y, sx + judgesW + 60, y + blockH,
+                           it == dc.reached.end() ? "" : it->second.second, "print:normal", c.light());
+                x += dc.width;
+            }
+            c.textCell(page, x, y, x + placeW, y + blockH, placeText(toDouble(at_(item, 1))), "print:big", c.light());
+            at.y += blockH;
+        }
+        at.y += 30;
+        bool crossed = at.page != startPage;
+        first = last;
+        if (first < nd && (crossed || at.y > c.layout().max / 2)) at = c.newPage(s.folder, orient, HeaderMode::Header);
+    }
+}
+
+}  // namespace qz::print

@@ -1,0 +1,228 @@
+// The page engine: geometry, header and footer, text fitting, marks and PostScript.
+#include "host/interp.hpp"
+#include "model/record.hpp"
+#include "output/print/composer.hpp"
+#include "output/print/postscript.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace p = qz::print;
+
+namespace {
+
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        interp = qz::host::createInterpreter("test_print", {});
+        qz::eventRecord(interp).set("general:title", "Spring Cup");
+        qz::eventRecord(interp).set("general:date", "12 May");
+    }
+    void TearDown() override { Tcl_DeleteInterp(interp); }
+    qz::Record gui() { return qz::guiRecord(interp); }
+
+    Tcl_Interp* interp = nullptr;
+    p::Job job;
+};
+
+const p::Item* findText(const p::Page& page, const std::string& text) {
+    for (const p::Item& it : page.items())
+        if (it.kind == p::Item::Kind::Text && it.text == text) return &it;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(Engine, FontMetricsComeFromThePostScriptFonts) {
+    p::FontSpec helv = p::FontSpec::parse("Helvetica 12");
+    EXPECT_EQ(helv.pixelSize(), 16);
+    // Helvetica: "W" is 944/1000 em, "i" 222/1000 em.
+    EXPECT_DOUBLE_EQ(p::textWidth(helv, "W"), 944 * 16 / 1000.0);
+    EXPECT_DOUBLE_EQ(p::textWidth(helv, "i"), 222 * 16 / 1000.0);
+    // Bold is wider; Arial prints with Helvetica's metrics; accented letters are measured too.
+    EXPECT_GT(p::textWidth(p::FontSpec::parse("Helvetica 12 bold"), "Waltz"), p::textWidth(helv, "Waltz"));
+    EXPECT_EQ(p::textWidth(p::FontSpec::parse("Arial 12"), "Waltz"), p::textWidth(helv, "Waltz"));
+    EXPECT_DOUBLE_EQ(p::textWidth(helv, "é"), p::textWidth(helv, "e"));
+    EXPECT_EQ(p::encodeText("Łó€"), "\x96\xF3\x80");
+    EXPECT_EQ(p::encodeText("a\xE2\x98\x83" "b"), "a?b");  // a snowman is not printable
+    p::FontSpec times = p::FontSpec::parse("{Times New Roman} 11 {bold italic}");
+    EXPECT_EQ(times.postScriptName(), "Times-BoldItalic");
+}
+
+TEST_F(Engine, LandscapeTurnsTheMargins) {
+    p::Composer c(interp, job);
+    c.setMargins(p::Orientation::Portrait);
+    EXPECT_EQ(c.layout().w, 724);
+    EXPECT_EQ(c.layout().l, 30);
+    EXPECT_EQ(c.layout().r, 694);
+    EXPECT_EQ(c.layout().b, 1024 - 39);
+    c.setMargins(p::Orientation::Landscape);
+    EXPECT_EQ(c.layout().w, 1024);
+    EXPECT_EQ(c.layout().h, 724);
+    EXPECT_EQ(c.layout().l, 30);   // the top preference
+    EXPECT_EQ(c.layout().r, 985);  // 1024 - the bottom preference
+    EXPECT_EQ(c.layout().b, 694);  // the footer stands on 724 - the right preference
+    EXPECT_EQ(gui().get("t:r"), "985");
+    EXPECT_EQ(gui().get("v:print:height"), "723");
+    EXPECT_THROW(p::parseOrientation("-sideways"), std::invalid_argument);
+}
+
+TEST_F(Engine, HeaderFooterAndPageNumbersRunThroughTheJob) {
+    p::Composer c(interp, job);
+    c.setup();
+    gui().set("pref:format:text:header1_r", "%date");
+    p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::Header, "Final", "second line");
+    p::Cursor b = c.newPage("", p::Orientation::Landscape, p::HeaderMode::Header);
+    p::Cursor m = c.newPage("", p::Orientation::Portrait, p::HeaderMode::None);
+    p::Cursor d = c.newPage("", p::Orientation::Portrait, p::HeaderMode::Header);
+    ASSERT_EQ(job.pages.size(), 4u);
+    // The frame is the first item, tagged back.
+    EXPECT_TRUE(a.page->items()[0].hasTag("back"));
+    EXPECT_EQ(a.page->items()[0].coords, (std::vector<double>{0, 0, 723, 1023}));
+    // The title is centred on the paper, the date at the right margin less the padding.
+    const p::Item* title = findText(*a.page, "Spring Cup");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->coords[0], 362);
+    EXPECT_EQ(title->anchor, p::Anchor::N);
+    EXPECT_EQ(title->coords[1], 40);  // t:t + 10
+    const p::Item* date = findText(*a.page, "12 May");
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->coords[0], 694 - 5);
+    // Subtitles below the header; content begins 20 below them.
+    EXPECT_TRUE(findText(*a.page, "Final"));
+    EXPECT_TRUE(findText(*a.page, "second line"));
+    EXPECT_GT(a.y, findText(*a.page, "second line")->coords[1] + 20);
+    // Pages with a header are numbered through the job; a page without one has no footer,
+    // though the number runs on past it.
+    EXPECT_TRUE(findText(*a.page, "Page 1"));
+    EXPECT_TRUE(findText(*b.page, "Page 2"));
+    EXPECT_TRUE(findText(*b.page, "Produced with Qzware"));
+    EXPECT_EQ(m.page->texts().size(), 0u);
+    EXPECT_EQ(m.y, 30);
+    EXPECT_TRUE(findText(*d.page, "Page 4"));
+    EXPECT_EQ(gui().get("v:page"), "5");
+    EXPECT_EQ(gui().get("v:print:pages:orientation"), "-portrait -landscape -portrait -portrait");
+    // The landscape footer stands on y 694 at x 985.
+    const p::Item* num = findText(*b.page, "Page 2");
+    EXPECT_EQ(num->coords, (std::vector<double>{985, 694}));
+}
+
+TEST_F(Engine, EmptyHeaderStillDrawsItsBox) {
+    for (const char* z : {"header1", "header2", "header3"})
+        for (const char* s : {"_l", "_c", "_r"}) gui().set(std::string("pref:format:text:") + z + s, "");
+    p::Composer c(interp, job);
+    c.setup();
+    p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::Header);
+    const p::Item& box = a.page->items()[1];
+    EXPECT_EQ(box.kind, p::Item::Kind::Rectangle);
+    EXPECT_EQ(box.coords, (std::vector<double>{30, 30, 694, 40}));
+    EXPECT_EQ(a.y, 40 + 15 + 5);
+}
+
+TEST_F(Engine, TextInBoxCutsFromTheEnd) {
+    p::Composer c(interp, job);
+    c.setup();
+    p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::None);
+    double w = c.textWidth("Abcdefgh", "print:normal");
+    size_t i = c.textInBox(*a.page, "  Abcdefgh  ", 100, 100 + 5 + w, 200, "print:normal");
+    EXPECT_EQ(a.page->items()[i].text, "Abcdefgh");
+    i = c.textInBox(*a.page, "Abcdefgh", 100, 100 + 5 + w - 1, 200, "print:normal");
+    EXPECT_EQ(a.page->items()[i].text, "Abcdefg");
+    EXPECT_LE(a.page->bbox(i).x2, 100 + 5 + w - 1);
+    i = c.textInBox(*a.page, "Abcdefgh", 100, 100 + 5 + w - 1, 200, "print:normal", "right");
+    EXPECT_EQ(a.page->items()[i].text, "Abcdefg");
+    EXPECT_EQ(a.page->items()[i].anchor, p::Anchor::E);
+    // A single character that does not fit is drawn empty; centred text always fits.
+    i = c.textInBox(*a.page, "W", 100, 104, 200, "print:normal");
+    EXPECT_EQ(a.page->items()[i].text, "");
+    i = c.textInBox(*a.page, "Waltz", 100, 104, 200, "print:normal", "center");
+    EXPECT_EQ(a.page->items()[i].text, "Waltz");
+    i = c.textInBox(*a.page, " x ", 100, 300, 200, "print:normal", "left", false);
+    EXPECT_EQ(a.page->items()[i].text, " x ");
+}
+
+TEST_F(Engine, MarksWithRaisedTotals) {
+    p::Composer c(interp, job);
+    c.setup();
+    p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::None);
+    size_t before = a.page->items().size();
+    c.mark(*a.page, true, 0, 0, 100, 100, 20);
+    c.mark(*a.page, false, -1, 0, 100, 100, 20);
+    EXPECT_EQ(a.page->items().size(), before);
+    c.mark(*a.page, false, 0, 0, 100, 100, 20);
+    EXPECT_EQ(a.page->items().back().text, "0");
+    c.mark(*a.page, true, 3, 7.5, 100, 100, 20);
+    const p::Item& total = a.page->items().back();
+    const p::Item& mark = a.page->items()[a.page->items().size() - 2];
+    EXPECT_EQ(mark.text, "3");
+    EXPECT_EQ(mark.coords, (std::vector<double>{100, 111}));
+    EXPECT_EQ(total.text, "7.5");
+    EXPECT_EQ(total.fontName, "print:subscript");
+    EXPECT_EQ(total.anchor, p::Anchor::NW);
+    EXPECT_EQ(total.coords[1], 102);
+    EXPECT_EQ(total.coords[0], a.page->bbox(a.page->items().size() - 2).x2 - 1);
+}
+
+TEST_F(Engine, SignatureBoxesShrinkThenMoveToTheNextPage) {
+    gui().set("pref:print:sign", 1);
+    p::Composer c(interp, job);
+    c.setup();
+    p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::Header);
+    int hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
+    // Room for a 60-unit box but not for 70: stays on the page at 60.
+    a.y = c.layout().max - (hNormal + 10) - hBold - 65 - 1;
+    c.signatures("", p::Orientation::Portrait, a);
+    EXPECT_EQ(job.pages.size(), 1u);
+    const p::Item& box = a.page->items().back();
+    EXPECT_EQ(box.coords[3] - box.coords[1], 60);
+    // No room even for 60: a new page.
+    p::Cursor b = c.newPage("", p::Orientation::Portrait, p::HeaderMode::Header);
+    b.y = c.layout().max - 20;
+    c.signatures("", p::Orientation::Portrait, b);
+    EXPECT_EQ(job.pages.size(), 3u);
+    EXPECT_TRUE(findText(*job.pages[2], "Scrutineer"));
+    EXPECT_TRUE(findText(*job.pages[2], "Chairman"));
+}
+
+TEST_F(Engine, AdjudicatorsListSplitInHalves) {
+    qz::Record ev = qz::eventRecord(interp);
+    std::vector<std::string> js = {"A", "B", "C", "D", "E", "F", "G"};
+    ev.setList("judges", js);
+    for (const auto& j : js) ev.set("name:" + j, "Judge " + j);
+    p::Composer c(interp, job);
+    c.setup();
+    p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::Header);
+    p::Composer::ListPlacement place;
+    place.width = 300;
+    place.split = 1;
+    c.judgesBlock(p::Orientation::Portrait, {}, a, place);
+    place.split = 2;
+    c.judgesBlock(p::Orientation::Portrait, {}, a, place);
+    std::vector<std::string> texts = a.page->texts();
+    std::string joined;
+    for (const auto& t : texts) joined += t + "|";
+    EXPECT_NE(joined.find("Adjudicators|A|Judge A|B|Judge B|C|Judge C|D|Judge D|Adjudicators|E|Judge E|F|"),
+              std::string::npos)
+        << joined;
+}
+
+TEST_F(Engine, PostScriptScalesTheSurfaceOntoThePaper) {
+    p::Composer c(interp, job);
+    c.setup();
+    c.newPage("", p::Orientation::Portrait, p::HeaderMode::Header, "Café (1) \\ Ł");
+    c.newPage("", p::Orientation::Landscape, p::HeaderMode::Header);
+    std::ostringstream ps;
+    p::writePostScript(ps, job);
+    std::string s = ps.str();
+    EXPECT_EQ(s.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+    EXPECT_NE(s.find("%%Pages: 2"), std::string::npos);
+    // A4: 724 units become 595.276 points, centred on the paper.
+    EXPECT_NE(s.find("297.638 420.945 translate 0.822 -0.822 scale -362 -512 translate"), std::string::npos) << s;
+    EXPECT_NE(s.find("297.638 420.945 translate 90 rotate 0.822 -0.822 scale -512 -362 translate"), std::string::npos);
+    EXPECT_NE(s.find("(Caf\\351 \\(1\\) \\\\ \\226)"), std::string::npos);
+    std::ostringstream one;
+    p::writePostScript(one, job, 2, 2);
+    EXPECT_NE(one.str().find("%%Pages: 1"), std::string::npos);
+    EXPECT_EQ(one.str().find("%%Page: 1 "), std::string::npos);
+}
