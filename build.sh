@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table zlib1g-dev fonts-urw-base35 ghostscript
           libminizip-dev googletest libgtest-dev libbenchmark-dev xvfb xauth unzip python3)
 if [ "${1:-}" = test ]; then
-  packages+=(imagemagick chromium)
+  packages+=(imagemagick chromium poppler-utils)
 fi
 
 missing=()

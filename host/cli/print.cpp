@@ -60,12 +60,16 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         tcl::eval(interp, {"::skating::io:load", file});
         print::JobRequest request{positional[1], {}, round};
         if (!competition.empty()) {
+            for (const std::string& id : eventRecord(interp).getList("folders"))
+                if (id == competition || folderRecord(interp, id).get("label") == competition) request.folder = id;
             for (const model::CompetitionEntry& e : model::competitionEntries(interp))
-                if (e.id == competition || e.label == competition) request.folder = e.id;
+                if (request.folder.empty() && (e.id == competition || e.label == competition)) request.folder = e.id;
             if (request.folder.empty()) throw tcl::Error("no competition \"" + competition + "\" in the event");
         }
         if (request.kind == "round" && request.round.empty())
             throw tcl::Error("the job \"round\" needs --round");
+        // The options the print dialog would preset for this competition.
+        print::presetOptions(interp, request.folder);
         print::Job job;
         if (!print::jobKindAvailable(request.kind) || request.kind == "web")
             throw tcl::Error("unknown job \"" + request.kind + "\"");

@@ -412,8 +412,9 @@ void Composer::judgesBlock(Orientation orientation, std::vector<std::string> set
     Record f = folderRecord(interp_, folder_);
     const double W = p.width;
     const double letterW = std::clamp(std::floor(0.075 * W), 30.0, 50.0);
-    const double nameW = std::floor(p.scale * W) - letterW;
+    // The round columns of the extended form take the right end of the name column.
     const double roundsW = 28.0 * static_cast<double>(rounds.size());
+    const double nameW = std::max(0.0, std::floor(p.scale * W) - letterW - roundsW);
     const double total = letterW + nameW + roundsW;
     const double x0 = placeX(layout_.l, p.offset, W, total, p.justify);
     auto titleBar = [&] {

@@ -40,6 +40,7 @@ public:
     explicit EventGuard(Tcl_Interp* interp) : interp_(interp) {
         modified_ = guiRecord(interp).get("v:modified", "0");
         remember(eventRecord(interp));
+        for (const std::string& folder : eventRecord(interp).getList("folders")) remember(folderRecord(interp, folder));
         for (const model::CompetitionEntry& e : model::competitionEntries(interp)) remember(folderRecord(interp, e.id));
         Record gui = guiRecord(interp);
         for (const std::string& key : gui.keys("pref:print:*")) prefs_[key] = gui.get(key);
@@ -184,6 +185,15 @@ int judgesInSummaryPreset(Tcl_Interp* interp, const std::string& folder, bool la
 }
 
 }  // namespace
+
+void presetOptions(Tcl_Interp* interp, const std::string& folder) {
+    if (folder.empty()) return;
+    Record gui = guiRecord(interp);
+    SheetContext s = contextOf(interp, folder);
+    bool landscape = !s.subten && (s.ten || folderRecord(interp, folder).getList("dances").size() > 4);
+    gui.set("pref:print:orientation", landscape ? "-landscape" : "-portrait");
+    gui.set("pref:print:judgesInSummary", judgesInSummaryPreset(interp, folder, landscape));
+}
 
 bool jobKindAvailable(const std::string& kind) {
     static const char* const kinds[] = {"event:couples_judges", "event:judges", "result", "folder", "round",

@@ -34,6 +34,12 @@ bool jobKindAvailable(const std::string& kind);
 // Returns false when the kind composes nothing (unknown kind, no competition selected).
 bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const JobProgress& progress = {});
 
+// The options the print dialog presets on opening for the selected competition: landscape for
+// more than 4 dances or a ten-dance competition (portrait for one dance of one); adjudicators
+// in summaries off for more than 40 couples in landscape or more than 6 adjudicators in the
+// final. Writes: gui(pref:print:orientation, pref:print:judgesInSummary)
+void presetOptions(Tcl_Interp* interp, const std::string& folder);
+
 // The job's label as a file name: backslash, "/", "*" and "?" become blanks.
 std::string fileNameOf(const std::string& label);
 
