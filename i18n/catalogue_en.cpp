@@ -661,6 +661,10 @@ const CatalogueText kTexts[] = {
     {"dlg:savePdf", "PDF"},
     {"filePdf", "PDF files"},
     {"dlg:print:pdfFailed", "The PDF could not be written (Ghostscript's ps2pdf):"},
+    // Windows that this version of the program does not have yet
+    {"dlg:notAvailable", "This window is not available in this version of the program."},
+    {"dlg:notAvailable:options", "The settings window is not available in this version of the program."},
+    {"dlg:notAvailable:print", "The print window is not available in this version of the program."},
 };
 
 // Help texts alternate a text piece and its style (`blue`, `red` or `normal`).

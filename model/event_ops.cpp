@@ -1,6 +1,7 @@
 #include "model/event_ops.hpp"
 
 #include "model/couples.hpp"
+#include "model/file_save.hpp"
 #include "model/identifiers.hpp"
 #include "model/judges.hpp"
 
@@ -183,8 +184,15 @@ bool quickNew(Tcl_Interp* interp, const std::string& from, const std::string& to
               const std::string& judges) {
     int first = 0, last = 0, count = 0;
     if (!parseInt(from, first) || !parseInt(to, last) || !parseInt(judges, count)) return false;
-    guiRecord(interp).set("v:filename",
-                          quickNewFileName(interp, eventRecord(interp).get("general:title")));
+    auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    if (!within(first, kQuickCoupleMin, kQuickCoupleMax) || !within(last, kQuickCoupleMin, kQuickCoupleMax) ||
+        !within(count, kQuickJudgesMin, kQuickJudgesMax))
+        return false;
+    std::string fileName = quickNewFileName(interp, eventRecord(interp).get("general:title"));
+    Record gui = guiRecord(interp);
+    gui.set("v:filename", fileName);
+    // Proposed, not chosen: the first save asks when a file of that name already exists.
+    if (fileName != msg(interp, "noName")) gui.set(file::kProposedNameKey, fileName);
     quickCreateCouples(interp, first, last, true);
     quickCreateJudges(interp, count, true);
     markModified(interp);

@@ -74,11 +74,17 @@ std::string proposedDate(Tcl_Interp* interp, std::time_t when);
 // msg(noName)) followed by .ska.
 std::string quickNewFileName(Tcl_Interp* interp, const std::string& title);
 
+// The limits of the quick-new dialog's spin boxes: couple numbers 1 to 1,000, 1 to 26 judges.
+inline constexpr int kQuickCoupleMin = 1, kQuickCoupleMax = 1000;
+inline constexpr int kQuickJudgesMin = 1, kQuickJudgesMax = 26;
+
 // Confirming the quick-new dialog. Returns false (nothing created) when one of the three texts
-// is not an integer. Otherwise: the file name from the title, couples from..to named
+// is not an integer or lies outside its limits. Otherwise: the file name from the title (also
+// kept as the proposed name, gui(v:filename:proposed)), couples from..to named
 // "msg(Couple) <n>" (none when from > to), the judges replaced by `judges` judges A, B, ...
 // named "msg(judge) <id>", the judges sorted, the modified flag 1.
-// Reads: event(general:title)  Writes: gui(v:filename), event(couples name:* school:* judges),
+// Reads: event(general:title)  Writes: gui(v:filename, v:filename:proposed),
+//        event(couples name:* school:* judges),
 //        judgesLongMode, gui(v:modified)
 bool quickNew(Tcl_Interp* interp, const std::string& from, const std::string& to,
               const std::string& judges);

@@ -43,8 +43,8 @@ void registerFileCommands(Tcl_Interp* interp) {
         if (objv.size() == 2 &&
             (Tcl_GetIntFromObj(ip, objv[1], &mode) != TCL_OK || mode < 0 || mode > 2))
             throw tcl::Error("bad save mode \"" + arg(objv, 1) + "\": must be 0, 1 or 2");
-        guiSave(ip, fileUi(ip), static_cast<SaveMode>(mode));
-        return {};
+        // 1 when the file was written, 0 when it was not (cancelled or failed).
+        return tcl::Obj(guiSave(ip, fileUi(ip), static_cast<SaveMode>(mode)) == SaveOutcome::Saved ? 1 : 0);
     });
     tcl::defineCommand(interp, "skating::gui:check:save", [](Tcl_Interp* ip, auto objv) -> tcl::Obj {
         if (objv.size() != 1) tcl::wrongArgs(ip, objv, 1, "");

@@ -58,7 +58,13 @@ SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
     std::string noName = msg(interp, "noName");
     std::string fileName = gui.get("v:filename", noName);
 
-    if (mode == SaveMode::ChooseName || (mode == SaveMode::Save && fileName == noName)) {
+    // A name proposed from the event's title (quick-new) was never chosen by the user: when a
+    // file of that name already exists, the first save asks rather than overwrite it.
+    const bool proposedName = gui.get(kProposedNameKey) == fileName;
+    const bool proposedNameTaken = mode == SaveMode::Save && proposedName && fileName != noName &&
+                                   ::access(fileName.c_str(), F_OK) == 0;
+    bool nameChosen = false;
+    if (mode == SaveMode::ChooseName || (mode == SaveMode::Save && fileName == noName) || proposedNameTaken) {
         std::string folder, initial;
         if (fileName == noName) {
             std::error_code ec;
@@ -69,21 +75,20 @@ SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
             }
             initial = noName;
         } else {
-            folder = folderOf(fileName);
+            std::error_code ec;
+            folder = folderOf(std::filesystem::absolute(fileName, ec).generic_string());
             initial = tailOf(fileName);
         }
         auto chosen = ui.askSaveFileName(folder, initial);
         if (!chosen || chosen->empty()) return SaveOutcome::Cancelled;
         fileName = *chosen;
-        gui.set("v:filename", fileName);
-        gui.set("pref:print:html:outputdir", folderOf(fileName) + "/web");
-        ui.fileNameChanged(fileName);
+        nameChosen = true;
     }
 
     std::string target = fileName;
-    if (mode != SaveMode::ChooseName) {
-        ui.flashSaveButton(kFlashMs);
-        if (mode == SaveMode::Automatic) target = fileBase(fileName) + ".autosave.ska";
+    if (mode == SaveMode::Automatic) {
+        target = fileBase(fileName) + ".autosave.ska";
+        // The automatic save stays silent; it is tried again at the next save.
         if (!writable(folderOf(target))) return SaveOutcome::FolderNotWritable;
     }
 
@@ -91,6 +96,7 @@ SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
 
     SaveOutcome outcome = SaveOutcome::Saved;
     try {
+        // A folder that cannot be written is reported here (msg(dlg:cannotWrite)).
         if (!ioSave(interp, target, ui)) outcome = SaveOutcome::NotOpened;
     } catch (const WriteError& e) {
         if (e.error() == ENOSPC) {
@@ -116,6 +122,17 @@ SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
 
     if (gui.getInt("pref:save:auto", 0) != 0)
         rearmAutosave(interp, ui, outcome != SaveOutcome::InternalError);
+    // Only a save that wrote looks like one: the event keeps its name and stays modified
+    // otherwise, so leaving the program still asks.
+    if (outcome != SaveOutcome::Saved) return outcome;
+    if (mode != SaveMode::ChooseName) ui.flashSaveButton(kFlashMs);
+    if (nameChosen) {
+        gui.set("v:filename", fileName);
+        gui.set("pref:print:html:outputdir", folderOf(fileName) + "/web");
+        ui.fileNameChanged(fileName);
+    }
+    // The file now holds this event: later saves write it without asking.
+    if (mode != SaveMode::Automatic) gui.unset(kProposedNameKey);
     gui.set("v:modified", "0");
     return outcome;
 }

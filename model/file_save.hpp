@@ -11,32 +11,43 @@ namespace qz::file {
 
 enum class SaveMode { ChooseName = 0, Save = 1, Automatic = 2 };
 
+// gui(v:filename:proposed): the file name proposed from the event's title by the quick-new
+// dialog, until a save by the user wrote the event. While gui(v:filename) is still that name
+// and a file of that name exists, a save in mode 1 asks for the name instead of overwriting it.
+inline constexpr const char* kProposedNameKey = "v:filename:proposed";
+
 // What a save did, for the window and the tests.
 enum class SaveOutcome {
     Cancelled,        // the save dialog was cancelled: nothing changed
-    FolderNotWritable,// modes 1 and 2: the target's folder is not writable: nothing changed
+    FolderNotWritable,// mode 2: the autosave's folder is not writable: nothing changed, no box
     Saved,            // written
-    NotOpened,        // the file could not be created (the box was shown); flag cleared
+    NotOpened,        // the file could not be created (the box was shown); nothing changed
     DiskFull,         // msg(dlg:errorWrite) shown
     InternalError,    // "CRITICAL" reported, emergency file tried, automatic save not re-armed
 };
 
 // gui:save in mode `mode`:
-//  1. mode 0, or mode 1 while gui(v:filename) is msg(noName): ask for a name (in the file's
-//     folder with its name, or for an unnamed event in the working folder, or the home folder
-//     when that is not writable, with the name msg(noName)); the name becomes gui(v:filename)
-//     and gui(pref:print:html:outputdir) its folder followed by /web;
-//  2. modes 1 and 2: flash the save button 1,000 ms; the target is the file name (mode 1) or
-//     <base>.autosave.ska (mode 2); a folder that is not writable stops the save silently;
+//  1. mode 0, mode 1 while gui(v:filename) is msg(noName), or mode 1 while it is the proposed
+//     name of an existing file: ask for a name (in the file's folder with its name, or for an
+//     unnamed event in the working folder, or the home folder when that is not writable, with
+//     the name msg(noName));
+//  2. mode 2: the target is <base>.autosave.ska, and a folder that is not writable stops the
+//     automatic save silently;
 //  3. with gui(pref:save:backup) 1, outside mode 2, the previous target becomes
 //     <base>.bak.ska (replacing an older backup; a failure is ignored);
-//  4. io:save; a full disk shows msg(dlg:errorWrite); any other error reports "CRITICAL",
-//     writes the emergency file and shows msg(dlg:errorWriteBackup) with its name;
+//  4. io:save; a folder that cannot be written shows msg(dlg:cannotWrite); a full disk shows
+//     msg(dlg:errorWrite); any other error reports "CRITICAL", writes the emergency file and
+//     shows msg(dlg:errorWriteBackup) with its name;
 //  5. with gui(pref:save:auto) not 0, the pending automatic save is cancelled and, unless an
 //     internal error was reported, the next one scheduled in that many minutes;
-//  6. gui(v:modified) becomes 0.
-// Reads:  gui(v:filename, pref:save:backup, pref:save:auto, v:autosave:timer), msg(noName)
-// Writes: gui(v:filename, pref:print:html:outputdir, v:autosave:timer, v:modified)
+//  6. only when the file was written: modes 1 and 2 flash the save button 1,000 ms; a chosen
+//     name becomes gui(v:filename) and gui(pref:print:html:outputdir) its folder followed by
+//     /web; gui(v:modified) becomes 0. A save that did not write leaves the name and the
+//     modified flag as they were.
+// Reads:  gui(v:filename, v:filename:proposed, pref:save:backup, pref:save:auto,
+//         v:autosave:timer), msg(noName)
+// Writes: gui(v:filename, v:filename:proposed, pref:print:html:outputdir, v:autosave:timer,
+//         v:modified)
 SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode);
 
 // gui:check:save: true to go on. While gui(v:modified) is 1, asks msg(dlg:confirmDiscard)

@@ -434,7 +434,7 @@ void reportCannotCreate(Tcl_Interp* interp, FileUi& ui, const std::string& path,
         std::string text = msg(interp, "dlg:cannotWrite");
         auto pos = text.find("%s");
         if (pos != std::string::npos) text.replace(pos, 2, path);
-        ui.showError(msg(interp, "dlg:cannotWrite"), text);
+        ui.showError(msg(interp, "dlg:error"), text);
     } else {
         ui.showError(msg(interp, "dlg:error"), msg(interp, "dlg:cantSave") + " '" + path +
                                                    "'.\n\n(" + systemReason(error) + ")");

@@ -6,6 +6,7 @@
 #include "ui/window.hpp"
 
 #include "host/interp.hpp"
+#include "model/file_save.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -99,7 +100,7 @@ void bindShortcuts(Tcl_Interp* interp) {
         {"n", {"skating::gui:new"}},
         {"o", {"skating::gui:load"}},
         {"s", {"skating::gui:save", 1}},
-        {"t", {"skating::gui:options"}},
+        {"t", {"skating::gui:openWindow", "skating::gui:options", "dlg:notAvailable:options"}},
         {"p", {"skating::gui:print:fromToolbar"}},
         {"d", {"skating::gui:event"}},
         {"c", {"skating::folder:new"}},
@@ -134,7 +135,8 @@ void buildWindow(Tcl_Interp* interp) {
     button(interp, tb + ".new", "imgNew", "tip:new", {"skating::gui:new"});
     button(interp, tb + ".load", "imgLoad", "tip:open", {"skating::gui:load"});
     button(interp, tb + ".save", "imgSave", "tip:save", {"skating::gui:save", 0});
-    button(interp, tb + ".options", "imgOption", "tip:options", {"skating::gui:options"});
+    button(interp, tb + ".options", "imgOption", "tip:options",
+           {"skating::gui:openWindow", "skating::gui:options", "dlg:notAvailable:options"});
     tk::call(interp, {"frame", tb + ".gap2", "-width", 5});
     button(interp, tb + ".print", "imgPrint", "tip:print", {"skating::gui:print:fromToolbar"});
     for (const char* w : {".gap1", ".new", ".load", ".save", ".options", ".gap2", ".print"})
@@ -417,6 +419,15 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
                                   : gui.get("color:activeCompetition", "red")});
 }
 
+void openWindow(Tcl_Interp* interp, const std::string& command, const std::string& messageKey) {
+    if (tk::hasCommand(interp, command)) {
+        tcl::eval(interp, {command});
+        return;
+    }
+    std::string text = msg(interp, messageKey);
+    infoBox(interp, text.empty() || text == messageKey ? msg(interp, "dlg:notAvailable") : text);
+}
+
 // Exit: asks to save a modified event (or whether to quit at all), writes a modified
 // database, ends the process. Reads: gui(v:modified), gui(v:db:modified).
 // Returns false when the user stayed in the program.
@@ -425,7 +436,11 @@ bool guiExit(Tcl_Interp* interp, bool reallyExit) {
     if (gui.getInt("v:modified") == 1) {
         std::string answer = questionBox(interp, msg(interp, "dlg:modifiedSave"), "yesnocancel", "yes");
         if (answer == "cancel") return false;
-        if (answer == "yes") tcl::eval(interp, {"skating::gui:save", 0});
+        // The program ends only when the event reached its file: a cancelled dialog or a
+        // failed write keeps it open with the event as it was.
+        if (answer == "yes" &&
+            file::guiSave(interp, file::fileUi(interp), file::SaveMode::ChooseName) != file::SaveOutcome::Saved)
+            return false;
     } else {
         std::string answer = questionBox(interp, msg(interp, "dlg:reallyQuit"), "okcancel", "ok");
         if (answer != "ok") return false;
@@ -472,7 +487,15 @@ void registerMainWindowCommands(Tcl_Interp* interp) {
     });
     def("gui:print:fromToolbar", [interp](const std::vector<std::string>&) {
         guiRecord(interp).set("v:print:updateDisplay", 1);
-        callIfExists(interp, {"skating::gui:print"});
+        openWindow(interp, "skating::gui:print", "dlg:notAvailable:print");
+        return Obj();
+    });
+    // gui:openWindow command ?messageKey?: runs the command that opens a window; while this
+    // version of the program has no such window, says so in an information box.
+    def("gui:openWindow", [interp](const std::vector<std::string>& a) {
+        if (a.empty() || a.size() > 2)
+            throw tcl::Error("wrong # args: should be \"gui:openWindow command ?messageKey?\"");
+        openWindow(interp, a[0], a.size() > 1 ? a[1] : "dlg:notAvailable");
         return Obj();
     });
 }
@@ -506,6 +529,7 @@ void registerCommands(Tcl_Interp* interp) {
     registerFileCommands(interp);
     registerNewEventCommands(interp);
     registerTemplateCommands(interp);
+    registerTenDanceCommands(interp);
     registerTableCommands(interp);
     // The results site (print:html:*) for the print dialog and plug-ins.
     output::html::registerCommands(interp);

@@ -31,6 +31,22 @@ bool importPluginRegistered(Tcl_Interp* interp) {
     }
 }
 
+// What may be typed into a spin box of whole numbers from `lo` to `hi`: digits only, and a
+// value that stays within the limits (an empty field is allowed while retyping).
+bool acceptTyped(const std::string& text, int lo, int hi) {
+    if (text.empty()) return true;
+    if (text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    int v = std::stoi(text);
+    return v >= lo && v <= hi;
+}
+
+// A spin box of whole numbers bound to `variable` whose typed text stays within lo..hi.
+std::vector<Obj> numberSpinBox(const std::string& path, const char* variable, int lo, int hi) {
+    std::string check = tcl::list({"skating::gui:newQuick:acceptTyped", lo, hi}).str() + " %P";
+    return {"spinbox", path, "-from", lo, "-to", hi, "-increment", 1, "-textvariable", variable, "-width", 6,
+            "-validate", "key", "-validatecommand", check, "-invalidcommand", "bell"};
+}
+
 void closeDialog(Tcl_Interp* interp) {
     guiRecord(interp).set("v:inEdit", 0);
     tk::destroy(interp, kDialog);
@@ -82,11 +98,11 @@ void newQuickDialog(Tcl_Interp* interp) {
         {"date", msg(interp, "date"), {"entry", f + ".date", "-textvariable", tk::recordVar("event", "general:date"), "-width", 30}},
         {"title", msg(interp, "title"), {"entry", f + ".title", "-textvariable", tk::recordVar("event", "general:title"), "-width", 30}},
         {"from", msg(interp, "dlg:new:couples"),
-         {"spinbox", f + ".from", "-from", 1, "-to", 1000, "-increment", 1, "-textvariable", kFrom, "-width", 6}},
+         numberSpinBox(f + ".from", kFrom, model::kQuickCoupleMin, model::kQuickCoupleMax)},
         {"to", msg(interp, "dlg:new:couples2"),
-         {"spinbox", f + ".to", "-from", 1, "-to", 1000, "-increment", 1, "-textvariable", kTo, "-width", 6}},
+         numberSpinBox(f + ".to", kTo, model::kQuickCoupleMin, model::kQuickCoupleMax)},
         {"judges", msg(interp, "dlg:new:judges"),
-         {"spinbox", f + ".judges", "-from", 1, "-to", 26, "-increment", 1, "-textvariable", kJudges, "-width", 6}},
+         numberSpinBox(f + ".judges", kJudges, model::kQuickJudgesMin, model::kQuickJudgesMax)},
     };
     int row = 0;
     for (const Line& line : lines) {
@@ -140,13 +156,17 @@ void registerNewEventCommands(Tcl_Interp* interp) {
         if (templatesLoaded(interp)) tcl::eval(interp, {"skating::folder:template"});
         return Obj();
     });
+    def("gui:newQuick:acceptTyped", [](const std::vector<std::string>& a) {
+        if (a.size() != 3) throw tcl::Error("wrong # args: should be \"gui:newQuick:acceptTyped lo hi text\"");
+        return Obj(acceptTyped(a[2], std::stoi(a[0]), std::stoi(a[1])) ? 1 : 0);
+    });
     def("gui:newQuick:cancel", [interp](const std::vector<std::string>&) {
         closeDialog(interp);
         return Obj();
     });
     def("gui:newQuick:plugin", [interp](const std::vector<std::string>&) {
         closeDialog(interp);
-        callIfExists(interp, {"skating::plugins:import:dialog"});
+        openWindow(interp, "skating::plugins:import:dialog", "dlg:notAvailable");
         return Obj();
     });
 }

@@ -86,6 +86,84 @@ bool selectFolder(Tcl_Interp* interp, const std::string& folder, const std::stri
     return true;
 }
 
+// The page of one dance of a round: the marks (final) or crosses grid in a scrolled window,
+// and under it the final's exclusion buttons, or the preliminary round's "Take or skip",
+// "Hint" and "Heats" frames.
+// Reads: <folder>(couples:<round>, judges:<round>, couples:finale, round:<round>:nb).
+// Writes: <folder>(t:useHeats:<round>:<dance>), and through selection:skip:init
+//         <folder>(dances:<round>), gui(t:useInResult:<folder>:<round>:<dance>).
+void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std::string& folder,
+                         const std::string& round, const std::string& dance) {
+    Record record = folderRecord(interp, folder);
+    const bool final = round == "finale";
+    const int nbCouples = static_cast<int>(record.getList("couples:" + round).size());
+    const int nbJudges = static_cast<int>(record.getList("judges:" + round).size());
+    std::string sw = frame + ".sw";
+    // A large preliminary grid keeps its vertical scroll bar permanently.
+    bool bigGrid = !final && (nbCouples * nbJudges) / 17 > 15;
+    tk::call(interp, {"ScrolledWindow", sw, "-auto", bigGrid ? "horizontal" : "both", "-scrollbar", "both"});
+    tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1, "-pady", Obj("5 0")});
+    std::string bottom = frame + ".bottom";
+    tk::call(interp, {"frame", bottom});
+    tk::call(interp, {"pack", bottom, "-side", "top", "-fill", "x"});
+    if (final) {
+        callIfExists(interp, {"skating::gui:notes", sw, folder, dance});
+        std::string tf = tk::str(interp, {"TitleFrame", bottom + ".excl", "-text", msg(interp, "couplesToExclude")});
+        std::string inner = tk::str(interp, {tf, "getframe"});
+        std::vector<std::string> finalists = record.getList("couples:finale");
+        // Excluding a couple rewrites the marks of the dance (the place N-E+1 is refused,
+        // a first mark equal to it reset), so it is offered only where those marks are on
+        // screen: the final's dance display. Until that display exists the buttons stay
+        // disabled and nothing can change marks the scrutineer does not see.
+        const bool marksShown = tk::hasCommand(interp, "::skating::finale:exclusion:display");
+        for (size_t i = 0; i < finalists.size(); ++i) {
+            std::string b = inner + ".c" + std::to_string(i);
+            tk::call(interp, {"button", b, "-text", finalists[i], "-width", 5, "-bd", 1, "-state",
+                              marksShown ? "normal" : "disabled", "-command",
+                              tcl::list({"skating::gui:select:toggleExclusion", folder, dance, finalists[i]}).str()});
+            tk::call(interp, {"pack", b, "-side", "left"});
+        }
+        tk::call(interp, {"pack", tf, "-side", "left"});
+        callIfExists(interp, {"skating::finale:exclusion:display", folder, dance});
+    } else {
+        callIfExists(interp, {"skating::gui:round", sw, folder, round, dance});
+        // The check box starts from the round's own state: a dance that counts is checked.
+        callIfExists(interp, {"skating::selection:skip:init", folder, round, dance});
+        std::string keep = tk::str(interp, {"TitleFrame", bottom + ".keep", "-text", msg(interp, "keep")});
+        std::string keepIn = tk::str(interp, {keep, "getframe"});
+        tk::call(interp, {"checkbutton", keepIn + ".use", "-text", msg(interp, "useInResult"), "-variable",
+                          tk::recordVar("gui", "t:useInResult:" + folder + ":" + round + ":" + dance),
+                          "-command",
+                          tcl::list({"skating::gui:select:callIfExists", "skating::selection:skip", folder, round, dance}).str()});
+        tk::call(interp, {"pack", keepIn + ".use", "-side", "left"});
+        tk::call(interp, {"pack", keep, "-side", "left"});
+        tk::call(interp, {"frame", bottom + ".gap1", "-width", 10});
+        tk::call(interp, {"pack", bottom + ".gap1", "-side", "left"});
+        std::string hint = tk::str(interp, {"TitleFrame", bottom + ".hint", "-text", msg(interp, "hint")});
+        std::string hintIn = tk::str(interp, {hint, "getframe"});
+        bool chance = round.find('.') != std::string::npos;
+        std::string nb = record.get("round:" + round + ":nb");
+        std::string text = chance ? msg(interp, "rescue") + " " + nb + " " + msg(interp, "among") + " " +
+                                        std::to_string(nbCouples) + " " + msg(interp, "remaining")
+                                  : msg(interp, "select") + " " + nb + " " + msg(interp, "among") + " " +
+                                        std::to_string(nbCouples) + " " + msg(interp, "competing");
+        tk::call(interp, {"label", hintIn + ".text", "-text", text});
+        tk::call(interp, {"pack", hintIn + ".text", "-side", "left"});
+        tk::call(interp, {"pack", hint, "-side", "left"});
+        tk::call(interp, {"frame", bottom + ".gap2", "-width", 10});
+        tk::call(interp, {"pack", bottom + ".gap2", "-side", "left"});
+        std::string heats = tk::str(interp, {"TitleFrame", bottom + ".heats", "-text", msg(interp, "Heats")});
+        std::string heatsIn = tk::str(interp, {heats, "getframe"});
+        std::string heatsKey = "t:useHeats:" + round + ":" + dance;
+        if (!record.has(heatsKey)) record.set(heatsKey, 0);
+        tk::call(interp, {"checkbutton", heatsIn + ".active", "-text", msg(interp, "active"), "-variable",
+                          tk::recordVar(folder, heatsKey), "-command",
+                          tcl::list({"skating::gui:select:callIfExists", "skating::round:draw", folder, round, dance}).str()});
+        tk::call(interp, {"pack", heatsIn + ".active", "-side", "left"});
+        tk::call(interp, {"pack", heats, "-side", "left"});
+    }
+}
+
 // Reads: <folder>(dances), couples:names, judges:<round>, couples:<round>, levels,
 // round:<round>:nb, couples:all. Writes: couples:<round> (first round), t:useHeats:<round>:<dance>.
 bool selectRound(Tcl_Interp* interp, const std::string& folder, const std::string& round) {
@@ -106,68 +184,10 @@ bool selectRound(Tcl_Interp* interp, const std::string& folder, const std::strin
     }
     deleteAllTabs(interp);
     const bool final = round == "finale";
-    const int nbCouples = static_cast<int>(record.getList("couples:" + round).size());
-    const int nbJudges = static_cast<int>(record.getList("judges:" + round).size());
     for (const std::string& dance : dances) {
         std::string id = underscored(dance);
         insertTab(interp, id, dance, {"skating::gui:select:raiseDance", folder, round, dance});
-        std::string frame = tabFrame(interp, id);
-        std::string sw = frame + ".sw";
-        // A large preliminary grid keeps its vertical scroll bar permanently.
-        bool bigGrid = !final && (nbCouples * nbJudges) / 17 > 15;
-        tk::call(interp, {"ScrolledWindow", sw, "-auto", bigGrid ? "horizontal" : "both", "-scrollbar", "both"});
-        tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1, "-pady", Obj("5 0")});
-        std::string bottom = frame + ".bottom";
-        tk::call(interp, {"frame", bottom});
-        tk::call(interp, {"pack", bottom, "-side", "top", "-fill", "x"});
-        if (final) {
-            callIfExists(interp, {"skating::gui:notes", sw, folder, dance});
-            std::string tf = tk::str(interp, {"TitleFrame", bottom + ".excl", "-text", msg(interp, "couplesToExclude")});
-            std::string inner = tk::str(interp, {tf, "getframe"});
-            std::vector<std::string> finalists = record.getList("couples:finale");
-            for (size_t i = 0; i < finalists.size(); ++i) {
-                std::string b = inner + ".c" + std::to_string(i);
-                tk::call(interp, {"button", b, "-text", finalists[i], "-width", 5, "-bd", 1, "-command",
-                                  tcl::list({"skating::gui:select:toggleExclusion", folder, dance, finalists[i]}).str()});
-                tk::call(interp, {"pack", b, "-side", "left"});
-            }
-            tk::call(interp, {"pack", tf, "-side", "left"});
-            callIfExists(interp, {"skating::finale:exclusion:display", folder, dance});
-        } else {
-            callIfExists(interp, {"skating::gui:round", sw, folder, round, dance});
-            std::string keep = tk::str(interp, {"TitleFrame", bottom + ".keep", "-text", msg(interp, "keep")});
-            std::string keepIn = tk::str(interp, {keep, "getframe"});
-            tk::call(interp, {"checkbutton", keepIn + ".use", "-text", msg(interp, "useInResult"), "-variable",
-                              tk::recordVar("gui", "t:useInResult:" + folder + ":" + round + ":" + dance),
-                              "-command",
-                              tcl::list({"skating::gui:select:callIfExists", "skating::selection:skip", folder, round, dance}).str()});
-            tk::call(interp, {"pack", keepIn + ".use", "-side", "left"});
-            tk::call(interp, {"pack", keep, "-side", "left"});
-            tk::call(interp, {"frame", bottom + ".gap1", "-width", 10});
-            tk::call(interp, {"pack", bottom + ".gap1", "-side", "left"});
-            std::string hint = tk::str(interp, {"TitleFrame", bottom + ".hint", "-text", msg(interp, "hint")});
-            std::string hintIn = tk::str(interp, {hint, "getframe"});
-            bool chance = round.find('.') != std::string::npos;
-            std::string nb = record.get("round:" + round + ":nb");
-            std::string text = chance ? msg(interp, "rescue") + " " + nb + " " + msg(interp, "among") + " " +
-                                            std::to_string(nbCouples) + " " + msg(interp, "remaining")
-                                      : msg(interp, "select") + " " + nb + " " + msg(interp, "among") + " " +
-                                            std::to_string(nbCouples) + " " + msg(interp, "competing");
-            tk::call(interp, {"label", hintIn + ".text", "-text", text});
-            tk::call(interp, {"pack", hintIn + ".text", "-side", "left"});
-            tk::call(interp, {"pack", hint, "-side", "left"});
-            tk::call(interp, {"frame", bottom + ".gap2", "-width", 10});
-            tk::call(interp, {"pack", bottom + ".gap2", "-side", "left"});
-            std::string heats = tk::str(interp, {"TitleFrame", bottom + ".heats", "-text", msg(interp, "Heats")});
-            std::string heatsIn = tk::str(interp, {heats, "getframe"});
-            std::string heatsKey = "t:useHeats:" + round + ":" + dance;
-            if (!record.has(heatsKey)) record.set(heatsKey, 0);
-            tk::call(interp, {"checkbutton", heatsIn + ".active", "-text", msg(interp, "active"), "-variable",
-                              tk::recordVar(folder, heatsKey), "-command",
-                              tcl::list({"skating::gui:select:callIfExists", "skating::round:draw", folder, round, dance}).str()});
-            tk::call(interp, {"pack", heatsIn + ".active", "-side", "left"});
-            tk::call(interp, {"pack", heats, "-side", "left"});
-        }
+        buildRoundDancePage(interp, tabFrame(interp, id), folder, round, dance);
     }
     callIfExists(interp, {"skating::result:createTab", folder, round, "full"});
     if (final && folder.find('.') == std::string::npos && guiRecord(interp).getInt("pref:inputByJudgeInFinale", 1) == 1) {
@@ -233,9 +253,22 @@ bool selectDance(Tcl_Interp* interp, const std::string& folder, const std::strin
     gui.set("v:dance", dance);
     gui.set("v:folder", subFolderId(folder, dance));
     gui.set("v:round", "");
-    callIfExists(interp, {"skating::ten:init", folder, dance});
+    tenInit(interp, subFolderId(folder, dance), dance);
     refreshSplash(interp);
     return true;
+}
+
+// Raising the page of a dance of a round. Writes: gui(v:dance, v:judge).
+void raiseDancePage(Tcl_Interp* interp, const std::string& folder, const std::string& round,
+                    const std::string& dance) {
+    Record gui = guiRecord(interp);
+    callIfExists(interp, {"skating::fastentry:deselectAll"});
+    fastentryMode(interp, round);
+    if (round == "finale") callIfExists(interp, {"skating::notes:refresh", folder, dance});
+    gui.set("v:dance", dance);
+    gui.set("v:judge", 0);
+    callIfExists(interp, {"skating::fastentry:selectJudge"});
+    callIfExists(interp, {"skating::round:deselectAll"});
 }
 
 // The tree's selection handler. Reads and writes: gui(v:lastselection, v:folder, v:round,
@@ -421,14 +454,7 @@ void registerSelectCommands(Tcl_Interp* interp) {
     });
     def("gui:select:raiseDance", [interp, args](const std::vector<std::string>& a) {
         args(a, 3, "gui:select:raiseDance folder round dance");
-        Record gui = guiRecord(interp);
-        callIfExists(interp, {"skating::fastentry:deselectAll"});
-        fastentryMode(interp, a[1]);
-        if (a[1] == "finale") callIfExists(interp, {"skating::notes:refresh", a[0], a[2]});
-        gui.set("v:dance", a[2]);
-        gui.set("v:judge", 0);
-        callIfExists(interp, {"skating::fastentry:selectJudge"});
-        callIfExists(interp, {"skating::round:deselectAll"});
+        raiseDancePage(interp, a[0], a[1], a[2]);
         return Obj();
     });
     def("gui:select:raiseJudge", [interp](const std::vector<std::string>& a) {
@@ -438,6 +464,8 @@ void registerSelectCommands(Tcl_Interp* interp) {
         return Obj();
     });
     def("gui:select:toggleExclusion", [interp](const std::vector<std::string>& a) {
+        // Never behind the scrutineer's back: without the display of the marks, nothing.
+        if (!tk::hasCommand(interp, "::skating::finale:exclusion:display")) return Obj();
         callIfExists(interp, {"skating::finale:exclusion:toggle", a.at(0), a.at(1), a.at(2)});
         callIfExists(interp, {"skating::finale:exclusion:display", a.at(0), a.at(1)});
         return Obj();

@@ -32,6 +32,11 @@ void refreshSplash(Tcl_Interp* interp);
 // Calls an interpreter command of another layer when it exists; returns whether it did.
 bool callIfExists(Tcl_Interp* interp, const std::vector<tcl::Obj>& words, tcl::Obj* result = nullptr);
 
+// Opens a window through its command (a plain command name without arguments). A window this
+// version of the program does not have yet is announced in an information box with the text
+// msg(messageKey), or msg(dlg:notAvailable) when that key has no text; never an internal error.
+void openWindow(Tcl_Interp* interp, const std::string& command, const std::string& messageKey);
+
 // "QZ - Qzware    [file.ska]" after a file was named, "Qzware" before.
 void setTitleForFile(Tcl_Interp* interp, const std::string& fileName);
 
@@ -49,6 +54,18 @@ void registerFileCommands(Tcl_Interp* interp);
 void registerNewEventCommands(Tcl_Interp* interp);
 void registerTemplateCommands(Tcl_Interp* interp);
 void registerTableCommands(Tcl_Interp* interp);
+
+// The page of one dance of a round (marks or crosses grid and the controls under it), built
+// into `frame`; raising such a page (fast entry, v:dance, v:judge).
+void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std::string& folder,
+                         const std::string& round, const std::string& dance);
+void raiseDancePage(Tcl_Interp* interp, const std::string& folder, const std::string& round,
+                    const std::string& dance);
+// The notebook of a dance of a ten-dance competition (ten:init), for its sub-competition.
+void tenInit(Tcl_Interp* interp, const std::string& sub, const std::string& dance);
+// The states and colours of that notebook's round and result tabs (ten:rounds:check).
+void tenRoundsCheck(Tcl_Interp* interp, const std::string& sub, const std::string& dance);
+void registerTenDanceCommands(Tcl_Interp* interp);
 
 // The start screen (gui:splash:init).
 void drawSplash(Tcl_Interp* interp);

@@ -84,8 +84,10 @@ TEST_F(EventOpsTest, quickNewWithStartAfterEndCreatesOnlyJudges) {
     EXPECT_EQ(tcl::getVar(interp, "::judgesLongMode"), "0");
 }
 
-TEST_F(EventOpsTest, quickNewRefusesTextThatIsNotAnInteger) {
-    for (auto [from, to, judges] : {std::tuple{"a", "3", "2"}, {"1", "", "2"}, {"1", "3", "2.5"}}) {
+TEST_F(EventOpsTest, quickNewRefusesTextThatIsNotAnIntegerOrOutsideItsLimits) {
+    for (auto [from, to, judges] : {std::tuple{"a", "3", "2"}, {"1", "", "2"}, {"1", "3", "2.5"},
+                                    {"1", "1500", "5"}, {"0", "20", "5"}, {"1001", "20", "5"},
+                                    {"1", "20", "27"}, {"1", "20", "0"}}) {
         EXPECT_FALSE(quickNew(interp, from, to, judges)) << from << " " << to << " " << judges;
     }
     EXPECT_TRUE(event().getList("couples").empty());

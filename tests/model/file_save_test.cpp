@@ -155,14 +155,78 @@ TEST_F(FileSaveTest, CancelledDialogChangesNothing) {
     EXPECT_FALSE(fs::exists(dir / "cup.ska"));
 }
 
-TEST_F(FileSaveTest, FolderThatIsNotWritableStopsSilently) {
-    for (SaveMode mode : {SaveMode::Save, SaveMode::Automatic}) {
-        gui().set("v:filename", (dir / "missing" / "cup.ska").string());
-        EXPECT_EQ(save(mode), SaveOutcome::FolderNotWritable);
+// A save that did not write never looks like one that did: the save the user asked for shows
+// why, nothing flashes, and the event keeps its name and stays modified. Only the automatic
+// save stays silent.
+TEST_F(FileSaveTest, SaveIntoAFolderThatCannotBeWrittenSaysSoAndKeepsTheEventModified) {
+    const std::string unwritable = (dir / "missing" / "cup.ska").string();
+    struct Case {
+        SaveMode mode;
+        std::string fileName;        // the event's name before the save
+        std::string chosen;          // the save dialog's answer
+        SaveOutcome outcome;
+        bool box;
+    };
+    const std::string named = (dir / "cup.ska").string();
+    for (const Case& c : {Case{SaveMode::Save, unwritable, "", SaveOutcome::NotOpened, true},
+                          Case{SaveMode::ChooseName, named, unwritable, SaveOutcome::NotOpened, true},
+                          Case{SaveMode::Save, msg(interp, "noName"), unwritable, SaveOutcome::NotOpened, true},
+                          Case{SaveMode::Automatic, unwritable, "", SaveOutcome::FolderNotWritable, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        ui.log.clear();
+        gui().set("v:modified", "1");
+        gui().set("v:filename", c.fileName);
+        gui().set("pref:print:html:outputdir", "/before/web");
+        if (!c.chosen.empty()) ui.saveFileName = c.chosen;
+        EXPECT_EQ(save(c.mode), c.outcome);
+        auto errors = ui.entries("error: ");
+        if (c.box) {
+            std::string text = msg(interp, "dlg:cannotWrite");
+            text.replace(text.find("%s"), 2, unwritable);
+            EXPECT_EQ(errors, (std::vector<std::string>{"error: " + msg(interp, "dlg:error") + ": " + text}));
+        } else {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_TRUE(ui.entries("schedule: ").empty());
+        }
+        EXPECT_TRUE(ui.entries("flash: ").empty());
+        EXPECT_TRUE(ui.entries("filename: ").empty());
+        EXPECT_EQ(gui().get("v:filename"), c.fileName);
+        EXPECT_EQ(gui().get("pref:print:html:outputdir"), "/before/web");
         EXPECT_EQ(gui().get("v:modified"), "1");
-        EXPECT_TRUE(ui.entries("error: ").empty());
-        EXPECT_TRUE(ui.entries("schedule: ").empty());
+        EXPECT_FALSE(fs::exists(unwritable));
     }
+}
+
+// The name proposed from the title by quick-new is not the user's choice: an existing file of
+// that name is never overwritten without asking.
+TEST_F(FileSaveTest, ProposedNameOfAnExistingFileIsAskedForBeforeTheFirstSave) {
+    fs::current_path(dir);
+    std::ofstream("Spring Cup.ska") << "another event";
+    gui().set("v:filename", "Spring Cup.ska");
+    gui().set(file::kProposedNameKey, "Spring Cup.ska");
+    ui.saveFileName.reset();  // the dialog is cancelled
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::Cancelled);
+    EXPECT_EQ(ui.entries("dialog: "), (std::vector<std::string>{"dialog: " + dir.generic_string() + " Spring Cup.ska"}));
+    EXPECT_EQ(readFile(dir / "Spring Cup.ska"), "another event");
+    EXPECT_EQ(gui().get("v:modified"), "1");
+
+    ui.saveFileName = (dir / "Spring Cup 2.ska").string();
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::Saved);
+    EXPECT_EQ(readFile(dir / "Spring Cup.ska"), "another event");
+    EXPECT_EQ(gui().get("v:filename"), (dir / "Spring Cup 2.ska").string());
+    // Once the event has its own file, Ctrl+S writes it without asking.
+    ui.log.clear();
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::Saved);
+    EXPECT_TRUE(ui.entries("dialog: ").empty());
+
+    // A proposed name without a file of that name is written at once, and is then the event's.
+    ui.log.clear();
+    gui().set("v:filename", "Autumn Cup.ska");
+    gui().set(file::kProposedNameKey, "Autumn Cup.ska");
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::Saved);
+    EXPECT_TRUE(ui.entries("dialog: ").empty());
+    EXPECT_TRUE(fs::exists(dir / "Autumn Cup.ska"));
+    EXPECT_FALSE(gui().has(file::kProposedNameKey));
 }
 
 TEST_F(FileSaveTest, InternalErrorReportsCriticalWritesTheEmergencyFileAndStopsAutosave) {
@@ -181,7 +245,7 @@ TEST_F(FileSaveTest, InternalErrorReportsCriticalWritesTheEmergencyFileAndStopsA
     EXPECT_EQ(ui.entries("cancel: ").size(), 1u);
     EXPECT_TRUE(ui.entries("schedule: ").empty());
     EXPECT_EQ(gui().get("v:autosave:timer"), "-1");
-    EXPECT_EQ(gui().get("v:modified"), "0");
+    EXPECT_EQ(gui().get("v:modified"), "1");  // the event's file was not written
 
     EXPECT_EQ(save(SaveMode::Save), SaveOutcome::InternalError);
     EXPECT_TRUE(fs::exists(dir / "cup.save2.ska"));

@@ -242,7 +242,8 @@ TEST_F(FileWriterTest, SaveIntoAFolderThatIsNotWritableShowsTheBoxAndRaisesNothi
     ASSERT_EQ(ui.entries("error: ").size(), 1u);
     std::string expected = msg(interp, "dlg:cannotWrite");
     if (auto p = expected.find("%s"); p != std::string::npos) expected.replace(p, 2, target);
-    EXPECT_EQ(ui.log[0], "error: " + msg(interp, "dlg:cannotWrite") + ": " + expected);
+    // Titled like every error box, never with the raw text of the message.
+    EXPECT_EQ(ui.log[0], "error: " + msg(interp, "dlg:error") + ": " + expected);
     EXPECT_FALSE(fs::exists(target));
 }
 

@@ -56,6 +56,60 @@ TEST_F(CreationTest, quickNewRefusesValuesThatAreNotWholeNumbers) {
     EXPECT_EQ(guiRecord(interp).get("v:inEdit"), "0");
 }
 
+// Typed into the spin boxes as a scrutineer types: a digit that would leave the limits (1 to
+// 1,000 couples, 1 to 26 adjudicators) is refused with a bell.
+TEST_F(CreationTest, quickNewSpinBoxesKeepTypedNumbersInsideTheirLimits) {
+    setTemplates({});
+    eval({"skating::gui:newQuick:dialog"});
+    script("update");
+    auto type = [&](const std::string& field, const std::string& keys) {
+        const std::string w = ".quickNew.f." + field;
+        script("focus -force " + w + "; " + w + " selection range 0 end; update");
+        eval({w, "delete", 0, "end"});
+        for (char k : keys) script("event generate " + w + " <Key-" + std::string(1, k) + ">; update");
+        return eval({w, "get"});
+    };
+    EXPECT_EQ(type("judges", "0"), "");
+    EXPECT_EQ(type("judges", "27"), "2");
+    EXPECT_EQ(type("judges", "26"), "26");
+    EXPECT_EQ(type("to", "1500"), "150");
+    EXPECT_EQ(type("from", "x1"), "1");
+    EXPECT_EQ(tcl::getVar(interp, "::skating::quickJudges"), "26");
+    EXPECT_EQ(tcl::getVar(interp, "::skating::quickCouplesTo"), "150");
+    // A value set around the spin box is still refused when confirming.
+    tcl::setVar(interp, "::skating::quickJudges", tcl::Obj(27));
+    EXPECT_EQ(eval({"skating::gui:newQuick:doit"}), "0");
+    EXPECT_TRUE(eventRecord(interp).getList("judges").empty());
+}
+
+// The title of a quick-new event names its file; a file of that name already in the folder is
+// never replaced by the first Ctrl+S without asking.
+TEST_F(CreationTest, quickNewTitleOfAnExistingFileAsksAtTheFirstSave) {
+    fs::path dir = fs::temp_directory_path() / ("qz-ui-quick-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    std::ofstream(dir / "Spring Cup.ska") << "another event";
+    setTemplates({});
+    eval({"skating::gui:newQuick:dialog"});
+    eventRecord(interp).set("general:title", "Spring Cup");
+    answerTreeEdit("");
+    eval({"skating::gui:newQuick:doit"});
+    pumpAll();
+    EXPECT_EQ(guiRecord(interp).get("v:filename"), "Spring Cup.ska");
+    script("focus -force .top; update");
+    script("event generate .top <Control-Key-s>; update");  // the save dialog is cancelled
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(dialogs[0].initialFile, "Spring Cup.ska");
+    std::ifstream in(dir / "Spring Cup.ska");
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "another event");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+    fs::current_path(cwd);
+    fs::remove_all(dir);
+}
+
 TEST_F(CreationTest, chooserPreselectsExistingCompetitionsAndAppliesTheChanges) {
     eval({"skating::gui:load", fixture("small.ska")});
     setTemplates({"Juniors {Waltz Tango} {type STD} normal", "Adults {{Cha Cha} Rumba} {type LAT} normal",

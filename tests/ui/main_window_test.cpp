@@ -207,11 +207,38 @@ TEST_F(MainWindowTest, exitAsksAndSavesAModifiedEventWithTheSaveButtonsSave) {
     EXPECT_EQ(boxes.back().message, msg(interp, "dlg:modifiedSave"));
     EXPECT_EQ(boxes.back().type, "yesnocancel");
 
+    // Yes, then the save dialog is cancelled: the program stays open with the event as it was.
     answers = {"yes"};
-    eval({"skating::gui:exit"});  // the save dialog is cancelled but the program still ends
+    eval({"skating::gui:exit"});
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(script("info exists ::exited"), "0");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+
+    // Yes, then a folder that cannot be written: the box says so, the program stays open.
+    boxes.clear();
+    answers = {"yes"};
+    const std::string unwritable = "/proc/qz-cannot-write/event.ska";
+    fileAnswers = {unwritable};
+    eval({"skating::gui:exit"});
+    ASSERT_EQ(boxes.size(), 2u);
+    std::string text = msg(interp, "dlg:cannotWrite");
+    text.replace(text.find("%s"), 2, unwritable);
+    EXPECT_EQ(boxes[1].title, msg(interp, "dlg:error"));
+    EXPECT_EQ(boxes[1].message, text);
+    EXPECT_EQ(script("info exists ::exited"), "0");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+    EXPECT_EQ(guiRecord(interp).get("v:filename"), fixture("small.ska"));
+
+    // Yes and a written file: the program ends.
+    fs::path dir = fs::temp_directory_path() / ("qz-ui-exit-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    answers = {"yes"};
+    fileAnswers = {(dir / "saved.ska").string()};
+    eval({"skating::gui:exit"});
+    EXPECT_TRUE(fs::exists(dir / "saved.ska"));
     EXPECT_EQ(script("info exists ::exited"), "1");
+    fs::remove_all(dir);
 
     script("unset ::exited");
     guiRecord(interp).set("v:modified", 0);
@@ -234,6 +261,36 @@ TEST_F(MainWindowTest, eventManagementShowsTheEventTabsAndClearsTheSelection) {
     EXPECT_TRUE(eval({tree(), "selection", "get"}).empty());
 }
 
+// A window not built yet: its button and shortcut say so in an information box, never an
+// internal error; once its command exists they open it.
+TEST_F(MainWindowTest, windowsNotBuiltYetAreAnnouncedAndOpenOnceTheyExist) {
+    ASSERT_EQ(script("info commands ::skating::gui:options"), "");
+    script("proc ::bgerror args { set ::internal $args }");
+    const std::string tb = guiRecord(interp).get("w:tb");
+    struct Case {
+        std::string action, messageKey;
+    };
+    script("focus -force .top; update");
+    for (const Case& c : {Case{"event generate .top <Control-Key-t>", "dlg:notAvailable:options"},
+                          Case{tb + ".options invoke", "dlg:notAvailable:options"},
+                          Case{tb + ".print invoke", "dlg:notAvailable:print"}}) {
+        SCOPED_TRACE(c.action);
+        boxes.clear();
+        script(c.action + "; update");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, msg(interp, "dlg:information"));
+        EXPECT_EQ(boxes[0].message, msg(interp, c.messageKey));
+        EXPECT_NE(boxes[0].message, c.messageKey);
+    }
+    EXPECT_EQ(script("info exists ::internal"), "0");
+    boxes.clear();
+    script("proc ::skating::gui:options {} { incr ::opened }");
+    script("event generate .top <Control-Key-t>; update");
+    eval({tb + ".options", "invoke"});
+    EXPECT_EQ(script("set ::opened"), "2");
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(MainWindowTest, shortcutsRunTheirCommandsButNotInsideTextFields) {
     script("proc ::skating::gui:options {} { incr ::options }");
     script("set ::options 0");
@@ -249,6 +306,36 @@ TEST_F(MainWindowTest, shortcutsRunTheirCommandsButNotInsideTextFields) {
     EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
 }
 
+
+// Ctrl+S and the toolbar's button into a folder that cannot be written: the box names the
+// file, nothing flashes, and the event stays modified.
+TEST_F(MainWindowTest, saveIntoAFolderThatCannotBeWrittenNeverLooksLikeASave) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    const std::string unwritable = "/proc/qz-cannot-write/event.ska";
+    guiRecord(interp).set("v:filename", unwritable);
+    guiRecord(interp).set("v:modified", 1);
+    const std::string button = guiRecord(interp).get("w:tb") + ".save";
+    const std::string normal = eval({button, "cget", "-background"});
+    std::string text = msg(interp, "dlg:cannotWrite");
+    text.replace(text.find("%s"), 2, unwritable);
+    script("focus -force .top; update");
+    script("event generate .top <Control-Key-s>; update");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, msg(interp, "dlg:error"));
+    EXPECT_EQ(boxes[0].message, text);
+    EXPECT_EQ(eval({button, "cget", "-background"}), normal);
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+    // The toolbar's button asks for a name; a refused folder keeps the event's name.
+    fileAnswers = {unwritable};
+    guiRecord(interp).set("v:filename", fixture("small.ska"));
+    eval({button, "invoke"});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].title, msg(interp, "dlg:error"));
+    EXPECT_EQ(boxes[1].message, text);
+    EXPECT_EQ(guiRecord(interp).get("v:filename"), fixture("small.ska"));
+    EXPECT_EQ(eval({"wm", "title", ".top"}), "QZ - Qzware    [small.ska]");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+}
 
 TEST_F(MainWindowTest, saveUnderItsNameFlashesTheSaveButtonAndArmsTheAutomaticSave) {
     fs::path dir = fs::temp_directory_path() / ("qz-ui-flash-" + std::to_string(::getpid()));

@@ -1,0 +1,100 @@
+// What the notebook shows for a round or a dance selected in the tree, driven as a scrutineer
+// does: clicks in the tree and on the controls of the tabs.
+#include "ui_fixture.hpp"
+
+namespace qz::ui::testing {
+namespace {
+
+class RoundTabsTest : public UiTest {
+protected:
+    std::string demo() { return std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"; }
+    std::string notebook() { return guiRecord(interp).get("w:notebook"); }
+    std::string frameOf(const std::string& tab) { return eval({notebook(), "getframe", tab}); }
+};
+
+// The buttons under "Couples to exclude" would rewrite the marks of the dance (the exclusion
+// rules reset marks) while the marks are not on screen: they are disabled until the final's
+// display shows what they change.
+TEST_F(RoundTabsTest, exclusionButtonsOfAFinalChangeNoMarkWhileTheMarksAreNotShown) {
+    eval({"skating::gui:load", demo()});
+    Record folder = folderRecord(interp, "folder7");
+    ASSERT_EQ(folder.get("label"), "Rising Star Standard");
+    std::map<std::string, std::string> before;
+    for (const std::string& couple : folder.getList("couples:finale"))
+        before[couple] = folder.get("notes:finale:" + couple + ":Waltz");
+    ASSERT_EQ(before["203"], "4 2 5 3 3 3 3");
+
+    eval({"skating::gui:select", 1, "folder7.finale"});
+    ASSERT_EQ(eval({notebook(), "raise"}), "Waltz");
+    const std::string inner = eval({frameOf("Waltz") + ".bottom.excl", "getframe"});
+    const std::string button = inner + ".c0";
+    ASSERT_EQ(eval({button, "cget", "-text"}), "203");
+    EXPECT_EQ(eval({button, "cget", "-state"}), "disabled");
+    // Two clicks, through the pointer as the scrutineer would, and through the widget.
+    script("update");
+    for (int i = 0; i < 2; ++i) {
+        script("event generate " + button + " <Enter>; event generate " + button +
+               " <ButtonPress-1> -x 5 -y 5; event generate " + button + " <ButtonRelease-1> -x 5 -y 5; update");
+        eval({button, "invoke"});
+    }
+    for (const auto& [couple, marks] : before) EXPECT_EQ(folder.get("notes:finale:" + couple + ":Waltz"), marks) << couple;
+    EXPECT_TRUE(folder.getList("exclusion:finale:Waltz").empty());
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
+}
+
+// Each dance of a ten-dance competition is a competition of its own: selecting it shows that
+// dance's set-up tabs, one tab per round and its result, never the start screen.
+TEST_F(RoundTabsTest, aDanceOfATenDanceCompetitionShowsItsOwnTabs) {
+    eval({"skating::gui:load", demo()});
+    eval({"skating::gui:select", 1, "folder9.Waltz"});
+    const std::string nb = notebook();
+    EXPECT_EQ(pages(), (std::vector<std::string>{"couples", "rounds", "judges", "finale", "result"}));
+    EXPECT_EQ(eval({"winfo", "ismapped", nb + ".splash"}), "0");
+    Record gui = guiRecord(interp);
+    EXPECT_EQ(gui.get("v:folder"), "folder9.Waltz");
+    EXPECT_EQ(gui.get("v:dance"), "Waltz");
+    EXPECT_EQ(tcl::getVar(interp, "::skating::displayRound"), "Waltz");
+    EXPECT_EQ(eval({nb, "itemcget", "couples", "-background"}), "#bfd3ff");
+    EXPECT_EQ(eval({nb, "itemcget", "finale", "-text"}), "Finale");
+    // The final is complete: its result is offered, in green, and shown first.
+    EXPECT_EQ(eval({nb, "itemcget", "result", "-state"}), "normal");
+    EXPECT_EQ(eval({nb, "itemcget", "result", "-background"}), "#adf3b1");
+    EXPECT_EQ(eval({nb, "raise"}), "result");
+    // Raising the final's tab makes it the round worked on, with its dance page.
+    eval({nb, "raise", "finale"});
+    script("update");
+    EXPECT_EQ(gui.get("v:round"), "finale");
+    EXPECT_EQ(eval({"winfo", "exists", frameOf("finale") + ".bottom.excl"}), "1");
+
+    // A dance without couples or adjudicators: its final and result are disabled, and the
+    // couples tab, where the scrutineer starts, is raised.
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"skating::gui:select", 1, "folder3.Cha_Cha"});
+    EXPECT_EQ(pages(), (std::vector<std::string>{"couples", "rounds", "judges", "finale", "result"}));
+    EXPECT_EQ(eval({nb, "itemcget", "finale", "-state"}), "disabled");
+    EXPECT_EQ(eval({nb, "itemcget", "result", "-state"}), "disabled");
+    EXPECT_EQ(eval({nb, "itemcget", "result", "-background"}), "#f3b4ad");
+    EXPECT_EQ(eval({nb, "raise"}), "couples");
+    EXPECT_EQ(guiRecord(interp).get("v:folder"), "folder3.Cha Cha");
+}
+
+// "Dance used in result computation" starts from the round's own list of counted dances.
+TEST_F(RoundTabsTest, theCheckBoxOfAPreliminaryRoundStartsCheckedForADanceThatCounts) {
+    eval({"skating::gui:load", demo()});
+    Record folder = folderRecord(interp, "folder7");
+    folder.setList("dances:semi", {"Waltz", "Slow Foxtrot"});  // the Tango is left out
+    eval({"skating::gui:select", 1, "folder7.quarter"});
+    eval({"skating::gui:select", 1, "folder7.semi"});
+    ASSERT_EQ(pages().front(), "Waltz");
+    for (const auto& [tab, checked] : std::vector<std::pair<std::string, std::string>>{
+             {"Waltz", "1"}, {"Tango", "0"}, {"Slow_Foxtrot", "1"}}) {
+        SCOPED_TRACE(tab);
+        const std::string keep = eval({frameOf(tab) + ".bottom.keep", "getframe"});
+        const std::string variable = eval({keep + ".use", "cget", "-variable"});
+        EXPECT_EQ(tcl::getVar(interp, variable), checked);
+        EXPECT_EQ(eval({keep + ".use", "cget", "-onvalue"}), "1");
+    }
+}
+
+}  // namespace
+}  // namespace qz::ui::testing
