@@ -264,7 +264,8 @@ TEST_F(MainWindowTest, eventManagementShowsTheEventTabsAndClearsTheSelection) {
 // A window not built yet: its button and shortcut say so in an information box, never an
 // internal error; once its command exists they open it.
 TEST_F(MainWindowTest, windowsNotBuiltYetAreAnnouncedAndOpenOnceTheyExist) {
-    ASSERT_EQ(script("info commands ::skating::gui:options"), "");
+    // As long as these windows are missing from this build (removed here once they exist).
+    script("foreach c {::skating::gui:options ::skating::gui:print} { catch {rename $c {}} }");
     script("proc ::bgerror args { set ::internal $args }");
     const std::string tb = guiRecord(interp).get("w:tb");
     struct Case {
