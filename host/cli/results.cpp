@@ -1,13 +1,13 @@
 // qzcli results: computes, as the program does when it shows a result page, the final and the
 // complete ranking of every competition of a file, and prints them for a person or as JSON.
-// The computation is the engine's (class:dances, class:result, class:folder, class:round);
-// this file only decides what is complete and lays the values out.
+// The values and the completeness rule are the results model's (scoring/records/results_model.hpp);
+// this file only lays them out.
 #include "host/cli/results.hpp"
 
 #include "model/file_reader.hpp"
 #include "model/file_ui.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_result.hpp"
+#include "scoring/records/results_model.hpp"
 #include "scoring/types.hpp"
 
 #include <iomanip>
@@ -20,13 +20,7 @@ namespace qz::cli {
 
 namespace {
 
-// Why a competition has no result yet: the first round (or final dance) that is not complete.
-struct Incomplete {
-    std::string round;  // round id, or "" for a ten-dance overall result
-    std::string dance;  // the incomplete dance, or ""
-    std::string reason;
-};
-
+// What this command prints of one competition, in the records' text forms.
 struct FinalTable {
     std::vector<std::string> couples;
     std::vector<std::string> dances;
@@ -45,85 +39,30 @@ struct CompetitionResult {
     std::map<std::string, std::string> roundNames;
 };
 
-bool ok(Tcl_Interp* interp, std::initializer_list<tcl::Obj> words) {
-    return tcl::eval(interp, words).str() == "1";
-}
-
-std::vector<std::vector<std::string>> itemsOf(const tcl::Obj& list) {
-    std::vector<std::vector<std::string>> out;
-    for (const auto& item : tcl::elements(list)) {
-        std::vector<std::string> words;
-        for (const auto& w : tcl::elements(item)) words.push_back(w.str());
-        out.push_back(std::move(words));
-    }
+std::vector<std::string> texts(const std::vector<scoring::Place>& values) {
+    std::vector<std::string> out;
+    for (auto v : values) out.push_back(placeText(v));
     return out;
 }
 
-// The first round of the plan that is not complete, or nullopt when the final can be computed.
-std::optional<Incomplete> findIncomplete(Tcl_Interp* interp, Record& f) {
-    auto levels = f.getList("levels");
-    if (f.getList("couples:all").empty()) return Incomplete{"", "", "no couples"};
-    if (levels.empty()) return Incomplete{"", "", "no round plan"};
-    for (const auto& r : levels) {
-        if (!f.has("couples:" + r) && r != levels.front())
-            return Incomplete{r, "", "couples not selected"};
-        if (r == "finale") {
-            if (f.getList("couples:finale").empty()) return Incomplete{r, "", "couples not selected"};
-            for (const auto& d : f.getList("dances"))
-                if (!ok(interp, {"skating::check:dance", f.name(), d})) return Incomplete{r, d, "marks incomplete"};
-            continue;
-        }
-        for (const auto& d : engine::roundDances(f, r))
-            if (!engine::checkRound(f, d, r)) {
-                // A round validated before its marks were changed still gives its couples on.
-                std::string next;
-                for (std::size_t i = 0; i + 1 < levels.size(); ++i)
-                    if (levels[i] == r) next = levels[i + 1];
-                if (!next.empty() && f.has("couples:" + next)) break;
-                return Incomplete{r, d, "marks incomplete"};
-            }
+CompetitionResult fromModel(const CompetitionResults& m) {
+    CompetitionResult c{m.id, m.label, m.mode, m.dance, m.incomplete, {}, {}, {}, m.overallDances, {}, m.roundNames};
+    if (m.complete() && m.final) {
+        const FinalResults& fin = *m.final;
+        FinalTable t;
+        t.couples = fin.couples;
+        t.dances = fin.danceNames;
+        for (const auto& d : fin.dances) t.places.push_back(texts(d.places));
+        t.totals = texts(fin.totals);
+        t.result = texts(fin.places);
+        for (int r : fin.rules) t.rules.push_back(std::to_string(r));
+        c.final = std::move(t);
+        for (const auto& i : m.ranking)
+            c.ranking.push_back({i.couple, placeText(i.first), i.round, placeText(i.last), placeText(i.place)});
     }
-    return std::nullopt;
-}
-
-CompetitionResult normalResult(Tcl_Interp* interp, const std::string& id) {
-    Record f = folderRecord(interp, id);
-    CompetitionResult c{id, f.get("label"), "normal", "", {}, {}, {}, {}, {}, {}, {}};
-    for (const auto& r : f.getList("levels")) c.roundNames[r] = f.get("round:" + r + ":name", r);
-    c.incomplete = findIncomplete(interp, f);
-    if (c.incomplete) return c;
-    c.ranking = itemsOf(tcl::eval(interp, {"skating::class:folder:normal", id}));
-    if (c.ranking.empty()) {
-        c.incomplete = Incomplete{"finale", "", "final result not computable"};
-        return c;
-    }
-    FinalTable t;
-    t.couples = f.getList("couples:finale");
-    t.dances = f.getList("dances");
-    t.places.assign(t.dances.size(), {});
-    for (const auto& couple : t.couples) {
-        auto places = f.getList("places:" + couple);
-        for (std::size_t d = 0; d < t.dances.size(); ++d) t.places[d].push_back(d < places.size() ? places[d] : "");
-    }
-    t.totals = f.getList("totals");
-    t.result = f.getList("result");
-    t.rules = f.getList("rules");
-    c.final = std::move(t);
-    return c;
-}
-
-CompetitionResult tenResult(Tcl_Interp* interp, const std::string& id) {
-    Record f = folderRecord(interp, id);
-    CompetitionResult c{id, f.get("label"), "ten", "", {}, {}, {}, {}, {}, {}, {}};
-    for (const auto& d : f.getList("dances")) {
-        CompetitionResult sub = normalResult(interp, subFolderId(id, d));
-        sub.dance = d;
-        if (sub.incomplete && !c.incomplete) c.incomplete = Incomplete{"", d, "dance incomplete"};
-        c.subs.push_back(std::move(sub));
-    }
-    if (c.incomplete) return c;
-    c.overall = itemsOf(tcl::eval(interp, {"skating::class:folder", id}));
-    c.overallDances = f.has("v:overall:dances") ? f.getList("v:overall:dances") : f.getList("dances");
+    for (const auto& o : m.overall)
+        c.overall.push_back({o.couple, placeText(o.place), placeText(o.sum), tcl::joinList(texts(o.places))});
+    for (const auto& sub : m.subs) c.subs.push_back(fromModel(sub));
     return c;
 }
 
@@ -322,10 +261,8 @@ int ResultsCommand::run(const std::vector<std::string>& args, std::ostream& out,
             Tcl_DeleteInterp(interp);
             return 1;
         }
-        for (const auto& id : eventRecord(interp).getList("folders")) {
-            Record f = folderRecord(interp, id);
-            results.push_back(f.get("mode", "normal") == "ten" ? tenResult(interp, id) : normalResult(interp, id));
-        }
+        for (const auto& id : eventRecord(interp).getList("folders"))
+            results.push_back(fromModel(competitionResults(interp, id)));
     } catch (const std::exception& e) {
         err << "qzcli results: " << path << ": " << e.what() << "\n";
         Tcl_DeleteInterp(interp);

@@ -1,0 +1,364 @@
+#include "scoring/records/results_model.hpp"
+
+#include "model/identifiers.hpp"
+#include "model/record.hpp"
+#include "scoring/final_result.hpp"
+#include "scoring/qualification.hpp"
+#include "scoring/records/final_dance.hpp"
+#include "scoring/records/round_keys.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace qz {
+
+using scoring::Place;
+
+double RoundCouple::mark(std::size_t dance, std::size_t judge) const {
+    if (dance >= marks.size() || judge >= marks[dance].size()) return 0;
+    return marks[dance][judge];
+}
+
+const RoundCouple* RoundResults::row(const std::string& couple) const {
+    for (const auto& r : rows)
+        if (r.couple == couple) return &r;
+    return nullptr;
+}
+
+int RoundResults::countedIndex(const std::string& dance) const {
+    for (std::size_t i = 0; i < dances.size(); ++i)
+        if (dances[i] == dance) return static_cast<int>(i);
+    return -1;
+}
+
+bool FinalDanceResults::isExcluded(const std::string& couple) const {
+    return std::find(excluded.begin(), excluded.end(), couple) != excluded.end();
+}
+
+std::vector<Place> FinalResults::dancePlaces(std::size_t couple) const {
+    std::vector<Place> out;
+    out.reserve(dances.size());
+    for (const auto& d : dances) out.push_back(couple < d.places.size() ? d.places[couple] : 0);
+    return out;
+}
+
+int FinalResults::index(const std::string& couple) const {
+    for (std::size_t i = 0; i < couples.size(); ++i)
+        if (couples[i] == couple) return static_cast<int>(i);
+    return -1;
+}
+
+const RoundResults* CompetitionResults::round(const std::string& id) const {
+    for (const auto& r : rounds)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+const scoring::RankingItem* CompetitionResults::rankingOf(const std::string& couple) const {
+    for (const auto& item : ranking)
+        if (item.couple == couple) return &item;
+    return nullptr;
+}
+
+namespace {
+
+using engine::contains;
+
+// One marks list as the round needs it twice: as the core's crosses (a mark that is no whole
+// number counts by its integer part, anything else as 0) and as the value shown.
+struct MarksRow {
+    bool present = false;
+    std::vector<int> crosses;
+    std::vector<double> values;
+};
+
+MarksRow readCrosses(const Record& folder, const std::string& key) {
+    MarksRow row;
+    tcl::Obj o = folder.getObj(key);
+    if (!o) return row;
+    row.present = true;
+    int n = 0;
+    Tcl_Obj** items = nullptr;
+    if (Tcl_ListObjGetElements(nullptr, o.get(), &n, &items) != TCL_OK) return row;
+    row.crosses.resize(static_cast<std::size_t>(n));
+    row.values.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int v = 0;
+        double d = 0;
+        if (Tcl_GetIntFromObj(nullptr, items[i], &v) == TCL_OK) {
+            d = v;
+        } else if (Tcl_GetDoubleFromObj(nullptr, items[i], &d) == TCL_OK) {
+            v = static_cast<int>(d);
+        } else {
+            d = 0;
+        }
+        row.crosses[static_cast<std::size_t>(i)] = v;
+        row.values[static_cast<std::size_t>(i)] = d;
+    }
+    return row;
+}
+
+// Couples listed in startIn: of a round after `round` in levels: prequalified for it.
+std::unordered_set<std::string> prequalifiedFor(const Record& folder, const std::vector<std::string>& levels,
+                                                const std::string& round) {
+    std::unordered_set<std::string> out;
+    auto at = std::find(levels.begin(), levels.end(), round);
+    if (at == levels.end()) return out;
+    for (auto it = at + 1; it != levels.end(); ++it)
+        for (auto& c : folder.getList(engine::startInKey(*it))) out.insert(std::move(c));
+    return out;
+}
+
+// A preliminary round: marks of every dance of the competition, completeness of the counted
+// dances (every adjudicator gave the required number of crosses; a dance without any marks
+// list is incomplete), the round result and each couple's qualification.
+RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
+                        const std::vector<std::string>& dances, const std::string& round) {
+    RoundResults r;
+    r.id = round;
+    r.name = f.get(engine::roundKey(round, "name"), round);
+    r.selected = f.has(engine::couplesKey(round));
+    r.couples = f.getList(engine::couplesKey(round));
+    r.judges = f.getList(engine::judgesKey(round));
+    r.dances = f.has(engine::dancesKey(round)) ? f.getList(engine::dancesKey(round)) : dances;
+    r.required = f.getInt(engine::roundKey(round, "nb"));
+    r.next = engine::nextInLevels(levels, round);
+    r.nextSelected = !r.next.empty() && f.has(engine::couplesKey(r.next));
+    const std::string secondChance = round + ".2";
+    r.split = f.get(engine::roundKey(round, "split")) == "1" && f.has(engine::couplesKey(secondChance));
+
+    // Where each counted dance's marks are among the dances read for display.
+    std::vector<std::string> read = dances;
+    std::vector<std::size_t> countedAt;
+    for (const auto& d : r.dances) {
+        auto it = std::find(read.begin(), read.end(), d);
+        if (it == read.end()) {
+            read.push_back(d);
+            it = read.end() - 1;
+        }
+        countedAt.push_back(static_cast<std::size_t>(it - read.begin()));
+    }
+
+    const auto prequalified = prequalifiedFor(f, levels, round);
+    const std::size_t judges = r.judges.size();
+    std::vector<scoring::CrossesTable> tables(r.dances.size());
+    std::vector<bool> anyList(r.dances.size(), false);
+    std::vector<scoring::CoupleCrosses> input;
+    input.reserve(r.couples.size());
+    r.rows.reserve(r.couples.size());
+    for (const auto& c : r.couples) {
+        RoundCouple row;
+        row.couple = c;
+        row.prequalified = prequalified.count(c) > 0;
+        std::vector<MarksRow> lists;
+        lists.reserve(read.size());
+        for (const auto& d : read) lists.push_back(readCrosses(f, engine::notesKey(round, c, d)));
+        scoring::CoupleCrosses cc{c, row.prequalified, {}};
+        cc.dances.reserve(r.dances.size());
+        for (std::size_t k = 0; k < r.dances.size(); ++k) {
+            MarksRow& m = lists[countedAt[k]];
+            if (m.present) {
+                anyList[k] = true;
+                tables[k].push_back(m.crosses);
+                cc.dances.push_back(m.crosses);
+            } else {
+                cc.dances.emplace_back(judges, 0);
+            }
+        }
+        input.push_back(std::move(cc));
+        for (std::size_t d = 0; d < dances.size(); ++d) row.marks.push_back(std::move(lists[d].values));
+        r.rows.push_back(std::move(row));
+    }
+    for (std::size_t k = 0; k < r.dances.size(); ++k) {
+        if (!anyList[k] || !scoring::crossesComplete(tables[k], judges, r.required)) {
+            r.incompleteDance = r.dances[k];
+            break;
+        }
+    }
+
+    const scoring::RoundResult result = scoring::computeRoundResult(input);
+    std::unordered_map<std::string, const scoring::RoundResultItem*> byCouple;
+    for (const auto& item : result) byCouple.emplace(item.couple, &item);
+    const std::vector<std::string> nextCouples = r.nextSelected ? f.getList(engine::couplesKey(r.next))
+                                                                : std::vector<std::string>{};
+    const std::vector<std::string> secondChanceCouples =
+        r.split ? f.getList(engine::couplesKey(secondChance)) : std::vector<std::string>{};
+    for (auto& row : r.rows) {
+        if (auto it = byCouple.find(row.couple); it != byCouple.end()) {
+            row.total = it->second->total;
+            row.subtotals = it->second->subtotals;
+        }
+        if (!r.nextSelected) row.qualified = Qualified::Undecided;
+        else if (row.prequalified) row.qualified = Qualified::Prequalified;
+        else if (r.split) row.qualified = contains(secondChanceCouples, row.couple) ? Qualified::SecondChance : Qualified::Yes;
+        else row.qualified = contains(nextCouples, row.couple) ? Qualified::Yes : Qualified::No;
+    }
+    r.result = result;
+    return r;
+}
+
+// The final when it can be placed: couples and adjudicators, and every dance complete.
+std::optional<FinalResults> buildFinal(const Record& f, const std::vector<std::string>& dances) {
+    FinalResults out;
+    out.couples = f.getList(engine::couplesKey("finale"));
+    out.judges = f.getList(engine::judgesKey("finale"));
+    if (out.couples.empty() || out.judges.empty()) return std::nullopt;
+    out.danceNames = dances;
+    for (const auto& d : dances)
+        if (!engine::checkDance(f, d)) return std::nullopt;
+
+    scoring::FinalInput in;
+    in.places.resize(out.couples.size());
+    in.combined.resize(out.couples.size());
+    for (const auto& d : dances) {
+        engine::FinalDance marks = engine::readFinalDance(f, d);
+        scoring::DancePlacing placing = scoring::placeDance(marks.marks, static_cast<int>(marks.judges.size()));
+        FinalDanceResults dr;
+        dr.dance = d;
+        dr.excluded = f.getList(id::exclusionKey(d));
+        for (std::size_t c = 0; c < out.couples.size(); ++c) {
+            in.places[c].push_back(placing.places[c]);
+            in.combined[c].insert(in.combined[c].end(), marks.marks[c].begin(), marks.marks[c].end());
+        }
+        dr.marks = std::move(marks.marks);
+        dr.places = std::move(placing.places);
+        dr.explanations = std::move(placing.explanations);
+        out.dances.push_back(std::move(dr));
+    }
+    scoring::FinalResult result = scoring::computeFinalResult(in);
+    out.totals = std::move(result.totals);
+    out.places = std::move(result.result);
+    out.rules = std::move(result.rules);
+    out.ruleExplanations = std::move(result.explanations);
+    return out;
+}
+
+CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
+    Record f = folderRecord(interp, id);
+    CompetitionResults c;
+    c.id = id;
+    c.label = f.get("label");
+    c.mode = "normal";
+    c.dances = f.getList("dances");
+    c.levels = f.getList("levels");
+    for (const auto& r : c.levels) c.roundNames[r] = f.get(engine::roundKey(r, "name"), r);
+    for (const auto& r : c.levels) {
+        if (r == "finale") continue;
+        c.rounds.push_back(buildRound(f, c.levels, c.dances, r));
+    }
+    c.final = buildFinal(f, c.dances);
+    if (c.final) {
+        std::vector<scoring::RankedRound> fromLast;
+        for (auto it = c.rounds.rbegin(); it != c.rounds.rend(); ++it)
+            if (it->selected) fromLast.push_back({it->id, it->result});
+        c.ranking = scoring::completeRanking(c.final->couples, c.final->places, fromLast);
+    }
+
+    // The one completeness rule: the first step of the round plan that is not complete.
+    auto incomplete = [&]() -> std::optional<Incomplete> {
+        if (f.getList(engine::couplesKey("all")).empty()) return Incomplete{"", "", "no couples"};
+        if (c.levels.empty()) return Incomplete{"", "", "no round plan"};
+        for (const auto& r : c.levels) {
+            if (r == "finale") {
+                if (f.getList(engine::couplesKey("finale")).empty()) return Incomplete{r, "", "couples not selected"};
+                for (const auto& d : c.dances)
+                    if (!engine::checkDance(f, d)) return Incomplete{r, d, "marks incomplete"};
+                continue;
+            }
+            const RoundResults* round = c.round(r);
+            if (!round->selected && r != c.levels.front()) return Incomplete{r, "", "couples not selected"};
+            // A round decided by the couples of the next one stays decided.
+            if (!round->incompleteDance.empty() && !round->nextSelected)
+                return Incomplete{r, round->incompleteDance, "marks incomplete"};
+        }
+        if (!c.final) return Incomplete{"finale", "", "final result not computable"};
+        return std::nullopt;
+    };
+    c.incomplete = incomplete();
+    return c;
+}
+
+CompetitionResults tenResults(Tcl_Interp* interp, const std::string& id, const ResultsOptions& options) {
+    Record f = folderRecord(interp, id);
+    CompetitionResults c;
+    c.id = id;
+    c.label = f.get("label");
+    c.mode = "ten";
+    c.dances = f.getList("dances");
+    for (const auto& d : c.dances) {
+        CompetitionResults sub = normalResults(interp, subFolderId(id, d));
+        sub.dance = d;
+        if (!sub.complete() && !c.incomplete) c.incomplete = Incomplete{"", d, "dance incomplete"};
+        c.subs.push_back(std::move(sub));
+    }
+    if (c.dances.empty()) c.incomplete = Incomplete{"", "", "no dances"};
+    if (c.incomplete) return c;
+
+    // Counted dances: the user's choice in the order chosen, without dances since taken out of
+    // the competition; every dance when nothing (left) is chosen.
+    if (!options.countAllDances) {
+        for (const auto& d : f.getList("v:overall:dances"))
+            if (contains(c.dances, d) && !contains(c.overallDances, d)) c.overallDances.push_back(d);
+    }
+    if (c.overallDances.empty()) c.overallDances = c.dances;
+
+    std::vector<std::vector<scoring::DanceRanking>> perDance;
+    std::vector<scoring::DanceFinal> finals;
+    for (const auto& d : c.overallDances) {
+        const CompetitionResults& sub = c.subs[static_cast<std::size_t>(
+            std::find(c.dances.begin(), c.dances.end(), d) - c.dances.begin())];
+        std::vector<scoring::DanceRanking> ranking;
+        for (const auto& item : sub.ranking) {
+            scoring::DanceRanking r;
+            r.couple = item.couple;
+            r.place = item.first;
+            r.item = {item.couple, placeText(item.first), item.round, placeText(item.last), placeText(item.place)};
+            ranking.push_back(std::move(r));
+        }
+        std::stable_sort(ranking.begin(), ranking.end(),
+                         [](const auto& a, const auto& b) { return scoring::coupleLess(a.couple, b.couple); });
+        perDance.push_back(std::move(ranking));
+
+        // Rule 11 of the overall result reads each dance's final marks of that dance.
+        scoring::DanceFinal fin;
+        const FinalResults& sf = *sub.final;
+        fin.couples = sf.couples;
+        fin.judges = static_cast<int>(sf.judges.size());
+        auto at = std::find(sf.danceNames.begin(), sf.danceNames.end(), d);
+        if (at != sf.danceNames.end()) {
+            fin.marks = sf.dances[static_cast<std::size_t>(at - sf.danceNames.begin())].marks;
+        } else {
+            fin.marks = engine::readFinalDance(folderRecord(interp, sub.id), d).marks;
+        }
+        finals.push_back(std::move(fin));
+    }
+    scoring::TenDancePlaces places = scoring::tenDancePlaces(perDance);
+    scoring::FinalInput in;
+    in.places = places.places;
+    for (std::size_t k = 0; k < places.couples.size(); ++k)
+        in.combined.push_back(scoring::tenCombinedDance(places.couples[k], places.places[k], finals));
+    const scoring::FinalResult result = scoring::computeFinalResult(in);
+
+    std::vector<std::size_t> order(places.couples.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return result.result[a] < result.result[b]; });
+    for (std::size_t k : order)
+        c.overall.push_back({places.couples[k], result.result[k], result.totals[k], places.places[k]});
+    c.overallRankings = std::move(places.rankings);
+    return c;
+}
+
+}  // namespace
+
+CompetitionResults competitionResults(Tcl_Interp* interp, const std::string& id, const ResultsOptions& options) {
+    if (folderRecord(interp, id).get("mode", "normal") == "ten") return tenResults(interp, id, options);
+    return normalResults(interp, id);
+}
+
+std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id) {
+    return competitionResults(interp, id).incomplete;
+}
+
+}  // namespace qz

@@ -1,0 +1,194 @@
+// The results model: the same values as the engine's interpreter commands, nothing written to
+// the records, and one completeness rule.
+#include "host/interp.hpp"
+#include "model/file_reader.hpp"
+#include "model/file_ui.hpp"
+#include "model/record.hpp"
+#include "scoring/records/results_model.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+// Every element of every array of the namespace `skating`, to see that nothing changed.
+std::map<std::string, std::string> snapshot(Tcl_Interp* interp) {
+    std::map<std::string, std::string> out;
+    for (const auto& var : tcl::elements(tcl::eval(interp, {"info", "vars", "::skating::*"}))) {
+        if (tcl::eval(interp, {"array", "exists", var}).str() != "1") continue;
+        auto pairs = tcl::elements(tcl::eval(interp, {"array", "get", var}));
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) out[var.str() + "(" + pairs[i].str() + ")"] = pairs[i + 1].str();
+    }
+    return out;
+}
+
+Words texts(const std::vector<scoring::Place>& values) {
+    Words out;
+    for (auto v : values) out.push_back(placeText(v));
+    return out;
+}
+
+class DemoResults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        interp = host::createInterpreter("test", {});
+        file::HeadlessFileUi ui;
+        ASSERT_TRUE(file::ioLoad(interp, (fs::path(QZ_SOURCE_DIR) / "examples/demo.ska").string(), ui).opened);
+    }
+    void TearDown() override { Tcl_DeleteInterp(interp); }
+    Tcl_Interp* interp = nullptr;
+};
+
+TEST_F(DemoResults, buildingTheModelWritesNothing) {
+    auto before = snapshot(interp);
+    for (const auto& id : eventRecord(interp).getList("folders")) {
+        competitionResults(interp, id);
+        competitionResults(interp, id, {true});
+    }
+    EXPECT_EQ(snapshot(interp), before);
+}
+
+// The model and the interpreter commands plug-ins call (class:folder, class:finale and the
+// keys they write) give the same final, explanation values and complete ranking.
+TEST_F(DemoResults, agreesWithTheEngineCommandsOfEveryCompetition) {
+    int finals = 0, tens = 0;
+    for (const auto& id : eventRecord(interp).getList("folders")) {
+        CompetitionResults r = competitionResults(interp, id);
+        Record f = folderRecord(interp, id);
+        if (r.mode == "ten") {
+            if (!r.complete()) continue;
+            ++tens;
+            Words expected, got;
+            for (const auto& item : tcl::elements(tcl::eval(interp, {"skating::class:folder", id}))) expected.push_back(item.str());
+            for (const auto& o : r.overall)
+                got.push_back(tcl::joinList({o.couple, placeText(o.place), placeText(o.sum), tcl::joinList(texts(o.places))}));
+            EXPECT_EQ(got, expected) << id;
+            continue;
+        }
+        if (!r.final) continue;
+        ++finals;
+        Words ranking;
+        for (const auto& item : tcl::elements(tcl::eval(interp, {"skating::class:folder", id}))) ranking.push_back(item.str());
+        Words got;
+        for (const auto& i : r.ranking)
+            got.push_back(tcl::joinList({i.couple, placeText(i.first), i.round, placeText(i.last), placeText(i.place)}));
+        EXPECT_EQ(got, ranking) << id;
+
+        const FinalResults& fin = *r.final;
+        EXPECT_EQ(texts(fin.totals), f.getList("totals")) << id;
+        EXPECT_EQ(texts(fin.places), f.getList("result")) << id;
+        Words rules;
+        for (int rule : fin.rules) rules.push_back(std::to_string(rule));
+        EXPECT_EQ(rules, f.getList("rules")) << id;
+        for (std::size_t c = 0; c < fin.couples.size(); ++c) {
+            const std::string& couple = fin.couples[c];
+            EXPECT_EQ(texts(fin.dancePlaces(c)), f.getList("places:" + couple));
+            for (const auto& d : fin.dances) {
+                EXPECT_EQ(texts(d.explanations[c].markPlus), f.getList("prt:" + d.dance + ":mark+:" + couple));
+                EXPECT_EQ(texts(d.explanations[c].markTotal), f.getList("prt:" + d.dance + ":marktotal:" + couple));
+            }
+            for (const auto& [counter, lists] : fin.ruleExplanations) {
+                std::string key = "prt:__" + std::to_string(counter) + "__:mark+:" + couple;
+                if (lists[c].markPlus.empty()) EXPECT_FALSE(f.has(key)) << key;
+                else EXPECT_EQ(texts(lists[c].markPlus), f.getList(key)) << key;
+            }
+        }
+        for (const auto& round : r.rounds) {
+            if (!round.selected) continue;
+            for (const auto& item : tcl::elements(f.getObj("result:" + round.id))) {
+                auto words = tcl::splitList(item.str());
+                const RoundCouple* row = round.row(words.at(0));
+                ASSERT_NE(row, nullptr);
+                EXPECT_EQ(std::to_string(row->total), words.at(1));
+            }
+        }
+    }
+    EXPECT_EQ(finals, 7);
+    EXPECT_EQ(tens, 1);
+}
+
+// A competition of 8 couples, semi-final (4 go on) and a final of 4, built step by step.
+class Completeness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        interp = host::createInterpreter("test", {});
+        f = folderRecord(interp, "folder1");
+        eventRecord(interp).setList("folders", {"folder1"});
+        f.set("mode", "normal");
+        f.set("label", "Test");
+        f.setList("dances", {"Waltz", "Tango"});
+        f.setList("levels", {"semi", "finale"});
+        f.setList("couples:all", {"1", "2", "3", "4", "5", "6", "7", "8"});
+        f.setList("couples:names", {"1", "2", "3", "4", "5", "6", "7", "8"});
+        f.setList("couples:semi", {"1", "2", "3", "4", "5", "6", "7", "8"});
+        f.setList("judges:semi", {"A", "B", "C"});
+        f.set("round:semi:nb", "4");
+    }
+    void TearDown() override { Tcl_DeleteInterp(interp); }
+    void semiMarks(const std::string& dance) {
+        for (int c = 1; c <= 8; ++c) {
+            std::string x = c <= 4 ? "1" : "0";
+            f.setList("notes:semi:" + std::to_string(c) + ":" + dance, {x, x, x});
+        }
+    }
+    void finalMarks(const std::string& dance) {
+        for (int c = 1; c <= 4; ++c) {
+            std::string p = std::to_string(c);
+            f.setList("notes:finale:" + std::to_string(c) + ":" + dance, {p, p, p});
+        }
+    }
+    std::string incomplete() {
+        auto i = competitionResults(interp, "folder1").incomplete;
+        return i ? i->round + "/" + i->dance + "/" + i->reason : "complete";
+    }
+    Tcl_Interp* interp = nullptr;
+    Record f{nullptr, "folder1"};
+};
+
+TEST_F(Completeness, namesTheFirstStepOfThePlanThatIsNotDone) {
+    EXPECT_EQ(incomplete(), "semi/Waltz/marks incomplete");
+    semiMarks("Waltz");
+    EXPECT_EQ(incomplete(), "semi/Tango/marks incomplete");
+    semiMarks("Tango");
+    EXPECT_EQ(incomplete(), "finale//couples not selected");
+    f.setList("couples:finale", {"1", "2", "3", "4"});
+    f.setList("judges:finale", {"A", "B", "C"});
+    EXPECT_EQ(incomplete(), "finale/Waltz/marks incomplete");
+    finalMarks("Waltz");
+    finalMarks("Tango");
+    EXPECT_EQ(incomplete(), "complete");
+
+    // A semi-final already decided stays decided when a mark is taken back.
+    f.setList("notes:semi:1:Tango", {"0", "1", "1"});
+    CompetitionResults r = competitionResults(interp, "folder1");
+    EXPECT_TRUE(r.complete());
+    const RoundResults* semi = r.round("semi");
+    ASSERT_NE(semi, nullptr);
+    EXPECT_EQ(semi->incompleteDance, "Tango");
+    EXPECT_TRUE(semi->available());
+    EXPECT_EQ(semi->row("1")->qualified, Qualified::Yes);
+    EXPECT_EQ(semi->row("5")->qualified, Qualified::No);
+    EXPECT_EQ(semi->row("1")->total, 5);
+    EXPECT_EQ(semi->row("1")->subtotals, (std::vector<long>{3, 2}));
+    EXPECT_EQ(r.ranking.size(), 8u);
+    EXPECT_EQ(r.rankingOf("6")->round, "semi");
+    EXPECT_EQ(r.rankingOf("6")->first, 5);
+    EXPECT_EQ(r.rankingOf("6")->last, 8);
+}
+
+TEST_F(Completeness, competitionsWithoutCouplesOrPlan) {
+    f.setList("couples:all", {});
+    EXPECT_EQ(incomplete(), "//no couples");
+    f.setList("couples:all", {"1"});
+    f.setList("levels", {});
+    EXPECT_EQ(incomplete(), "//no round plan");
+}
+
+}  // namespace
+}  // namespace qz
