@@ -25,6 +25,34 @@ std::string selectedFolder(Tcl_Interp* interp) {
     return splitNode(selected.front()).first;
 }
 
+// Scrolls the tree so that a competition's line and the lines of its rounds are wholly in view,
+// the labels shown from their start. The tree only scrolls by whole lines and takes a line
+// partly shown for a visible one, so the line after the last one wanted is brought in view too.
+void showNode(Tcl_Interp* interp, const std::string& node) {
+    const std::string tree = treePath(interp);
+    tk::update(interp, true);  // the tree draws the new lines and its scroll region
+    std::vector<std::string> lines = tcl::splitList(tk::str(interp, {tree, "nodes", node}));
+    std::string last = lines.empty() ? node : lines.back();
+    std::vector<std::string> root = tcl::splitList(tk::str(interp, {tree, "nodes", "root"}));
+    auto after = std::find(root.begin(), root.end(), node);
+    if (after != root.end() && after + 1 != root.end()) last = *(after + 1);
+    const std::string canvas = tree + ".c";
+    tk::call(interp, {tree, "see", last});
+    // Whole lines: one more step while the last wanted line is cut by the bottom edge.
+    auto bottomOf = [&](const std::string& n) {
+        std::vector<std::string> box = tcl::splitList(tk::str(interp, {canvas, "bbox", "n:" + n}));
+        return box.size() == 4 ? std::stod(box[3]) : 0.0;
+    };
+    const std::string wanted = lines.empty() ? node : lines.back();
+    for (int i = 0; i < 3; ++i) {
+        double visibleBottom = std::stod(tk::str(interp, {canvas, "canvasy", tk::str(interp, {"winfo", "height", canvas})}));
+        if (bottomOf(wanted) <= visibleBottom) break;
+        tk::call(interp, {canvas, "yview", "scroll", 1, "units"});
+    }
+    tk::call(interp, {tree, "see", node});
+    tk::call(interp, {tree, "xview", "moveto", 0});
+}
+
 }  // namespace
 
 // Reads: <folder>(mode). Inserts the tree node, then generates the rounds (mode create), which
@@ -58,11 +86,12 @@ void folderNewInTree(Tcl_Interp* interp) {
     std::string id = model::folderNew(interp);
     folderAdd(interp, id, folderRecord(interp, id).get("label"));
     if (!mainWindowExists(interp)) return;
-    tk::call(interp, {treePath(interp), "see", id});
+    showNode(interp, id);
     tcl::eval(interp, {"skating::gui:select", 0, id});
     // The label is edited once the program is idle, the new node then being drawn.
     tk::afterIdle(interp, [interp, id] {
         if (!mainWindowExists(interp) || tk::str(interp, {treePath(interp), "exists", id}) != "1") return;
+        showNode(interp, id);
         tcl::eval(interp, {"skating::gui:popup:rename", id});
     });
 }

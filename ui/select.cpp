@@ -32,14 +32,26 @@ void fastentryMode(Tcl_Interp* interp, const std::string& mode) {
     callIfExists(interp, {"skating::fastentry:mode", mode});
 }
 
-// The round's name as the round plan gives it (rounds:getName), or its id.
+// The round's name as the tree shows it: the stored name (typed by the scrutineer, or the
+// first/second-chance form), else the plan's name (rounds:getName), else its id.
 std::string roundName(Tcl_Interp* interp, const std::string& folder, const std::string& round) {
+    Record record = folderRecord(interp, folder);
+    if (record.has("round:" + round + ":name")) return record.get("round:" + round + ":name");
     Obj r;
     try {
         if (callIfExists(interp, {"skating::rounds:getName", folder, round}, &r)) return r.str();
     } catch (const tcl::Error&) {
     }
     return folderRecord(interp, folder).get("round:" + round + ":name", round);
+}
+
+// Renames a round in place (manage:rounds:editName); the toolbar shows the new name when the
+// round is the one selected. Reads: gui(v:lastselection), <folder>(label, round:<round>:name).
+void renameRound(Tcl_Interp* interp, const std::string& node) {
+    auto [folder, round] = splitNode(node);
+    callIfExists(interp, {"skating::manage:rounds:editName", folder, round});
+    if (guiRecord(interp).get("v:lastselection") == node)
+        setDisplay(interp, folderRecord(interp, folder).get("label"), roundName(interp, folder, round));
 }
 
 }  // namespace
@@ -129,6 +141,10 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         callIfExists(interp, {"skating::gui:round", sw, folder, round, dance});
         // The check box starts from the round's own state: a dance that counts is checked.
         callIfExists(interp, {"skating::selection:skip:init", folder, round, dance});
+        // The three frames stand in a row that wraps onto further lines when the tab is too
+        // narrow for them (a wide tree pane), so none is cut off at the right edge. The line
+        // frames come first: a window packed into a sibling must lie above it.
+        for (const char* row : {".r0", ".r1", ".r2"}) tk::call(interp, {"frame", bottom + row});
         std::string keep = tk::str(interp, {"TitleFrame", bottom + ".keep", "-text", msg(interp, "keep")});
         std::string keepIn = tk::str(interp, {keep, "getframe"});
         tk::call(interp, {"checkbutton", keepIn + ".use", "-text", msg(interp, "useInResult"), "-variable",
@@ -136,9 +152,6 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
                           "-command",
                           tcl::list({"skating::gui:select:callIfExists", "skating::selection:skip", folder, round, dance}).str()});
         tk::call(interp, {"pack", keepIn + ".use", "-side", "left"});
-        tk::call(interp, {"pack", keep, "-side", "left"});
-        tk::call(interp, {"frame", bottom + ".gap1", "-width", 10});
-        tk::call(interp, {"pack", bottom + ".gap1", "-side", "left"});
         std::string hint = tk::str(interp, {"TitleFrame", bottom + ".hint", "-text", msg(interp, "hint")});
         std::string hintIn = tk::str(interp, {hint, "getframe"});
         bool chance = round.find('.') != std::string::npos;
@@ -149,9 +162,6 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
                                         std::to_string(nbCouples) + " " + msg(interp, "competing");
         tk::call(interp, {"label", hintIn + ".text", "-text", text});
         tk::call(interp, {"pack", hintIn + ".text", "-side", "left"});
-        tk::call(interp, {"pack", hint, "-side", "left"});
-        tk::call(interp, {"frame", bottom + ".gap2", "-width", 10});
-        tk::call(interp, {"pack", bottom + ".gap2", "-side", "left"});
         std::string heats = tk::str(interp, {"TitleFrame", bottom + ".heats", "-text", msg(interp, "Heats")});
         std::string heatsIn = tk::str(interp, {heats, "getframe"});
         std::string heatsKey = "t:useHeats:" + round + ":" + dance;
@@ -160,7 +170,9 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
                           tk::recordVar(folder, heatsKey), "-command",
                           tcl::list({"skating::gui:select:callIfExists", "skating::round:draw", folder, round, dance}).str()});
         tk::call(interp, {"pack", heatsIn + ".active", "-side", "left"});
-        tk::call(interp, {"pack", heats, "-side", "left"});
+        const std::vector<Obj> flow = {"skating::gui:select:flow", bottom, tcl::list({keep, hint, heats})};
+        tcl::eval(interp, flow);
+        tk::bindScript(interp, bottom, "<Configure>", tcl::list(flow).str());
     }
 }
 
@@ -258,6 +270,39 @@ bool selectDance(Tcl_Interp* interp, const std::string& folder, const std::strin
     return true;
 }
 
+// Lays `items` out from the left in lines inside `container` (its frames .r0, .r1, .r2), 10
+// pixels apart, starting a new line where the next item would pass the right edge. Items
+// keep their order; nothing is moved again while the lines stay the same.
+void flowItems(Tcl_Interp* interp, const std::string& container, const std::vector<std::string>& items) {
+    constexpr int kGap = 10;
+    int width = tk::integer(interp, {"winfo", "width", container});
+    if (width <= 1) width = tk::integer(interp, {"winfo", "reqwidth", container});
+    std::vector<int> line(items.size(), 0);
+    int x = 0, current = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        int w = tk::integer(interp, {"winfo", "reqwidth", items[i]});
+        if (x > 0 && x + w > width && current < 2) {
+            ++current;
+            x = 0;
+        }
+        line[i] = current;
+        x += w + kGap;
+    }
+    std::string layout;
+    for (int l : line) layout += std::to_string(l);
+    const bool placed = !items.empty() && tk::str(interp, {"winfo", "manager", items.front()}) == "pack";
+    if (placed && tcl::getVar(interp, "::skating::flow(" + container + ")") == layout) return;
+    tcl::setVar(interp, "::skating::flow(" + container + ")", Obj(layout));
+    for (const std::string& item : items) tk::call(interp, {"pack", "forget", item});
+    for (int l = 0; l < 3; ++l) tk::call(interp, {"pack", "forget", container + ".r" + std::to_string(l)});
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::string row = container + ".r" + std::to_string(line[i]);
+        tk::call(interp, {"pack", items[i], "-in", row, "-side", "left", "-padx", tcl::list({0, kGap})});
+    }
+    for (int l = 0; l <= current; ++l)
+        tk::call(interp, {"pack", container + ".r" + std::to_string(l), "-side", "top", "-anchor", "w"});
+}
+
 // Raising the page of a dance of a round. Writes: gui(v:dance, v:judge).
 void raiseDancePage(Tcl_Interp* interp, const std::string& folder, const std::string& round,
                     const std::string& dance) {
@@ -294,10 +339,7 @@ void guiSelect(Tcl_Interp* interp, int clicks, const std::string& node) {
         tk::after(interp, 500, [interp, type, node] {
             if (clickMark()) return;
             if (type == "folder") tcl::eval(interp, {"skating::gui:tree:edit", node});
-            else {
-                auto [folder, round] = splitNode(node);
-                callIfExists(interp, {"skating::manage:rounds:editName", folder, round});
-            }
+            else renameRound(interp, node);
         });
     }
     auto [folder, round] = splitNode(node);
@@ -423,10 +465,7 @@ void registerSelectCommands(Tcl_Interp* interp) {
         clickMark() = false;
         std::vector<std::string> data = tcl::splitList(nodeData(interp, node));
         if (!data.empty() && data[0] == "folder") treeEdit(interp, node);
-        else {
-            auto [folder, round] = splitNode(node);
-            callIfExists(interp, {"skating::manage:rounds:editName", folder, round});
-        }
+        else renameRound(interp, node);
         return Obj();
     });
     def("gui:popup:atPointer", [interp](const std::vector<std::string>& a) {
@@ -450,6 +489,11 @@ void registerSelectCommands(Tcl_Interp* interp) {
         fastentryMode(interp, "init:couples");
         std::string frame = tabFrame(interp, "couples");
         tk::call(interp, {"focus", frame});
+        return Obj();
+    });
+    def("gui:select:flow", [interp, args](const std::vector<std::string>& a) {
+        args(a, 2, "gui:select:flow container items");
+        if (tk::exists(interp, a[0])) flowItems(interp, a[0], tcl::splitList(a[1]));
         return Obj();
     });
     def("gui:select:raiseDance", [interp, args](const std::vector<std::string>& a) {

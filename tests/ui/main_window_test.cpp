@@ -29,6 +29,53 @@ TEST_F(MainWindowTest, newCompetitionFromTheToolbarIsCreatedSelectedAndRenamedIn
     EXPECT_EQ(eval({gui.get("w:notebook"), "raise"}), "dances");
 }
 
+// In a tree longer than its window, Ctrl+C scrolls the new competition, its rounds and the
+// editor of its name into view before the name is typed.
+TEST_F(MainWindowTest, newCompetitionInALongTreeIsScrolledIntoViewBeforeItsNameIsEdited) {
+    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
+    eval({"wm", "geometry", ".top", "800x600+0+0"});
+    script("update");
+    const std::string canvas = tree() + ".c";
+    // The node's whole line, in the tree's canvas, lies inside the visible part of the canvas.
+    auto fullyVisible = [&](const std::string& node) {
+        std::vector<std::string> box = tcl::splitList(eval({canvas, "bbox", "n:" + node}));
+        if (box.size() != 4) return false;
+        double top = std::stod(eval({canvas, "canvasy", 0}));
+        double bottom = std::stod(eval({canvas, "canvasy", eval({"winfo", "height", canvas})}));
+        double left = std::stod(eval({canvas, "canvasx", 0}));
+        return std::stod(box[1]) >= top && std::stod(box[3]) <= bottom && std::stod(box[0]) >= left;
+    };
+    script(R"(proc ::watchEditor {} {
+                  set t [set ::skating::gui(w:tree)]
+                  if {[winfo exists $t.edit.edit] && [winfo ismapped $t.edit.edit]} {
+                      set e $t.edit.edit
+                      set c $t.c
+                      set ::editor [list [winfo rooty $e] [expr {[winfo rooty $e] + [winfo height $e]}] \
+                          [winfo rooty $c] [expr {[winfo rooty $c] + [winfo height $c]}] [$e xview]]
+                  } else {
+                      after 10 ::watchEditor
+                  }
+              })");
+    script("::watchEditor");
+    answerTreeEdit("Juniors Latin");
+    script("focus -force .top; update");
+    script("event generate .top <Control-Key-c>");
+    std::string folder;
+    ASSERT_TRUE(pumpUntil([&] {
+        std::vector<std::string> folders = eventRecord(interp).getList("folders");
+        folder = folders.back();
+        return folderRecord(interp, folder).get("label") == "Juniors Latin";
+    }));
+    EXPECT_EQ(eval({tree(), "selection", "get"}), folder);
+    EXPECT_TRUE(fullyVisible(folder));
+    for (const std::string& child : tcl::splitList(eval({tree(), "nodes", folder}))) EXPECT_TRUE(fullyVisible(child)) << child;
+    // The name editor stood inside the tree's visible area, its text shown from the start.
+    std::vector<std::string> editor = tcl::splitList(script("set ::editor"));
+    ASSERT_EQ(editor.size(), 5u);
+    EXPECT_GE(std::stoi(editor[0]), std::stoi(editor[2]));
+    EXPECT_LE(std::stoi(editor[1]), std::stoi(editor[3]));
+}
+
 TEST_F(MainWindowTest, cancelledRenameKeepsTheLabelAndNewCompetitionIsRefusedWhileEditing) {
     answerTreeEdit("");
     eval({"skating::folder:new"});
@@ -359,6 +406,24 @@ TEST_F(MainWindowTest, saveUnderItsNameFlashesTheSaveButtonAndArmsTheAutomaticSa
     pumpAll();  // the flash ends
     EXPECT_EQ(eval({button, "cget", "-background"}), normal);
     fs::remove_all(dir);
+}
+
+// Renaming the selected round, by a second click or the context menu, renames it in the
+// toolbar too.
+TEST_F(MainWindowTest, renamingTheSelectedRoundShowsTheNewNameInTheToolbar) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    eval({"skating::gui:select", 1, "folder1.semi"});
+    EXPECT_EQ(tcl::getVar(interp, "::skating::displayRound"), folderRecord(interp, "folder1").get("round:semi:name"));
+    answerTreeEdit("Semi A");
+    eval({"skating::gui:select", 1, "folder1.semi"});  // the second click renames after the delay
+    pumpAll();
+    EXPECT_EQ(folderRecord(interp, "folder1").get("round:semi:name"), "Semi A");
+    EXPECT_EQ(eval({tree(), "itemcget", "folder1.semi", "-text"}), "Semi A");
+    EXPECT_EQ(tcl::getVar(interp, "::skating::displayRound"), "Semi A");
+    answerTreeEdit("Semi-final");
+    eval({"skating::gui:popup:rename", "folder1.semi"});
+    EXPECT_EQ(tcl::getVar(interp, "::skating::displayRound"), "Semi-final");
+    EXPECT_EQ(tcl::getVar(interp, "::skating::displayFolder"), "Juniors Standard");
 }
 
 TEST_F(MainWindowTest, contextMenuRenamesCompetitionsAndIsAbsentForResults) {

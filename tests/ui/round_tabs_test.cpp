@@ -96,5 +96,35 @@ TEST_F(RoundTabsTest, theCheckBoxOfAPreliminaryRoundStartsCheckedForADanceThatCo
     }
 }
 
+// Widening the tree pane leaves the notebook narrow: the frames under a preliminary round's
+// grid go onto further lines instead of passing the right edge.
+TEST_F(RoundTabsTest, framesUnderAPreliminaryGridStayInsideANarrowTab) {
+    eval({"skating::gui:load", demo()});
+    eval({"wm", "geometry", ".top", "800x600+0+0"});
+    eval({"skating::gui:select", 1, "folder7.quarter"});
+    script("update");
+    const std::string bottom = frameOf("Waltz") + ".bottom";
+    auto inside = [&](const std::string& w) {
+        int right = std::stoi(eval({"winfo", "rootx", w})) + std::stoi(eval({"winfo", "width", w}));
+        int edge = std::stoi(eval({"winfo", "rootx", bottom})) + std::stoi(eval({"winfo", "width", bottom}));
+        return eval({"winfo", "ismapped", w}) == "1" && right <= edge;
+    };
+    for (const char* w : {".keep", ".hint", ".heats"}) EXPECT_TRUE(inside(bottom + w)) << w;
+    // The sash moved 230 pixels to the right, as a drag does.
+    const std::string pw = ".top.pw";
+    int left = std::stoi(eval({"winfo", "width", pw + ".f0"})), right = std::stoi(eval({"winfo", "width", pw + ".f1"}));
+    eval({pw + ".f0", "configure", "-width", left + 230});
+    eval({pw + ".f1", "configure", "-width", right - 230});
+    script("update");
+    ASSERT_LT(std::stoi(eval({"winfo", "width", bottom})), 450);
+    for (const char* w : {".keep", ".hint", ".heats"}) EXPECT_TRUE(inside(bottom + w)) << w;
+    // With room enough, the frames share one line again.
+    eval({pw + ".f0", "configure", "-width", left});
+    eval({pw + ".f1", "configure", "-width", right});
+    eval({"wm", "geometry", ".top", "1250x600+0+0"});
+    script("update");
+    EXPECT_EQ(eval({"winfo", "rooty", bottom + ".heats"}), eval({"winfo", "rooty", bottom + ".keep"}));
+}
+
 }  // namespace
 }  // namespace qz::ui::testing
