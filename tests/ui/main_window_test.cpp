@@ -45,19 +45,21 @@ TEST_F(MainWindowTest, newCompetitionInALongTreeIsScrolledIntoViewBeforeItsNameI
         double left = std::stod(eval({canvas, "canvasx", 0}));
         return std::stod(box[1]) >= top && std::stod(box[3]) <= bottom && std::stod(box[0]) >= left;
     };
+    // Answers the name editor once it is ready for keys, noting where it stood first.
     script(R"(proc ::watchEditor {} {
                   set t [set ::skating::gui(w:tree)]
-                  if {[winfo exists $t.edit.edit] && [winfo ismapped $t.edit.edit]} {
-                      set e $t.edit.edit
+                  set e $t.edit.edit
+                  if {[winfo exists $e] && [winfo ismapped $e] && [bindtags $e] eq [list $e Entry]} {
                       set c $t.c
                       set ::editor [list [winfo rooty $e] [expr {[winfo rooty $e] + [winfo height $e]}] \
-                          [winfo rooty $c] [expr {[winfo rooty $c] + [winfo height $c]}] [$e xview]]
+                          [winfo rooty $c] [expr {[winfo rooty $c] + [winfo height $c]}]]
+                      set ::Tree::_edit(text) {Juniors Latin}
+                      set ::Tree::_edit(wait) 1
                   } else {
                       after 10 ::watchEditor
                   }
               })");
     script("::watchEditor");
-    answerTreeEdit("Juniors Latin");
     script("focus -force .top; update");
     script("event generate .top <Control-Key-c>");
     std::string folder;
@@ -69,9 +71,9 @@ TEST_F(MainWindowTest, newCompetitionInALongTreeIsScrolledIntoViewBeforeItsNameI
     EXPECT_EQ(eval({tree(), "selection", "get"}), folder);
     EXPECT_TRUE(fullyVisible(folder));
     for (const std::string& child : tcl::splitList(eval({tree(), "nodes", folder}))) EXPECT_TRUE(fullyVisible(child)) << child;
-    // The name editor stood inside the tree's visible area, its text shown from the start.
+    // The name editor stood inside the tree's visible area.
     std::vector<std::string> editor = tcl::splitList(script("set ::editor"));
-    ASSERT_EQ(editor.size(), 5u);
+    ASSERT_EQ(editor.size(), 4u);
     EXPECT_GE(std::stoi(editor[0]), std::stoi(editor[2]));
     EXPECT_LE(std::stoi(editor[1]), std::stoi(editor[3]));
 }
