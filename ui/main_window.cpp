@@ -3,6 +3,7 @@
 #include "ui/app.hpp"
 #include "output/html_site.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/print_dialog.hpp"
 #include "ui/window.hpp"
 
 #include "host/interp.hpp"
@@ -531,6 +532,7 @@ void registerCommands(Tcl_Interp* interp) {
     registerTemplateCommands(interp);
     registerTenDanceCommands(interp);
     registerTableCommands(interp);
+    registerPrintDialogCommands(interp);
     // The results site (print:html:*) for the print dialog and plug-ins.
     output::html::registerCommands(interp);
 }

@@ -1,0 +1,42 @@
+// The cost of the print job "all" for the large event of bench/publish/large_event.hpp: the
+// event's lists, then for every competition its result sheet, every round sheet and the final
+// sheet with its tables, composed on the page engine and written as one PostScript file.
+// Scales 1, 2 and 4 show whether the time is linear.
+#include "bench/publish/large_event.hpp"
+#include "host/interp.hpp"
+#include "output/print/jobs.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_PrintAll(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    Tcl_Interp* interp = qz::host::createInterpreter("bench_print", {});
+    qz::bench::buildEvent(interp, scale);
+    fs::path out = fs::temp_directory_path() / ("qz_bench_print_" + std::to_string(scale) + ".ps");
+    size_t pages = 0;
+    for (auto _ : state) {
+        qz::print::Job job;
+        if (!qz::print::composeJob(interp, job, {"all", {}, {}})) state.SkipWithError("nothing composed");
+        std::string error = qz::print::writePostScriptFile(job, out.string());
+        if (!error.empty()) state.SkipWithError(error.c_str());
+        pages = job.pages.size();
+    }
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["competitions"] = 60 * scale;
+    state.counters["bytes"] = static_cast<double>(fs::file_size(out));
+    fs::remove(out);
+    Tcl_DeleteInterp(interp);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PrintAll)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+BENCHMARK_MAIN();

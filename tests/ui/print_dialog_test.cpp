@@ -1,0 +1,171 @@
+// The print dialog and the preview, driven through their widgets as a scrutineer uses them.
+#include "tests/ui/ui_fixture.hpp"
+
+#include "output/print/page.hpp"
+#include "ui/print_dialog.hpp"
+#include "ui/print_preview.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace qz::ui::testing {
+
+namespace {
+
+class PrintDialog : public UiTest {
+protected:
+    void loadSmallEvent() {
+        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+        pumpAll();
+    }
+    // Screenshots for the documentation when QZ_SCREENSHOT_DIR names a folder.
+    void screenshot(const std::string& window, const std::string& name) {
+        const char* dir = std::getenv("QZ_SCREENSHOT_DIR");
+        if (!dir) return;
+        script("update");
+        std::string id = eval({"winfo", "id", window});
+        std::string cmd = "import -window " + id + " '" + std::string(dir) + "/" + name + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::string state(const std::string& path) { return eval({path, "cget", "-state"}); }
+    std::string resultsTab() { return eval({std::string(kPrintDialog) + ".nb", "getframe", "results"}); }
+    void key(const std::string& window, const std::string& keysym) {
+        eval({"focus", "-force", window});
+        eval({"event", "generate", window, "<KeyPress>", "-keysym", keysym});
+        script("update");
+    }
+};
+
+}  // namespace
+
+TEST_F(PrintDialog, NoCompetitionNoDialog) {
+    eval({"skating::gui:print"});
+    EXPECT_EQ(eval({"winfo", "exists", kPrintDialog}), "0");
+}
+
+TEST_F(PrintDialog, FinalSelectedPreselectsItsSheetAndComposesThePreview) {
+    loadSmallEvent();
+    guiRecord(interp).set("v:folder", "folder1");
+    guiRecord(interp).set("v:round", "finale");
+    eval({"skating::gui:print"});
+    script("update");
+    ASSERT_EQ(eval({"winfo", "exists", kPrintDialog}), "1");
+    EXPECT_EQ(guiRecord(interp).get("pref:print:what"), "round");
+    EXPECT_EQ(eval({std::string(kPrintDialog) + ".nb", "raise"}), "results");
+    // Sheets that come later are shown but cannot be chosen.
+    std::string marks = eval({std::string(kPrintDialog) + ".nb", "getframe", "markSheets"});
+    EXPECT_EQ(state(marks + ".layout0"), "disabled");
+    EXPECT_EQ(state(resultsTab() + ".sum.report"), "disabled");
+    EXPECT_EQ(state(resultsTab() + ".result"), "normal");
+    EXPECT_EQ(eval({resultsTab() + ".round", "cget", "-text"}), "Final of 'Standard A'");
+    screenshot(kPrintDialog, "print_dialog.png");
+
+    eval({std::string(kPrintDialog) + ".buttons.ok", "invoke"});
+    script("update");
+    EXPECT_EQ(eval({"winfo", "exists", kPrintDialog}), "0");
+    ASSERT_EQ(eval({"winfo", "exists", kPreview}), "1");
+    auto job = previewJob(interp);
+    ASSERT_TRUE(job);
+    const int n = static_cast<int>(job->pages.size());
+    EXPECT_EQ(eval({std::string(kPreview) + ".b.page", "cget", "-text"}), "1 / " + std::to_string(n));
+    EXPECT_EQ(state(std::string(kPreview) + ".b.prev"), "disabled");
+    // The canvas shows the page's items.
+    EXPECT_NE(eval({std::string(kPreview) + ".area.c", "find", "withtag", "back"}), "");
+    screenshot(kPreview, "print_preview.png");
+    // Printing leaves the event as it was.
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
+}
+
+TEST_F(PrintDialog, PreviewTurnsPagesAndZooms) {
+    loadSmallEvent();
+    auto job = std::make_shared<print::Job>();
+    for (int k = 0; k < 3; ++k) {
+        job->pages.push_back(std::make_unique<print::Page>(724, 1024, print::Orientation::Portrait));
+        job->pages.back()->text(100, 100, "page " + std::to_string(k + 1), print::FontSpec::parse("Helvetica 12"),
+                                print::Anchor::W);
+    }
+    openPreview(interp, job);
+    script("update");
+    const std::string c = std::string(kPreview) + ".area.c";
+    key(c, "greater");
+    EXPECT_EQ(previewIndex(interp), 1);
+    key(c, "greater");
+    key(c, "greater");  // past the end: ignored
+    EXPECT_EQ(previewIndex(interp), 2);
+    EXPECT_EQ(state(std::string(kPreview) + ".b.next"), "disabled");
+    key(c, "less");
+    EXPECT_EQ(previewIndex(interp), 1);
+    EXPECT_EQ(eval({std::string(kPreview) + ".b.page", "cget", "-text"}), "2 / 3");
+    // "current page" sets the range to the page shown.
+    eval({std::string(kPreview) + ".r.page", "invoke"});
+    EXPECT_EQ(guiRecord(interp).get("v:print:from"), "2");
+    EXPECT_EQ(guiRecord(interp).get("v:print:to"), "2");
+    // Zoom: the text is drawn at the zoomed size.
+    eval({std::string(kPreview) + ".b.zoomIn", "invoke"});
+    EXPECT_EQ(eval({std::string(kPreview) + ".b.zoom", "cget", "-text"}), "125%");
+    std::string item = eval({c, "find", "all"});
+    EXPECT_NE(eval({c, "itemcget", tcl::splitList(item).back(), "-font"}).find("-20"), std::string::npos);
+    key(c, "Escape");
+    EXPECT_EQ(eval({"winfo", "exists", kPreview}), "0");
+}
+
+TEST_F(PrintDialog, PreviewOutputsToFileAndPrinter) {
+    loadSmallEvent();
+    guiRecord(interp).set("v:folder", "folder1");
+    guiRecord(interp).set("v:round", "finale");
+    fs::path dir = fs::temp_directory_path() / ("qz_ui_print_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto open = [&] {
+        eval({"skating::gui:print"});
+        eval({std::string(kPrintDialog) + ".buttons.ok", "invoke"});
+        script("update");
+    };
+    // Save: the file dialog offers the job's label; the file is written and the preview closes.
+    open();
+    fileAnswers = {(dir / "final.ps").string()};
+    eval({std::string(kPreview) + ".b.save", "invoke"});
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].initialFile, "Standard A");
+    EXPECT_EQ(dialogs[0].defaultExtension, ".ps");
+    EXPECT_TRUE(fs::file_size(dir / "final.ps") > 1000);
+    EXPECT_EQ(eval({"winfo", "exists", kPreview}), "0");
+
+    // The printer: a stand-in lpr that fails keeps the preview open with an error box.
+    std::string oldPath = std::getenv("PATH");
+    setenv("PATH", dir.c_str(), 1);
+    {
+        std::ofstream(dir / "lpr") << "#!/bin/sh\n/bin/cat > /dev/null\necho 'no default destination' >&2\nexit 1\n";
+        fs::permissions(dir / "lpr", fs::perms::owner_all);
+    }
+    open();
+    eval({std::string(kPreview) + ".b.print", "invoke"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].message.find("no default destination"), std::string::npos);
+    EXPECT_EQ(eval({"winfo", "exists", kPreview}), "1");
+    // Copies outside 1 to 500 are refused before lpr runs.
+    guiRecord(interp).set("v:print:copies", "501");
+    eval({std::string(kPreview) + ".b.print", "invoke"});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].message.find("1 to 500"), std::string::npos);
+    // A working lpr takes the pages with the copies as their own argument; the preview closes.
+    {
+        std::ofstream(dir / "lpr") << "#!/bin/sh\necho \"$@\" > '" << (dir / "args").string() << "'\n/bin/cat > '"
+                                   << (dir / "input").string() << "'\n";
+    }
+    guiRecord(interp).set("v:print:copies", "2");
+    eval({std::string(kPreview) + ".b.print", "invoke"});
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(eval({"winfo", "exists", kPreview}), "0");
+    std::ifstream args(dir / "args");
+    std::string line;
+    std::getline(args, line);
+    EXPECT_EQ(line, "-# 2");
+    EXPECT_GT(fs::file_size(dir / "input"), 1000u);
+    fs::remove_all(dir);
+}
+
+}  // namespace qz::ui::testing

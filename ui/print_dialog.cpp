@@ -1,0 +1,399 @@
+#include "ui/print_dialog.hpp"
+
+#include "ui/dialogs.hpp"
+#include "ui/print_preview.hpp"
+#include "ui/tk.hpp"
+#include "ui/window.hpp"
+
+#include "model/record.hpp"
+#include "output/print/jobs.hpp"
+#include "scoring/records/round_plan.hpp"
+
+#include <algorithm>
+
+namespace qz::ui {
+
+using tcl::Obj;
+
+namespace {
+
+const std::string kWhat = "pref:print:what";
+
+std::string var(const std::string& key) { return tk::recordVar("gui", key); }
+
+// The selected competition and round of the main window, as the print job sees them.
+struct Selection {
+    std::string folder, round, label, dance;
+    bool ten = false, subten = false;
+};
+
+Selection selection(Tcl_Interp* interp) {
+    Record gui = guiRecord(interp);
+    Selection s;
+    s.folder = gui.get("v:folder");
+    s.round = gui.get("v:round");
+    if (s.folder.empty()) return s;
+    s.subten = s.folder.find('.') != std::string::npos;
+    std::string parent = s.subten ? s.folder.substr(0, s.folder.find('.')) : s.folder;
+    s.ten = !s.subten && folderRecord(interp, parent).get("mode") == "ten";
+    s.label = folderRecord(interp, parent).get("label");
+    if (s.subten) s.dance = s.folder.substr(s.folder.find('.') + 1);
+    return s;
+}
+
+// One radio button of a job kind; kinds whose sheets do not exist yet are shown disabled.
+void kindButton(Tcl_Interp* interp, const std::string& path, const std::string& text, const std::string& kind,
+                bool enabled = true, const std::string& orientation = {}) {
+    bool on = enabled && print::jobKindAvailable(kind);
+    std::string command = tk::callback(interp, [interp, orientation] {
+        if (!orientation.empty()) guiRecord(interp).set("pref:print:orientation", orientation);
+    });
+    tk::call(interp, {"radiobutton", path, "-text", text, "-value", kind, "-variable", var(kWhat), "-anchor", "w",
+                      "-state", on ? "normal" : "disabled", "-command", command});
+    tk::call(interp, {"pack", path, "-side", "top", "-fill", "x", "-anchor", "w"});
+}
+
+void frameTitled(Tcl_Interp* interp, const std::string& path, const std::string& title) {
+    tk::call(interp, {"labelframe", path, "-text", title, "-padx", 5, "-pady", 3});
+    tk::call(interp, {"pack", path, "-side", "top", "-fill", "x", "-padx", 5, "-pady", 3});
+}
+
+void buildGlobalTab(Tcl_Interp* interp, const std::string& f) {
+    const std::string portrait = "-portrait";
+    kindButton(interp, f + ".competitions", msg(interp, "competitionsList"), "event:competitions", true, portrait);
+    kindButton(interp, f + ".couplesJudges", msg(interp, "couplesAndJudges"), "event:couples_judges", true, portrait);
+    kindButton(interp, f + ".judges", msg(interp, "judgesOnly"), "event:judges", true, portrait);
+    kindButton(interp, f + ".enrollJudges", msg(interp, "judgesEnrollment"), "event:enrollment:judges", true, portrait);
+    tk::call(interp, {"frame", f + ".panels"});
+    tk::call(interp, {"pack", f + ".panels", "-side", "top", "-fill", "x"});
+    kindButton(interp, f + ".panels.kind", msg(interp, "listPanels"), "event:panels", true, portrait);
+    tk::call(interp, {"pack", "configure", f + ".panels.kind", "-side", "left"});
+    tk::call(interp, {"spinbox", f + ".panels.n", "-from", 2, "-to", 6, "-width", 3, "-textvariable",
+                      var("pref:print:panelsPerRow"), "-state", "disabled"});
+    tk::call(interp, {"label", f + ".panels.l", "-text", msg(interp, "listPanels:perRow"), "-state", "disabled"});
+    tk::call(interp, {"pack", f + ".panels.n", f + ".panels.l", "-side", "left", "-padx", 3});
+    kindButton(interp, f + ".enrollCouples", msg(interp, "checkEnrollment"), "event:enrollment:couples", true, portrait);
+    const bool country = eventRecord(interp).getInt("useCountry", 0) != 0;
+    const std::string o = f + ".enrollOptions";
+    tk::call(interp, {"frame", o});
+    tk::call(interp, {"pack", o, "-side", "top", "-fill", "x", "-padx", 25});
+    tk::call(interp, {"radiobutton", o + ".number", "-text", msg(interp, "checkEnrollment:number"), "-value", "number",
+                      "-variable", var("pref:print:enrollment"), "-state", "disabled"});
+    tk::call(interp, {"radiobutton", o + ".alpha", "-text", msg(interp, "checkEnrollment:alphabetic"), "-value",
+                      "alphabetic", "-variable", var("pref:print:enrollment"), "-state", "disabled"});
+    tk::call(interp, {"checkbutton", o + ".school", "-text",
+                      msg(interp, country ? "checkEnrollment:groupByCountry" : "checkEnrollment:groupBySchool"),
+                      "-variable", var("pref:print:enrollment:bySchool"), "-state", "disabled"});
+    tk::call(interp, {"checkbutton", o + ".break", "-text",
+                      msg(interp, country ? "checkEnrollment:pageBreak2" : "checkEnrollment:pageBreak"), "-variable",
+                      var("pref:print:enrollment:pageBreak"), "-state", "disabled"});
+    tk::call(interp, {"checkbutton", o + ".results", "-text", msg(interp, "checkEnrollment:withResults"), "-variable",
+                      var("pref:print:enrollment:results"), "-state", "disabled"});
+    for (const char* w : {".number", ".alpha", ".school", ".break", ".results"})
+        tk::call(interp, {"pack", o + w, "-side", "top", "-anchor", "w"});
+    kindButton(interp, f + ".enrollCompetitions", msg(interp, "competitionsEnrollment"), "event:enrollment:competitions",
+               true, portrait);
+}
+
+void buildMarksTab(Tcl_Interp* interp, const std::string& f, const Selection& s) {
+    if (s.folder.empty() || s.round.empty() || s.round == "__result__") {
+        tk::call(interp, {"label", f + ".none", "-text", msg(interp, "forRound"), "-state", "disabled"});
+        tk::call(interp, {"pack", f + ".none", "-side", "top", "-anchor", "w"});
+        return;
+    }
+    Record folder = folderRecord(interp, s.folder);
+    std::string round = folder.get("round:" + s.round + ":name", s.round);
+    tk::call(interp, {"label", f + ".title", "-text",
+                      "'" + shortLabel(s.label) + "', " + msg(interp, "forRound") + " '" + round + "'", "-anchor", "w"});
+    tk::call(interp, {"pack", f + ".title", "-side", "top", "-fill", "x"});
+    int k = 0;
+    for (const char* per : {"1", "2", "4"})
+        for (const char* o : {"portrait", "landscape"})
+            kindButton(interp, f + ".layout" + std::to_string(k++), std::string(per) + "/" + msg(interp, o),
+                       std::string("sheets:round:") + o + per);
+}
+
+void buildResultsTab(Tcl_Interp* interp, const std::string& f, const Selection& s, bool placeable) {
+    const std::string suffix = s.subten ? " (" + s.dance + ")" : std::string();
+    const bool has = !s.folder.empty();
+    const std::string label = "'" + shortLabel(s.label) + "'";
+    kindButton(interp, f + ".result", msg(interp, "resultFor") + " " + label + suffix, "result", has && placeable);
+    kindButton(interp, f + ".folder", label + suffix, "folder", has);
+    if (s.ten) {
+        const std::string m = f + ".mode";
+        tk::call(interp, {"frame", m});
+        tk::call(interp, {"pack", m, "-side", "top", "-fill", "x", "-padx", 25});
+        for (const auto& [value, key] : std::vector<std::pair<std::string, std::string>>{
+                 {"place", "dance:place"}, {"couple", "dance:couple"}, {"full", "full"}}) {
+            tk::call(interp, {"radiobutton", m + "." + value, "-text", msg(interp, key), "-value", value, "-variable",
+                              var("pref:print:mode"), "-command", tk::callback(interp, [interp] {
+                                  guiRecord(interp).set(kWhat, "folder");
+                              })});
+            tk::call(interp, {"pack", m + "." + value, "-side", "top", "-anchor", "w"});
+        }
+    }
+    std::string roundName = s.round.empty() || s.round == "__result__"
+                                ? std::string()
+                                : folderRecord(interp, s.folder).get("round:" + s.round + ":name", s.round);
+    kindButton(interp, f + ".round", (roundName.empty() ? msg(interp, "round") : roundName) + " " + msg(interp, "of") +
+                                          " " + label + suffix,
+               "round", has && !roundName.empty());
+
+    frameTitled(interp, f + ".sum", msg(interp, "print:summaries"));
+    const bool summaries = has && (s.ten || placeable);
+    kindButton(interp, f + ".sum.place", msg(interp, "folderSummary:place") + suffix, "summary:place", summaries);
+    kindButton(interp, f + ".sum.couple", msg(interp, "folderSummary:couple") + suffix, "summary:couple", summaries);
+    if (!s.ten) {
+        kindButton(interp, f + ".sum.report", msg(interp, "idsf:report"), "summary:idsf:report", summaries, "-portrait");
+        kindButton(interp, f + ".sum.table", msg(interp, "idsf:table"), "summary:idsf:table", summaries);
+    }
+
+    frameTitled(interp, f + ".all", msg(interp, "print:all"));
+    kindButton(interp, f + ".all.rounds", msg(interp, "all:rounds"), "all");
+    kindButton(interp, f + ".all.place", msg(interp, "summary:place"), "all:summary:place");
+    kindButton(interp, f + ".all.couple", msg(interp, "summary:couple"), "all:summary:couple");
+    kindButton(interp, f + ".all.report", msg(interp, "idsf:report"), "all:summary:idsf:report", true, "-portrait");
+    kindButton(interp, f + ".all.table", msg(interp, "idsf:table"), "all:summary:idsf:table");
+
+    frameTitled(interp, f + ".opt", msg(interp, "print:options"));
+    const std::string o = f + ".opt";
+    tk::call(interp, {"label", o + ".ol", "-text", msg(interp, "orientation")});
+    tk::call(interp, {"radiobutton", o + ".portrait", "-text", msg(interp, "portrait"), "-value", "-portrait",
+                      "-variable", var("pref:print:orientation")});
+    tk::call(interp, {"radiobutton", o + ".landscape", "-text", msg(interp, "landscape"), "-value", "-landscape",
+                      "-variable", var("pref:print:orientation")});
+    tk::call(interp, {"label", o + ".jl", "-text", msg(interp, "judgesInSummary")});
+    tk::call(interp, {"radiobutton", o + ".j0", "-text", msg(interp, "judgesInSummary:0"), "-value", 0, "-variable",
+                      var("pref:print:judgesInSummary")});
+    tk::call(interp, {"radiobutton", o + ".j1", "-text", msg(interp, "judgesInSummary:1"), "-value", 1, "-variable",
+                      var("pref:print:judgesInSummary")});
+    tk::call(interp, {"grid", o + ".ol", o + ".portrait", o + ".landscape", "-sticky", "w"});
+    tk::call(interp, {"grid", o + ".jl", o + ".j0", o + ".j1", "-sticky", "w"});
+}
+
+void buildWebTab(Tcl_Interp* interp, const std::string& f) {
+    frameTitled(interp, f + ".p", msg(interp, "web:parameters"));
+    const std::string p = f + ".p";
+    auto entryRow = [&](const std::string& name, const std::string& labelKey, const std::string& key, int row,
+                        bool chooser) {
+        tk::call(interp, {"label", p + "." + name + "L", "-text", msg(interp, labelKey), "-anchor", "w"});
+        tk::call(interp, {"entry", p + "." + name, "-width", 40, "-textvariable", var(key)});
+        tk::call(interp, {"grid", p + "." + name + "L", "-row", row, "-column", 0, "-sticky", "w"});
+        tk::call(interp, {"grid", p + "." + name, "-row", row, "-column", 1, "-sticky", "ew"});
+        if (chooser) {
+            tk::call(interp, {"button", p + "." + name + "C", "-text", msg(interp, "choose") + " ...", "-command",
+                              tk::callback(interp, [interp, key] {
+                                  std::string dir = tk::str(interp, {"tk_chooseDirectory", "-parent", kPrintDialog,
+                                                                     "-initialdir", guiRecord(interp).get(key)});
+                                  if (!dir.empty()) guiRecord(interp).set(key, dir);
+                              })});
+            tk::call(interp, {"grid", p + "." + name + "C", "-row", row, "-column", 2, "-padx", 3});
+        }
+    };
+    entryRow("dir", "web:outputdir", "pref:print:html:outputdir", 0, true);
+    entryRow("ska", "web:filenameSKA", "pref:print:html:dataFilename", 1, false);
+    entryRow("zip", "web:filenameZIP", "pref:print:html:archiveFilename", 2, false);
+    frameTitled(interp, f + ".c", msg(interp, "web:customization"));
+    const std::string c = f + ".c";
+    tk::call(interp, {"label", c + ".mailL", "-text", msg(interp, "web:email"), "-anchor", "w"});
+    tk::call(interp, {"entry", c + ".mail", "-width", 40, "-textvariable", var("pref:print:html:email")});
+    tk::call(interp, {"label", c + ".logoL", "-text", msg(interp, "web:logo"), "-anchor", "w"});
+    tk::call(interp, {"entry", c + ".logo", "-width", 40, "-textvariable", var("pref:print:html:logo")});
+    tk::call(interp, {"grid", c + ".mailL", c + ".mail", "-sticky", "w"});
+    tk::call(interp, {"grid", c + ".logoL", c + ".logo", "-sticky", "w"});
+    int row = 2;
+    for (const char* name : {"repeatCouples", "repeatHeader", "repeatHeaderSummary"}) {
+        std::string n = name;
+        tk::call(interp, {"label", c + "." + n + "L", "-text", msg(interp, "web:" + n), "-anchor", "w"});
+        tk::call(interp, {"frame", c + "." + n + "F"});
+        tk::call(interp, {"spinbox", c + "." + n + "F.s", "-from", 0, "-to", 99, "-width", 3, "-textvariable",
+                          var("pref:print:html:" + n)});
+        tk::call(interp, {"label", c + "." + n + "F.u", "-text", msg(interp, "web:" + n + ":2")});
+        tk::call(interp, {"pack", c + "." + n + "F.s", c + "." + n + "F.u", "-side", "left"});
+        tk::call(interp, {"grid", c + "." + n + "L", "-row", row, "-column", 0, "-sticky", "w"});
+        tk::call(interp, {"grid", c + "." + n + "F", "-row", row++, "-column", 1, "-sticky", "w"});
+    }
+    frameTitled(interp, f + ".o", msg(interp, "web:output"));
+    for (const char* name : {"rounds", "summaries", "idsf"}) {
+        std::string n = name;
+        tk::call(interp, {"checkbutton", f + ".o." + n, "-text", msg(interp, "web:output:" + n), "-variable",
+                          var("pref:print:html:output:" + n)});
+        tk::call(interp, {"pack", f + ".o." + n, "-side", "top", "-anchor", "w"});
+    }
+}
+
+bool finalPlaceable(Tcl_Interp* interp, const Selection& s) {
+    if (s.folder.empty() || s.ten) return false;
+    Record f = folderRecord(interp, s.folder);
+    return !f.getList("couples:finale").empty() && !f.getList("judges:finale").empty();
+}
+
+}  // namespace
+
+std::string shortLabel(const std::string& label) {
+    if (label.size() <= 50) return label;
+    return label.substr(0, 51) + "...";
+}
+
+void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::string& kind) {
+    Record event = eventRecord(interp);
+    if (event.getList("folders").empty()) {
+        tk::bell(interp);
+        return;
+    }
+    Record gui = guiRecord(interp);
+    const std::string d = kPrintDialog;
+    tk::destroy(interp, d);
+    tk::call(interp, {"toplevel", d});
+    tk::call(interp, {"wm", "title", d, msg(interp, "print")});
+    if (tk::exists(interp, ".top")) tk::call(interp, {"wm", "transient", d, ".top"});
+    tk::call(interp, {"wm", "protocol", d, "WM_DELETE_WINDOW", tk::callback(interp, [interp] {
+                          tk::destroy(interp, kPrintDialog);
+                      })});
+    gui.set(kWhat, "");
+    Selection s = selection(interp);
+    print::presetOptions(interp, s.folder);
+    const bool placeable = finalPlaceable(interp, s);
+
+    // The four tabs.
+    const std::string nb = d + ".nb";
+    tk::call(interp, {"NoteBook", nb});
+    struct Tab {
+        const char* id;
+        const char* label;
+    };
+    const Tab tabs[] = {{"global", "eventSheets"}, {"markSheets", "marksSheets"}, {"results", "resultsSheets"},
+                        {"web", "webOutput"}};
+    for (const Tab& t : tabs) {
+        std::vector<Obj> words = {Obj(nb), Obj("insert"), Obj("end"), Obj(t.id), Obj("-text"), Obj(msg(interp, t.label))};
+        if (std::string(t.id) == "web")
+            words.insert(words.end(), {Obj("-raisecmd"), Obj(tk::callback(interp, [interp] {
+                                           guiRecord(interp).set(kWhat, "web");
+                                       }))});
+        tk::call(interp, words);
+    }
+    auto frame = [&](const char* id) { return tk::str(interp, {nb, "getframe", id}); };
+    buildGlobalTab(interp, frame("global"));
+    buildMarksTab(interp, frame("markSheets"), s);
+    buildResultsTab(interp, frame("results"), s, placeable);
+    buildWebTab(interp, frame("web"));
+    tk::call(interp, {"pack", nb, "-side", "top", "-fill", "both", "-expand", 1, "-padx", 5, "-pady", 5});
+
+    // Buttons.
+    const std::string b = d + ".buttons";
+    tk::call(interp, {"frame", b});
+    tk::call(interp, {"button", b + ".ok", "-text", msg(interp, "dlg:ok"), "-width", 10, "-underline", 0, "-command",
+                      tk::callback(interp, [interp] { printDoit(interp); })});
+    tk::call(interp, {"button", b + ".cancel", "-text", msg(interp, "dlg:cancel"), "-width", 10, "-command",
+                      tk::callback(interp, [interp] { tk::destroy(interp, kPrintDialog); })});
+    tk::call(interp, {"button", b + ".options", "-text", msg(interp, "dlg:options"), "-command",
+                      tk::callback(interp, [interp] { callIfExists(interp, {"skating::gui:options", "print"}); })});
+    tk::call(interp, {"button", b + ".layout", "-text", msg(interp, "dlg:layout"), "-command",
+                      tk::callback(interp, [interp] { callIfExists(interp, {"skating::gui:options", "layout"}); })});
+    for (const char* w : {".ok", ".cancel", ".options", ".layout"})
+        tk::call(interp, {"pack", b + w, "-side", "left", "-padx", 5});
+    tk::call(interp, {"pack", b, "-side", "bottom", "-pady", 5});
+    auto key = [&](const char* seq, std::function<void()> fn) {
+        tk::bind(interp, d, seq, [fn](const tk::Event&) {
+            fn();
+            return std::string(tk::kBreak);
+        });
+    };
+    key("<Alt-o>", [interp] { printDoit(interp); });
+    key("<Return>", [interp] { printDoit(interp); });
+    for (const char* seq : {"<Alt-a>", "<Alt-c>", "<Escape>"}) key(seq, [interp] { tk::destroy(interp, kPrintDialog); });
+
+    // Preselection from what the main window shows.
+    std::string raise;
+    std::string page;
+    if (mainWindowExists(interp) && tk::exists(interp, notebookPath(interp))) {
+        try {
+            page = tk::str(interp, {notebookPath(interp), "raise"});
+        } catch (const tcl::Error&) {
+        }
+    }
+    if (s.folder.empty()) {
+        static const std::pair<const char*, const char*> pre[] = {
+            {"general", "event:competitions"}, {"couples", "event:enrollment:couples"},
+            {"judges", "event:enrollment:judges"}, {"panels", "event:panels"}};
+        for (const auto& [p, k] : pre)
+            if (page == p) gui.set(kWhat, k), raise = "global";
+    } else {
+        static const std::pair<const char*, const char*> pre[] = {
+            {"couples", "event:couples_judges"}, {"judges", "event:judges"}, {"panels", "event:panels"}};
+        for (const auto& [p, k] : pre)
+            if (page == p) gui.set(kWhat, k), raise = "global";
+        if (gui.get(kWhat).empty()) {
+            gui.set(kWhat, "folder");
+            if (!s.round.empty()) gui.set(kWhat, s.round == "__result__" ? "summary:place" : "round");
+            raise = "results";
+        }
+    }
+    if (!tab.empty() && !kind.empty()) {
+        gui.set(kWhat, kind);
+        raise = tab;
+    }
+    // Kinds whose sheets are not there yet fall back to the list the dialog opens with.
+    if (!print::jobKindAvailable(gui.get(kWhat))) {
+        gui.set(kWhat, s.folder.empty() ? "event:couples_judges" : "folder");
+        raise = s.folder.empty() ? "global" : "results";
+    }
+    if (raise.empty()) raise = "global";
+    tk::call(interp, {nb, "compute_size"});
+    tk::call(interp, {nb, "raise", raise});
+    if (tk::exists(interp, ".top")) centerDialog(interp, ".top", d);
+}
+
+void printDoit(Tcl_Interp* interp) {
+    Record gui = guiRecord(interp);
+    callIfExists(interp, {"skating::syncAttributes"});
+    const std::string kind = gui.get(kWhat);
+    if (kind == "web") {
+        tk::destroy(interp, kPrintDialog);
+        tcl::eval(interp, {"skating::print:html:doit"});
+        return;
+    }
+    Selection s = selection(interp);
+    print::JobRequest request{kind, s.folder, s.round};
+    tk::destroy(interp, kPrintDialog);
+    const int competitions = static_cast<int>(eventRecord(interp).getList("folders").size());
+    progressBarInit(interp, msg(interp, "printing"), msg(interp, "printing:msg"), msg(interp, "printing:page"),
+                    kind.rfind("all", 0) == 0 ? competitions : 1);
+    print::JobProgress progress;
+    progress.competitions = [interp](int done, int total) { progressBarUpdate(interp, done, total); };
+    progress.pages = [interp](int) { progressBarIncrText(interp); };
+    auto job = std::make_shared<print::Job>();
+    bool composed = false;
+    try {
+        composed = print::composeJob(interp, *job, request, progress);
+    } catch (const std::exception&) {
+        progressBarEnd(interp);
+        throw;
+    }
+    progressBarEnd(interp);
+    if (!composed || job->pages.empty()) {
+        tk::bell(interp);
+        return;
+    }
+    gui.set("t:label", job->label);
+    openPreview(interp, job);
+}
+
+void registerPrintDialogCommands(Tcl_Interp* interp) {
+    tcl::defineCommand(interp, "skating::gui:print", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> Obj {
+        std::string tab, kind;
+        if (objv.size() > 1) {
+            auto choice = tcl::splitList(Tcl_GetString(objv[1]));
+            if (choice.size() == 2) tab = choice[0], kind = choice[1];
+        }
+        openPrintDialog(ip, tab, kind);
+        return Obj();
+    });
+    tcl::defineCommand(interp, "skating::print:doit", [](Tcl_Interp* ip, std::span<Tcl_Obj* const>) -> Obj {
+        printDoit(ip);
+        return Obj();
+    });
+    registerPreviewCommands(interp);
+}
+
+}  // namespace qz::ui

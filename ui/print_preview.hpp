@@ -1,0 +1,39 @@
+// The preview window of a print job (print:preview:ps): one page at a time with page turning,
+// zoom, the page range and copies, and the outputs: the printer (lpr), a PostScript file, a PDF.
+#pragma once
+
+#include "output/print/page.hpp"
+
+#include <tcl.h>
+
+#include <memory>
+#include <string>
+
+namespace qz::ui {
+
+inline constexpr const char* kPreview = ".printPreview";
+
+// Opens the preview of a composed job; a previous preview is destroyed with its pages.
+void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job);
+
+// The job shown, or null when no preview is open.
+std::shared_ptr<print::Job> previewJob(Tcl_Interp* interp);
+// print:preview:ps:changePage: the previous (-1) or next (+1) page; fromBottom shows the
+// bottom of the page (turning back with Up or Page Up). Moves past either end are ignored.
+void previewChangePage(Tcl_Interp* interp, int direction, bool fromBottom = false);
+// The page shown (0-based, v:print:index) and the zoom.
+int previewIndex(Tcl_Interp* interp);
+void previewSetZoom(Tcl_Interp* interp, double zoom);
+
+// print:toPrinter / print:toFile / the PDF button: output of v:print:from..v:print:to. The
+// preview closes after a file was written or its dialog cancelled, and after a successful
+// printer output; when the printer command fails, an error box shows its message and the
+// preview stays open.
+void previewToPrinter(Tcl_Interp* interp);
+void previewToFile(Tcl_Interp* interp, bool pdf = false);
+void closePreview(Tcl_Interp* interp);
+
+// Installs print:preview:ps:changePage, print:toPrinter, print:toFile.
+void registerPreviewCommands(Tcl_Interp* interp);
+
+}  // namespace qz::ui
