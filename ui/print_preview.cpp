@@ -155,7 +155,7 @@ void previewToPrinter(Tcl_Interp* interp) {
     print::PrinterOutcome out = print::printWithLpr(*job, from, to, copies);
     if (!out.ok) {
         // The printer did not take the job: say why and keep the preview for another try.
-        errorBox(interp, msg(interp, "dlg:print:lprFailed") + "\n\n" + out.message);
+        errorBox(interp, msg(interp, out.missing ? "dlg:print:lprMissing" : "dlg:print:lprFailed") + "\n\n" + out.message);
         return;
     }
     closePreview(interp);

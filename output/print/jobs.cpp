@@ -414,6 +414,7 @@ PrinterOutcome printWithLpr(const Job& job, int from, int to, int copies) {
         out.ok = true;
         return out;
     }
+    out.missing = status < 0;
     out.message = !errors.empty() ? errors : "lpr ended with status " + std::to_string(status);
     return out;
 }

@@ -53,7 +53,8 @@ std::string writePdfFile(const Job& job, const std::string& path, int from = 1, 
 // `lpr -# <copies>` (started directly, no shell). Copies must be 1 to 500.
 struct PrinterOutcome {
     bool ok = false;
-    std::string message;  // lpr's own message (or why it could not start) when not ok
+    bool missing = false;  // lpr could not be started (not installed, not on the PATH)
+    std::string message;   // lpr's own message, or why it could not start, when not ok
 };
 PrinterOutcome printWithLpr(const Job& job, int from, int to, int copies);
 

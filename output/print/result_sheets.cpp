@@ -144,6 +144,11 @@ void printRoundSheet(Composer& c, const SheetContext& s, const std::string& roun
     }
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header, title, selected);
     const Layout& L = c.layout();
+    if (d.rows.empty()) {
+        // A job never ends silently without the sheet it was asked for.
+        c.drawText(*at.page, L.l, at.y + 10, c.text("prt:roundNotAvailable"), "print:bold", Anchor::W);
+        return;
+    }
     if (!d.comment.empty()) {
         at.y = drawComment(c, at, d.comment) + c.prefInt("pref:print:small:skipY", 20);
     }

@@ -71,9 +71,11 @@ TEST_F(Lpr, FailureAndMissingCommandAreReported) {
     p::PrinterOutcome failed = p::printWithLpr(job, 1, 3, 1);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.message, "lpr: The printer or class does not exist.");
+    EXPECT_FALSE(failed.missing);
     fs::remove(dir / "lpr");
     p::PrinterOutcome missing = p::printWithLpr(job, 1, 3, 1);
     EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.missing);
     EXPECT_FALSE(missing.message.empty());
 }
 
