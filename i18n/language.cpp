@@ -96,6 +96,13 @@ std::string currentLanguageName(Tcl_Interp* interp) {
     return name.empty() ? "english" : name;
 }
 
+bool isReferenceLanguage(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == "english";
+}
+
 bool isPlainLanguageName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find_first_of("/\\:") != std::string::npos) return false;
@@ -161,23 +168,23 @@ bool languageChange(Tcl_Interp* interp, const std::string& name) {
     return true;
 }
 
+namespace {
+
+LanguageApplyHook& applyHook() {
+    static LanguageApplyHook hook;
+    return hook;
+}
+
+}  // namespace
+
+LanguageApplyHook setLanguageApplyHook(LanguageApplyHook hook) {
+    LanguageApplyHook previous = std::move(applyHook());
+    applyHook() = std::move(hook);
+    return previous;
+}
+
 void languageApply(Tcl_Interp* interp) {
-    if (!hasTk(interp)) return;
-    Record gui = guiRecord(interp);
-    if (commandExists(interp, "::skating::gui:main")) {
-        tcl::eval(interp, {"::skating::gui:main", ".top", tcl::Obj(1)});
-        tcl::eval(interp, {"::update"});
-    }
-    std::string options = gui.get("w:options", ".options");
-    if (commandExists(interp, "::skating::gui:options") &&
-        tcl::eval(interp, {"::winfo", "exists", options}).str() == "1") {
-        std::string geometry = tcl::eval(interp, {"::wm", "geometry", options}).str();
-        tcl::eval(interp, {"::destroy", options});
-        tcl::eval(interp, {"::skating::gui:options", "language"});
-        options = gui.get("w:options", ".options");
-        if (tcl::eval(interp, {"::winfo", "exists", options}).str() == "1")
-            tcl::eval(interp, {"::wm", "geometry", options, geometry});
-    }
+    if (applyHook()) applyHook()(interp);
 }
 
 void writeLanguageFile(const Texts& texts, const std::string& path) {
@@ -247,6 +254,7 @@ SaveResult saveCatalogueAs(Tcl_Interp* interp, const std::string& path) {
 
 SaveResult languageSave(Tcl_Interp* interp) {
     std::string name = currentLanguageName(interp);
+    if (isReferenceLanguage(name)) return SaveResult::NeedsName;
     std::string path = languageFilePath(interp, name);
     if (!isPlainLanguageName(name)) {
         cannotWriteBox(interp, path);
@@ -260,7 +268,8 @@ SaveResult languageNew(Tcl_Interp* interp, const std::string& file) {
     fs::path chosen = fs::weakly_canonical(fs::absolute(fs::path(file), ec), ec);
     fs::path data = fs::weakly_canonical(fs::absolute(fs::path(dataFolder(interp)), ec), ec);
     std::string name = chosen.stem().string();
-    if (chosen.parent_path() != data || !isPlainLanguageName(name)) return SaveResult::Refused;
+    if (chosen.parent_path() != data || !isPlainLanguageName(name) || isReferenceLanguage(name))
+        return SaveResult::Refused;
     std::string path = languageFilePath(interp, name);
     if (!folderWritable(dataFolder(interp))) {
         cannotWriteBox(interp, file);
@@ -281,13 +290,17 @@ SaveResult languageNew(Tcl_Interp* interp, const std::string& file) {
 }
 
 void storeEditedText(Tcl_Interp* interp, const std::string& key, const std::string& text) {
-    // The interpreter's own notion of white space, which includes the non-breaking spaces a
-    // translator may type at the end of a line.
-    msgRecord(interp).set(key, tcl::eval(interp, {"::string", "trimright", text}).str());
+    // A text widget always ends its content with one line break of its own; everything before
+    // it is the translator's, trailing blanks included.
+    std::string typed = text;
+    if (!typed.empty() && typed.back() == '\n') typed.pop_back();
+    msgRecord(interp).set(key, typed);
     Record gui = guiRecord(interp);
     gui.set(kModifiedKey, 1);
     gui.set(kSelectedKey, key);
 }
+
+bool languageModified(Tcl_Interp* interp) { return guiRecord(interp).get(kModifiedKey) == "1"; }
 
 std::vector<std::string> editorKeys(Tcl_Interp* interp) {
     std::vector<std::string> keys = msgRecord(interp).keys();
@@ -296,25 +309,43 @@ std::vector<std::string> editorKeys(Tcl_Interp* interp) {
 
 namespace {
 
-// The save dialog of a new language, repeated while the chosen file is outside data.
-tcl::Obj newLanguageInteractive(Tcl_Interp* interp) {
-    if (!hasTk(interp)) throw tcl::Error("options:language:new needs a file name without a display");
+NewLanguageDialog& newLanguageDialog() {
+    static NewLanguageDialog dialog;
+    return dialog;
+}
+
+std::string defaultNewLanguageDialog(Tcl_Interp* interp) {
+    if (!hasTk(interp)) return "";
     tcl::Obj types = tcl::list({tcl::list({msg(interp, "fileLanguage"), ".lang"})});
-    for (;;) {
-        std::string file = tcl::eval(interp, {"::tk_getSaveFile", "-filetypes", types, "-initialdir",
-                                              dataFolder(interp), "-defaultextension", ".lang"})
-                               .str();
-        if (file.empty()) return tcl::Obj(0);
-        SaveResult r = languageNew(interp, file);
-        if (r == SaveResult::Refused) {
-            bell(interp);
-            continue;
-        }
-        return tcl::Obj(r == SaveResult::Saved ? 1 : 0);
-    }
+    return tcl::eval(interp, {"::tk_getSaveFile", "-filetypes", types, "-initialdir", dataFolder(interp),
+                              "-defaultextension", ".lang"})
+        .str();
 }
 
 }  // namespace
+
+NewLanguageDialog setNewLanguageDialog(NewLanguageDialog dialog) {
+    NewLanguageDialog previous = std::move(newLanguageDialog());
+    newLanguageDialog() = std::move(dialog);
+    return previous;
+}
+
+SaveResult languageNewInteractive(Tcl_Interp* interp) {
+    for (;;) {
+        std::string file = newLanguageDialog() ? newLanguageDialog()(interp) : defaultNewLanguageDialog(interp);
+        if (file.empty()) return SaveResult::Refused;
+        SaveResult r = languageNew(interp, file);
+        if (r != SaveResult::Refused) return r;
+        // Outside the folder data, or the English reference: beep and ask again.
+        bell(interp);
+    }
+}
+
+SaveResult languageSaveInteractive(Tcl_Interp* interp) {
+    SaveResult r = languageSave(interp);
+    if (r == SaveResult::NeedsName) r = languageNewInteractive(interp);
+    return r;
+}
 
 void registerLanguageCommands(Tcl_Interp* interp) {
     // options:language:change ?name?: the name chosen in the tab (gui(t:language:chosen)
@@ -336,13 +367,14 @@ void registerLanguageCommands(Tcl_Interp* interp) {
     tcl::defineCommand(interp, "::skating::options:language:save",
                        [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
                            if (objv.size() != 1) tcl::wrongArgs(ip, objv, 1, "");
-                           return tcl::Obj(languageSave(ip) == SaveResult::Saved ? 1 : 0);
+                           return tcl::Obj(languageSaveInteractive(ip) == SaveResult::Saved ? 1 : 0);
                        });
     // options:language:new ?file?: without a file, the save dialog asks for one.
     tcl::defineCommand(interp, "::skating::options:language:new",
                        [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
                            if (objv.size() > 2) tcl::wrongArgs(ip, objv, 1, "?file?");
-                           if (objv.size() == 1) return newLanguageInteractive(ip);
+                           if (objv.size() == 1)
+                               return tcl::Obj(languageNewInteractive(ip) == SaveResult::Saved ? 1 : 0);
                            SaveResult r = languageNew(ip, Tcl_GetString(objv[1]));
                            if (r == SaveResult::Refused) bell(ip);
                            return tcl::Obj(r == SaveResult::Saved ? 1 : 0);

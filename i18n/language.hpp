@@ -51,38 +51,68 @@ std::optional<Texts> readReferenceTexts(Tcl_Interp* interp);
 // Writes: gui(pref:language), msg(<keys of the file>)
 bool languageChange(Tcl_Interp* interp, const std::string& name);
 
-// options:language:apply: rebuilds the main window (gui:main .top 1) and the options dialog on
-// the language tab when the window layer has them; the editor finds the key to select again in
-// gui(t:language:key) and whether to colour its save button in gui(t:language:modified).
-// Reads: gui(t:language:modified), gui(w:options)
+// options:language:apply: rebuilds every window in the current texts. The window layer installs
+// what that means (the main window, the tree and the open tabs, the options dialog on its
+// language page); without a window layer nothing is shown, so nothing is done.
 void languageApply(Tcl_Interp* interp);
+using LanguageApplyHook = std::function<void(Tcl_Interp*)>;
+LanguageApplyHook setLanguageApplyHook(LanguageApplyHook hook);
 
 enum class SaveResult {
     Saved,        // the file was written
     NotWritable,  // the folder data is not writable: the dlg:cannotWrite box was shown
     Failed,       // writing failed half-way: the previous file is untouched, a box was shown
-    Refused,      // a new language file outside the folder data (the dialog asks again)
+    Refused,      // a new language file outside the folder data, or the English reference
+                  // file (the dialog asks again)
+    NeedsName,    // no language is chosen: the English reference is never overwritten, a new
+                  // language name must be asked for first; nothing was written
 };
+
+// True for the name of the shipped English reference (data/english.lang), which the editor
+// never writes: on a system whose file names ignore case "English" names the same file.
+bool isReferenceLanguage(const std::string& name);
 
 // Writes the whole catalogue to `path` through a temporary file in the same folder renamed over
 // the target. Throws std::runtime_error with the system's reason; the target is then unchanged.
 void writeLanguageFile(const Texts& texts, const std::string& path);
 
 // options:language:save: writes the catalogue to data/<current language>.lang, clears the
-// modified mark and applies.
+// modified mark and applies. With no language chosen (the current language is the English
+// reference) nothing is written and NeedsName is returned: the command then asks for a new
+// language name as options:language:new does.
 // Reads: msg(*), gui(pref:language). Writes: gui(t:language:modified)
 SaveResult languageSave(Tcl_Interp* interp);
 
 // options:language:new with the file the save dialog returned: refused when the file is not in
-// the folder data; otherwise the file's name without extension becomes the current language
+// the folder data or is the English reference; otherwise the file's name without extension becomes the current language
 // and the catalogue is saved into data/<name>.lang.
 // Writes: gui(pref:language), gui(t:language:modified)
 SaveResult languageNew(Tcl_Interp* interp, const std::string& file);
 
-// The editor's key release: stores `text` with trailing white space removed as the key's text
+// The editor's key release: stores `text` as typed, only the one line break that a text widget
+// always adds at the end removed (trailing blanks are part of texts the program appends to),
 // and marks the language modified.
 // Writes: msg(<key>), gui(t:language:modified)
 void storeEditedText(Tcl_Interp* interp, const std::string& key, const std::string& text);
+
+// True while edited texts have not been saved (the question when leaving the program).
+// Reads: gui(t:language:modified)
+bool languageModified(Tcl_Interp* interp);
+
+// The save dialog of a new language file: returns the chosen file, "" when cancelled. The
+// window layer installs its own (with the program's test hook); without one, tk_getSaveFile
+// starting in the folder data with the file type msg(fileLanguage).
+using NewLanguageDialog = std::function<std::string(Tcl_Interp*)>;
+NewLanguageDialog setNewLanguageDialog(NewLanguageDialog dialog);
+
+// options:language:new as the user runs it: the save dialog, shown again with a beep while the
+// chosen file is refused. Returns Saved, or Refused when the dialog was cancelled, or the
+// failure of the save.
+SaveResult languageNewInteractive(Tcl_Interp* interp);
+
+// options:language:save as the user runs it: with no language chosen, a new language name is
+// asked for first (languageNewInteractive).
+SaveResult languageSaveInteractive(Tcl_Interp* interp);
 
 // Every key of the catalogue in dictionary order (the order of the editor's list).
 std::vector<std::string> editorKeys(Tcl_Interp* interp);

@@ -155,28 +155,75 @@ TEST_F(LanguageTest, aMissingFileReadsAsNothing) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(LanguageTest, savingWritesTheCurrentLanguageFile) {
-    EXPECT_EQ(currentLanguageName(folder.interp), "english");
+TEST_F(LanguageTest, editedTextsAreStoredAsTypedAndSavedToTheCurrentLanguage) {
+    gui().set("pref:language", "deutsch");
+    // Only the line break the text widget adds goes; blanks, a non-breaking space and a line
+    // break the translator typed before it stay.
     storeEditedText(folder.interp, "dlg:cancel", "  Abbrechen \xC2\xA0\n");
-    EXPECT_EQ(msg().get("dlg:cancel"), "  Abbrechen");
-    storeEditedText(folder.interp, "dlg:ok", "Okay  \t\n");
-    EXPECT_EQ(msg().get("dlg:ok"), "Okay");
-    EXPECT_EQ(gui().get("t:language:key"), "dlg:ok");
-    EXPECT_EQ(gui().get("t:language:modified"), "1");
+    EXPECT_EQ(msg().get("dlg:cancel"), "  Abbrechen \xC2\xA0");
+    storeEditedText(folder.interp, "dlg:removePanel", "Wirklich die Jury entfernen \n");
+    EXPECT_EQ(msg().get("dlg:removePanel"), "Wirklich die Jury entfernen ");
+    storeEditedText(folder.interp, "dlg:ok", "Okay\t\n\n");
+    EXPECT_EQ(msg().get("dlg:ok"), "Okay\t\n");
+    storeEditedText(folder.interp, "dlg:yes", "Ja");
+    EXPECT_EQ(msg().get("dlg:yes"), "Ja");
+    EXPECT_EQ(gui().get("t:language:key"), "dlg:yes");
+    EXPECT_TRUE(languageModified(folder.interp));
     ASSERT_EQ(languageSave(folder.interp), SaveResult::Saved);
-    EXPECT_EQ(gui().get("t:language:modified"), "0");
-    std::optional<Texts> read = readLanguageFile(folder.interp, (folder.data() / "english.lang").string(), true);
+    EXPECT_FALSE(languageModified(folder.interp));
+    std::optional<Texts> read = readLanguageFile(folder.interp, (folder.data() / "deutsch.lang").string(), true);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->at("dlg:ok"), "Okay");
+    EXPECT_EQ(read->at("dlg:ok"), "Okay\t\n");
+    EXPECT_EQ(read->at("dlg:removePanel"), "Wirklich die Jury entfernen ");
     EXPECT_EQ(*read, currentCatalogue(folder.interp));
 }
 
+TEST_F(LanguageTest, theEnglishReferenceIsNeverWritten) {
+    writeBytes(folder.data() / "english.lang", "dlg:ok OK\n");
+    storeEditedText(folder.interp, "dlg:ok", "Okay\n");
+    // No language chosen, or English chosen by name in either case: a new name is needed.
+    for (const char* chosen : {"", "english", "English"}) {
+        if (*chosen) gui().set("pref:language", chosen);
+        EXPECT_EQ(languageSave(folder.interp), SaveResult::NeedsName) << chosen;
+    }
+    for (const char* file : {"english.lang", "ENGLISH.lang"})
+        EXPECT_EQ(languageNew(folder.interp, (folder.data() / file).string()), SaveResult::Refused) << file;
+    EXPECT_EQ(readBytes(folder.data() / "english.lang"), "dlg:ok OK\n");
+    EXPECT_TRUE(languageModified(folder.interp));
+    EXPECT_TRUE(boxes.empty());
+
+    // The command asks for a name, again after a refused one, and saves under the new name.
+    std::vector<std::string> answers = {(folder.data() / "english.lang").string(),
+                                        (folder.data() / "mine.lang").string()};
+    size_t asked = 0;
+    NewLanguageDialog previous = setNewLanguageDialog([&](Tcl_Interp*) { return answers.at(asked++); });
+    EXPECT_EQ(tcl::eval(folder.interp, {"skating::options:language:save"}).str(), "1");
+    setNewLanguageDialog(previous);
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(gui().get("pref:language"), "mine");
+    EXPECT_FALSE(languageModified(folder.interp));
+    EXPECT_EQ(readBytes(folder.data() / "english.lang"), "dlg:ok OK\n");
+    std::optional<Texts> mine = readLanguageFile(folder.interp, (folder.data() / "mine.lang").string(), true);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->at("dlg:ok"), "Okay");
+
+    // Cancelling the dialog writes nothing and keeps the mark.
+    gui().set("pref:language", "english");
+    storeEditedText(folder.interp, "dlg:ok", "Fine\n");
+    previous = setNewLanguageDialog([](Tcl_Interp*) { return std::string(); });
+    EXPECT_EQ(languageSaveInteractive(folder.interp), SaveResult::Refused);
+    setNewLanguageDialog(previous);
+    EXPECT_TRUE(languageModified(folder.interp));
+    EXPECT_EQ(gui().get("pref:language"), "english");
+}
+
 TEST_F(LanguageTest, savingIntoAMissingDataFolderWritesNothing) {
+    gui().set("pref:language", "deutsch");
     fs::remove_all(folder.data());
     EXPECT_EQ(languageSave(folder.interp), SaveResult::NotWritable);
     EXPECT_FALSE(fs::exists(folder.data()));
     ASSERT_EQ(boxes.size(), 1u);
-    std::string file = (folder.data() / "english.lang").generic_string();
+    std::string file = (folder.data() / "deutsch.lang").generic_string();
     std::string expected = "The program cannot write '" + file +
                            "'.\n\nVerify that this is not a CD-ROM or that the permissions are correct.";
     EXPECT_EQ(boxes[0].first,
@@ -184,20 +231,20 @@ TEST_F(LanguageTest, savingIntoAMissingDataFolderWritesNothing) {
     EXPECT_EQ(boxes[0].second, expected);
 
     // A new language names the chosen file and keeps the current language.
-    gui().set("pref:language", "english");
     std::string chosen = (folder.data() / "nouveau.lang").string();
     EXPECT_EQ(languageNew(folder.interp, chosen), SaveResult::NotWritable);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[1].second.find("'" + chosen + "'"), std::string::npos);
-    EXPECT_EQ(gui().get("pref:language"), "english");
+    EXPECT_EQ(gui().get("pref:language"), "deutsch");
     EXPECT_FALSE(fs::exists(folder.data()));
 }
 
 TEST_F(LanguageTest, aFailedWriteLeavesThePreviousFileInPlace) {
     // The target is a folder: the rename over it fails after the temporary file was written.
-    fs::create_directory(folder.data() / "english.lang");
+    gui().set("pref:language", "deutsch");
+    fs::create_directory(folder.data() / "deutsch.lang");
     EXPECT_EQ(languageSave(folder.interp), SaveResult::Failed);
-    EXPECT_TRUE(fs::is_directory(folder.data() / "english.lang"));
+    EXPECT_TRUE(fs::is_directory(folder.data() / "deutsch.lang"));
     ASSERT_EQ(boxes.size(), 1u);
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.data())) ++entries;
