@@ -32,7 +32,7 @@ double drawComment(Composer& c, Cursor& at, const std::string& comment) {
 }  // namespace
 
 // Competition sheet.
-// Reads:  event(general:comment, judges, couples), competition ranking (sheet_data), couples:all,
+// Reads:  event(general:comment, judges, couples), the results model (ranking), couples:all,
 //         levels, judges:<r>
 void printEventSheet(Composer& c, const SheetContext& s, bool withResult, const std::string& subtitle) {
     Record f = folderRecord(c.interp(), s.folder);
@@ -53,7 +53,7 @@ void printEventSheet(Composer& c, const SheetContext& s, bool withResult, const 
     int titleH = c.rowHeight("print:bold", 1.25), rowH = c.rowHeight("print:normal", 1.1);
     bool listsAfterResult = false, allFinalists = false;
     if (withResult && !s.folder.empty()) {
-        std::optional<RankingRows> rows = competitionRanking(c.interp(), s.folder);
+        std::optional<RankingRows> rows = competitionRanking(c.interp(), competitionResults(c.interp(), s.folder));
         if (rows && !rows->empty()) {
             listsAfterResult = true;
             const int hNormal = c.rowHeight("print:normal", 1.4), hBold = c.rowHeight("print:bold", 1.4);
@@ -128,11 +128,12 @@ void printEventSheet(Composer& c, const SheetContext& s, bool withResult, const 
 
 // Preliminary round sheet.
 // Reads: couples:<r>, judges:<r>, dances:<r>, notes:<r>:<couple>:<dance>, round:<r>:nb,
-//        round:<r>:nbSelected, round:<r>:split, comments:<r>, the round result (sheet_data)
+//        round:<r>:nbSelected, comments:<r>, the round of the results model
 void printRoundSheet(Composer& c, const SheetContext& s, const std::string& round) {
     Tcl_Interp* interp = c.interp();
     Record f = folderRecord(interp, s.folder);
-    RoundSheetData d = roundSheetData(interp, s.folder, round, c.prefInt("pref:print:order:rounds") == 1);
+    RoundSheetData d =
+        roundSheetData(interp, competitionResults(interp, s.folder), round, c.prefInt("pref:print:order:rounds") == 1);
     const Orientation orient = preferredOrientation(c);
     std::string title = d.roundName;
     if (s.subten && !s.danceHeader.empty()) title = s.danceHeader + " - " + title;
@@ -295,11 +296,11 @@ std::string ruleText(Composer& c, int rules) {
 }  // namespace
 
 // Final sheet.
-// Reads: the final's data (sheet_data: marks, majority counts and sums, places, totals, rules,
+// Reads: the final of the results model (marks, majority counts and sums, places, totals, rules,
 //        the rule 10/11 tabulations), comments:finale, round:finale:name
 void printFinaleSheet(Composer& c, const SheetContext& s) {
     Tcl_Interp* interp = c.interp();
-    std::optional<FinaleData> fd = finaleData(interp, s.folder);
+    std::optional<FinaleData> fd = finaleData(interp, competitionResults(interp, s.folder));
     const Orientation orient = Orientation::Portrait;
     std::string sub = s.subten && !s.danceHeader.empty() ? s.danceHeader + " - " + roundName(interp, s.folder, "finale")
                                                           : std::string();

@@ -1,9 +1,10 @@
-// What the sheets print, taken from the scoring engine's results on the records, in the form
-// the sheets draw it: texts already formatted, couples in numeric order (aliases after their
-// base number). The sheets compute nothing themselves.
+// What the sheets print, taken from the results model (scoring/records/results_model.hpp) in
+// the form the sheets draw it: texts already formatted, couples in numeric order (aliases after
+// their base number). The sheets compute nothing themselves, and nothing here writes a key.
 #pragma once
 
 #include "output/print/composer.hpp"
+#include "scoring/records/results_model.hpp"
 
 #include <tcl.h>
 
@@ -24,8 +25,8 @@ struct RankingRow {
     bool finalist = false;
 };
 using RankingRows = std::vector<RankingRow>;
-// The complete ranking (class:folder); nullopt when it cannot be computed.
-std::optional<RankingRows> competitionRanking(Tcl_Interp* interp, const std::string& folder);
+// The complete ranking; nullopt when the final cannot be placed.
+std::optional<RankingRows> competitionRanking(Tcl_Interp* interp, const CompetitionResults& results);
 
 struct RoundSheetRow {
     std::string couple, name;
@@ -44,7 +45,8 @@ struct RoundSheetData {
     int selected = 0, asked = 0, prequalified = 0;
     std::vector<RoundSheetRow> rows;
 };
-RoundSheetData roundSheetData(Tcl_Interp* interp, const std::string& folder, const std::string& round, bool byTotal);
+RoundSheetData roundSheetData(Tcl_Interp* interp, const CompetitionResults& results, const std::string& round,
+                              bool byTotal);
 
 struct FinaleDanceRow {
     bool excluded = false;
@@ -74,12 +76,13 @@ struct FinaleData {
     std::vector<FinaleCouple> results;  // parallel to couples
     std::string comment;
 };
-// The final placed by the engine (class:dances, class:result); nullopt when its marks are not
-// complete or it has no couples.
-std::optional<FinaleData> finaleData(Tcl_Interp* interp, const std::string& folder);
+// The final; nullopt when it cannot be placed (no couples, no adjudicators, marks incomplete).
+std::optional<FinaleData> finaleData(Tcl_Interp* interp, const CompetitionResults& results);
 
 // The display name of a round (round:<r>:name, else the engine's name).
 std::string roundName(Tcl_Interp* interp, const std::string& folder, const std::string& round);
+// A couple number list in numeric order, aliases right after their base number.
+std::vector<std::string> numericOrder(std::vector<std::string> couples);
 // A catalogue text filled with arguments.
 std::string formatText(const Composer& c, const std::string& key, const std::vector<std::string>& args);
 // A place as printed: whole numbers without decimals.

@@ -8,8 +8,6 @@
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "scoring/records/round_plan.hpp"
-#include "scoring/records/round_result.hpp"
-#include "scoring/records/ten_dance.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -38,68 +36,68 @@ struct PathLine {
     bool final = false;
 };
 
-// The lines of one couple in a competition record, latest round first, for the adjudicators
+// The lines of one couple in a competition's results, latest round first, for the adjudicators
 // `judges`; the rounds from the first up to `reached`, keeping those the couple danced.
-// Reads: levels, couples:<r>, judges:<r>, dances, dances:<r>, notes:<r>:<couple>:<dance>,
-//        places:<couple>, round results (computed without writing)
-std::vector<PathLine> couplePath(Tcl_Interp* interp, const std::string& folder, const std::string& couple,
+std::vector<PathLine> couplePath(Tcl_Interp* interp, const CompetitionResults& r, const std::string& couple,
                                  const std::string& reached, const std::vector<std::string>& judges,
                                  bool useLetters, bool withPrequalified) {
-    Record f = folderRecord(interp, folder);
-    std::vector<std::string> levels = f.getList("levels"), dances = f.getList("dances");
     std::vector<PathLine> lines;
-    for (const std::string& r : levels) {
-        std::vector<std::string> couples = f.getList(id::couplesKey(r));
-        if (contains(couples, couple)) {
-            PathLine line;
-            line.round = r;
-            line.shortName = engine::roundsGetShortName(f, r);
-            line.final = r == "finale";
-            std::vector<std::string> panel = f.getList(id::judgesKey(r));
-            bool pre = withPrequalified && !line.final && model::isPrequalified(interp, folder, couple, r);
-            std::vector<std::string> counted = engine::roundDances(f, r);
-            scoring::RoundResult result;
-            if (!line.final) result = engine::computeRoundResultOf(f, r, counted);
-            std::vector<std::string> places = f.getList("places:" + couple);
-            double total = 0;
-            for (size_t di = 0; di < dances.size(); ++di) {
-                const std::string& d = dances[di];
-                std::vector<std::string> marks = f.getList(id::notesKey(r, couple, d));
-                std::vector<std::string> cells;
-                bool danced = line.final || contains(counted, d);
-                for (const std::string& j : judges) {
-                    auto it = std::find(panel.begin(), panel.end(), j);
-                    if (it == panel.end()) {
-                        cells.emplace_back();
-                        continue;
+    for (const std::string& round : r.levels) {
+        PathLine line;
+        line.round = round;
+        line.shortName = engine::roundsGetShortName(folderRecord(interp, r.id), round);
+        line.final = round == "finale";
+        double total = 0;
+        bool danced = false;
+        if (line.final) {
+            const FinalResults* f = r.finalResults();
+            int i = f ? f->index(couple) : -1;
+            if (i >= 0) {
+                danced = true;
+                const size_t ci = static_cast<size_t>(i);
+                for (const FinalDanceResults& dance : f->dances) {
+                    std::vector<std::string> cells;
+                    for (const std::string& j : judges) {
+                        size_t k = static_cast<size_t>(std::find(f->judges.begin(), f->judges.end(), j) - f->judges.begin());
+                        const auto& marks = dance.marks[ci];
+                        cells.push_back(k < f->judges.size() && k < marks.size() ? placeText(marks[k]) : std::string());
                     }
-                    std::string m = at_(marks, static_cast<size_t>(it - panel.begin()));
-                    if (line.final) cells.push_back(m.empty() ? m : placeText(toDouble(m)));
-                    else if (!danced) cells.push_back(pre ? "+" : "-");
-                    else if (pre) cells.push_back("+");
-                    else cells.push_back(toDouble(m) != 0 ? (useLetters ? j : "X") : ".");
+                    line.marks.push_back(cells);
+                    line.results.push_back(placeText(dance.places[ci]));
+                    total += dance.places[ci];
                 }
-                line.marks.push_back(cells);
-                std::string res;
-                if (line.final) {
-                    res = di < places.size() ? placeText(toDouble(places[di])) : "";
-                    total += toDouble(res);
-                } else if (pre) {
-                    res = "+";
-                } else if (danced) {
-                    size_t k = static_cast<size_t>(std::find(counted.begin(), counted.end(), d) - counted.begin());
-                    for (const auto& item : result)
-                        if (item.couple == couple && k < item.subtotals.size()) {
-                            res = std::to_string(item.subtotals[k]);
-                            total += static_cast<double>(item.subtotals[k]);
-                        }
-                }
-                line.results.push_back(res);
             }
-            line.total = pre ? "+" : placeText(total);
+        } else if (const RoundResults* rr = r.round(round)) {
+            if (const RoundCouple* rc = rr->row(couple)) {
+                danced = true;
+                const bool pre = withPrequalified && rc->prequalified;
+                for (size_t di = 0; di < r.dances.size(); ++di) {
+                    const int counted = rr->countedIndex(r.dances[di]);
+                    std::vector<std::string> cells;
+                    for (const std::string& j : judges) {
+                        size_t k = static_cast<size_t>(std::find(rr->judges.begin(), rr->judges.end(), j) - rr->judges.begin());
+                        if (k >= rr->judges.size()) cells.emplace_back();
+                        else if (counted < 0) cells.push_back(pre ? "+" : "-");
+                        else if (pre) cells.push_back("+");
+                        else cells.push_back(rc->mark(di, k) != 0 ? (useLetters ? j : "X") : ".");
+                    }
+                    line.marks.push_back(cells);
+                    std::string res;
+                    if (pre) res = "+";
+                    else if (counted >= 0 && static_cast<size_t>(counted) < rc->subtotals.size()) {
+                        res = std::to_string(rc->subtotals[static_cast<size_t>(counted)]);
+                        total += static_cast<double>(rc->subtotals[static_cast<size_t>(counted)]);
+                    }
+                    line.results.push_back(res);
+                }
+                if (pre) line.total = "+";
+            }
+        }
+        if (danced) {
+            if (line.total.empty()) line.total = placeText(total);
             lines.push_back(std::move(line));
         }
-        if (r == reached) break;
+        if (round == reached) break;
     }
     std::reverse(lines.begin(), lines.end());
     return lines;
@@ -150,7 +148,8 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
     const Orientation orient = preferredOrientation(c);
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header, subtitle);
     if (f.getList(id::couplesKey("finale")).empty()) return;
-    std::optional<RankingRows> ranking = competitionRanking(interp, s.folder);
+    const CompetitionResults results = competitionResults(interp, s.folder);
+    std::optional<RankingRows> ranking = competitionRanking(interp, results);
     if (!ranking) return;
     RankingRows rows = *ranking;
     if (order == "couple") {
@@ -270,7 +269,7 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
         Page* startPage = at.page;
         drawHeader();
         for (const RankingRow& row : rows) {
-            std::vector<PathLine> path = couplePath(interp, s.folder, row.couple, row.round, judges, useLetters, true);
+            std::vector<PathLine> path = couplePath(interp, results, row.couple, row.round, judges, useLetters, true);
             const double blockH = std::max<size_t>(path.size(), 2) * static_cast<double>(hSmall);
             if (at.y + blockH > c.layout().max) {
                 at = c.newPage(s.folder, orient, HeaderMode::Header, subtitle);
@@ -324,33 +323,11 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
 
 namespace {
 
-struct TenResult {
-    std::vector<std::string> dances;
-    // couple, overall place, total, places per dance
-    std::vector<std::vector<std::string>> items;
-};
-
-// The overall result of a ten-dance competition (class:folder:ten); empty when it cannot be
-// computed.
-std::optional<TenResult> tenResult(Tcl_Interp* interp, const std::string& folder) {
-    Record f = folderRecord(interp, folder);
-    TenResult t;
-    try {
-        t.items = engine::classFolderTen(f);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (t.items.empty()) return std::nullopt;
-    t.dances = f.getList("v:overall:dances");
-    return t;
-}
-
-std::vector<std::string> words(Tcl_Interp* interp, const std::string& list) {
-    Record tmp = Record::global(interp, "::skating::t_print_words");
-    tmp.set("l", list);
-    std::vector<std::string> out = tmp.getList("l");
-    tmp.clear();
-    return out;
+// The overall result of a ten-dance competition, or nothing when it cannot be computed.
+std::optional<CompetitionResults> tenResult(Tcl_Interp* interp, const std::string& folder) {
+    CompetitionResults r = competitionResults(interp, folder);
+    if (r.overall.empty()) return std::nullopt;
+    return r;
 }
 
 }  // namespace
@@ -362,12 +339,12 @@ void printTenRanking(Composer& c, const SheetContext& s) {
     const Orientation orient = Orientation::Landscape;
     c.setFolder(s.folder);
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header);
-    std::optional<TenResult> t = tenResult(interp, s.folder);
+    std::optional<CompetitionResults> t = tenResult(interp, s.folder);
     if (!t) return;
     const Layout& L = c.layout();
     const int rowH = static_cast<int>(1.1 * 1.1 * c.lineSpacing("print:normal"));
     const int titleH = static_cast<int>(1.1 * 1.25 * c.lineSpacing("print:bold"));
-    const double n = static_cast<double>(t->dances.size());
+    const double n = static_cast<double>(t->overallDances.size());
     const double nameW = L.contentWidth() - (2 * 40 + 40 + 40 * n + 50);
     auto headerRow = [&] {
         Page& page = *at.page;
@@ -379,19 +356,19 @@ void printTenRanking(Composer& c, const SheetContext& s) {
         head(40, c.text("prt:place"));
         head(40, c.text("prt:couple"));
         head(nameW, c.text("name"));
-        for (const std::string& d : t->dances) head(40, model::firstLetters(interp, d));
+        for (const std::string& d : t->overallDances) head(40, model::firstLetters(interp, d));
         head(50, c.text("prt:tot"));
         head(40, c.text("prt:place"));
         at.y += titleH;
     };
     headerRow();
-    for (const auto& item : t->items) {
+    for (const OverallRow& item : t->overall) {
         if (at.y + rowH > c.layout().max) {
             at = c.newPage(s.folder, orient, HeaderMode::Header);
             headerRow();
         }
         Page& page = *at.page;
-        const std::string couple = at_(item, 0), place = placeText(toDouble(at_(item, 1)));
+        const std::string couple = item.couple, place = placeText(item.place);
         double x = L.l;
         c.textCell(page, x, at.y, x + 40, at.y + rowH, place, "print:bold", c.light());
         x += 40;
@@ -403,13 +380,12 @@ void printTenRanking(Composer& c, const SheetContext& s) {
         c.cell(page, x, at.y, x + nameW, at.y + rowH);
         c.textInBox(page, name, x, x + nameW, at.y + half(rowH) + 1, "print:normal");
         x += nameW;
-        std::vector<std::string> places = words(interp, at_(item, 3));
-        for (size_t d = 0; d < t->dances.size(); ++d) {
-            c.textCell(page, x, at.y, x + 40, at.y + rowH, d < places.size() ? placeText(toDouble(places[d])) : "",
+        for (size_t d = 0; d < t->overallDances.size(); ++d) {
+            c.textCell(page, x, at.y, x + 40, at.y + rowH, d < item.places.size() ? placeText(item.places[d]) : "",
                        "print:normal");
             x += 40;
         }
-        c.textCell(page, x, at.y, x + 50, at.y + rowH, placeText(toDouble(at_(item, 2))), "print:bold");
+        c.textCell(page, x, at.y, x + 50, at.y + rowH, placeText(item.sum), "print:bold");
         x += 50;
         c.textCell(page, x, at.y, x + 40, at.y + rowH, place, "print:bold", c.light());
         at.y += rowH;
@@ -417,11 +393,11 @@ void printTenRanking(Composer& c, const SheetContext& s) {
 }
 
 // Ten-dance summary.
-// Reads: v:results, v:overall:dances, v:results:<dance>, each dance's sub-competition
+// Reads: the results model of the competition and of each dance's sub-competition
 void printTenSummary(Composer& c, const SheetContext& s, const std::string& order) {
     Tcl_Interp* interp = c.interp();
     Record f = folderRecord(interp, s.folder);
-    std::optional<TenResult> t = tenResult(interp, s.folder);
+    std::optional<CompetitionResults> t = tenResult(interp, s.folder);
     if (!t) return;
     const Orientation orient = preferredOrientation(c);
     c.setFolder(s.folder);
@@ -429,43 +405,41 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
     const Layout& L = c.layout();
     const double cw = L.contentWidth();
     const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
-    std::vector<std::vector<std::string>> items = t->items;
+    std::vector<OverallRow> items = t->overall;
     if (order == "couple") {
         std::vector<std::string> numbers;
-        for (const auto& it : items) numbers.push_back(at_(it, 0));
+        for (const auto& it : items) numbers.push_back(it.couple);
         id::sortCouples(numbers);
-        std::vector<std::vector<std::string>> sorted;
+        std::vector<OverallRow> sorted;
         for (const auto& n : numbers)
             for (const auto& it : items)
-                if (at_(it, 0) == n) sorted.push_back(it);
+                if (it.couple == n) sorted.push_back(it);
         items = sorted;
     }
     struct DanceCols {
-        std::string dance, sub;
+        std::string dance;
+        const CompetitionResults* sub = nullptr;
         std::vector<std::string> judges, rounds;
         std::vector<double> jw;
         double width = 0;
-        std::map<std::string, std::pair<std::string, std::string>> reached;  // couple -> (round, place)
     };
     std::vector<DanceCols> cols;
     std::vector<std::string> overallJudges;
-    for (const std::string& d : t->dances) {
+    for (const std::string& d : t->overallDances) {
         DanceCols dc;
         dc.dance = d;
-        dc.sub = s.folder + "." + d;
-        Record df = folderRecord(interp, dc.sub);
+        for (const CompetitionResults& sub : t->subs)
+            if (sub.dance == d) dc.sub = &sub;
+        if (!dc.sub) continue;
+        Record df = folderRecord(interp, dc.sub->id);
         dc.judges = allJudges(df);
         overallJudges.insert(overallJudges.end(), dc.judges.begin(), dc.judges.end());
-        for (const std::string& r : df.getList("levels"))
+        for (const std::string& r : dc.sub->levels)
             if (!df.getList(id::couplesKey(r)).empty()) dc.rounds.push_back(r);
         dc.width = 30 + 30 + 30;
         for (const std::string& j : dc.judges) {
             dc.jw.push_back(judgeWidth(df, j, d));
             dc.width += dc.jw.back();
-        }
-        for (const std::string& item : f.getList("v:results:" + d)) {
-            std::vector<std::string> w = words(interp, item);
-            dc.reached[at_(w, 0)] = {at_(w, 2), placeText(toDouble(at_(w, 4)))};
         }
         cols.push_back(std::move(dc));
     }
@@ -540,16 +514,16 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
         Page* startPage = at.page;
         drawHeader();
         for (const auto& item : items) {
-            const std::string couple = at_(item, 0);
+            const std::string couple = item.couple;
             std::vector<std::vector<PathLine>> paths(nd);
             size_t lines = 2;
             for (size_t d = 0; d < nd; ++d) {
-                auto it = cols[d].reached.find(couple);
-                if (it == cols[d].reached.end()) continue;
-                auto pos = std::find(cols[d].rounds.begin(), cols[d].rounds.end(), it->second.first);
+                const scoring::RankingItem* reached = cols[d].sub->rankingOf(couple);
+                if (!reached) continue;
+                auto pos = std::find(cols[d].rounds.begin(), cols[d].rounds.end(), reached->round);
                 lines = std::max(lines, static_cast<size_t>(pos - cols[d].rounds.begin()) + 1);
                 if (d >= first && d < last)
-                    paths[d] = couplePath(interp, cols[d].sub, couple, it->second.first, cols[d].judges, useLetters, false);
+                    paths[d] = couplePath(interp, *cols[d].sub, couple, reached->round, cols[d].judges, useLetters, false);
             }
             const double blockH = static_cast<double>(lines) * hSmall;
             if (at.y + blockH > c.layout().max) {
@@ -586,12 +560,14 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
                     if (!res.empty())
                         c.drawText(page, jx + 15, ly, res, path[li].final ? "print:bold" : "print:normal", Anchor::Center);
                 }
-                auto it = dc.reached.find(couple);
+                // The couple's place in this dance, as the overall result counts it.
+                size_t k = static_cast<size_t>(std::find(t->overallDances.begin(), t->overallDances.end(), dc.dance) -
+                                               t->overallDances.begin());
                 c.textCell(page, sx + judgesW + 30, y, sx + judgesW + 60, y + blockH,
-                           it == dc.reached.end() ? "" : it->second.second, "print:normal", c.light());
+                           k < item.places.size() ? placeText(item.places[k]) : "", "print:normal", c.light());
                 x += dc.width;
             }
-            c.textCell(page, x, y, x + placeW, y + blockH, placeText(toDouble(at_(item, 1))), "print:big", c.light());
+            c.textCell(page, x, y, x + placeW, y + blockH, placeText(item.place), "print:big", c.light());
             at.y += blockH;
         }
         at.y += 30;
