@@ -1,5 +1,7 @@
 #include "host/settings.hpp"
 
+#include "i18n/language.hpp"
+
 #include "host/dialogs.hpp"
 #include "host/interp.hpp"
 #include "model/record.hpp"
@@ -192,16 +194,38 @@ void writePreferences(Tcl_Interp* interp, const std::string& path) {
 
 std::string preferencesPath(Tcl_Interp* interp) { return programFolder(interp) + "/qz.pref"; }
 
+namespace {
+
+SettingsFileDialog& settingsFileDialog() {
+    static SettingsFileDialog dialog;
+    return dialog;
+}
+
+// The save or open dialog of a settings file: the window layer's when installed, else the
+// toolkit's own.
+std::string askSettingsFile(Tcl_Interp* interp, bool save) {
+    if (settingsFileDialog()) return settingsFileDialog()(interp, save);
+    if (!hasTk(interp)) return "";
+    std::vector<tcl::Obj> words = {save ? "::tk_getSaveFile" : "::tk_getOpenFile", "-parent", dialogParent(interp),
+                                   "-filetypes", fileTypes(interp), "-initialfile", "qz.pref"};
+    if (save) words.insert(words.end(), {"-defaultextension", ".pref"});
+    return tcl::eval(interp, words).str();
+}
+
+}  // namespace
+
+SettingsFileDialog setSettingsFileDialog(SettingsFileDialog dialog) {
+    SettingsFileDialog previous = std::move(settingsFileDialog());
+    settingsFileDialog() = std::move(dialog);
+    return previous;
+}
+
 bool optionsSave(Tcl_Interp* interp, bool ask) {
     std::string target = preferencesPath(interp);
     bool chooseFile = ask;
     for (;;) {
         if (chooseFile) {
-            if (!hasTk(interp)) return false;
-            std::string chosen = tcl::eval(interp, {"::tk_getSaveFile", "-parent", dialogParent(interp),
-                                                    "-filetypes", fileTypes(interp), "-initialfile",
-                                                    "qz.pref", "-defaultextension", ".pref"})
-                                     .str();
+            std::string chosen = askSettingsFile(interp, true);
             if (chosen.empty()) return false;
             target = chosen;
         }
@@ -210,7 +234,7 @@ bool optionsSave(Tcl_Interp* interp, bool ask) {
             return true;
         } catch (const CannotOpen& e) {
             // The chosen file (or the default one) cannot be written: ask for another.
-            if (!hasTk(interp)) {
+            if (!hasTk(interp) && !settingsFileDialog()) {
                 errorBox(interp, msg(interp, "dlg:error"),
                          msg(interp, "dlg:saveDefaultsFailed") + "\n\n(" + e.what() + ")");
                 return false;
@@ -225,12 +249,12 @@ bool optionsSave(Tcl_Interp* interp, bool ask) {
 }
 
 void optionsLoad(Tcl_Interp* interp) {
-    if (!hasTk(interp)) return;
-    std::string chosen = tcl::eval(interp, {"::tk_getOpenFile", "-parent", dialogParent(interp),
-                                            "-filetypes", fileTypes(interp), "-initialfile", "qz.pref"})
-                             .str();
+    std::string chosen = askSettingsFile(interp, false);
     if (chosen.empty()) return;
+    std::string language = i18n::currentLanguageName(interp);
     parseFile(interp, chosen, guiRecord(interp).varName(), "dlg:prefFailed", true);
+    // Settings of another language bring its texts: the catalogue is read again as at start.
+    if (i18n::currentLanguageName(interp) != language) i18n::reloadCatalogue(interp);
     Record gui = guiRecord(interp);
     for (const char* key : {"v:lastselection", "v:folder", "v:dance", "v:round"}) gui.set(key, "");
     if (optionsLoadedHook()) optionsLoadedHook()(interp);

@@ -51,7 +51,8 @@ void writePreferences(Tcl_Interp* interp, const std::string& path);
 bool optionsSave(Tcl_Interp* interp, bool ask);
 
 // options:load: an open dialog (Tk only); the chosen file is read into gui with parseFile
-// (message key dlg:prefFailed); the main window's selection is cleared and the window layer is
+// (message key dlg:prefFailed); when it names another language the catalogue is read again
+// (i18n::reloadCatalogue); the main window's selection is cleared and the window layer is
 // told (setOptionsLoadedHook) to rebuild the options dialog and remove the notebook tabs.
 // Writes: v:lastselection, v:folder, v:dance, v:round
 void optionsLoad(Tcl_Interp* interp);
@@ -59,6 +60,12 @@ void optionsLoad(Tcl_Interp* interp);
 // What the window layer does after preferences were loaded from a file (close and rebuild the
 // options dialog, clear the displayed competition and round, reset fast entry, remove the tabs).
 void setOptionsLoadedHook(std::function<void(Tcl_Interp*)> hook);
+
+// The file dialog of Save ... and Load ...: returns the chosen file, "" when cancelled. The
+// window layer installs its own (with the program's test hook); without one, the toolkit's
+// dialogs (file types msg(fileSkatingPref) .pref and msg(fileAll), initial name qz.pref).
+using SettingsFileDialog = std::function<std::string(Tcl_Interp*, bool save)>;
+SettingsFileDialog setSettingsFileDialog(SettingsFileDialog dialog);
 
 // The preferences file beside the program (pathExecutable).
 std::string preferencesPath(Tcl_Interp* interp);

@@ -661,6 +661,15 @@ const CatalogueText kTexts[] = {
     {"dlg:savePdf", "PDF"},
     {"filePdf", "PDF files"},
     {"dlg:print:pdfFailed", "The PDF could not be written (Ghostscript's ps2pdf):"},
+    // options window and language editor
+    {"dlg:modifiedLanguage", "The texts of the language '%s' have been modified.\n\nDo you want to save them ?"},
+    {"fontDialog:title", "Select a font"},
+    {"fontDialog:size", "Size"},
+    {"fontDialog:bold", "bold"},
+    {"fontDialog:italic", "italic"},
+    {"fontDialog:underline", "underline"},
+    {"fontDialog:overstrike", "overstrike"},
+    {"fontDialog:notInstalled", "The font family '%1$s' is not installed; '%2$s' is used instead."},
     // Windows that this version of the program does not have yet
     {"dlg:notAvailable", "This window is not available in this version of the program."},
     {"dlg:notAvailable:options", "The settings window is not available in this version of the program."},

@@ -168,6 +168,18 @@ bool languageChange(Tcl_Interp* interp, const std::string& name) {
     return true;
 }
 
+void reloadCatalogue(Tcl_Interp* interp) {
+    installBuiltinCatalogue(interp);
+    std::string base = tcl::getVar(interp, "::pathExecutable", ".");
+    if (std::optional<Texts> own = readLanguageFile(interp, (fs::path(base) / "qz.lang").generic_string(), false))
+        mergeIntoCatalogue(interp, *own);
+    std::string name = guiRecord(interp).get("pref:language");
+    if (isPlainLanguageName(name))
+        if (std::optional<Texts> texts = readLanguageFile(interp, languageFilePath(interp, name), true))
+            mergeIntoCatalogue(interp, *texts);
+    guiRecord(interp).set(kModifiedKey, 0);
+}
+
 namespace {
 
 LanguageApplyHook& applyHook() {

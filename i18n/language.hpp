@@ -51,6 +51,12 @@ std::optional<Texts> readReferenceTexts(Tcl_Interp* interp);
 // Writes: gui(pref:language), msg(<keys of the file>)
 bool languageChange(Tcl_Interp* interp, const std::string& name);
 
+// Reads the catalogue again as the start does: the built-in English texts, qz.lang beside the
+// executable (system character set), then data/<pref:language>.lang. Unsaved edits are lost;
+// the windows are not rebuilt (languageApply).
+// Writes: msg(*)
+void reloadCatalogue(Tcl_Interp* interp);
+
 // options:language:apply: rebuilds every window in the current texts. The window layer installs
 // what that means (the main window, the tree and the open tabs, the options dialog on its
 // language page); without a window layer nothing is shown, so nothing is done.
