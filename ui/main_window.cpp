@@ -5,6 +5,7 @@
 #include "ui/dialogs.hpp"
 #include "ui/print_dialog.hpp"
 #include "ui/window.hpp"
+#include "ui/entry.hpp"
 
 #include "host/interp.hpp"
 #include "model/file_save.hpp"
@@ -533,6 +534,8 @@ void registerCommands(Tcl_Interp* interp) {
     registerTenDanceCommands(interp);
     registerTableCommands(interp);
     registerPrintDialogCommands(interp);
+    // Event day: marks grids, final views, result pages and fast entry.
+    registerEntryCommands(interp);
     // The results site (print:html:*) for the print dialog and plug-ins.
     output::html::registerCommands(interp);
 }

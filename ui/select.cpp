@@ -2,6 +2,7 @@
 // dance of a ten-dance competition, a result, or the event; renaming in place; the context menu.
 #include "ui/dialogs.hpp"
 #include "ui/window.hpp"
+#include "ui/entry.hpp"
 
 #include <algorithm>
 
@@ -118,6 +119,8 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
     std::string bottom = frame + ".bottom";
     tk::call(interp, {"frame", bottom});
     tk::call(interp, {"pack", bottom, "-side", "top", "-fill", "x"});
+    // What fast entry waits for, and why a key was refused.
+    makeHelpLine(interp, frame);
     if (final) {
         callIfExists(interp, {"skating::gui:notes", sw, folder, dance});
         std::string tf = tk::str(interp, {"TitleFrame", bottom + ".excl", "-text", msg(interp, "couplesToExclude")});
@@ -138,7 +141,7 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         tk::call(interp, {"pack", tf, "-side", "left"});
         callIfExists(interp, {"skating::finale:exclusion:display", folder, dance});
     } else {
-        callIfExists(interp, {"skating::gui:round", sw, folder, round, dance});
+        callIfExists(interp, {"skating::gui:round", sw, folder, dance, round});
         // The check box starts from the round's own state: a dance that counts is checked.
         callIfExists(interp, {"skating::selection:skip:init", folder, round, dance});
         // The three frames stand in a row that wraps onto further lines when the tab is too
@@ -168,7 +171,7 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         if (!record.has(heatsKey)) record.set(heatsKey, 0);
         tk::call(interp, {"checkbutton", heatsIn + ".active", "-text", msg(interp, "active"), "-variable",
                           tk::recordVar(folder, heatsKey), "-command",
-                          tcl::list({"skating::gui:select:callIfExists", "skating::round:draw", folder, round, dance}).str()});
+                          tcl::list({"skating::gui:select:callIfExists", "skating::round:draw", "", folder, dance, round}).str()});
         tk::call(interp, {"pack", heatsIn + ".active", "-side", "left"});
         const std::vector<Obj> flow = {"skating::gui:select:flow", bottom, tcl::list({keep, hint, heats})};
         tcl::eval(interp, flow);
@@ -512,6 +515,7 @@ void registerSelectCommands(Tcl_Interp* interp) {
         if (!tk::hasCommand(interp, "::skating::finale:exclusion:display")) return Obj();
         callIfExists(interp, {"skating::finale:exclusion:toggle", a.at(0), a.at(1), a.at(2)});
         callIfExists(interp, {"skating::finale:exclusion:display", a.at(0), a.at(1)});
+        callIfExists(interp, {"skating::finale:exclusion:changed", a.at(0), a.at(1)});
         return Obj();
     });
 }

@@ -12,34 +12,32 @@ protected:
     std::string frameOf(const std::string& tab) { return eval({notebook(), "getframe", tab}); }
 };
 
-// The buttons under "Couples to exclude" would rewrite the marks of the dance (the exclusion
-// rules reset marks) while the marks are not on screen: they are disabled until the final's
-// display shows what they change.
-TEST_F(RoundTabsTest, exclusionButtonsOfAFinalChangeNoMarkWhileTheMarksAreNotShown) {
+// The buttons under "Couples to exclude" rewrite the marks of the dance (the place N-E+1 is no
+// longer given, the excluded couple gets the average mark): they live under the dance's view,
+// where those marks are on screen, and the view follows at once.
+TEST_F(RoundTabsTest, exclusionButtonsOfAFinalChangeTheMarksOnScreen) {
     eval({"skating::gui:load", demo()});
     Record folder = folderRecord(interp, "folder7");
     ASSERT_EQ(folder.get("label"), "Rising Star Standard");
-    std::map<std::string, std::string> before;
-    for (const std::string& couple : folder.getList("couples:finale"))
-        before[couple] = folder.get("notes:finale:" + couple + ":Waltz");
-    ASSERT_EQ(before["203"], "4 2 5 3 3 3 3");
+    ASSERT_EQ(folder.get("notes:finale:203:Waltz"), "4 2 5 3 3 3 3");
 
     eval({"skating::gui:select", 1, "folder7.finale"});
     ASSERT_EQ(eval({notebook(), "raise"}), "Waltz");
     const std::string inner = eval({frameOf("Waltz") + ".bottom.excl", "getframe"});
     const std::string button = inner + ".c0";
     ASSERT_EQ(eval({button, "cget", "-text"}), "203");
-    EXPECT_EQ(eval({button, "cget", "-state"}), "disabled");
-    // Two clicks, through the pointer as the scrutineer would, and through the widget.
+    EXPECT_EQ(eval({button, "cget", "-state"}), "normal");
     script("update");
-    for (int i = 0; i < 2; ++i) {
-        script("event generate " + button + " <Enter>; event generate " + button +
-               " <ButtonPress-1> -x 5 -y 5; event generate " + button + " <ButtonRelease-1> -x 5 -y 5; update");
-        eval({button, "invoke"});
-    }
-    for (const auto& [couple, marks] : before) EXPECT_EQ(folder.get("notes:finale:" + couple + ":Waltz"), marks) << couple;
+    eval({button, "invoke"});
+    EXPECT_EQ(folder.getList("exclusion:finale:Waltz"), std::vector<std::string>{"203"});
+    EXPECT_EQ(folder.get("notes:finale:203:Waltz"), "6 6 6 6 6 6 6");
+    EXPECT_EQ(eval({button, "cget", "-relief"}), "sunken");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+    // Taken back: its marks are to be entered again.
+    eval({button, "invoke"});
     EXPECT_TRUE(folder.getList("exclusion:finale:Waltz").empty());
-    EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
+    EXPECT_EQ(folder.get("notes:finale:203:Waltz"), "0 0 0 0 0 0 0");
+    EXPECT_EQ(eval({button, "cget", "-relief"}), "raised");
 }
 
 // Each dance of a ten-dance competition is a competition of its own: selecting it shows that

@@ -1,0 +1,78 @@
+#include "ui/canvas.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace qz::ui {
+
+using tcl::Obj;
+
+namespace {
+int idOf(const Obj& o) {
+    int v = 0;
+    Tcl_GetIntFromObj(nullptr, o.get(), &v);
+    return v;
+}
+Obj tagList(const std::vector<std::string>& tags) {
+    std::vector<Obj> words(tags.begin(), tags.end());
+    return tcl::list(words);
+}
+}  // namespace
+
+int Canvas::rect(double x1, double y1, double x2, double y2, const std::string& fill, const std::string& outline,
+                 const std::vector<std::string>& tags, int width) {
+    return idOf(tk::call(interp_, {path_, "create", "rectangle", x1, y1, x2, y2, "-fill", fill, "-outline", outline,
+                              "-width", width, "-tags", tagList(tags)}));
+}
+
+int Canvas::text(double x, double y, const std::string& text, const std::string& font, const std::string& anchor,
+                 const std::string& fill, const std::vector<std::string>& tags) {
+    return idOf(tk::call(interp_, {path_, "create", "text", x, y, "-text", text, "-font", font, "-anchor", anchor, "-fill",
+                              fill, "-tags", tagList(tags)}));
+}
+
+int Canvas::line(double x1, double y1, double x2, double y2, const std::string& fill,
+                 const std::vector<std::string>& tags, int width) {
+    return idOf(tk::call(interp_, {path_, "create", "line", x1, y1, x2, y2, "-fill", fill, "-width", width, "-tags",
+                              tagList(tags)}));
+}
+
+void Canvas::configure(const Obj& item, const std::vector<Obj>& optionsAndValues) {
+    std::vector<Obj> words = {path_, "itemconfigure", item};
+    words.insert(words.end(), optionsAndValues.begin(), optionsAndValues.end());
+    tk::call(interp_, words);
+}
+
+void Canvas::raise(const Obj& item) { tk::call(interp_, {path_, "raise", item}); }
+void Canvas::erase(const Obj& tagOrItem) { tk::call(interp_, {path_, "delete", tagOrItem}); }
+
+std::vector<double> Canvas::bbox(const Obj& tagOrItem) {
+    auto words = tcl::splitList(tk::str(interp_, {path_, "bbox", tagOrItem}));
+    std::vector<double> out(4, 0.0);
+    for (std::size_t i = 0; i < 4 && i < words.size(); ++i) out[i] = std::atof(words[i].c_str());
+    return out;
+}
+
+void Canvas::fitScrollRegion(int margin) {
+    auto b = bbox();
+    double w = std::max<double>(b[2] + margin, width());
+    double h = std::max<double>(b[3] + margin, height());
+    tk::call(interp_, {path_, "configure", "-scrollregion", tcl::list({Obj(0), Obj(0), Obj(w), Obj(h)})});
+}
+
+int Canvas::width() { return tk::integer(interp_, {"winfo", "width", path_}); }
+int Canvas::height() { return tk::integer(interp_, {"winfo", "height", path_}); }
+
+void Canvas::tooltip(int item, const std::string& text) {
+    if (text.empty()) return;
+    tk::call(interp_, {"DynamicHelp::add", path_, "-item", item, "-text", text});
+}
+
+std::string shownNumber(double value) {
+    if (std::fabs(value - std::round(value)) < 1e-9) return std::to_string(static_cast<long long>(std::llround(value)));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", value);
+    return buf;
+}
+
+}  // namespace qz::ui

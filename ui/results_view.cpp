@@ -1,0 +1,4 @@
+#include "ui/entry.hpp"
+namespace qz::ui {
+void registerResultsViewCommands(Tcl_Interp*) {}
+}
