@@ -122,6 +122,8 @@ FontSpec FontSpec::parse(const std::string& description) {
     return f;
 }
 
+static int classify(const std::string& family);
+
 std::string FontSpec::describe() const {
     std::string fam = family.find(' ') == std::string::npos ? family : "{" + family + "}";
     char size[32];
@@ -138,6 +140,13 @@ int FontSpec::pixelSize() const {
 }
 
 int FontSpec::familyClass() const {
+    if (familyClass_ >= 0 && classOf_ == family) return familyClass_;
+    classOf_ = family;
+    familyClass_ = classify(family);
+    return familyClass_;
+}
+
+static int classify(const std::string& family) {
     std::string f = lower(family);
     if (f.find("courier") != std::string::npos || f.find("mono") != std::string::npos ||
         f.find("fixed") != std::string::npos)

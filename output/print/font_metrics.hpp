@@ -30,7 +30,14 @@ struct FontSpec {
     int familyClass() const;
     // The standard PostScript name ("Helvetica-Bold").
     std::string postScriptName() const;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontSpec& o) const {
+        return family == o.family && size == o.size && bold == o.bold && italic == o.italic;
+    }
+
+private:
+    // familyClass() as last worked out, and the family it was worked out for.
+    mutable int familyClass_ = -1;
+    mutable std::string classOf_;
 };
 
 // Measures in page units.

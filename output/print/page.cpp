@@ -30,7 +30,9 @@ std::string anchorName(Anchor a) { return kAnchorNames[static_cast<int>(a)]; }
 bool Item::hasTag(const std::string& tag) const { return std::find(tags.begin(), tags.end(), tag) != tags.end(); }
 
 Page::Page(double width, double height, Orientation orientation)
-    : width_(width), height_(height), orientation_(orientation) {}
+    : width_(width), height_(height), orientation_(orientation) {
+    items_.reserve(256);  // a page of tables holds a few hundred items
+}
 
 size_t Page::line(std::vector<double> coords, const std::string& fill, double width, std::vector<std::string> tags) {
     Item it;

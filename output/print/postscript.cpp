@@ -57,19 +57,36 @@ void writeProlog(std::ostream& out, const std::set<std::string>& fonts) {
     out << "%%EndSetup\n";
 }
 
-void setColour(std::ostream& out, const std::string& colour) {
+// The graphics state already set on the page, so that a colour, line width or font is written
+// only when it changes (a page of tables repeats the same few hundreds of times).
+struct PageState {
+    std::string colour = "black";
+    double lineWidth = 1;
+    std::string font;
+};
+
+void setColour(std::ostream& out, PageState& state, const std::string& colour) {
+    if (colour == state.colour) return;
+    state.colour = colour;
     double rgb[3];
     if (!colourRgb(colour, rgb)) rgb[0] = rgb[1] = rgb[2] = 0;
     if (rgb[0] == rgb[1] && rgb[1] == rgb[2]) out << num(rgb[0]) << " setgray\n";
     else out << num(rgb[0]) << " " << num(rgb[1]) << " " << num(rgb[2]) << " setrgbcolor\n";
 }
 
-void writeItem(std::ostream& out, const Item& it) {
+void setLineWidth(std::ostream& out, PageState& state, double width) {
+    if (width == state.lineWidth) return;
+    state.lineWidth = width;
+    out << num(width) << " setlinewidth\n";
+}
+
+void writeItem(std::ostream& out, PageState& state, const Item& it) {
     switch (it.kind) {
         case Item::Kind::Line: {
             if (it.coords.size() < 4) return;
-            setColour(out, it.fill);
-            out << num(it.width) << " setlinewidth newpath " << num(it.coords[0]) << " " << num(it.coords[1]) << " moveto";
+            setColour(out, state, it.fill);
+            setLineWidth(out, state, it.width);
+            out << "newpath " << num(it.coords[0]) << " " << num(it.coords[1]) << " moveto";
             for (size_t i = 2; i + 1 < it.coords.size(); i += 2)
                 out << " " << num(it.coords[i]) << " " << num(it.coords[i + 1]) << " lineto";
             out << " stroke\n";
@@ -81,12 +98,13 @@ void writeItem(std::ostream& out, const Item& it) {
             std::string path = num(x1) + " " + num(y1) + " " + num(x2 - x1) + " " + num(y2 - y1);
             double rgb[3];
             if (colourRgb(it.fill, rgb)) {
-                setColour(out, it.fill);
+                setColour(out, state, it.fill);
                 out << path << " rectfill\n";
             }
             if (colourRgb(it.outline, rgb) && it.width > 0) {
-                setColour(out, it.outline);
-                out << num(it.width) << " setlinewidth " << path << " rectstroke\n";
+                setColour(out, state, it.outline);
+                setLineWidth(out, state, it.width);
+                out << path << " rectstroke\n";
             }
             break;
         }
@@ -96,8 +114,12 @@ void writeItem(std::ostream& out, const Item& it) {
             Box box = textBox(it);
             double blockWidth = box.x2 - box.x1;
             int ascent = fontAscent(it.font), ls = lineSpace(it.font);
-            setColour(out, it.fill);
-            out << "/" << encodedName(it.font) << " " << it.font.pixelSize() << " selectfont\n";
+            setColour(out, state, it.fill);
+            std::string font = "/" + encodedName(it.font) + " " + std::to_string(it.font.pixelSize()) + " selectfont\n";
+            if (font != state.font) {
+                out << font;
+                state.font = font;
+            }
             for (size_t i = 0; i < lines.size(); ++i) {
                 if (lines[i].empty()) continue;
                 double x = box.x1;
@@ -177,8 +199,9 @@ void writePostScript(std::ostream& out, const Job& job, int from, int to) {
             << (landscape ? "Landscape" : "Portrait") << "\nsave\n"
             << num(cx) << " " << num(cy) << " translate" << (landscape ? " 90 rotate" : "") << " " << num(scale) << " "
             << num(-scale) << " scale " << num(-page.width() / 2) << " " << num(-page.height() / 2) << " translate\n"
-            << "0 setlinejoin 0 setlinecap\n";
-        for (const Item& it : page.items()) writeItem(out, it);
+            << "0 setlinejoin 0 setlinecap 0 setgray 1 setlinewidth\n";
+        PageState state;
+        for (const Item& it : page.items()) writeItem(out, state, it);
         out << "restore showpage\n";
     }
     out << "%%Trailer\n%%EOF\n";

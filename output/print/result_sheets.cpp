@@ -490,14 +490,15 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
                 header = true;
             }
             first = false;
-            // Place columns of 30 and 10 spare at the right; the spare column widens when the
+            // Place columns of 30 and 10 spare at the right; the columns widen evenly when the
             // block's title ("Rule 11 (majority: 9)") needs more room than a short final gives.
             const std::string title10 = c.text("prt:rule") + " 10";
             const std::string title11 =
                 c.text("prt:rule") + " 11 (" + c.text("prt:majority") + ": " + std::to_string(M) + ")";
-            const double spare = std::max(10.0, std::max(c.textWidth(title10, "print:bold"),
-                                                          c.textWidth(title11, "print:bold")) + 10 - 30.0 * N);
-            const double blockW = 30.0 * N + spare;
+            const double titleW = std::max(c.textWidth(title10, "print:bold"), c.textWidth(title11, "print:bold"));
+            const double colW = std::max(30.0, std::ceil(titleW / N));
+            const double spare = 10;
+            const double blockW = colW * N + spare;
             const double width = 30 + blockW * (doubleWidth ? 2 : 1);
             const double tx = L.l + std::floor((cw - width) / 2);
             Page& page = *at.page;
@@ -511,7 +512,7 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
                 for (int b = 0; b < (doubleWidth ? 2 : 1); ++b) {
                     double bx = tx + 30 + b * blockW;
                     for (int k = 0; k < N; ++k) {
-                        double w = k == N - 1 ? 30 + spare : 30;
+                        double w = k == N - 1 ? colW + spare : colW;
                         c.textCell(page, bx, at.y, bx + w, at.y + hNormal, std::to_string(k + 1), "print:normal", c.light());
                         bx += w;
                     }
@@ -529,10 +530,10 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
                     auto it = d.results[ci].tabulations.find(counter);
                     if (it != d.results[ci].tabulations.end() && (b == 0 || d.results[ci].rules >= r + 1)) t = &it->second;
                     for (int k = 0; k < N; ++k) {
-                        double w = k == N - 1 ? 30 + spare : 30;
+                        double w = k == N - 1 ? colW + spare : colW;
                         c.cell(page, bx, at.y, bx + w, at.y + hNormal);
                         if (t && k < static_cast<int>(t->counts.size()))
-                            c.mark(page, false, t->counts[k], t->sums[k], bx + 15, at.y, hNormal);
+                            c.mark(page, false, t->counts[k], t->sums[k], bx + colW / 2, at.y, hNormal);
                         bx += w;
                     }
                 }
