@@ -122,7 +122,15 @@ void runStartupSequence(Tcl_Interp* interp) {
     if (commandExists(interp, "::skating::folder:template:load")) {
         std::string file = gui.get("pref:templates:file");
         if (!file.empty() && file[0] != '/') file = folder + "/data/" + file;
-        tryEval(interp, {"::skating::folder:template:load", file});
+        // A file that cannot be read, or lines that are not templates, are reported once here;
+        // the good lines stay usable.
+        std::string refusal;
+        try {
+            refusal = tcl::eval(interp, {"::skating::folder:template:load", file}).str();
+        } catch (const tcl::Error&) {
+            Tcl_ResetResult(interp);
+        }
+        if (!refusal.empty()) errorBox(interp, msg(interp, "dlg:error"), refusal);
     }
 
     // 9, 10. Named fonts and tooltips.

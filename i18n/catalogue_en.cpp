@@ -690,6 +690,9 @@ const CatalogueText kTexts[] = {
     {"dlg:notAvailable", "This window is not available in this version of the program."},
     {"dlg:notAvailable:options", "The settings window is not available in this version of the program."},
     {"dlg:notAvailable:print", "The print window is not available in this version of the program."},
+    // Templates file and its editor
+    {"dlg:templatesLine", "Line %d:"},
+    {"dlg:badPattern", "The search text is not a valid regular expression:"},
 };
 
 // Help texts alternate a text piece and its style (`blue`, `red` or `normal`).

@@ -133,13 +133,27 @@ Refusal loadTemplates(Tcl_Interp* interp, const std::string& file) {
     if (!fs::exists(file, ec)) return std::nullopt;
     auto text = readTemplatesText(file);
     if (!text) return msg(interp, "dlg:templatesFailed") + " (" + file + ")";
+    // Each line is checked on its own: a bad line is reported with its number and left out,
+    // the good ones stay usable.
     std::vector<std::string> lines;
+    std::string bad;
     std::istringstream in(*text);
+    int number = 0;
     for (std::string line; std::getline(in, line);) {
+        ++number;
         std::string t = trim(line);
-        if (!t.empty()) lines.push_back(std::move(t));
+        if (t.empty()) continue;
+        try {
+            parseTemplate(t);
+            lines.push_back(std::move(t));
+        } catch (const tcl::Error&) {
+            std::string label = msg(interp, "dlg:templatesLine");
+            if (auto p = label.find("%d"); p != std::string::npos) label.replace(p, 2, std::to_string(number));
+            bad += "\n" + label + " " + t;
+        }
     }
     tcl::setVar(interp, kTemplatesVar, tcl::list(lines));
+    if (!bad.empty()) return msg(interp, "dlg:templatesFailed") + " (" + file + ")\n" + bad;
     return std::nullopt;
 }
 
@@ -163,16 +177,21 @@ Refusal saveTemplates(Tcl_Interp* interp, const std::string& file, const std::st
         std::string body = toUtf8(trim(text));
         if (!body.empty()) body += '\n';
         out << body;
-        out.flush();
+        out.close();
         if (!out) {
-            int err = errno;
-            out.close();
+            int err = errno ? errno : EIO;
             std::remove(temp.c_str());
             return cantSave(err);
         }
     }
     std::error_code ec;
-    if (backup && fs::exists(file, ec)) fs::rename(file, file + ".bak", ec);  // failure ignored
+    if (backup && fs::exists(file, ec)) {
+        // The previous file becomes <file>.bak, linked or copied so that the file itself stays
+        // in place until the new text replaces it in one step (a failure is ignored).
+        std::string bak = file + ".bak";
+        fs::remove(bak, ec);
+        if (::link(file.c_str(), bak.c_str()) != 0) fs::copy_file(file, bak, fs::copy_options::overwrite_existing, ec);
+    }
     fs::rename(temp, file, ec);
     if (ec) {
         std::remove(temp.c_str());
@@ -197,8 +216,9 @@ std::vector<std::vector<std::string>> templatePreselection(Tcl_Interp* interp) {
     for (const auto& folder : eventRecord(interp).getList("folders")) {
         std::string label = folderRecord(interp, folder).get("label");
         for (size_t i = 0; i < labels.size(); ++i) {
-            // An empty label would occur in every competition's name: it marks none.
-            if (!labels[i].empty() && label.find(labels[i]) != std::string::npos) {
+            // The template of a competition is the one with its very label (case kept): a
+            // label that only occurs inside a longer name belongs to another competition.
+            if (!labels[i].empty() && label == labels[i]) {
                 pre[i].push_back(folder);
                 break;
             }
@@ -218,6 +238,16 @@ bool templateChoiceDeletes(Tcl_Interp* interp, const std::vector<bool>& selected
     for (size_t i = 0; i < pre.size(); ++i)
         if (!pre[i].empty() && (i >= selected.size() || !selected[i])) return true;
     return false;
+}
+
+std::string templateDeleteQuestion(Tcl_Interp* interp, const std::vector<bool>& selected) {
+    auto pre = templatePreselection(interp);
+    std::string names;
+    for (size_t i = 0; i < pre.size(); ++i)
+        if (i >= selected.size() || !selected[i])
+            for (const auto& folder : pre[i]) names += "\n" + folderRecord(interp, folder).get("label");
+    if (names.empty()) return {};
+    return msg(interp, "dlg:confirmDelete2") + "\n" + names;
 }
 
 std::vector<std::string> applyTemplateChoice(Tcl_Interp* interp, const std::vector<bool>& selected) {

@@ -36,7 +36,9 @@ std::string templatesFilePath(Tcl_Interp* interp);
 // Reads a templates file as UTF-8 when it exists, each non-empty line (trimmed) one template,
 // replacing ::templates. When no list exists yet it becomes empty; ::fileTemplates becomes
 // `file` in every case. An unreadable file keeps the previous list and gives the refusal text
-// msg(dlg:templatesFailed) " (<file>)".
+// msg(dlg:templatesFailed) " (<file>)". Lines that are not templates (parseTemplate) are left
+// out and reported in one text: msg(dlg:templatesFailed) " (<file>)", then for each bad line
+// msg(dlg:templatesLine) with its number for %d, a blank and the line; the good lines load.
 Refusal loadTemplates(Tcl_Interp* interp, const std::string& file);
 
 // Saves the editor's text (trimmed of surrounding white space) to `file`, then loads it. With
@@ -59,8 +61,8 @@ struct TemplateRow {
 TemplateRow templateRow(const Template& t);
 
 // The chooser's pre-selection: for every template (in the order of ::templates), the
-// competitions of event(folders) whose label contains that template's label, each competition
-// given to the first template (in list order) that matches it.
+// competitions of event(folders) whose label equals that template's label (case kept), each
+// competition given to the first template (in list order) that matches it.
 std::vector<std::vector<std::string>> templatePreselection(Tcl_Interp* interp);
 
 // The line under the chooser's list: msg(compSelected0/1/2) for none, one or more selected,
@@ -70,6 +72,11 @@ std::string templateSelectionText(Tcl_Interp* interp, int selected);
 // Whether applying the selection deletes competitions (a pre-selected row was deselected), so
 // the chooser asks msg(dlg:confirmDelete2) first. `selected` has one flag per template.
 bool templateChoiceDeletes(Tcl_Interp* interp, const std::vector<bool>& selected);
+
+// The question before applying a choice that deletes competitions: msg(dlg:confirmDelete2),
+// a blank line and the labels of the competitions to delete, one per line; empty when the
+// choice deletes none.
+std::string templateDeleteQuestion(Tcl_Interp* interp, const std::vector<bool>& selected);
 
 // Applies the chooser: deletes the competitions of deselected pre-selected rows; creates one
 // competition per newly selected row in template order, placed just before the competition of

@@ -84,6 +84,8 @@ void fillChooser(Tcl_Interp* interp) {
         for (size_t i = 0; i < v.size(); ++i) out += (i ? sep : "") + v[i];
         return out;
     };
+    // Texts stand in the middle of their rows: at the top they would touch the row's outline
+    // and selection colour, which then seem to cut off their first line of pixels.
     const int x0 = 4;
     int y = 2;
     int widestLabel = 0, widestDances = 0;
@@ -93,7 +95,7 @@ void fillChooser(Tcl_Interp* interp) {
         std::string tag = "row" + std::to_string(i);
         tk::call(interp, {canvas, "create", "rectangle", 0, y, 2000, y + kRowHeight - 1, "-tags",
                           tcl::list({"bg" + tag, "row", tag})});
-        Obj id = tk::call(interp, {canvas, "create", "text", x0, y, "-anchor", "nw", "-text", t.label, "-font",
+        Obj id = tk::call(interp, {canvas, "create", "text", x0, y + kRowHeight / 2, "-anchor", "w", "-text", t.label, "-font",
                                    "normal", "-tags", tcl::list({"text" + tag, "row", tag, "label"})});
         std::vector<std::string> bbox = tcl::splitList(tk::str(interp, {canvas, "bbox", id}));
         if (bbox.size() == 4) widestLabel = std::max(widestLabel, std::stoi(bbox[2]) - x0);
@@ -108,9 +110,9 @@ void fillChooser(Tcl_Interp* interp) {
     for (size_t i = 0; i < templates.size(); ++i) {
         std::string tag = "row" + std::to_string(i);
         if (templates[i].mode == "ten")
-            tk::call(interp, {canvas, "create", "text", x1 - 25, y, "-anchor", "nw", "-text", "(10)", "-fill", "blue",
+            tk::call(interp, {canvas, "create", "text", x1 - 25, y + kRowHeight / 2, "-anchor", "w", "-text", "(10)", "-fill", "blue",
                               "-font", "normal", "-tags", tcl::list({"row", tag})});
-        Obj id = tk::call(interp, {canvas, "create", "text", x1, y, "-anchor", "nw", "-text", dancesTexts[i], "-font",
+        Obj id = tk::call(interp, {canvas, "create", "text", x1, y + kRowHeight / 2, "-anchor", "w", "-text", dancesTexts[i], "-font",
                                    "normal", "-tags", tcl::list({"text" + tag, "row", tag})});
         std::vector<std::string> bbox = tcl::splitList(tk::str(interp, {canvas, "bbox", id}));
         if (bbox.size() == 4) widestDances = std::max(widestDances, std::stoi(bbox[2]) - x1);
@@ -120,7 +122,7 @@ void fillChooser(Tcl_Interp* interp) {
     y = 2;
     for (size_t i = 0; i < templates.size(); ++i) {
         std::string tag = "row" + std::to_string(i);
-        tk::call(interp, {canvas, "create", "text", x2, y, "-anchor", "nw", "-text", attributesTexts[i], "-font",
+        tk::call(interp, {canvas, "create", "text", x2, y + kRowHeight / 2, "-anchor", "w", "-text", attributesTexts[i], "-font",
                           "normal", "-tags", tcl::list({"text" + tag, "row", tag})});
         y += kRowHeight;
     }
@@ -173,9 +175,9 @@ void toggle(Tcl_Interp* interp, int row) {
 // folder:template:doit: asks before deleting competitions of deselected rows, then applies.
 void chooserApply(Tcl_Interp* interp) {
     Chooser& c = chooser();
-    if (model::templateChoiceDeletes(interp, c.selected) &&
-        questionBox(interp, msg(interp, "dlg:confirmDelete2"), "yesno", "yes") != "yes")
-        return;
+    // The question names the competitions that would be deleted.
+    std::string question = model::templateDeleteQuestion(interp, c.selected);
+    if (!question.empty() && questionBox(interp, question, "yesno", "yes") != "yes") return;
     model::applyTemplateChoice(interp, c.selected);
     clearSelection(interp);
     redisplay(interp);
@@ -231,28 +233,35 @@ void openChooser(Tcl_Interp* interp) {
     tk::call(interp, {"focus", d});
 }
 
-// The editor's search: the next match of the pattern after the cursor, selected for the length
-// of the search text. Returns the start index or "".
 int charCount(Tcl_Interp* interp, const std::string& s) {
     return std::stoi(tcl::eval(interp, {"string", "length", s}).str());
 }
 
-std::string searchNext(Tcl_Interp* interp, const std::string& text, const std::string& pattern) {
-    if (pattern.empty()) return {};
+// The editor's search: the next match of the regular expression after the cursor, exactly the
+// text it matched selected and shown, the cursor after it. Returns the match's start and end,
+// or nothing (no match, or a pattern that is not a regular expression: that one is reported
+// in a box).
+std::optional<std::pair<std::string, std::string>> searchNext(Tcl_Interp* interp, const std::string& text,
+                                                             const std::string& pattern) {
+    if (pattern.empty()) return std::nullopt;
+    const std::string countVar = "::skating::templatesEdit:count";
     std::string index;
     try {
-        index = tk::str(interp, {text, "search", "-regexp", "--", pattern, "insert", "end"});
-    } catch (const tcl::Error&) {
-        return {};  // a malformed expression finds nothing
+        index = tk::str(interp, {text, "search", "-regexp", "-count", countVar, "--", pattern, "insert", "end"});
+    } catch (const tcl::Error& e) {
+        errorBox(interp, msg(interp, "dlg:badPattern") + "\n\n" + e.what());
+        return std::nullopt;
     }
-    if (index.empty()) return {};
-    std::string end = tk::str(interp, {text, "index", index + " + " + std::to_string(charCount(interp, pattern)) + " chars"});
+    if (index.empty()) return std::nullopt;
+    const std::string length = tcl::getVar(interp, countVar, "0");
+    std::string end = tk::str(interp, {text, "index", index + " + " + length + " chars"});
     tk::call(interp, {text, "tag", "remove", "sel", "1.0", "end"});
     tk::call(interp, {text, "tag", "add", "sel", index, end});
-    // The cursor goes after the selection, so the next search finds the next match.
-    tk::call(interp, {text, "mark", "set", "insert", end});
+    // The cursor goes after the match (one further for an empty match), so the next search
+    // finds the next one.
+    tk::call(interp, {text, "mark", "set", "insert", length == "0" ? index + " + 1 chars" : end});
     tk::call(interp, {text, "see", index});
-    return index;
+    return std::make_pair(index, end);
 }
 
 std::string editorText(Tcl_Interp* interp) { return std::string(kEditor) + ".t.text"; }
@@ -275,12 +284,14 @@ void saveEditor(Tcl_Interp* interp, bool saveAs) {
     }
     std::string text = tk::str(interp, {editorText(interp), "get", "1.0", "end"});
     model::Refusal refusal = model::saveTemplates(interp, file, text, !saveAs);
+    if (tk::exists(interp, kChooser)) fillChooser(interp);
+    // A file that could not be written, or lines that are not templates: the editor stays open
+    // with the text as typed, so nothing is lost and the lines can be mended.
     if (refusal) {
         errorBox(interp, *refusal);
         return;
     }
     tk::destroy(interp, kEditor);
-    if (tk::exists(interp, kChooser)) fillChooser(interp);
 }
 
 void openEditor(Tcl_Interp* interp) {
@@ -390,19 +401,20 @@ void registerTemplateCommands(Tcl_Interp* interp) {
     });
     def("folder:template:search", [interp](const std::vector<std::string>&) {
         std::string pattern = tcl::getVar(interp, "::skating::templatesEdit:search");
-        if (searchNext(interp, editorText(interp), pattern).empty()) tk::bell(interp);
+        if (!searchNext(interp, editorText(interp), pattern)) tk::bell(interp);
         return Obj();
     });
     def("folder:template:replace", [interp](const std::vector<std::string>&) {
         std::string pattern = tcl::getVar(interp, "::skating::templatesEdit:search");
         std::string replacement = tcl::getVar(interp, "::skating::templatesEdit:replace");
         const std::string text = editorText(interp);
-        std::string index = searchNext(interp, text, pattern);
-        if (index.empty()) {
+        auto match = searchNext(interp, text, pattern);
+        if (!match) {
             tk::bell(interp);
             return Obj();
         }
-        std::string end = tk::str(interp, {text, "index", "sel.last"});
+        // Exactly the matched text is replaced; the replacement is then selected.
+        const auto& [index, end] = *match;
         tk::call(interp, {text, "delete", index, end});
         tk::call(interp, {text, "insert", index, replacement});
         std::string newEnd =

@@ -19,7 +19,7 @@ protected:
         tcl::setVar(interp, "pathExecutable", tcl::Obj(dir.str()));
         // Stand-ins of the commands of other layers record when they run.
         interp.script("set ::order {}\n"
-                      "proc ::skating::folder:template:load {file} {lappend ::order [list templates $file]}\n"
+                      "proc ::skating::folder:template:load {file} {lappend ::order [list templates $file]; return {}}\n"
                       "proc ::skating::gui:save:initAutosave {} {lappend ::order autosave}\n"
                       "proc ::skating::gui:load {file} {lappend ::order [list load $file]; error {cannot open}}\n");
         host::setMainWindowBuilder([](Tcl_Interp* ip) {
@@ -53,6 +53,17 @@ TEST_F(StartupTest, StepsRunInOrderAndEachSeesTheOnesBefore) {
     EXPECT_EQ(gui.get("pref:db"), dir.str() + "/qz.db");
     // The page layout defaults were copied aside before qz.pref was read.
     EXPECT_EQ(interp.script("set ::skating::formatDefaults(pref:format:text:header1_c)"), "%title");
+}
+
+// What the templates loader reports (an unreadable file, lines that are not templates) is
+// shown once in an error box; start-up goes on.
+TEST_F(StartupTest, TheTemplatesLoadersReportIsShownOnce) {
+    interp.script("proc ::skating::folder:template:load {file} {lappend ::order templates; return {bad line 3}}");
+    host::runStartupSequence(interp);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].first, msg(interp, "dlg:error"));
+    EXPECT_EQ(recorder.boxes[0].second, "bad line 3");
+    EXPECT_EQ(order(), "templates {main 1} autosave");
 }
 
 TEST_F(StartupTest, AnAbsoluteTemplatesFileIsUsedAsItStands) {

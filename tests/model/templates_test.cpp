@@ -161,33 +161,69 @@ TEST_F(TemplatesTest, aTargetThatCannotBeReplacedIsReportedAndLeftAlone) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
 }
 
-TEST_F(TemplatesTest, preselectionFindsTheTemplateLabelInsideCompetitionNames) {
-    setTemplates({"Adult {Waltz} {} normal", "{Adult Latin} {Jive} {} normal", "Junior {Waltz} {} normal"});
-    addCompetition("Adult Latin Open");
-    addCompetition("Junior Standard B");
+TEST_F(TemplatesTest, preselectionMatchesTheCompetitionsOwnLabel) {
+    setTemplates({"Adult {Waltz} {} normal", "{Adult Latin} {Jive} {} normal", "Junior {Waltz} {} normal",
+                  "{adult latin} {Jive} {} normal", "{Adult Latin} {Jive} {} normal"});
+    addCompetition("Adult Latin");
+    addCompetition("Junior Standard B");  // "Junior" only occurs inside it
     addCompetition("Seniors");
+    addCompetition("Junior");
     auto pre = templatePreselection(interp);
-    ASSERT_EQ(pre.size(), 3u);
-    EXPECT_EQ(pre[0], Words{"folder1"}) << "the first template in list order wins";
-    EXPECT_TRUE(pre[1].empty());
-    EXPECT_EQ(pre[2], Words{"folder2"});
-    EXPECT_EQ(templateSelectionText(interp, 0), "No competition selected (3 in the event)");
-    EXPECT_EQ(templateSelectionText(interp, 1), "1 competition selected (3 in the event)");
-    EXPECT_EQ(templateSelectionText(interp, 2), "2 competitions selected (3 in the event)");
+    ASSERT_EQ(pre.size(), 5u);
+    EXPECT_TRUE(pre[0].empty()) << "a label inside a longer one is another competition";
+    EXPECT_EQ(pre[1], Words{"folder1"});
+    EXPECT_EQ(pre[2], Words{"folder4"});
+    EXPECT_TRUE(pre[3].empty()) << "case is kept";
+    EXPECT_TRUE(pre[4].empty()) << "the first template in list order wins";
+    EXPECT_EQ(templateSelectionText(interp, 0), "No competition selected (4 in the event)");
+    EXPECT_EQ(templateSelectionText(interp, 1), "1 competition selected (4 in the event)");
+    EXPECT_EQ(templateSelectionText(interp, 2), "2 competitions selected (4 in the event)");
+}
+
+// A bad line of a templates file is reported once, with its number; the good lines load.
+TEST_F(TemplatesTest, loadChecksEachLineAndKeepsTheGoodOnes) {
+    msgRecord(interp).set("dlg:templatesLine", "Line %d:");
+    fs::path file = dir / "mixed.skt";
+    std::ofstream(file) << "{Adult Standard} {Waltz Tango} {} normal\n"
+                           "{Broken} {Waltz}\n"
+                           "\n"
+                           "{Youth} {Jive} {} single\n"
+                           "{unbalanced\n"
+                           "{Ten Dance} {Waltz Jive} {} ten\n";
+    auto refused = loadTemplates(interp, file.string());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, "Cannot read the templates (" + file.string() +
+                            ")\n\nLine 2: {Broken} {Waltz}\nLine 4: {Youth} {Jive} {} single\nLine 5: {unbalanced");
+    EXPECT_EQ(templates(), (Words{"{Adult Standard} {Waltz Tango} {} normal", "{Ten Dance} {Waltz Jive} {} ten"}));
+    // Through the interpreter command, as the start-up and plug-ins call it.
+    setTemplates({});
+    EXPECT_EQ(tcl::eval(interp, {"skating::folder:template:load", file.string()}).str(), *refused);
+    EXPECT_EQ(templates().size(), 2u);
+}
+
+// Deleting competitions asks first, naming them.
+TEST_F(TemplatesTest, theQuestionBeforeDeletingNamesTheCompetitions) {
+    msgRecord(interp).set("dlg:confirmDelete2", "These will be deleted:");
+    setTemplates({"{Adult Latin} {Jive} {} normal", "Junior {Waltz} {} normal", "Youth {Waltz} {} normal"});
+    addCompetition("Adult Latin");
+    addCompetition("Junior");
+    EXPECT_EQ(templateDeleteQuestion(interp, {true, true, false}), "");
+    EXPECT_EQ(templateDeleteQuestion(interp, {false, true, true}), "These will be deleted:\n\nAdult Latin");
+    EXPECT_EQ(templateDeleteQuestion(interp, {false, false, false}), "These will be deleted:\n\nAdult Latin\nJunior");
 }
 
 TEST_F(TemplatesTest, applyDeletesDeselectedAndInsertsBeforeTheNextKept) {
     // Templates 1 to 5 (index 0 to 4); 2 and 5 are present.
     setTemplates({"T1 {Waltz} {type STD age:min 19} normal", "T2 {Waltz} {} normal", "T3 {Jive} {} normal",
                   "T4 {Waltz Jive} {level A} ten", "T5 {Waltz} {} normal"});
-    std::string t2 = addCompetition("T2 adults");
-    std::string t5 = addCompetition("T5 open");
+    std::string t2 = addCompetition("T2");
+    std::string t5 = addCompetition("T5");
     std::vector<bool> selected{true, false, false, false, true};
     EXPECT_TRUE(templateChoiceDeletes(interp, selected));
     auto created = applyTemplateChoice(interp, selected);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_FALSE(folderRecord(interp, t2).exists());
-    EXPECT_EQ(labels(), (Words{"T1", "T5 open"}));
+    EXPECT_EQ(labels(), (Words{"T1", "T5"}));
     Record rec = folderRecord(interp, created[0]);
     EXPECT_EQ(rec.get("attributes:type"), "STD");
     EXPECT_EQ(rec.get("attributes:age:min"), "19");
@@ -198,10 +234,10 @@ TEST_F(TemplatesTest, applyDeletesDeselectedAndInsertsBeforeTheNextKept) {
     // T4 goes before the competition of T5, the next kept template; then T2 before T4's.
     auto more = applyTemplateChoice(interp, {true, false, false, true, true});
     ASSERT_EQ(more.size(), 1u);
-    EXPECT_EQ(labels(), (Words{"T1", "T4", "T5 open"}));
+    EXPECT_EQ(labels(), (Words{"T1", "T4", "T5"}));
     auto last = applyTemplateChoice(interp, {true, true, false, true, true});
     ASSERT_EQ(last.size(), 1u);
-    EXPECT_EQ(labels(), (Words{"T1", "T2", "T4", "T5 open"}));
+    EXPECT_EQ(labels(), (Words{"T1", "T2", "T4", "T5"}));
     EXPECT_EQ(folderRecord(interp, more[0]).get("mode"), "ten");
     EXPECT_EQ(folderRecord(interp, more[0]).get("attributes:level"), "A");
     EXPECT_TRUE(folderRecord(interp, subFolderId(more[0], "Jive")).exists());
@@ -210,15 +246,15 @@ TEST_F(TemplatesTest, applyDeletesDeselectedAndInsertsBeforeTheNextKept) {
 TEST_F(TemplatesTest, applyAppendsWhenNoLaterTemplateIsKept) {
     setTemplates({"First {Waltz} {} normal", "Second {Jive} {} normal", "Third {Jive} {} normal"});
     addCompetition("Third");
-    addCompetition("First round robin");
+    addCompetition("First");
     auto created = applyTemplateChoice(interp, {true, true, false});
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(labels(), (Words{"First round robin", "Second"})) << "Third deselected and deleted";
+    EXPECT_EQ(labels(), (Words{"First", "Second"})) << "Third deselected and deleted";
 }
 
 TEST_F(TemplatesTest, aMalformedSelectedTemplateChangesNothing) {
     setTemplates({"Good {Waltz} {} normal", "Bad {Waltz} {} weird"});
-    std::string kept = addCompetition("Good one");
+    std::string kept = addCompetition("Good");
     EXPECT_THROW(applyTemplateChoice(interp, {false, true}), tcl::Error);
     EXPECT_EQ(eventRecord(interp).getList("folders"), Words{kept});
 }

@@ -112,8 +112,8 @@ TEST_F(CreationTest, quickNewTitleOfAnExistingFileAsksAtTheFirstSave) {
 
 TEST_F(CreationTest, chooserPreselectsExistingCompetitionsAndAppliesTheChanges) {
     eval({"skating::gui:load", fixture("small.ska")});
-    setTemplates({"Juniors {Waltz Tango} {type STD} normal", "Adults {{Cha Cha} Rumba} {type LAT} normal",
-                  "{Youth Ten} {Waltz {Cha Cha}} {} ten"});
+    setTemplates({"{Juniors Standard} {Waltz Tango} {type STD} normal",
+                  "{Adults Latin} {{Cha Cha} Rumba} {type LAT} normal", "{Youth Ten} {Waltz {Cha Cha}} {} ten"});
     eval({"skating::folder:template"});
     ASSERT_EQ(eval({"winfo", "exists", ".templates"}), "1");
     EXPECT_EQ(eval({"wm", "title", ".templates"}), msg(interp, "competitions"));
@@ -129,7 +129,7 @@ TEST_F(CreationTest, chooserPreselectsExistingCompetitionsAndAppliesTheChanges) 
     answers = {"no"};
     eval({"skating::folder:template:doit"});
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:confirmDelete2"));
+    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:confirmDelete2") + "\n\nAdults Latin");
     EXPECT_EQ(eventRecord(interp).getList("folders").size(), 3u);
     EXPECT_EQ(eval({"winfo", "exists", ".templates"}), "1");
     answers = {"yes"};
@@ -143,6 +143,27 @@ TEST_F(CreationTest, chooserPreselectsExistingCompetitionsAndAppliesTheChanges) 
     EXPECT_EQ(tcl::splitList(eval({tree(), "nodes", "root"})), folders);
     EXPECT_EQ(eval({tree(), "itemcget", folders[2], "-image"}), "imgCupTen");
     EXPECT_EQ(eval({"winfo", "exists", ".templates"}), "0");
+}
+
+// Every row's texts lie inside the row, clear of its outline and selection colour, the first
+// row at the top of the list included.
+TEST_F(CreationTest, chooserRowsHoldTheirTextsWhole) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    setTemplates({"Juniors {Waltz Tango} {type STD} normal", "{Youth Ten} {Waltz {Cha Cha}} {} ten"});
+    eval({"skating::folder:template"});
+    script("update");
+    const std::string canvas = ".templates.sw.c";
+    EXPECT_EQ(eval({canvas, "canvasy", 0}), "0.0");
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        std::vector<std::string> rect = tcl::splitList(eval({canvas, "coords", "bgrow" + std::to_string(row)}));
+        std::vector<std::string> text = tcl::splitList(eval({canvas, "bbox", "textrow" + std::to_string(row)}));
+        ASSERT_EQ(rect.size(), 4u);
+        ASSERT_EQ(text.size(), 4u);
+        EXPECT_GT(std::stod(text[1]), std::stod(rect[1]));
+        EXPECT_LT(std::stod(text[3]), std::stod(rect[3]) + 1);
+    }
+    EXPECT_EQ(std::stod(tcl::splitList(eval({canvas, "coords", "bgrow0"}))[1]), 2.0);
 }
 
 TEST_F(CreationTest, chooserKeysMoveTheCursorWithinTheList) {
@@ -180,6 +201,37 @@ TEST_F(CreationTest, templatesEditorFindsAndReplacesByRegularExpression) {
     eval({"skating::folder:template:replace"});
     EXPECT_EQ(eval({text, "get", "1.0", "1.end"}), "Juniors {Waltz Rumba} {} normal");
     EXPECT_EQ(eval({text, "get", "sel.first", "sel.last"}), "Rumba");
+    // The search selects exactly the text the expression matched, and the replacement takes
+    // exactly its place.
+    eval({text, "mark", "set", "insert", "1.0"});
+    tcl::setVar(interp, "::skating::templatesEdit:search", tcl::Obj("Wal[a-z]+"));
+    eval({"skating::folder:template:search"});
+    EXPECT_EQ(eval({text, "get", "sel.first", "sel.last"}), "Waltz");
+    eval({text, "mark", "set", "insert", "2.0"});
+    tcl::setVar(interp, "::skating::templatesEdit:replace", tcl::Obj("Slow Foxtrot"));
+    eval({"skating::folder:template:replace"});
+    EXPECT_EQ(eval({text, "get", "2.0", "2.end"}), "Adults {Slow Foxtrot Tango} {} normal");
+    // A pattern that is not a regular expression is reported in a box; nothing changes.
+    boxes.clear();
+    tcl::setVar(interp, "::skating::templatesEdit:search", tcl::Obj("Wal(tz"));
+    eval({"skating::folder:template:replace"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, msg(interp, "dlg:error"));
+    EXPECT_EQ(boxes[0].message.rfind(msg(interp, "dlg:badPattern"), 0), 0u) << boxes[0].message;
+    EXPECT_EQ(eval({text, "get", "2.0", "2.end"}), "Adults {Slow Foxtrot Tango} {} normal");
+    eval({text, "delete", "2.0", "2.end"});
+    eval({text, "insert", "2.0", "Adults {Waltz Tango} {} normal"});
+
+    // A folder that cannot be written: the box says so, the editor stays open, text intact.
+    boxes.clear();
+    const std::string typed = eval({text, "get", "1.0", "end"});
+    fileAnswers = {"/proc/qz-cannot-write/mine.skt"};
+    eval({"skating::folder:template:save", 1});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].message.find("/proc/qz-cannot-write/mine.skt"), std::string::npos);
+    ASSERT_EQ(eval({"winfo", "exists", ".templatesEdit"}), "1");
+    EXPECT_EQ(eval({text, "get", "1.0", "end"}), typed);
+
     // Saving writes the text, keeps the previous file as .bak and reloads the templates.
     eval({"skating::folder:template:save", 0});
     EXPECT_EQ(eval({"winfo", "exists", ".templatesEdit"}), "0");
