@@ -5,6 +5,8 @@
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 
+#include <unordered_map>
+
 namespace qz::host {
 
 namespace {
@@ -278,38 +280,53 @@ void setViewDefaults(Tcl_Interp* interp) {
     gui.set("prt:spacing:big", "1.4");
 }
 
+const std::vector<std::pair<std::string, std::string>>& preferenceDefaults() {
+    static const std::vector<std::pair<std::string, std::string>> table = [] {
+        std::vector<std::pair<std::string, std::string>> t;
+        for (const Pairs* pairs : {&kGeneral, &kColours, &kPrinting, &kWeb})
+            for (const auto& [key, value] : *pairs) t.emplace_back(key, value);
+        for (const auto& [name, value] : fontDefaults()) t.emplace_back("pref:font:" + name, value);
+        static const char* const parts[] = {"_l", "_c", "_r"};
+        for (const Zone& zone : kZones) {
+            for (int i = 0; i < 3; ++i) {
+                std::string z = std::string(zone.name) + parts[i];
+                t.emplace_back("pref:format:text:" + z, zone.text[i]);
+                t.emplace_back("pref:format:font:" + z, zone.font[i]);
+            }
+        }
+        for (const auto& [zone, text] : kSingleZoneTexts) t.emplace_back(std::string("pref:format:text:") + zone, text);
+        for (const auto& [zone, font] : kSingleZoneFonts) t.emplace_back(std::string("pref:format:font:") + zone, font);
+        for (const auto& [key, value] : kBlocks) t.emplace_back(key, value);
+        t.emplace_back("pref:dances", tcl::joinList(kDances));
+        t.emplace_back("pref:dances:short", tcl::joinList(kDancesShort));
+        for (const DanceSet& set : kDanceSets) {
+            t.emplace_back(std::string("pref:template:name:") + set.id, set.name);
+            t.emplace_back(std::string("pref:template:dances:") + set.id, tcl::joinList(set.dances));
+        }
+        return t;
+    }();
+    return table;
+}
+
+std::string preferenceDefault(std::string_view key) {
+    static const std::unordered_map<std::string, std::string> index = [] {
+        std::unordered_map<std::string, std::string> m;
+        for (const auto& [k, v] : preferenceDefaults()) m.emplace(k, v);
+        return m;
+    }();
+    auto it = index.find(std::string(key));
+    return it == index.end() ? std::string() : it->second;
+}
+
 void setPreferenceDefaults(Tcl_Interp* interp) {
     Record gui = guiRecord(interp);
-    setAll(gui, kGeneral);
-    setAll(gui, kColours);
-    setAll(gui, kPrinting);
-    setAll(gui, kWeb);
-    for (const auto& [name, value] : fontDefaults()) gui.set("pref:font:" + name, value);
-
-    static const char* const parts[] = {"_l", "_c", "_r"};
-    for (const Zone& zone : kZones) {
-        for (int i = 0; i < 3; ++i) {
-            std::string z = std::string(zone.name) + parts[i];
-            gui.set("pref:format:text:" + z, zone.text[i]);
-            gui.set("pref:format:font:" + z, zone.font[i]);
-        }
-    }
-    for (const auto& [zone, text] : kSingleZoneTexts) gui.set(std::string("pref:format:text:") + zone, text);
-    for (const auto& [zone, font] : kSingleZoneFonts) gui.set(std::string("pref:format:font:") + zone, font);
-    setAll(gui, kBlocks);
+    for (const auto& [key, value] : preferenceDefaults()) gui.set(key, value);
 
     // The page layout defaults are remembered before qz.pref can change them, so that the
     // layout dialog can put them back.
     Record defaults = Record::global(interp, kFormatDefaultsArray);
     defaults.clear();
     for (const std::string& key : gui.keys("pref:format:*")) defaults.set(key, gui.get(key));
-
-    gui.setList("pref:dances", kDances);
-    gui.setList("pref:dances:short", kDancesShort);
-    for (const DanceSet& set : kDanceSets) {
-        gui.set(std::string("pref:template:name:") + set.id, set.name);
-        gui.setList(std::string("pref:template:dances:") + set.id, set.dances);
-    }
 
     gui.set("pref:db", executableFolder() + "/qz.db");
 }

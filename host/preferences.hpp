@@ -6,6 +6,7 @@
 #include <tcl.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,13 @@ void setViewDefaults(Tcl_Interp* interp);
 // pref:db to the executable's folder followed by /qz.db.
 // Writes: pref:*, color:* of gui; the array skating::formatDefaults
 void setPreferenceDefaults(Tcl_Interp* interp);
+
+// The one table of the program's defaults: every preference, colour, font, page layout, web
+// site setting, dance list and dance set as key of `gui` and its value (lists in list form),
+// used by qz, qzcli and publishing alike. pref:db (the executable's folder) is not in it.
+const std::vector<std::pair<std::string, std::string>>& preferenceDefaults();
+// The default of one key of that table, or "" when it has none.
+std::string preferenceDefault(std::string_view key);
 
 // The built-in font preferences of this platform: name (without "pref:font:") and value.
 const std::vector<std::pair<std::string, std::string>>& fontDefaults();

@@ -2,6 +2,8 @@
 // rule explanations, and the three result pages.
 #include "output/html_competition.hpp"
 
+#include "model/event_ops.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html_data.hpp"
@@ -25,45 +27,34 @@ int repeatPref(Tcl_Interp* interp, const std::string& name) {
     return n;
 }
 
-std::vector<std::string> listOf(const Record& r, const std::string& key) { return r.getList(key); }
-
-// The marks of one couple in one dance of a round, one per adjudicator of judges:<round>.
-std::vector<std::string> marks(const Record& f, const std::string& round, const std::string& couple,
-                               const std::string& dance) {
-    return f.getList("notes:" + round + ":" + couple + ":" + dance);
+// A number of a list of places or marks as the pages show it; "" beyond the list.
+std::string numberAt(const std::vector<double>& values, std::size_t i) {
+    return i < values.size() ? formatNumber(values[i]) : std::string();
 }
 
-std::string markAt(const std::vector<std::string>& m, int i) {
-    return i >= 0 && i < static_cast<int>(m.size()) ? m[static_cast<size_t>(i)] : std::string();
+// The records' text of an element of a list of places (a count or a sum of the majority
+// tables), "" beyond the list.
+std::string placeAt(const std::vector<double>& values, std::size_t i) {
+    return i < values.size() ? placeText(values[i]) : std::string();
 }
 
 // A cross cell of a preliminary round (round sheet and details pages).
-std::string crossText(bool useLetters, bool prequalified, bool danced, const std::string& mark,
-                      const std::string& judge) {
-    if (toDouble(mark) != 0) return prequalified ? "+" : (useLetters ? escape(judge) : "X");
+std::string crossText(bool useLetters, bool prequalified, bool danced, double mark, const std::string& judge) {
+    if (mark != 0) return prequalified ? "+" : (useLetters ? escape(judge) : "X");
     return danced ? "." : "-";
 }
 
 }  // namespace
 
-// ---- engine calls -------------------------------------------------------------------------
-
-bool finalPlaceable(Tcl_Interp* interp, const std::string& folder) {
-    Record f = folderRecord(interp, folder);
-    if (f.getList("couples:finale").empty() || f.getList("judges:finale").empty()) return false;
-    // The final's dance list is all dances whenever its results are published.
-    f.setList("dances:finale", f.getList("dances"));
-    return tcl::eval(interp, {"::skating::class:dances", folder}).str() == "1";
+CompetitionResults siteResults(Tcl_Interp* interp, const std::string& folder) {
+    return competitionResults(interp, folder, {true});
 }
 
-std::vector<std::vector<std::string>> splitItems(const tcl::Obj& list) {
-    std::vector<std::vector<std::string>> items;
-    for (const auto& item : tcl::elements(list)) items.push_back(tcl::splitList(item.str()));
-    return items;
-}
-
-std::vector<std::vector<std::string>> classFolder(Tcl_Interp* interp, const std::string& folder) {
-    return splitItems(tcl::eval(interp, {"::skating::class:folder", folder}));
+const std::vector<std::string>& roundCouples(const CompetitionResults& results, const std::string& round) {
+    static const std::vector<std::string> none;
+    if (round == "finale") return results.final ? results.final->couples : none;
+    const RoundResults* r = results.round(round);
+    return r ? r->couples : none;
 }
 
 // ---- overview -----------------------------------------------------------------------------
@@ -84,12 +75,12 @@ void pageOverview(Site& site, const std::string& folder) {
     i = 0;
     for (const auto& r : f.getList("levels")) {
         const char* icon = r.find(".2") != std::string::npos ? "icn_round_chance.gif"
-                           : f.get("round:" + r + ":split") == "1" ? "icn_round_main.gif"
+                           : f.get(id::roundKey(r, "split")) == "1" ? "icn_round_main.gif"
                                                                     : "icn_round.gif";
         std::string link = "<a class=\"show\" href=\"" + href(pageFile(folder, fileStem(r))) + "\">" +
-                           escapeNoWrap(f.get("round:" + r + ":name", r)) + "</a>";
-        std::string nb = f.has("couples:" + r) ? std::to_string(f.getList("couples:" + r).size()) : "?";
-        auto judges = sortJudges(interp, f.getList("judges:" + r));
+                           escapeNoWrap(f.get(id::roundKey(r, "name"), r)) + "</a>";
+        std::string nb = f.has(id::couplesKey(r)) ? std::to_string(f.getList(id::couplesKey(r)).size()) : "?";
+        auto judges = sortedJudges(f.getList(id::judgesKey(r)));
         std::string jtext;
         for (const auto& j : judges) {
             jtext += (jtext.empty() ? "" : " ") + escape(j);
@@ -105,8 +96,8 @@ void pageOverview(Site& site, const std::string& folder) {
     std::string general = subst("folder:general", "",
                                 {{"LIST_DANCES", listDances},
                                  {"LIST_ROUNDS", listRounds},
-                                 {"LIST_JUDGES", listJudges(interp, sortJudgesUnique(interp, allJudges))},
-                                 {"LIST_COUPLES", listCouples(interp, folder, f.getList("couples:all"))}});
+                                 {"LIST_JUDGES", listJudges(interp, sortJudgesUnique(allJudges))},
+                                 {"LIST_COUPLES", listCouples(interp, folder, f.getList(id::couplesKey("all")))}});
     writePage(site, pageFile(folder), folderTitle(interp, folder) + summaryNav(interp, folder, pageFile(folder)) + general);
 }
 
@@ -120,14 +111,14 @@ std::string roundNavLinks(Tcl_Interp* interp, const std::string& folder, const s
     if (at > 0) {
         const std::string& prev = levels[static_cast<size_t>(at - 1)];
         out += "<a class=\"summaryNav\" href=\"" + href(pageFile(folder, fileStem(prev))) +
-               "\"><img src=\"prev.gif\" border=\"0\" alt=\"\">&nbsp;" + escapeNoWrap(f.get("round:" + prev + ":name", prev)) +
+               "\"><img src=\"prev.gif\" border=\"0\" alt=\"\">&nbsp;" + escapeNoWrap(f.get(id::roundKey(prev, "name"), prev)) +
                "</a>";
     }
     if (at >= 0 && at + 1 < static_cast<int>(levels.size())) {
         const std::string& next = levels[static_cast<size_t>(at + 1)];
         if (at > 0) out += "&nbsp;&nbsp;&nbsp;|&nbsp;&nbsp;&nbsp;";
         out += "<a class=\"summaryNav\" href=\"" + href(pageFile(folder, fileStem(next))) + "\">" +
-               escapeNoWrap(f.get("round:" + next + ":name", next)) +
+               escapeNoWrap(f.get(id::roundKey(next, "name"), next)) +
                "&nbsp;<img src=\"next.gif\" border=\"0\" alt=\"\"></a>";
     }
     return out;
@@ -135,25 +126,21 @@ std::string roundNavLinks(Tcl_Interp* interp, const std::string& folder, const s
 
 // ---- preliminary round --------------------------------------------------------------------
 
-// Reads:  levels, couples:<round>, couples:<next>, judges:<round>, dances, dances:<round>,
-//         notes:<round>:<couple>:<dance>, round:<round>:split, comments:<round>, result:<round>
-// Writes: result:<round> (through class:round), dances:<round> when absent
+// Reads:  the results model of the round, comments:<round>
 void pageRound(Site& site, const std::string& folder, const std::string& round) {
+    pageRound(site, siteResults(site.interp, folder), round);
+}
+
+void pageRound(Site& site, const CompetitionResults& results, const std::string& round) {
     if (round == "finale") {
-        pageFinale(site, folder);
+        pageFinale(site, results);
         return;
     }
     Tcl_Interp* interp = site.interp;
-    Record f = folderRecord(interp, folder);
+    const std::string& folder = results.id;
     std::string file = pageFile(folder, fileStem(round));
-    auto levels = f.getList("levels");
-    int at = indexOf(levels, round);
-    std::string next = at >= 0 && at + 1 < static_cast<int>(levels.size()) ? levels[static_cast<size_t>(at + 1)] : "";
-    bool nextFilled = !next.empty() && f.has("couples:" + next);
-    // A round never shown has no dance list yet; it counts every dance, as its page would.
-    if (!f.has("dances:" + round) && f.has("couples:" + round)) f.setList("dances:" + round, f.getList("dances"));
-    std::string state = tcl::eval(interp, {"::skating::class:round", folder, round, nextFilled ? "1" : "0"}).str();
-    if (state != "1") {
+    const RoundResults* rr = results.round(round);
+    if (!rr || !rr->available()) {
         writePage(site, file, notAvailable(interp));
         return;
     }
@@ -162,21 +149,10 @@ void pageRound(Site& site, const std::string& folder, const std::string& round) 
     int repeatHeader = repeatPref(interp, "repeatHeader");
     bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
 
-    auto couples = f.getList("couples:" + round);
-    auto judgesStored = f.getList("judges:" + round);
-    auto judges = sortJudges(interp, judgesStored);
-    auto dances = f.getList("dances");
-    auto dancesRound = f.has("dances:" + round) ? f.getList("dances:" + round) : dances;
-
-    std::map<std::string, std::string> totals;
-    for (const auto& item : splitItems(f.getObj("result:" + round)))
-        if (item.size() >= 2) totals[item[0]] = item[1];
-
-    // Who goes on: for a split round the second-chance round's couples are sent there ("R"),
-    // the others qualified directly.
-    bool split = f.get("round:" + round + ":split") == "1" && f.has("couples:" + round + ".2");
-    std::vector<std::string> nextCouples = nextFilled ? f.getList("couples:" + next) : std::vector<std::string>{};
-    std::vector<std::string> secondChance = split ? f.getList("couples:" + round + ".2") : std::vector<std::string>{};
+    const auto& judgesStored = rr->judges;
+    auto judges = sortedJudges(judgesStored);
+    const auto& dances = results.dances;
+    const auto& dancesRound = rr->dances;
 
     int J = static_cast<int>(judges.size());
     // Columns: border, name, border, then per dance [#, border] J cells, border; result 3 cells
@@ -204,28 +180,30 @@ void pageRound(Site& site, const std::string& folder, const std::string& round) 
     for (size_t d = 0; d < dances.size(); ++d) columns += J + 1 + (d % static_cast<size_t>(repeatCouples) == 0 ? 2 : 0);
 
     std::string table = tableOpen() + borderRow(columns, true) + header();
-    for (size_t ci = 0; ci < couples.size(); ++ci) {
-        const std::string& c = couples[ci];
+    for (size_t ci = 0; ci < rr->rows.size(); ++ci) {
+        const RoundCouple& rc = rr->rows[ci];
+        const std::string& c = rc.couple;
         if (ci > 0 && ci % static_cast<size_t>(repeatHeader) == 0) table += header();
-        bool preq = isPrequalified(interp, folder, c, round);
+        bool preq = rc.prequalified;
         std::string row = "<tr class=\"" + std::string(rowClass(static_cast<int>(ci))) + "\">" + borderCell() +
                           td("left", escapeNoWrap(coupleName(interp, folder, c))) + borderCell();
         for (size_t d = 0; d < dances.size(); ++d) {
             if (d % static_cast<size_t>(repeatCouples) == 0) row += td("centerHeader", escape(c)) + borderCell();
             bool danced = contains(dancesRound, dances[d]);
-            auto m = marks(f, round, c, dances[d]);
             for (const auto& j : judges) {
                 int pos = indexOf(judgesStored, j);
-                row += td("center", crossText(useLetters, preq, danced, markAt(m, pos), j));
+                row += td("center", crossText(useLetters, preq, danced, rc.mark(d, static_cast<size_t>(pos)), j));
             }
             row += borderCell();
         }
-        std::string total = preq ? "P" : formatNumber(std::to_string(static_cast<long long>(toDouble(totals[c])) % 1000000));
+        std::string total = preq ? "P" : formatNumber(std::to_string(rc.total % 1000000));
         std::string kept;
-        if (nextFilled) {
-            if (preq) kept = "Pre";
-            else if (split) kept = contains(secondChance, c) ? "R" : text(interp, "prt:yes");
-            else if (contains(nextCouples, c)) kept = text(interp, "prt:yes");
+        switch (rc.qualified) {
+        case Qualified::Prequalified: kept = "Pre"; break;
+        case Qualified::SecondChance: kept = "R"; break;
+        case Qualified::Yes: kept = text(interp, "prt:yes"); break;
+        case Qualified::No:
+        case Qualified::Undecided: break;
         }
         bool highlight = kept == "Pre" || (!kept.empty() && kept == text(interp, "prt:yes"));
         std::string last = highlight ? (ci % 2 == 0 ? "centerHighlight" : "centerHighlightOdd") : "center";
@@ -235,7 +213,7 @@ void pageRound(Site& site, const std::string& folder, const std::string& round) 
     }
     table += borderRow(columns, true) + "</table>\n";
 
-    std::string comment = subst("folder:comment", formatComment(f.get("comments:" + round)));
+    std::string comment = subst("folder:comment", formatComment(folderRecord(interp, folder).get(id::commentsKey(round))));
     body += subst("folder:round", "",
                   {{"COMMENT", comment}, {"RESULTS", table}, {"LINKS", roundNavLinks(interp, folder, round)}});
     writePage(site, file, body);
@@ -267,25 +245,24 @@ std::string countCell(const std::string& cls, const std::string& count, const st
 
 }  // namespace
 
-// Reads:  couples:finale, judges:finale, dances, notes:finale:<couple>:<dance>,
-//         exclusion:finale:<dance>, places:<couple>, totals, result, rules,
-//         prt:<dance>:mark+:<couple>, prt:<dance>:marktotal:<couple>, prt:__<r>__:*, comments:finale
-// Writes: dances:finale, and the engine's result keys (class:dances, class:finale)
-void pageFinale(Site& site, const std::string& folder) {
+// Reads:  the results model of the final, comments:finale
+void pageFinale(Site& site, const std::string& folder) { pageFinale(site, siteResults(site.interp, folder)); }
+
+void pageFinale(Site& site, const CompetitionResults& results) {
     Tcl_Interp* interp = site.interp;
-    Record f = folderRecord(interp, folder);
+    const std::string& folder = results.id;
     std::string file = pageFile(folder, "finale");
-    if (!finalPlaceable(interp, folder)) {
+    if (!results.final) {
         writePage(site, file, notAvailable(interp));
         return;
     }
+    const FinalResults& fr = *results.final;
     std::string body = folderTitle(interp, folder);
-    tcl::eval(interp, {"::skating::class:finale", folder});
 
-    auto couples = f.getList("couples:finale");
-    auto judgesStored = f.getList("judges:finale");
-    auto judges = sortJudges(interp, judgesStored);
-    auto dances = f.getList("dances");
+    const auto& couples = fr.couples;
+    const auto& judgesStored = fr.judges;
+    auto judges = sortedJudges(judgesStored);
+    const auto& dances = fr.danceNames;
     int N = static_cast<int>(couples.size());
     int J = static_cast<int>(judges.size());
 
@@ -293,7 +270,7 @@ void pageFinale(Site& site, const std::string& folder) {
     std::string tables;
     for (size_t di = 0; di < dances.size(); ++di) {
         const std::string& d = dances[di];
-        auto excluded = f.getList("exclusion:finale:" + d);
+        const FinalDanceResults& fd = fr.dances[di];
         int columns = 2 * 3 + 1 + J + N + 1 + 2;
         std::string t = tableOpen() + borderRow(columns);
         t += "<tr class=\"header\">" + borderCell() + td("center", escapeNoWrap(d), span(columns - 2)) + borderCell() + "</tr>\n";
@@ -305,22 +282,20 @@ void pageFinale(Site& site, const std::string& folder) {
         t += borderCell() + td("centerFixed", escape(text(interp, "prt:placeAbbrev"))) + borderCell() + "</tr>\n";
         for (int ci = 0; ci < N; ++ci) {
             const std::string& c = couples[static_cast<size_t>(ci)];
-            bool excl = contains(excluded, c);
-            auto m = marks(f, "finale", c, d);
+            bool excl = fd.isExcluded(c);
+            const auto& m = fd.marks[static_cast<size_t>(ci)];
             std::string row = "<tr class=\"" + std::string(rowClass(ci)) + "\">" + borderCell() +
                               td("left", escapeNoWrap(coupleName(interp, folder, c))) + borderCell() +
                               td("centerHeader", escape(c)) + borderCell();
             for (const auto& j : judges)
-                row += td("center2", excl ? "-" : formatNumber(markAt(m, indexOf(judgesStored, j))));
+                row += td("center2", excl ? "-" : numberAt(m, static_cast<size_t>(indexOf(judgesStored, j))));
             row += borderCell();
-            auto counts = f.getList("prt:" + d + ":mark+:" + c);
-            auto sums = f.getList("prt:" + d + ":marktotal:" + c);
-            for (int k = 0; k < N; ++k) {
+            const scoring::Explanation& ex = fd.explanations[static_cast<size_t>(ci)];
+            for (size_t k = 0; k < static_cast<size_t>(N); ++k) {
                 if (excl) row += td("leftFixed", "-");
-                else row += countCell("leftFixed", markAt(counts, k), markAt(sums, k), true);
+                else row += countCell("leftFixed", placeAt(ex.markPlus, k), placeAt(ex.markTotal, k), true);
             }
-            auto places = f.getList("places:" + c);
-            row += borderCell() + td("centerFixed", formatNumber(markAt(places, static_cast<int>(di)))) + borderCell() + "</tr>\n";
+            row += borderCell() + td("centerFixed", numberAt(fd.places, ci)) + borderCell() + "</tr>\n";
             t += row;
         }
         t += borderRow(columns) + "</table>\n<br class=\"vskip\">\n";
@@ -328,9 +303,6 @@ void pageFinale(Site& site, const std::string& folder) {
     }
 
     // The final ranking over all dances.
-    auto totals = f.getList("totals");
-    auto result = f.getList("result");
-    auto rules = f.getList("rules");
     int D = static_cast<int>(dances.size());
     int columns = 2 * (2 + D + 3) + 1;
     std::string fin = "<p></p>\n" + tableOpen() + borderRow(columns);
@@ -338,19 +310,19 @@ void pageFinale(Site& site, const std::string& folder) {
            td("left", htmlPref(interp, "resultsLogo") + escape(text(interp, "prt:final")), span(columns - 2)) + borderCell() + "</tr>\n";
     fin += "<tr class=\"subheader\">" + borderCell() + td("left", escape(text(interp, "prt:couples"))) + borderCell() +
            td("centerHeader", escape(text(interp, "prt:couplesNb"))) + borderCell();
-    for (const auto& d : dances) fin += td("center2", escape(firstLetters(interp, d))) + borderCell();
+    for (const auto& d : dances) fin += td("center2", escape(model::firstLetters(interp, d))) + borderCell();
     fin += td("center2", escape(text(interp, "prt:tot"))) + borderCell() + td("center2", escape(text(interp, "prt:class"))) +
            borderCell() + td("left", escape(text(interp, "prt:rules"))) + borderCell() + "</tr>\n";
     for (int ci = 0; ci < N; ++ci) {
         const std::string& c = couples[static_cast<size_t>(ci)];
-        auto places = f.getList("places:" + c);
+        auto places = fr.dancePlaces(static_cast<size_t>(ci));
         std::string row = "<tr class=\"" + std::string(rowClass(ci)) + "\">" + borderCell() +
                           td("left", escapeNoWrap(coupleName(interp, folder, c))) + borderCell() +
                           td("centerHeader", escape(c)) + borderCell();
-        for (int di = 0; di < D; ++di) row += td("center", formatNumber(markAt(places, di))) + borderCell();
-        row += td("center", formatNumber(markAt(totals, ci))) + borderCell() +
-               td("centerPlace", formatNumber(markAt(result, ci))) + borderCell() +
-               td("left", ruleText(interp, static_cast<int>(toDouble(markAt(rules, ci))))) + borderCell() + "</tr>\n";
+        for (int di = 0; di < D; ++di) row += td("center", numberAt(places, static_cast<size_t>(di))) + borderCell();
+        row += td("center", numberAt(fr.totals, static_cast<size_t>(ci))) + borderCell() +
+               td("centerPlace", numberAt(fr.places, static_cast<size_t>(ci))) + borderCell() +
+               td("left", ruleText(interp, fr.rules[static_cast<size_t>(ci)])) + borderCell() + "</tr>\n";
         fin += row;
     }
     fin += borderRow(columns) + "</table>\n";
@@ -358,7 +330,7 @@ void pageFinale(Site& site, const std::string& folder) {
     // The explanation of rules 10 and 11.
     if (printPrefInt(interp, "explain", 1) == 1) {
         std::vector<int> ruleOf;
-        for (int ci = 0; ci < N; ++ci) ruleOf.push_back(static_cast<int>(toDouble(markAt(rules, ci))));
+        for (int ci = 0; ci < N; ++ci) ruleOf.push_back(fr.rules[static_cast<size_t>(ci)]);
         bool anySecond = false;
         for (int r = 10; r <= 16; r += 2)
             for (int v : ruleOf)
@@ -396,12 +368,16 @@ void pageFinale(Site& site, const std::string& folder) {
                                   td("left", escapeNoWrap(coupleName(interp, folder, c))) + borderCell() +
                                   td("centerHeader", escape(c)) + borderCell();
                 for (int b = 0; b < blocks; ++b) {
-                    std::string key = "__" + std::to_string(r + b) + "__";
                     bool show = b == 0 || ruleOf[static_cast<size_t>(ci)] >= r + 1;
-                    auto counts = f.getList("prt:" + key + ":mark+:" + c);
-                    auto sums = f.getList("prt:" + key + ":marktotal:" + c);
-                    for (int k = 0; k < N; ++k)
-                        row += show ? countCell("leftFixed2", markAt(counts, k), markAt(sums, k), false) : td("leftFixed2", kNbsp);
+                    static const scoring::Explanation none;
+                    auto counter = fr.ruleExplanations.find(r + b);
+                    const scoring::Explanation& ex =
+                        counter == fr.ruleExplanations.end() || static_cast<size_t>(ci) >= counter->second.size()
+                            ? none
+                            : counter->second[static_cast<size_t>(ci)];
+                    for (size_t k = 0; k < static_cast<size_t>(N); ++k)
+                        row += show ? countCell("leftFixed2", placeAt(ex.markPlus, k), placeAt(ex.markTotal, k), false)
+                                    : td("leftFixed2", kNbsp);
                     row += borderCell();
                 }
                 ex += row + "</tr>\n";
@@ -411,7 +387,7 @@ void pageFinale(Site& site, const std::string& folder) {
         if (!ex.empty()) fin += "<br class=\"vskip\">\n" + tableOpen() + ex + "</table>\n";
     }
 
-    std::string comment = subst("folder:comment", formatComment(f.get("comments:finale")));
+    std::string comment = subst("folder:comment", formatComment(folderRecord(interp, folder).get(id::commentsKey("finale"))));
     body += subst("folder:finale", "",
                   {{"COMMENT", comment},
                    {"RESULTS_DANCES", tables},
@@ -422,10 +398,16 @@ void pageFinale(Site& site, const std::string& folder) {
 
 // ---- result pages -------------------------------------------------------------------------
 
-// Reads:  the ranking items, round:<round>:name, couples:all, event(useCountry)
-std::string simpleResult(Tcl_Interp* interp, const std::string& folder,
-                         const std::vector<std::vector<std::string>>& ranking) {
-    Record f = folderRecord(interp, folder);
+// The name of a round of the competition as the pages show it.
+std::string roundName(const CompetitionResults& results, const std::string& round) {
+    auto it = results.roundNames.find(round);
+    return it == results.roundNames.end() ? round : it->second;
+}
+
+// Reads:  the complete ranking of the results model, event(useCountry)
+std::string simpleResult(Tcl_Interp* interp, const CompetitionResults& results) {
+    const std::string& folder = results.id;
+    const scoring::Ranking& ranking = results.ranking;
     int repeatHeader = repeatPref(interp, "repeatHeader");
     bool country = eventRecord(interp).get("useCountry") == "1";
     const int columns = 11;
@@ -437,49 +419,45 @@ std::string simpleResult(Tcl_Interp* interp, const std::string& folder,
     std::string t = tableOpen() + borderRow(columns) + head;
     std::string lastRound;
     for (size_t i = 0; i < ranking.size(); ++i) {
-        const auto& item = ranking[i];
-        if (item.size() < 5) continue;
+        const scoring::RankingItem& item = ranking[i];
         if (i > 0 && i % static_cast<size_t>(repeatHeader) == 0) t += head;
-        else if (i > 0 && item[2] != lastRound) t += borderRow(columns);
-        lastRound = item[2];
-        const std::string& c = item[0];
+        else if (i > 0 && item.round != lastRound) t += borderRow(columns);
+        lastRound = item.round;
+        const std::string& c = item.couple;
         t += "<tr class=\"" + std::string(rowClass(static_cast<int>(i))) + "\">" + borderCell() +
-             td("center", formatPlace(interp, item[1], item[3], item[4])) + borderCell() + td("centerHeader", escape(c)) +
+             td("center", formatPlace(interp, item)) + borderCell() + td("centerHeader", escape(c)) +
              borderCell() + td("left", escapeNoWrap(coupleName(interp, folder, c))) + borderCell() +
              td("left", escapeNoWrap(coupleSchool(interp, folder, c))) + borderCell() +
-             td("left", escapeNoWrap(f.get("round:" + item[2] + ":name", item[2]))) + borderCell() + "</tr>\n";
+             td("left", escapeNoWrap(roundName(results, item.round))) + borderCell() + "</tr>\n";
     }
     return t + borderRow(columns) + "</table>\n";
 }
 
-// Reads:  levels, couples:<round>, judges:<round>, dances, dances:<round>, notes:*,
-//         result:<round>, places:<couple>, round:short names
-void summaryExtended(Site& site, const std::string& folder, std::vector<std::vector<std::string>> ranking,
-                     const std::string& order, const std::string& file) {
+// Reads:  the results model: rounds, final, complete ranking; round:short names
+void summaryExtended(Site& site, const CompetitionResults& results, const std::string& order, const std::string& file) {
     Tcl_Interp* interp = site.interp;
-    Record f = folderRecord(interp, folder);
+    const std::string& folder = results.id;
     int repeatCouples = repeatPref(interp, "repeatCouples");
     int repeatHeader = repeatPref(interp, "repeatHeaderSummary");
     bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
     bool country = eventRecord(interp).get("useCountry") == "1";
+    scoring::Ranking ranking = results.ranking;
     if (order == "couple")
         std::stable_sort(ranking.begin(), ranking.end(),
-                         [](const auto& a, const auto& b) { return toDouble(a[0]) < toDouble(b[0]); });
-    auto levels = f.getList("levels");
-    auto dances = f.getList("dances");
+                         [](const auto& a, const auto& b) { return toDouble(a.couple) < toDouble(b.couple); });
+    const auto& levels = results.levels;
+    const auto& dances = results.dances;
+    static const std::vector<std::string> none;
+    auto judgesOf = [&](const std::string& r) -> const std::vector<std::string>& {
+        if (r == "finale") return results.final ? results.final->judges : none;
+        const RoundResults* rr = results.round(r);
+        return rr ? rr->judges : none;
+    };
     std::vector<std::string> all;
     for (const auto& r : levels)
-        for (const auto& j : f.getList("judges:" + r)) all.push_back(j);
-    auto judges = sortJudgesUnique(interp, all);
+        for (const auto& j : judgesOf(r)) all.push_back(j);
+    auto judges = sortJudgesUnique(all);
     int J = static_cast<int>(judges.size());
-
-    // Round results, by round: couple -> its subtotals in the order of dances:<round>.
-    std::map<std::string, std::map<std::string, std::vector<std::string>>> crosses;
-    for (const auto& r : levels) {
-        if (r == "finale") continue;
-        for (const auto& item : splitItems(f.getObj("result:" + r)))
-            if (!item.empty()) crosses[r][item[0]] = std::vector<std::string>(item.begin() + std::min<size_t>(2, item.size()), item.end());
-    }
 
     auto isRepeat = [&](size_t d) { return d % static_cast<size_t>(repeatCouples) == 0; };
     auto header = [&]() {
@@ -509,14 +487,13 @@ void summaryExtended(Site& site, const std::string& folder, std::vector<std::vec
 
     std::string t = tableOpen() + borderRow(columns) + header();
     for (size_t ci = 0; ci < ranking.size(); ++ci) {
-        const auto& item = ranking[ci];
-        if (item.size() < 5) continue;
+        const scoring::RankingItem& item = ranking[ci];
         if (ci > 0 && ci % static_cast<size_t>(repeatHeader) == 0) t += header();
-        const std::string& c = item[0];
-        int reached = indexOf(levels, item[2]);
+        const std::string& c = item.couple;
+        int reached = indexOf(levels, item.round);
         std::vector<std::string> rounds;  // latest first
         for (int r = reached; r >= 0; --r)
-            if (contains(f.getList("couples:" + levels[static_cast<size_t>(r)]), c)) rounds.push_back(levels[static_cast<size_t>(r)]);
+            if (contains(roundCouples(results, levels[static_cast<size_t>(r)]), c)) rounds.push_back(levels[static_cast<size_t>(r)]);
         size_t rows = std::max<size_t>(2, rounds.size());
         std::string cls = rowClass(static_cast<int>(ci));
         std::string rs = span(static_cast<int>(rows), "rowspan");
@@ -530,10 +507,13 @@ void summaryExtended(Site& site, const std::string& folder, std::vector<std::vec
                                       escapeNoWrap(coupleSchool(interp, folder, c)) + "</span>",
                           rs);
             row += borderCell();
-            bool preq = !filler && r != "finale" && isPrequalified(interp, folder, c, r);
-            auto judgesRound = filler ? std::vector<std::string>{} : f.getList("judges:" + r);
-            auto dancesRound = filler ? std::vector<std::string>{}
-                               : f.has("dances:" + r) ? f.getList("dances:" + r) : dances;
+            const bool isFinal = !filler && r == "finale";
+            const RoundResults* rr = filler || isFinal ? nullptr : results.round(r);
+            const RoundCouple* rc = rr ? rr->row(c) : nullptr;
+            const FinalResults* fin = isFinal ? results.finalResults() : nullptr;
+            const int fi = fin ? fin->index(c) : -1;
+            bool preq = rc && rc->prequalified;
+            const auto& judgesRound = filler ? none : judgesOf(r);
             double roundTotal = 0;
             for (size_t d = 0; d < dances.size(); ++d) {
                 if (isRepeat(d)) {
@@ -545,27 +525,32 @@ void summaryExtended(Site& site, const std::string& folder, std::vector<std::vec
                     row += borderCell();
                     continue;
                 }
-                auto m = marks(f, r, c, dances[d]);
-                if (r == "finale") {
+                if (isFinal) {
+                    static const scoring::MarkList noMarks;
+                    const auto& m = fi >= 0 && d < fin->dances.size() ? fin->dances[d].marks[static_cast<size_t>(fi)] : noMarks;
                     for (const auto& j : judges) {
                         int pos = indexOf(judgesRound, j);
-                        row += td("center", pos < 0 ? kNbsp : formatNumber(markAt(m, pos)));
+                        row += td("center", pos < 0 ? kNbsp : numberAt(m, static_cast<size_t>(pos)));
                     }
-                    std::string place = markAt(f.getList("places:" + c), static_cast<int>(d));
+                    std::string place = fi >= 0 ? placeAt(fin->dancePlaces(static_cast<size_t>(fi)), d) : std::string();
                     roundTotal += toDouble(place);
                     row += td("centerPlace", formatNumber(place));
                 } else {
-                    bool danced = contains(dancesRound, dances[d]);
+                    bool danced = rr && contains(rr->dances, dances[d]);
                     for (const auto& j : judges) {
                         int pos = indexOf(judgesRound, j);
-                        row += td("centerRound", pos < 0 ? kNbsp : crossText(useLetters, preq, danced, markAt(m, pos), j));
+                        row += td("centerRound", pos < 0 ? kNbsp
+                                                          : crossText(useLetters, preq, danced,
+                                                                      rc ? rc->mark(d, static_cast<size_t>(pos)) : 0, j));
                     }
                     std::string res;
                     if (preq) res = "+";
                     else if (!danced) res = kNbsp;
                     else {
-                        int at = indexOf(dancesRound, dances[d]);
-                        std::string sub = markAt(crosses[r][c], at);
+                        int at = rr->countedIndex(dances[d]);
+                        std::string sub = rc && at >= 0 && static_cast<size_t>(at) < rc->subtotals.size()
+                                              ? std::to_string(rc->subtotals[static_cast<size_t>(at)])
+                                              : std::string();
                         res = formatNumber(sub);
                         roundTotal += toDouble(sub);
                     }
@@ -574,7 +559,7 @@ void summaryExtended(Site& site, const std::string& folder, std::vector<std::vec
                 row += borderCell();
             }
             row += td("centerTotal", filler ? kNbsp : preq ? "+" : formatNumber(roundTotal)) + borderCell();
-            if (ri == 0) row += td("centerBig", formatPlace(interp, item[1], item[3], item[4]), rs);
+            if (ri == 0) row += td("centerBig", formatPlace(interp, item), rs);
             row += borderCell() + "</tr>\n";
             t += row;
         }
@@ -583,33 +568,35 @@ void summaryExtended(Site& site, const std::string& folder, std::vector<std::vec
     writePage(site, file, folderTitle(interp, folder) + summaryNav(interp, folder, file) + t);
 }
 
-// Reads:  the engine's complete ranking (class:folder)
-// Writes: dances:finale
-void summaries(Site& site, const std::string& folder) {
+// The result pages and the federation pages. A competition whose results cannot be computed
+// gets "Not available" under every one of these names, so that no link of the site leads
+// nowhere.
+// Reads:  the results model
+void summaries(Site& site, const std::string& folder) { summaries(site, siteResults(site.interp, folder)); }
+
+void summaries(Site& site, const CompetitionResults& results) {
     Tcl_Interp* interp = site.interp;
+    const std::string& folder = results.id;
     std::string res = pageFile(folder, "res"), psum = pageFile(folder, "psum"), csum = pageFile(folder, "csum");
-    if (!finalPlaceable(interp, folder)) {
-        for (const auto& file : {res, csum, psum}) writePage(site, file, notAvailable(interp));
+    if (!results.complete()) {
+        for (const auto& file : {res, csum, psum, pageFile(folder, "ireport"), pageFile(folder, "itable")})
+            writePage(site, file, notAvailable(interp));
         return;
     }
-    auto ranking = classFolder(interp, folder);
-    writePage(site, res,
-              folderTitle(interp, folder) + summaryNav(interp, folder, res) + simpleResult(interp, folder, ranking));
-    summaryExtended(site, folder, ranking, "place", psum);
-    pageIdsfReport(site, folder, ranking);
-    auto byCouple = ranking;
-    std::stable_sort(byCouple.begin(), byCouple.end(),
-                     [](const auto& a, const auto& b) { return toDouble(a[0]) < toDouble(b[0]); });
-    summaryExtended(site, folder, ranking, "couple", csum);
-    pageIdsfTable(site, folder, byCouple);
+    writePage(site, res, folderTitle(interp, folder) + summaryNav(interp, folder, res) + simpleResult(interp, results));
+    summaryExtended(site, results, "place", psum);
+    pageIdsfReport(site, results);
+    summaryExtended(site, results, "couple", csum);
+    pageIdsfTable(site, results);
 }
 
-// Reads:  levels, and everything the pages above read
-void folderNormal(Site& site, const std::string& folder) {
-    summaries(site, folder);
-    Record f = folderRecord(site.interp, folder);
-    for (const auto& r : f.getList("levels")) pageRound(site, folder, r);
-    pageOverview(site, folder);
+// Reads:  the results model, and what the overview reads
+void folderNormal(Site& site, const std::string& folder) { folderNormal(site, siteResults(site.interp, folder)); }
+
+void folderNormal(Site& site, const CompetitionResults& results) {
+    summaries(site, results);
+    for (const auto& r : results.levels) pageRound(site, results, r);
+    pageOverview(site, results.id);
 }
 
 }  // namespace qz::output::html

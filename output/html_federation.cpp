@@ -1,6 +1,8 @@
 // The federation pages of a competition: the competition report (C.ireport.html) and the
 // table of results (C.itable.html), each opened by an attributes block.
+#include "host/preferences.hpp"
 #include "model/attributes.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "output/html_competition.hpp"
 #include "output/html_data.hpp"
@@ -18,12 +20,12 @@ namespace {
 
 std::string colspan(int n) { return "colspan=\"" + std::to_string(n) + "\""; }
 
-// The default layouts of the two attributes blocks, one block line per text line.
+// The layout of an attributes block, one block line per text line; the program's default when
+// the preferences lack it.
 std::string blockText(Tcl_Interp* interp, const std::string& block) {
-    if (auto v = guiRecord(interp).find("pref:format:block:" + block)) return *v;
-    if (block == "idsf_report") return "%date %level\n%place %type\n-\n%member\n%label\n%organizer\n\n%chairman";
-    if (block == "idsf_table") return "%date %level\n%place %type\n-\n%label\n-\n%nbcouples";
-    return {};
+    std::string key = "pref:format:block:" + block;
+    if (auto v = guiRecord(interp).find(key)) return *v;
+    return host::preferenceDefault(key);
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -75,16 +77,16 @@ std::string attributesBlock(Tcl_Interp* interp, const std::string& folder, const
     return out + "</table>\n";
 }
 
-// Reads:  judges:finale, levels, couples:<round>, round:<round>:name, round:<main>:nbSelected,
-//         event(name:<judge>, useCountry), the ranking items
-void pageIdsfReport(Site& site, const std::string& folder, const Items& ranking) {
+// Reads:  the results model, round:<main>:nbSelected, event(name:<judge>, useCountry)
+void pageIdsfReport(Site& site, const CompetitionResults& results) {
     Tcl_Interp* interp = site.interp;
+    const std::string& folder = results.id;
     Record f = folderRecord(interp, folder);
     std::string file = pageFile(folder, "ireport");
     bool country = eventRecord(interp).get("useCountry") == "1";
     std::string body = folderTitle(interp, folder) + summaryNav(interp, folder, file) +
                        attributesBlock(interp, folder, text(interp, "prt:idsf:report"), "idsf_report");
-    body += "<br class=\"vskip\">\n" + listJudges(interp, sortJudgesUnique(interp, f.getList("judges:finale")));
+    body += "<br class=\"vskip\">\n" + listJudges(interp, sortJudgesUnique(results.final ? results.final->judges : std::vector<std::string>{}));
 
     // The finalists in order of place.
     std::string rank = tableOpen() + borderRow(7);
@@ -92,18 +94,18 @@ void pageIdsfReport(Site& site, const std::string& folder, const Items& ranking)
             td("left", escape(text(interp, "prt:couples"))) + borderCell() +
             td("left", escape(text(interp, country ? "prt:country" : "prt:school"))) + borderCell() + "</tr>\n";
     int i = 0;
-    for (const auto& item : ranking) {
-        if (item.size() < 5 || item[2] != "finale") break;
+    for (const auto& item : results.ranking) {
+        if (item.round != "finale") break;
         rank += "<tr class=\"" + std::string(rowClass(i++)) + "\">" + borderCell() +
-                td("center", formatPlace(interp, item[1], item[3], item[4])) + borderCell() +
-                td("left", escapeNoWrap(coupleName(interp, folder, item[0]))) + borderCell() +
-                td("left", escapeNoWrap(coupleSchool(interp, folder, item[0]))) + borderCell() + "</tr>\n";
+                td("center", formatPlace(interp, item)) + borderCell() +
+                td("left", escapeNoWrap(coupleName(interp, folder, item.couple))) + borderCell() +
+                td("left", escapeNoWrap(coupleSchool(interp, folder, item.couple))) + borderCell() + "</tr>\n";
     }
     rank += borderRow(7) + "</table>\n";
     body += "<br class=\"vskip\">\n" + rank;
 
     // Statistics of the rounds.
-    auto levels = f.getList("levels");
+    const auto& levels = results.levels;
     int columns = 2 * (static_cast<int>(levels.size()) + 1) + 1;
     std::string stats = tableOpen() + borderRow(columns);
     stats += "<tr class=\"header\">" + borderCell() + td("center", escape(text(interp, "prt:statistics")), colspan(columns - 2)) +
@@ -112,11 +114,10 @@ void pageIdsfReport(Site& site, const std::string& folder, const Items& ranking)
     std::string totals = "<tr class=\"row\">" + borderCell() + td("left", escape(text(interp, "prt:total"))) + borderCell();
     std::string sets = "<tr class=\"rowOdd\">" + borderCell() + td("left", escape(text(interp, "prt:set"))) + borderCell();
     for (const auto& r : levels) {
-        names += td("nav", escapeNoWrap(f.get("round:" + r + ":name", r))) + borderCell();
-        totals += td("center", std::to_string(f.getList("couples:" + r).size())) + borderCell();
+        names += td("nav", escapeNoWrap(roundName(results, r))) + borderCell();
+        totals += td("center", std::to_string(roundCouples(results, r).size())) + borderCell();
         std::string set = "-";
-        if (r.size() > 2 && r.compare(r.size() - 2, 2, ".2") == 0)
-            set = f.get("round:" + mainRound(r) + ":nbSelected", "-");
+        if (id::isSecondChance(r)) set = f.get(id::roundKey(id::mainRoundOf(r), "nbSelected"), "-");
         sets += td("center", escape(set)) + borderCell();
     }
     stats += names + "</tr>\n" + borderRow(columns) + totals + "</tr>\n" + sets + "</tr>\n" + borderRow(columns) + "</table>\n";
@@ -124,17 +125,18 @@ void pageIdsfReport(Site& site, const std::string& folder, const Items& ranking)
     writePage(site, file, body);
 }
 
-// Reads:  couples:all, levels, couples:<round>, judges:<round>, dances, dances:<round>,
-//         notes:<round>:<couple>:<dance>, round:<round>:name, couples:finale, totals,
-//         event(name:<judge>), the ranking items
-void pageIdsfTable(Site& site, const std::string& folder, const Items& ranking) {
+// Reads:  the results model, event(name:<judge>)
+void pageIdsfTable(Site& site, const CompetitionResults& results) {
     Tcl_Interp* interp = site.interp;
-    Record f = folderRecord(interp, folder);
+    const std::string& folder = results.id;
     Record event = eventRecord(interp);
     std::string file = pageFile(folder, "itable");
+    // The couples in order of their numbers.
+    scoring::Ranking ranking = results.ranking;
+    std::stable_sort(ranking.begin(), ranking.end(),
+                     [](const auto& a, const auto& b) { return toDouble(a.couple) < toDouble(b.couple); });
     std::vector<std::string> couples;
-    for (const auto& item : ranking)
-        if (!item.empty()) couples.push_back(item[0]);
+    for (const auto& item : ranking) couples.push_back(item.couple);
     size_t longest = 1;
     for (const auto& c : couples) longest = std::max(longest, c.size());
     std::string width = "width=\"" + std::to_string(5 + 10 * longest) + "\"";
@@ -163,15 +165,13 @@ void pageIdsfTable(Site& site, const std::string& folder, const Items& ranking) 
     t += borderCell() + "</tr>\n<tr class=\"subheader\">" + borderCell() + borderCell() +
          coupleCells([&](size_t i) { return td("center2", escape(couples[i]), width); }, kNbsp) + borderCell() + "</tr>\n";
 
-    auto levels = f.getList("levels");
-    std::map<std::string, const std::vector<std::string>*> itemOf;
-    for (const auto& item : ranking)
-        if (!item.empty()) itemOf[item[0]] = &item;
+    const auto& levels = results.levels;
+    std::map<std::string, const scoring::RankingItem*> itemOf;
+    for (const auto& item : ranking) itemOf[item.couple] = &item;
     for (size_t li = 0; li < levels.size(); ++li) {
         const std::string& r = levels[li];
-        std::string m = mainRound(r);
-        auto inMain = f.getList("couples:" + m);
-        auto inRound = f.getList("couples:" + r);
+        const auto& inMain = roundCouples(results, id::mainRoundOf(r));
+        const auto& inRound = roundCouples(results, r);
         if (li > 0) {
             t += "<tr class=\"subHeader\">" + borderCell() +
                  td("", "<b>" + escape(text(interp, "prt:set")) + "</b>", colspan(2) + " align=\"right\" style=\"padding-left: 100px\"") +
@@ -180,8 +180,9 @@ void pageIdsfTable(Site& site, const std::string& folder, const Items& ranking) 
                  borderCell() + "</tr>\n";
         }
         if (r == "finale") {
-            auto finalists = f.getList("couples:finale");
-            auto totals = f.getList("totals");
+            static const std::vector<double> noTotals;
+            const auto& finalists = inRound;
+            const auto& totals = results.final ? results.final->totals : noTotals;
             t += "<tr class=\"row\">" + borderCell() + td("", escape(text(interp, "prt:sumInFinale")), colspan(2) + " align=\"right\"") +
                  borderCell() + coupleCells([&](size_t i) {
                      int at = indexOf(finalists, couples[i]);
@@ -195,24 +196,27 @@ void pageIdsfTable(Site& site, const std::string& folder, const Items& ranking) 
                 return "<tr class=\"" + std::string(cls) + "\">" + borderCell() +
                        td("", escape(text(interp, key)), colspan(2) + " align=\"right\"") + borderCell() +
                        coupleCells([&](size_t i) {
-                           const auto* item = itemOf[couples[i]];
-                           if (!item || item->size() < 4) return td("center", kNbsp);
-                           if (!to) return td("center", formatNumber((*item)[1]));
-                           return td("center", toDouble((*item)[1]) == toDouble((*item)[3]) ? "-" : formatNumber((*item)[3]));
+                           const scoring::RankingItem* item = itemOf[couples[i]];
+                           if (!item) return td("center", kNbsp);
+                           if (!to) return td("center", formatNumber(item->first));
+                           return td("center", item->first == item->last ? "-" : formatNumber(item->last));
                        }, kNbsp) +
                        borderCell() + "</tr>\n";
             };
             t += placeRow("prt:placeFrom", "row", false) + placeRow("prt:placeTo", "rowOdd", true);
             continue;
         }
-        auto judges = f.getList("judges:" + r);
-        auto dancesRound = f.has("dances:" + r) ? f.getList("dances:" + r) : f.getList("dances");
+        const RoundResults* rr = results.round(r);
+        static const std::vector<std::string> none;
+        const auto& judges = rr ? rr->judges : none;
+        const auto& dancesRound = rr ? rr->dances : results.dances;
         // A couple's cell in round r: "+" prequalified, "-" not in r nor in its main round,
         // "*" in the main round but not in this second-chance round, else its crosses.
         std::vector<std::string> fixed(couples.size());
         for (size_t i = 0; i < couples.size(); ++i) {
             const std::string& c = couples[i];
-            if (contains(inRound, c) && isPrequalified(interp, folder, c, r)) fixed[i] = "+";
+            const RoundCouple* rc = rr ? rr->row(c) : nullptr;
+            if (rc && rc->prequalified) fixed[i] = "+";
             else if (!contains(inRound, c)) fixed[i] = contains(inMain, c) ? "*" : "-";
         }
         std::vector<long> sums(couples.size(), 0);
@@ -224,16 +228,17 @@ void pageIdsfTable(Site& site, const std::string& folder, const Items& ranking) 
             row += coupleCells([&](size_t i) {
                 if (!fixed[i].empty()) return td("center", fixed[i]);
                 long n = 0;
+                const RoundCouple* rc = rr ? rr->row(couples[i]) : nullptr;
                 for (const auto& d : dancesRound) {
-                    auto marks = f.getList("notes:" + r + ":" + couples[i] + ":" + d);
-                    if (j < marks.size()) n += static_cast<long>(toDouble(marks[j]));
+                    int at = indexOf(results.dances, d);
+                    if (rc && at >= 0) n += static_cast<long>(rc->mark(static_cast<size_t>(at), j));
                 }
                 sums[i] += n;
                 return td("center", std::to_string(n));
             }, escape(judges[j]));
             t += row + borderCell() + "</tr>\n";
         }
-        t += "<tr class=\"header\">" + borderCell() + td("", escapeNoWrap(f.get("round:" + r + ":name", r)), colspan(2) + " align=\"right\"") +
+        t += "<tr class=\"header\">" + borderCell() + td("", escapeNoWrap(roundName(results, r)), colspan(2) + " align=\"right\"") +
              borderCell() +
              coupleCells([&](size_t i) { return td("center", fixed[i].empty() ? std::to_string(sums[i]) : fixed[i]); }, kNbsp) +
              borderCell() + "</tr>\n";

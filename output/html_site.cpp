@@ -19,8 +19,6 @@ namespace qz::output::html {
 
 namespace fs = std::filesystem;
 
-void summaryTen(Site& site, const std::string& folder);
-
 namespace {
 
 // Copies `from` to `to` through a temporary file renamed over the target.
@@ -212,6 +210,11 @@ Progress progressOf(Tcl_Interp* interp, const std::string& prefix) {
         tcl::eval(interp, cmd);
     };
     return p;
+}
+
+bool hasCommand(Tcl_Interp* interp, const std::string& name) {
+    Tcl_CmdInfo info;
+    return Tcl_GetCommandInfo(interp, name.c_str(), &info) != 0;
 }
 
 // Shows a message box when the window layer is there; headless callers get the error instead.

@@ -57,13 +57,10 @@ void pageRound(Site& site, const std::string& folder, const std::string& round);
 void pageFinale(Site& site, const std::string& folder);
 // print:html:links: links to the previous and next rounds.
 std::string roundNavLinks(Tcl_Interp* interp, const std::string& folder, const std::string& round);
-// print:html:summary: the three result pages and the federation pages. Returns the ranking
-// list it computed (empty when the results are not available).
+// print:html:summary: the three result pages and the federation pages ("Not available" under
+// each name when the results cannot be computed).
 void summaries(Site& site, const std::string& folder);
 
-// Federation pages; `ranking` is the list of ranking items the result pages computed.
-void pageIdsfReport(Site& site, const std::string& folder, const std::vector<std::vector<std::string>>& ranking);
-void pageIdsfTable(Site& site, const std::string& folder, const std::vector<std::vector<std::string>>& ranking);
 // print:html:attributesBlock: the attributes block `pref:format:block:<block>` titled `title`.
 std::string attributesBlock(Tcl_Interp* interp, const std::string& folder, const std::string& title,
                             const std::string& block);

@@ -1,5 +1,6 @@
 // The pages of a ten-dance competition: the overall results, the list of dances, and for each
 // dance all the pages of its own competition.
+#include "model/event_ops.hpp"
 #include "model/record.hpp"
 #include "output/html_competition.hpp"
 #include "output/html_data.hpp"
@@ -17,33 +18,32 @@ namespace {
 std::string spanAttr(const char* what, int n) { return std::string(what) + "=\"" + std::to_string(n) + "\""; }
 
 // The simple overall result: place, couple with school, number, dance places, total, place.
-std::string tenSimple(Tcl_Interp* interp, const std::string& folder, const Items& results,
-                      const std::vector<std::string>& dances) {
+std::string tenSimple(Tcl_Interp* interp, const CompetitionResults& overall) {
+    const auto& dances = overall.overallDances;
     int repeatHeader = htmlPrefInt(interp, "repeatHeader");
     if (repeatHeader < 1) throw tcl::Error("pref:print:html:repeatHeader must be 1 or more");
     int columns = 2 * (3 + static_cast<int>(dances.size()) + 2) + 1;
     std::string head = "<tr class=\"header\">" + borderCell() + td("center", escape(text(interp, "prt:place:short"))) + borderCell() +
                        td("left", escape(text(interp, "prt:couples"))) + borderCell() +
                        td("centerHeader", escape(text(interp, "prt:couplesNb"))) + borderCell();
-    for (const auto& d : dances) head += td("center2", escape(firstLetters(interp, d))) + borderCell();
+    for (const auto& d : dances) head += td("center2", escape(model::firstLetters(interp, d))) + borderCell();
     head += td("center", escape(text(interp, "prt:total"))) + borderCell() + td("center", escape(text(interp, "prt:place:short"))) +
             borderCell() + "</tr>\n";
     std::string t = tableOpen() + borderRow(columns) + head;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const auto& item = results[i];
-        if (item.size() < 4) continue;
+    for (size_t i = 0; i < overall.overall.size(); ++i) {
+        const OverallRow& item = overall.overall[i];
         if (i > 0 && i % static_cast<size_t>(repeatHeader) == 0) t += head;
-        const std::string& c = item[0];
+        const std::string& c = item.couple;
         std::string name = escapeNoWrap(coupleName(interp, "", c));
         std::string school = coupleSchool(interp, "", c);
         if (!school.empty()) name += " (" + escapeNoWrap(school) + ")";
-        auto places = tcl::splitList(item[3]);
+        const auto& places = item.places;
         std::string row = "<tr class=\"" + std::string(rowClass(static_cast<int>(i))) + "\">" + borderCell() +
-                          td("centerPlace", formatNumber(item[1])) + borderCell() + td("left", name) + borderCell() +
+                          td("centerPlace", formatNumber(item.place)) + borderCell() + td("left", name) + borderCell() +
                           td("centerHeader", escape(c)) + borderCell();
         for (size_t d = 0; d < dances.size(); ++d)
             row += td("center2", d < places.size() ? formatNumber(places[d]) : kNbsp) + borderCell();
-        row += td("centerTotal", formatNumber(item[2])) + borderCell() + td("centerPlace", formatNumber(item[1])) + borderCell() +
+        row += td("centerTotal", formatNumber(item.sum)) + borderCell() + td("centerPlace", formatNumber(item.place)) + borderCell() +
                "</tr>\n";
         t += row;
     }
@@ -51,37 +51,42 @@ std::string tenSimple(Tcl_Interp* interp, const std::string& folder, const Items
 }
 
 struct DanceInfo {
-    std::string dance, id;
-    std::vector<std::string> levels, judges, dances;
-    std::map<std::string, std::vector<std::string>> item;  // couple -> ranking item of the dance
+    std::string dance;
+    const CompetitionResults* results = nullptr;  // the dance's own competition
+    std::vector<std::string> judges;              // of all its rounds, sorted, once each
+    std::map<std::string, const scoring::DanceRanking*> item;  // couple -> its ranking in the dance
 };
 
 // The overall details: each dance's path of every couple side by side.
-void tenExtended(Site& site, const std::string& folder, Items results, const std::vector<std::string>& dances,
-                 const std::string& order, const std::string& file) {
+void tenExtended(Site& site, const CompetitionResults& overall, const std::string& order, const std::string& file) {
     Tcl_Interp* interp = site.interp;
-    Record parent = folderRecord(interp, folder);
+    const std::string& folder = overall.id;
+    const auto& dances = overall.overallDances;
+    std::vector<OverallRow> results = overall.overall;
     int repeatHeader = htmlPrefInt(interp, "repeatHeaderSummary");
     if (repeatHeader < 1) throw tcl::Error("pref:print:html:repeatHeaderSummary must be 1 or more");
     bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
     bool country = eventRecord(interp).get("useCountry") == "1";
     if (order == "couple")
-        std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) { return toDouble(a[0]) < toDouble(b[0]); });
+        std::stable_sort(results.begin(), results.end(),
+                         [](const auto& a, const auto& b) { return toDouble(a.couple) < toDouble(b.couple); });
 
     std::vector<DanceInfo> info;
-    for (const auto& d : dances) {
+    for (size_t k = 0; k < dances.size(); ++k) {
         DanceInfo di;
-        di.dance = d;
-        di.id = subFolderId(folder, d);
-        Record f = folderRecord(interp, di.id);
-        di.levels = f.getList("levels");
-        di.dances = f.getList("dances");
+        di.dance = dances[k];
+        for (const auto& sub : overall.subs)
+            if (sub.dance == di.dance) di.results = &sub;
         std::vector<std::string> all;
-        for (const auto& r : di.levels)
-            for (const auto& j : f.getList("judges:" + r)) all.push_back(j);
-        di.judges = sortJudgesUnique(interp, all);
-        for (const auto& item : splitItems(parent.getObj("v:results:" + d)))
-            if (!item.empty()) di.item[item[0]] = item;
+        for (const auto& r : di.results->levels) {
+            if (r == "finale") {
+                if (di.results->final) all.insert(all.end(), di.results->final->judges.begin(), di.results->final->judges.end());
+            } else if (const RoundResults* rr = di.results->round(r)) {
+                all.insert(all.end(), rr->judges.begin(), rr->judges.end());
+            }
+        }
+        di.judges = sortJudgesUnique(all);
+        for (const auto& item : overall.overallRankings[k]) di.item[item.couple] = &item;
         info.push_back(std::move(di));
     }
 
@@ -108,18 +113,17 @@ void tenExtended(Site& site, const std::string& folder, Items results, const std
 
     std::string t = tableOpen() + borderRow(columns) + header();
     for (size_t ci = 0; ci < results.size(); ++ci) {
-        const auto& res = results[ci];
-        if (res.size() < 4) continue;
+        const OverallRow& res = results[ci];
         if (ci > 0 && ci % static_cast<size_t>(repeatHeader) == 0) t += header();
-        const std::string& c = res[0];
-        auto places = tcl::splitList(res[3]);
+        const std::string& c = res.couple;
+        const auto& places = res.places;
         // Rows: the longest path through the rounds of any dance, at least 2.
         size_t rows = 2;
         std::vector<int> reached;
         for (const auto& di : info) {
             int at = -1;
             auto it = di.item.find(c);
-            if (it != di.item.end() && it->second.size() >= 3) at = indexOf(di.levels, it->second[2]);
+            if (it != di.item.end() && it->second->item.size() >= 3) at = indexOf(di.results->levels, it->second->item[2]);
             reached.push_back(at);
             rows = std::max(rows, static_cast<size_t>(at + 1));
         }
@@ -138,51 +142,57 @@ void tenExtended(Site& site, const std::string& folder, Items results, const std
             row += borderCell();
             for (size_t d = 0; d < info.size(); ++d) {
                 const auto& di = info[d];
-                Record f = folderRecord(interp, di.id);
+                const CompetitionResults& sub = *di.results;
                 int J = static_cast<int>(di.judges.size());
                 if (static_cast<int>(k) > reached[d]) {
                     for (int j = 0; j < J + 2; ++j) row += td("centerRound", kNbsp);
                 } else {
-                    const std::string& r = di.levels[k];
-                    auto judgesRound = f.getList("judges:" + r);
-                    auto m = f.getList("notes:" + r + ":" + c + ":" + di.dance);
+                    const std::string& r = sub.levels[k];
                     row += td("centerSubheader", escape(roundShortName(interp, r)));
                     if (r == "finale") {
+                        const FinalResults* fin = sub.finalResults();
+                        int fi = fin ? fin->index(c) : -1;
+                        int di2 = fin ? indexOf(fin->danceNames, di.dance) : -1;
                         for (const auto& j : di.judges) {
-                            int pos = indexOf(judgesRound, j);
-                            row += td("center", pos < 0 || pos >= static_cast<int>(m.size()) ? kNbsp : formatNumber(m[static_cast<size_t>(pos)]));
+                            int pos = fin ? indexOf(fin->judges, j) : -1;
+                            std::string v = kNbsp;
+                            if (pos >= 0 && fi >= 0 && di2 >= 0) {
+                                const auto& m = fin->dances[static_cast<size_t>(di2)].marks[static_cast<size_t>(fi)];
+                                if (static_cast<size_t>(pos) < m.size()) v = formatNumber(m[static_cast<size_t>(pos)]);
+                            }
+                            row += td("center", v);
                         }
-                        auto pl = f.getList("places:" + c);
-                        row += td("centerPlace", pl.empty() ? kNbsp : formatNumber(pl[0]));
+                        std::string place = kNbsp;
+                        if (fi >= 0 && !fin->dances.empty()) place = formatNumber(fin->dances[0].places[static_cast<size_t>(fi)]);
+                        row += td("centerPlace", place);
                     } else {
-                        bool preq = isPrequalified(interp, di.id, c, r);
-                        auto dancesRound = f.has("dances:" + r) ? f.getList("dances:" + r) : di.dances;
-                        bool danced = contains(dancesRound, di.dance);
+                        const RoundResults* rr = sub.round(r);
+                        const RoundCouple* rc = rr ? rr->row(c) : nullptr;
+                        bool preq = rr && rr->isPrequalified(c);
+                        bool danced = rr && contains(rr->dances, di.dance);
+                        int at = indexOf(sub.dances, di.dance);
                         for (const auto& j : di.judges) {
-                            int pos = indexOf(judgesRound, j);
+                            int pos = rr ? indexOf(rr->judges, j) : -1;
                             std::string v = kNbsp;
                             if (pos >= 0) {
-                                std::string mark = pos < static_cast<int>(m.size()) ? m[static_cast<size_t>(pos)] : "0";
-                                if (toDouble(mark) != 0) v = preq ? "+" : (useLetters ? escape(j) : "X");
+                                double mark = rc && at >= 0 ? rc->mark(static_cast<size_t>(at), static_cast<size_t>(pos)) : 0;
+                                if (mark != 0) v = preq ? "+" : (useLetters ? escape(j) : "X");
                                 else v = danced ? "." : "-";
                             }
                             row += td("centerRound", v);
                         }
                         std::string re = kNbsp;
                         if (preq) re = "+";
-                        else if (danced) {
-                            for (const auto& item : splitItems(f.getObj("result:" + r)))
-                                if (item.size() >= 3 && item[0] == c) re = formatNumber(item[2]);
-                        }
+                        else if (danced && rc && !rc->subtotals.empty()) re = formatNumber(static_cast<double>(rc->subtotals[0]));
                         row += td("centerRound", re);
                     }
                 }
                 if (k == 0) row += td("centerPlace", d < places.size() ? formatNumber(places[d]) : kNbsp, rs);
                 row += borderCell();
             }
-            if (k == 0) row += td("centerTotal", formatNumber(res[2]), rs);
+            if (k == 0) row += td("centerTotal", formatNumber(res.sum), rs);
             row += borderCell();
-            if (k == 0) row += td("centerBig", formatNumber(res[1]), rs);
+            if (k == 0) row += td("centerBig", formatNumber(res.place), rs);
             row += borderCell() + "</tr>\n";
             t += row;
         }
@@ -193,44 +203,30 @@ void tenExtended(Site& site, const std::string& folder, Items results, const std
 
 }  // namespace
 
-// Reads:  dances, v:overall:dances, the dances' sub-competitions, v:results, v:results:<dance>
-// Writes: v:overall:dances (restored afterwards), the engine's overall result keys
-void summaryTen(Site& site, const std::string& folder) {
+// The overall result pages; "Not available" under each name while a dance is not complete.
+// Reads:  the results model of the competition (every dance counted)
+void summaryTen(Site& site, const std::string& folder) { summaryTen(site, siteResults(site.interp, folder)); }
+
+void summaryTen(Site& site, const CompetitionResults& overall) {
     Tcl_Interp* interp = site.interp;
-    Record f = folderRecord(interp, folder);
+    const std::string& folder = overall.id;
     std::string res = pageFile(folder, "res"), psum = pageFile(folder, "psum"), csum = pageFile(folder, "csum");
-    auto dances = f.getList("dances");
-    bool placeable = !dances.empty();
-    for (const auto& d : dances)
-        if (placeable && !finalPlaceable(interp, subFolderId(folder, d))) placeable = false;
-    if (!placeable) {
+    if (!overall.complete()) {
         for (const auto& file : {res, csum, psum}) writePage(site, file, notAvailable(interp));
         return;
     }
-    // The overall pages count every dance; the user's choice of counted dances comes back after.
-    std::optional<std::string> saved = f.find("v:overall:dances");
-    f.setList("v:overall:dances", dances);
-    try {
-        Items results = splitItems(tcl::eval(interp, {"::skating::class:folder", folder}));
-        writePage(site, res, folderTitle(interp, folder) + summaryNav(interp, folder, res) + tenSimple(interp, folder, results, dances));
-        tenExtended(site, folder, results, dances, "place", psum);
-        tenExtended(site, folder, results, dances, "couple", csum);
-    } catch (...) {
-        if (saved) f.set("v:overall:dances", *saved);
-        else f.unset("v:overall:dances");
-        throw;
-    }
-    if (saved) f.set("v:overall:dances", *saved);
-    else f.unset("v:overall:dances");
+    writePage(site, res, folderTitle(interp, folder) + summaryNav(interp, folder, res) + tenSimple(interp, overall));
+    tenExtended(site, overall, "place", psum);
+    tenExtended(site, overall, "couple", csum);
 }
 
 // Reads:  label, dances, and everything the dance pages read
 void folderTen(Site& site, const std::string& folder) {
     Tcl_Interp* interp = site.interp;
-    Record f = folderRecord(interp, folder);
-    summaryTen(site, folder);
-    auto dances = f.getList("dances");
-    for (const auto& d : dances) folderNormal(site, subFolderId(folder, d));
+    const CompetitionResults overall = siteResults(interp, folder);
+    summaryTen(site, overall);
+    const auto& dances = overall.dances;
+    for (const auto& sub : overall.subs) folderNormal(site, sub);
 
     int columns = 5;
     std::string rows;

@@ -26,6 +26,10 @@ const RoundCouple* RoundResults::row(const std::string& couple) const {
     return nullptr;
 }
 
+bool RoundResults::isPrequalified(const std::string& couple) const {
+    return std::find(prequalified.begin(), prequalified.end(), couple) != prequalified.end();
+}
+
 int RoundResults::countedIndex(const std::string& dance) const {
     for (std::size_t i = 0; i < dances.size(); ++i)
         if (dances[i] == dance) return static_cast<int>(i);
@@ -100,13 +104,14 @@ MarksRow readCrosses(const Record& folder, const std::string& key) {
 }
 
 // Couples listed in startIn: of a round after `round` in levels: prequalified for it.
-std::unordered_set<std::string> prequalifiedFor(const Record& folder, const std::vector<std::string>& levels,
-                                                const std::string& round) {
-    std::unordered_set<std::string> out;
+std::vector<std::string> prequalifiedFor(const Record& folder, const std::vector<std::string>& levels,
+                                         const std::string& round) {
+    std::vector<std::string> out;
     auto at = std::find(levels.begin(), levels.end(), round);
     if (at == levels.end()) return out;
     for (auto it = at + 1; it != levels.end(); ++it)
-        for (auto& c : folder.getList(engine::startInKey(*it))) out.insert(std::move(c));
+        for (auto& c : folder.getList(engine::startInKey(*it)))
+            if (!contains(out, c)) out.push_back(std::move(c));
     return out;
 }
 
@@ -140,7 +145,8 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
         countedAt.push_back(static_cast<std::size_t>(it - read.begin()));
     }
 
-    const auto prequalified = prequalifiedFor(f, levels, round);
+    r.prequalified = prequalifiedFor(f, levels, round);
+    const std::unordered_set<std::string> prequalified(r.prequalified.begin(), r.prequalified.end());
     const std::size_t judges = r.judges.size();
     std::vector<scoring::CrossesTable> tables(r.dances.size());
     std::vector<bool> anyList(r.dances.size(), false);

@@ -93,6 +93,9 @@ struct RoundResults {
     std::string next;                 // the next round of the plan
     bool nextSelected = false;        // the next round has its couples: this round was decided
     std::string incompleteDance;      // the first counted dance whose crosses are incomplete
+    // Couples starting in a later round (startIn:<r> of the rounds after this one): they are
+    // prequalified for this round, whether or not it lists them.
+    std::vector<std::string> prequalified;
     std::vector<RoundCouple> rows;    // one per couple of couples:<r>, same order
     scoring::RoundResult result;      // the same totals sorted as the core ranks them
 
@@ -101,6 +104,7 @@ struct RoundResults {
     // (a round validated before its marks were changed still gives its couples on).
     bool available() const { return selected && (incompleteDance.empty() || nextSelected); }
     const RoundCouple* row(const std::string& couple) const;
+    bool isPrequalified(const std::string& couple) const;
     // A dance's position in `dances` (counted dances), or -1.
     int countedIndex(const std::string& dance) const;
 };

@@ -218,23 +218,38 @@ TEST_F(Site, HostileNamesAreEscapedOnEveryPage) {
     EXPECT_NE(page("index.html").find("<span class=\"title\">Spring &lt;Cup&gt; &amp; Ball</span>"), std::string::npos);
 }
 
+// Also while a competition's results cannot be computed: its home-page and navigation links to
+// the result and federation pages lead to "Not available" pages, never nowhere.
 TEST_F(Site, EveryLinkResolvesToAFileOfTheSite) {
+    std::regex link("(?:href|src)=\"([^\"]*)\"");
+    auto checkLinks = [&](const std::string& when) {
+        int links = 0;
+        for (const auto& e : fs::directory_iterator(out)) {
+            if (e.path().extension() != ".html") continue;
+            std::string text = page(e.path().filename().string());
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it) {
+                std::string target = (*it)[1].str();
+                if (target.rfind("mailto:", 0) == 0 || target.rfind("https://", 0) == 0) continue;
+                target = std::regex_replace(target, std::regex("&amp;"), "&");
+                EXPECT_TRUE(fs::is_regular_file(out / target)) << when << ": " << e.path().filename() << " links to " << target;
+                ++links;
+            }
+        }
+        EXPECT_GT(links, 100) << when;
+    };
     generate();
     h::writeArchive(interp, out.string());
-    std::regex link("(?:href|src)=\"([^\"]*)\"");
-    int links = 0;
-    for (const auto& e : fs::directory_iterator(out)) {
-        if (e.path().extension() != ".html") continue;
-        std::string text = page(e.path().filename().string());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it) {
-            std::string target = (*it)[1].str();
-            if (target.rfind("mailto:", 0) == 0 || target.rfind("https://", 0) == 0) continue;
-            target = std::regex_replace(target, std::regex("&amp;"), "&");
-            EXPECT_TRUE(fs::is_regular_file(out / target)) << e.path().filename() << " links to " << target;
-            ++links;
-        }
-    }
-    EXPECT_GT(links, 100);
+    checkLinks("complete event");
+
+    fs::remove_all(out);
+    fs::create_directories(out);
+    qz::folderRecord(interp, "folder1").setList("notes:finale:1:Waltz", {"0", "1", "2", "1", "1"});
+    generate();
+    h::writeArchive(interp, out.string());
+    checkLinks("final incomplete");
+    EXPECT_NE(page("folder1.html").find("href=\"folder1.ireport.html\""), std::string::npos);
+    for (const char* p : {"folder1.ireport.html", "folder1.itable.html"})
+        EXPECT_NE(page(p).find("Not available"), std::string::npos) << p;
 }
 
 TEST_F(Site, HomePageListsCompetitionsAndStatistics) {
