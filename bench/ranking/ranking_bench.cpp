@@ -9,6 +9,7 @@
 #include "scoring/qualification.hpp"
 #include "scoring/ranking.hpp"
 #include "scoring/records/folder_result.hpp"
+#include "scoring/records/results_model.hpp"
 #include "scoring/records/round_result.hpp"
 
 #include <benchmark/benchmark.h>
@@ -108,15 +109,16 @@ void BM_RankingFromRoundResults768(benchmark::State& state) {
 }
 BENCHMARK(BM_RankingFromRoundResults768)->Unit(benchmark::kMicrosecond);
 
-// The same on the competition records, as class:folder does once the final's places are
-// known: every round's crosses read from the notes: keys, result:<r> written, the ranking built.
-void BM_RankingOnRecords768(benchmark::State& state) {
+// The competition on the records: every round's couples, adjudicators, dances, crosses and
+// required number of crosses, and a final of 6 whose 11 adjudicators place the couples in
+// rotated orders (every dance complete).
+void fillRecords(qz::Record& f) {
     const Competition& c = competition();
-    Tcl_Interp* interp = qz::host::createInterpreter("bench", {});
-    qz::Record f = qz::folderRecord(interp, "folder1");
     f.set("mode", "normal");
+    f.set("label", "Bench");
     std::vector<std::string> dances;
     for (int d = 0; d < kDances; ++d) dances.push_back("Dance " + std::to_string(d + 1));
+    f.setList("dances", dances);
     std::vector<std::string> judges;
     for (int j = 0; j < kJudges; ++j) judges.push_back(std::string(1, static_cast<char>('A' + j)));
     std::vector<std::string> levels;
@@ -132,16 +134,34 @@ void BM_RankingOnRecords768(benchmark::State& state) {
                 f.setList("notes:" + id + ":" + cc.couple + ":" + dances[static_cast<std::size_t>(d)], marks);
             }
         }
+        if (r == 0) f.setList("couples:all", couples);
         f.setList("couples:" + id, couples);
         f.setList("judges:" + id, judges);
         f.setList("dances:" + id, dances);
+        f.set("round:" + id + ":nb", kRounds[r].second);
     }
     levels.push_back("finale");
     f.setList("levels", levels);
     f.setList("couples:finale", c.finalists);
+    f.setList("judges:finale", judges);
+    const std::size_t n = c.finalists.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (int d = 0; d < kDances; ++d) {
+            std::vector<std::string> marks;
+            for (int j = 0; j < kJudges; ++j) marks.push_back(std::to_string((i + static_cast<std::size_t>(j + d) % 3) % n + 1));
+            f.setList("notes:finale:" + c.finalists[i] + ":" + dances[static_cast<std::size_t>(d)], marks);
+        }
     std::vector<std::string> result;
-    for (std::size_t i = 0; i < c.finalists.size(); ++i) result.push_back(std::to_string(i + 1));
+    for (std::size_t i = 0; i < n; ++i) result.push_back(std::to_string(i + 1));
     f.setList("result", result);
+}
+
+// The same on the competition records, as class:folder does once the final's places are
+// known: every round's crosses read from the notes: keys, result:<r> written, the ranking built.
+void BM_RankingOnRecords768(benchmark::State& state) {
+    Tcl_Interp* interp = qz::host::createInterpreter("bench", {});
+    qz::Record f = qz::folderRecord(interp, "folder1");
+    fillRecords(f);
     std::size_t ranked = 0;
     for (auto _ : state) {
         ranked = qz::engine::rankFromFinal(f).size();
@@ -150,6 +170,27 @@ void BM_RankingOnRecords768(benchmark::State& state) {
     Tcl_DeleteInterp(interp);
 }
 BENCHMARK(BM_RankingOnRecords768)->Unit(benchmark::kMillisecond);
+
+// The whole results model of the competition from its records: every round (marks of every
+// couple in every dance, completeness, result, qualification), the final with its explanation
+// values, the complete ranking and the completeness rule.
+void BM_ResultsModel768(benchmark::State& state) {
+    Tcl_Interp* interp = qz::host::createInterpreter("bench", {});
+    qz::Record f = qz::folderRecord(interp, "folder1");
+    fillRecords(f);
+    std::size_t ranked = 0;
+    bool complete = false;
+    for (auto _ : state) {
+        qz::CompetitionResults r = qz::competitionResults(interp, "folder1");
+        ranked = r.ranking.size();
+        complete = r.complete();
+        benchmark::DoNotOptimize(r.rounds.data());
+    }
+    state.counters["couples_ranked"] = static_cast<double>(ranked);
+    if (!complete) state.SkipWithError("the bench competition is not complete");
+    Tcl_DeleteInterp(interp);
+}
+BENCHMARK(BM_ResultsModel768)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
