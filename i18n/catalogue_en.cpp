@@ -660,6 +660,7 @@ const CatalogueText kTexts[] = {
     {"dlg:print:copiesRange", "The number of copies is a whole number from 1 to 500."},
     {"dlg:savePdf", "PDF"},
     {"filePdf", "PDF files"},
+    {"dlg:print:sheetsNotAvailable", "These sheets cannot be printed by this version of the program yet."},
     {"dlg:print:pdfFailed", "The PDF could not be written (Ghostscript's ps2pdf):"},
     // options window and language editor
     {"dlg:modifiedLanguage", "The texts of the language '%s' have been modified.\n\nDo you want to save them ?"},

@@ -10,6 +10,7 @@
 #include "scoring/records/round_plan.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace qz::ui {
 
@@ -379,6 +380,51 @@ void printDoit(Tcl_Interp* interp) {
     openPreview(interp, job);
 }
 
+void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string& round, const std::string& kind) {
+    Record f = folderRecord(interp, folder);
+    const std::vector<std::string> levels = f.getList("levels");
+    auto at = std::find(levels.begin(), levels.end(), round);
+    if (at == levels.end() || at + 1 == levels.end()) return;
+    const std::string next = *(at + 1);
+    Record gui = guiRecord(interp);
+    // What the quick print changes for its job, put back afterwards.
+    std::map<std::string, std::string> saved;
+    for (const std::string& key : gui.keys("pref:print:*")) saved[key] = gui.get(key);
+    const std::string savedFolder = gui.get("v:folder"), savedRound = gui.get("v:round");
+    for (const char* field : {"size", "type", "grouping"}) {
+        std::string key = "heats:" + next + ":" + field;
+        if (f.has(key)) gui.set(std::string("pref:print:heats:") + field, f.get(key));
+    }
+    gui.set("pref:print:heats:lists", folder.find('.') != std::string::npos ? 1 : 3);
+    gui.set("pref:print:heats:withSheets", kind == "heatSheet" ? 1 : 0);
+    gui.set("v:folder", folder);
+    gui.set("v:round", next);
+    gui.set("v:print:updateDisplay", 0);
+    const std::string jobKind = kind == "list" ? "enrollment:round" : gui.get("pref:print:sheetsMode", "sheets:round:portrait2");
+    auto restore = [&] {
+        for (const auto& [key, value] : saved) gui.set(key, value);
+        gui.set("v:folder", savedFolder);
+        gui.set("v:round", savedRound);
+    };
+    print::Job job;
+    bool composed = false;
+    try {
+        composed = print::jobKindAvailable(jobKind) && print::composeJob(interp, job, {jobKind, folder, next});
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (!composed || job.pages.empty()) {
+        infoBox(interp, msg(interp, "dlg:print:sheetsNotAvailable"));
+        return;
+    }
+    job.label = f.get("label");
+    print::PrinterOutcome out = print::printWithLpr(job, 1, static_cast<int>(job.pages.size()), 1);
+    if (!out.ok)
+        errorBox(interp, msg(interp, out.missing ? "dlg:print:lprMissing" : "dlg:print:lprFailed") + "\n\n" + out.message);
+}
+
 void registerPrintDialogCommands(Tcl_Interp* interp) {
     tcl::defineCommand(interp, "skating::gui:print", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> Obj {
         std::string tab, kind;
@@ -391,6 +437,11 @@ void registerPrintDialogCommands(Tcl_Interp* interp) {
     });
     tcl::defineCommand(interp, "skating::print:doit", [](Tcl_Interp* ip, std::span<Tcl_Obj* const>) -> Obj {
         printDoit(ip);
+        return Obj();
+    });
+    tcl::defineCommand(interp, "skating::result:quickPrint", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> Obj {
+        if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "competition round kind");
+        quickPrint(ip, Tcl_GetString(objv[1]), Tcl_GetString(objv[2]), Tcl_GetString(objv[3]));
         return Obj();
     });
     registerPreviewCommands(interp);

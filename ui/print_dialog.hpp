@@ -18,10 +18,17 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab = {}, const std:
 // round with the progress bar, and opens the preview. The web kind generates the site instead.
 void printDoit(Tcl_Interp* interp);
 
+// result:quickPrint: direct printing for the round after `round` from a preliminary round's
+// result page — `heat` (heat lists), `heatSheet` (heat lists and adjudicators' sheets) or `list`
+// (the competition's enrollment table for that round) — straight to the printer, without the
+// dialog. The print preferences it touches and the selected round are put back afterwards.
+// Kinds whose sheets this version cannot compose say so in a box instead of printing nothing.
+void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string& round, const std::string& kind);
+
 // A competition label as the dialog's entries show it: over 50 characters, the first 51 and "...".
 std::string shortLabel(const std::string& label);
 
-// Installs gui:print and print:doit.
+// Installs gui:print, print:doit, result:quickPrint and the preview's commands.
 void registerPrintDialogCommands(Tcl_Interp* interp);
 
 }  // namespace qz::ui

@@ -169,3 +169,24 @@ TEST_F(PrintDialog, PreviewOutputsToFileAndPrinter) {
 }
 
 }  // namespace qz::ui::testing
+
+namespace qz::ui::testing {
+
+TEST_F(PrintDialog, QuickPrintPutsBackWhatItChangedAndSaysWhenItCannotPrint) {
+    loadSmallEvent();
+    Record gui = guiRecord(interp);
+    gui.set("v:folder", "folder2");
+    gui.set("v:round", "semi");
+    gui.set("pref:print:heats:lists", 0);
+    folderRecord(interp, "folder2").set("heats:semi.2:size", 16);
+    eval({"skating::result:quickPrint", "folder2", "semi", "heatSheet"});
+    // The heat lists and adjudicators' sheets come with the marks sheets: a box says so.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].message.find("cannot be printed"), std::string::npos);
+    EXPECT_EQ(gui.get("v:round"), "semi");
+    EXPECT_EQ(gui.get("pref:print:heats:lists"), "0");
+    EXPECT_EQ(gui.get("pref:print:heats:size"), "12");
+    EXPECT_EQ(gui.get("v:modified"), "0");
+}
+
+}  // namespace qz::ui::testing
