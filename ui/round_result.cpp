@@ -304,8 +304,8 @@ bool roundResultChanged(Tcl_Interp* interp, const std::string& folderId, const s
     bool available = engine::selectionOkForResult(folder, round);
     Record gui = guiRecord(interp);
     // The round's own result tab, in the notebook of this round only.
-    if (gui.get("v:round") == round || gui.get("v:mode") == round) {
-        if (hasPage(interp, "result") && !gui.get(canvasKey(folderId, round, "full")).empty() || hasPage(interp, "result"))
+    if (gui.get("t:resultTab") == folderId + ":" + round) {
+        if (hasPage(interp, "result"))
             tk::call(interp, {notebookPath(interp), "itemconfigure", "result", "-background",
                               available ? kTabOn : kTabOff, "-activebackground", available ? kTabOnActive : kTabOffActive});
     }
@@ -326,8 +326,13 @@ void registerRoundResultCommands(Tcl_Interp* interp) {
         const std::string id = tabId(round, view);
         std::string label = view == "full" ? msg(interp, "result") : folderRecord(interp, folder).get(id::roundKey(round, "name"), round);
         insertTab(interp, id, label, {"skating::result:raise", folder, round, view});
-        if (view == "full")
+        if (view == "full") {
+            // The notebook's result tab belongs to this round until the next selection.
+            guiRecord(interp).set("t:resultTab", folder + ":" + round);
             tk::call(interp, {notebookPath(interp), "itemconfigure", id, "-background", kTabOff, "-activebackground", kTabOffActive});
+            if (round == "finale") rankingCheck(interp, folder);
+            else roundResultChanged(interp, folder, round);
+        }
         return Obj();
     });
     def("result:raise", [interp](const std::vector<std::string>& a) {

@@ -77,6 +77,19 @@ TEST_F(EntryTest, showsTheGrid) {
     shot("final_dance");
     eval({notebook(), "raise", "__A"});
     shot("final_judge");
+    eval({"skating::gui:select", 1, "folder5.finale"});
+    eval({notebook(), "raise", "result"});
+    shot("final_ranking");
+    eval({"skating::gui:select", 1, "folder2.__result__"});
+    shot("results_simple");
+    eval({"set", "skating::gui(v:result:)", "extended_place"});
+    eval({"skating::results:draw", "folder2", frameOf("result") + ".sw.c"});
+    shot("results_place");
+    eval({"set", "skating::gui(v:result:)", "extended_couple"});
+    eval({"skating::results:draw", "folder2", frameOf("result") + ".sw.c"});
+    shot("results_couple");
+    eval({"skating::gui:select", 1, "folder9.__result__"});
+    shot("ten_overall");
 }
 
 }  // namespace
