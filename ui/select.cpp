@@ -131,23 +131,26 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         // screen: the final's dance display. Until that display exists the buttons stay
         // disabled and nothing can change marks the scrutineer does not see.
         const bool marksShown = tk::hasCommand(interp, "::skating::finale:exclusion:display");
+        std::vector<std::string> buttons;
         for (size_t i = 0; i < finalists.size(); ++i) {
             std::string b = inner + ".c" + std::to_string(i);
             tk::call(interp, {"button", b, "-text", finalists[i], "-width", 5, "-bd", 1, "-state",
                               marksShown ? "normal" : "disabled", "-command",
                               tcl::list({"skating::gui:select:toggleExclusion", folder, dance, finalists[i]}).str()});
-            tk::call(interp, {"pack", b, "-side", "left"});
+            buttons.push_back(b);
         }
-        tk::call(interp, {"pack", tf, "-side", "left"});
+        // The frame spans the tab; its buttons wrap onto further lines when the tab is narrow.
+        tk::call(interp, {"pack", tf, "-side", "left", "-fill", "x", "-expand", 1});
+        const std::vector<Obj> flow = {"skating::gui:select:flow", inner, tcl::list(buttons), 0};
+        tcl::eval(interp, flow);
+        tk::bindScript(interp, inner, "<Configure>", tcl::list(flow).str());
         callIfExists(interp, {"skating::finale:exclusion:display", folder, dance});
     } else {
         callIfExists(interp, {"skating::gui:round", sw, folder, dance, round});
         // The check box starts from the round's own state: a dance that counts is checked.
         callIfExists(interp, {"skating::selection:skip:init", folder, round, dance});
         // The three frames stand in a row that wraps onto further lines when the tab is too
-        // narrow for them (a wide tree pane), so none is cut off at the right edge. The line
-        // frames come first: a window packed into a sibling must lie above it.
-        for (const char* row : {".r0", ".r1", ".r2"}) tk::call(interp, {"frame", bottom + row});
+        // narrow for them (a wide tree pane), so none is cut off at the right edge.
         std::string keep = tk::str(interp, {"TitleFrame", bottom + ".keep", "-text", msg(interp, "keep")});
         std::string keepIn = tk::str(interp, {keep, "getframe"});
         tk::call(interp, {"checkbutton", keepIn + ".use", "-text", msg(interp, "useInResult"), "-variable",
@@ -173,7 +176,7 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
                           tk::recordVar(folder, heatsKey), "-command",
                           tcl::list({"skating::gui:select:callIfExists", "skating::round:draw", "", folder, dance, round}).str()});
         tk::call(interp, {"pack", heatsIn + ".active", "-side", "left"});
-        const std::vector<Obj> flow = {"skating::gui:select:flow", bottom, tcl::list({keep, hint, heats})};
+        const std::vector<Obj> flow = {"skating::gui:select:flow", bottom, tcl::list({keep, hint, heats}), 10};
         tcl::eval(interp, flow);
         tk::bindScript(interp, bottom, "<Configure>", tcl::list(flow).str());
     }
@@ -273,34 +276,42 @@ bool selectDance(Tcl_Interp* interp, const std::string& folder, const std::strin
     return true;
 }
 
-// Lays `items` out from the left in lines inside `container` (its frames .r0, .r1, .r2), 10
-// pixels apart, starting a new line where the next item would pass the right edge. Items
-// keep their order; nothing is moved again while the lines stay the same.
-void flowItems(Tcl_Interp* interp, const std::string& container, const std::vector<std::string>& items) {
-    constexpr int kGap = 10;
+// Lays `items` (children of `container`'s parent or of `container`) out from the left in lines
+// inside `container`, `gap` pixels apart, starting a new line where the next item would pass
+// the container's right edge. Items keep their order; nothing moves while the lines stay the
+// same. The lines are frames <container>.r0, .r1, ... made when first needed.
+void flowItems(Tcl_Interp* interp, const std::string& container, const std::vector<std::string>& items, int gap) {
     int width = tk::integer(interp, {"winfo", "width", container});
     if (width <= 1) width = tk::integer(interp, {"winfo", "reqwidth", container});
     std::vector<int> line(items.size(), 0);
     int x = 0, current = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         int w = tk::integer(interp, {"winfo", "reqwidth", items[i]});
-        if (x > 0 && x + w > width && current < 2) {
+        if (x > 0 && x + w > width) {
             ++current;
             x = 0;
         }
         line[i] = current;
-        x += w + kGap;
+        x += w + gap;
     }
     std::string layout;
-    for (int l : line) layout += std::to_string(l);
+    for (int l : line) layout += std::to_string(l) + " ";
+    const std::string memo = "::skating::flow(" + container + ")";
     const bool placed = !items.empty() && tk::str(interp, {"winfo", "manager", items.front()}) == "pack";
-    if (placed && tcl::getVar(interp, "::skating::flow(" + container + ")") == layout) return;
-    tcl::setVar(interp, "::skating::flow(" + container + ")", Obj(layout));
+    if (placed && tcl::getVar(interp, memo) == layout) return;
+    tcl::setVar(interp, memo, Obj(layout));
     for (const std::string& item : items) tk::call(interp, {"pack", "forget", item});
-    for (int l = 0; l < 3; ++l) tk::call(interp, {"pack", "forget", container + ".r" + std::to_string(l)});
+    for (int l = 0;; ++l) {
+        std::string row = container + ".r" + std::to_string(l);
+        if (!tk::exists(interp, row)) break;
+        tk::call(interp, {"pack", "forget", row});
+    }
     for (size_t i = 0; i < items.size(); ++i) {
         std::string row = container + ".r" + std::to_string(line[i]);
-        tk::call(interp, {"pack", items[i], "-in", row, "-side", "left", "-padx", tcl::list({0, kGap})});
+        if (!tk::exists(interp, row)) tk::call(interp, {"frame", row});
+        tk::call(interp, {"pack", items[i], "-in", row, "-side", "left", "-padx", tcl::list({0, gap})});
+        // Above its line's frame, which may have been made after it.
+        tk::call(interp, {"raise", items[i]});
     }
     for (int l = 0; l <= current; ++l)
         tk::call(interp, {"pack", container + ".r" + std::to_string(l), "-side", "top", "-anchor", "w"});
@@ -495,8 +506,8 @@ void registerSelectCommands(Tcl_Interp* interp) {
         return Obj();
     });
     def("gui:select:flow", [interp, args](const std::vector<std::string>& a) {
-        args(a, 2, "gui:select:flow container items");
-        if (tk::exists(interp, a[0])) flowItems(interp, a[0], tcl::splitList(a[1]));
+        args(a, 3, "gui:select:flow container items gap");
+        if (tk::exists(interp, a[0])) flowItems(interp, a[0], tcl::splitList(a[1]), std::atoi(a[2].c_str()));
         return Obj();
     });
     def("gui:select:raiseDance", [interp, args](const std::vector<std::string>& a) {

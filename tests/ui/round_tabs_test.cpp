@@ -103,8 +103,9 @@ TEST_F(RoundTabsTest, framesUnderAPreliminaryGridStayInsideANarrowTab) {
     script("update");
     const std::string bottom = frameOf("Waltz") + ".bottom";
     auto inside = [&](const std::string& w) {
+        const std::string tab = w.substr(0, w.find(".bottom"));
         int right = std::stoi(eval({"winfo", "rootx", w})) + std::stoi(eval({"winfo", "width", w}));
-        int edge = std::stoi(eval({"winfo", "rootx", bottom})) + std::stoi(eval({"winfo", "width", bottom}));
+        int edge = std::stoi(eval({"winfo", "rootx", tab})) + std::stoi(eval({"winfo", "width", tab}));
         return eval({"winfo", "ismapped", w}) == "1" && right <= edge;
     };
     for (const char* w : {".keep", ".hint", ".heats"}) EXPECT_TRUE(inside(bottom + w)) << w;
@@ -116,6 +117,18 @@ TEST_F(RoundTabsTest, framesUnderAPreliminaryGridStayInsideANarrowTab) {
     script("update");
     ASSERT_LT(std::stoi(eval({"winfo", "width", bottom})), 450);
     for (const char* w : {".keep", ".hint", ".heats"}) EXPECT_TRUE(inside(bottom + w)) << w;
+    // A final's exclusion buttons wrap the same way.
+    Record folder = folderRecord(interp, "folder7");
+    folder.setList("couples:finale", {"201", "203", "204", "205", "206", "207", "208", "209", "210", "212"});
+    eval({"skating::gui:select", 1, "folder7.finale"});
+    script("update");
+    const std::string finalBottom = frameOf("Waltz") + ".bottom";
+    const std::string inner = eval({finalBottom + ".excl", "getframe"});
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(inside(inner + ".c" + std::to_string(i))) << i;
+    EXPECT_NE(eval({"winfo", "rooty", inner + ".c9"}), eval({"winfo", "rooty", inner + ".c0"}));
+    eval({"skating::gui:select", 1, "folder7.quarter"});
+    script("update");
+
     // With room enough, the frames share one line again.
     eval({pw + ".f0", "configure", "-width", left});
     eval({pw + ".f1", "configure", "-width", right});
