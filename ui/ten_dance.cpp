@@ -128,7 +128,10 @@ void tenInit(Tcl_Interp* interp, const std::string& sub, const std::string& danc
     insertTab(interp, "result", msg(interp, "result"), {}, {"skating::ten:init:result", sub, dance});
 
     tenRoundsCheck(interp, sub, dance);
-    raiseTab(interp, firstTab(interp, sub, dance));
+    // A disabled tab cannot be raised: a round without adjudicators sends to them.
+    std::string first = firstTab(interp, sub, dance);
+    if (tk::str(interp, {notebookPath(interp), "itemcget", first, "-state"}) == "disabled") first = "judges";
+    raiseTab(interp, first);
 }
 
 void registerTenDanceCommands(Tcl_Interp* interp) {
