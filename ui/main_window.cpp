@@ -3,6 +3,7 @@
 #include "ui/app.hpp"
 #include "output/html_site.hpp"
 #include "ui/dialogs.hpp"
+#include "output/print/commands.hpp"
 #include "ui/print_dialog.hpp"
 #include "ui/window.hpp"
 #include "ui/entry.hpp"
@@ -538,6 +539,8 @@ void registerCommands(Tcl_Interp* interp) {
     registerEntryCommands(interp);
     // The results site (print:html:*) for the print dialog and plug-ins.
     output::html::registerCommands(interp);
+    // The page engine's commands (print:ps:*) for print plug-ins.
+    print::registerCommands(interp);
 }
 
 void buildMainWindow(Tcl_Interp* interp) {

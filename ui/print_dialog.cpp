@@ -54,6 +54,15 @@ void kindButton(Tcl_Interp* interp, const std::string& path, const std::string& 
     tk::call(interp, {"pack", path, "-side", "top", "-fill", "x", "-anchor", "w"});
 }
 
+// One radio button per print plug-in of the category, after the built-in choices.
+void pluginButtons(Tcl_Interp* interp, const std::string& f, const std::string& category) {
+    for (const print::PrintPlugin& p : print::printPlugins(interp, category)) {
+        const std::string path = f + ".plugin_" + p.item;
+        tk::call(interp, {"radiobutton", path, "-text", p.label, "-value", p.item, "-variable", var(kWhat), "-anchor", "w"});
+        tk::call(interp, {"pack", path, "-side", "top", "-fill", "x", "-anchor", "w"});
+    }
+}
+
 void frameTitled(Tcl_Interp* interp, const std::string& path, const std::string& title) {
     tk::call(interp, {"labelframe", path, "-text", title, "-padx", 5, "-pady", 3});
     tk::call(interp, {"pack", path, "-side", "top", "-fill", "x", "-padx", 5, "-pady", 3});
@@ -112,6 +121,7 @@ void buildMarksTab(Tcl_Interp* interp, const std::string& f, const Selection& s)
         for (const char* o : {"portrait", "landscape"})
             kindButton(interp, f + ".layout" + std::to_string(k++), std::string(per) + "/" + msg(interp, o),
                        std::string("sheets:round:") + o + per);
+    pluginButtons(interp, f, "markSheets");
 }
 
 void buildResultsTab(Tcl_Interp* interp, const std::string& f, const Selection& s, bool placeable) {
@@ -139,6 +149,7 @@ void buildResultsTab(Tcl_Interp* interp, const std::string& f, const Selection& 
     kindButton(interp, f + ".round", (roundName.empty() ? msg(interp, "round") : roundName) + " " + msg(interp, "of") +
                                           " " + label + suffix,
                "round", has && !roundName.empty());
+    pluginButtons(interp, f, "results");
 
     frameTitled(interp, f + ".sum", msg(interp, "print:summaries"));
     const bool summaries = has && (s.ten || placeable);
@@ -335,7 +346,7 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
         raise = tab;
     }
     // Kinds whose sheets are not there yet fall back to the list the dialog opens with.
-    if (!print::jobKindAvailable(gui.get(kWhat))) {
+    if (!print::jobKindAvailable(gui.get(kWhat)) && !print::printPlugin(interp, gui.get(kWhat))) {
         gui.set(kWhat, s.folder.empty() ? "event:couples_judges" : "folder");
         raise = s.folder.empty() ? "global" : "results";
     }

@@ -2,6 +2,7 @@
 
 #include "model/event_ops.hpp"
 #include "model/record.hpp"
+#include "output/print/commands.hpp"
 #include "output/print/composer.hpp"
 #include "output/print/postscript.hpp"
 #include "output/print/sheets.hpp"
@@ -211,11 +212,40 @@ std::string fileNameOf(const std::string& label) {
     return out;
 }
 
+std::optional<PrintPlugin> printPlugin(Tcl_Interp* interp, const std::string& item) {
+    std::vector<std::string> hooks;
+    try {
+        hooks = tcl::splitList(tcl::getVar(interp, "::skating::plugins(print)"));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i + 3 < hooks.size(); i += 4)
+        if (hooks[i + 2] == item) return PrintPlugin{hooks[i], hooks[i + 1], hooks[i + 2], hooks[i + 3]};
+    return std::nullopt;
+}
+
+std::vector<PrintPlugin> printPlugins(Tcl_Interp* interp, const std::string& category) {
+    std::vector<PrintPlugin> out;
+    std::vector<std::string> hooks;
+    try {
+        hooks = tcl::splitList(tcl::getVar(interp, "::skating::plugins(print)"));
+    } catch (const std::exception&) {
+        return out;
+    }
+    for (size_t i = 0; i + 3 < hooks.size(); i += 4)
+        if (hooks[i + 1] == category) out.push_back({hooks[i], hooks[i + 1], hooks[i + 2], hooks[i + 3]});
+    return out;
+}
+
 bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const JobProgress& progress) {
     EventGuard guard(interp);
     Record gui = guiRecord(interp);
     Record event = eventRecord(interp);
     JobComposer jc(interp, job, progress);
+    // Plug-ins draw with the engine's commands into this job.
+    Tcl_CmdInfo info;
+    if (!Tcl_GetCommandInfo(interp, "::skating::print:ps:newpage", &info)) registerCommands(interp);
+    CurrentComposer current(interp, jc.composer());
     const std::string& kind = request.kind;
     SheetContext s = request.folder.empty() ? SheetContext{} : contextOf(interp, request.folder);
     std::string label = request.folder.empty() ? std::string() : folderRecord(interp, request.folder).get("label");
@@ -257,6 +287,16 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
         gui.set("pref:print:names:judges", 1);
         gui.set("pref:print:names:couples", kind == "event:couples_judges" ? 1 : 0);
         jc.event(SheetContext{}, false);
+        return true;
+    }
+    if (!jobKindAvailable(kind)) {
+        // A plug-in's job kind: its command composes the pages with the engine's commands.
+        std::optional<PrintPlugin> plugin = printPlugin(interp, kind);
+        if (!plugin || plugin->command.empty()) return false;
+        std::vector<tcl::Obj> words;
+        for (const std::string& w : tcl::splitList(plugin->command)) words.emplace_back(w);
+        tcl::eval(interp, words);
+        job.label = plugin->label;
         return true;
     }
     if (request.folder.empty()) return false;

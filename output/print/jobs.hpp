@@ -8,6 +8,7 @@
 #include <tcl.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,23 @@ struct JobProgress {
     std::function<void(int page)> pages;                    // after each new page
 };
 
-// The job kinds whose sheets exist; the dialog shows the others disabled.
+// The built-in job kinds whose sheets exist; the dialog shows the others disabled.
 bool jobKindAvailable(const std::string& kind);
+
+// A print plug-in of skating::plugins(print) (groups of four: label, category, item, command).
+struct PrintPlugin {
+    std::string label, category, item, command;
+};
+// The first plug-in whose item is `item`; the plug-ins of a category ("markSheets", "results").
+std::optional<PrintPlugin> printPlugin(Tcl_Interp* interp, const std::string& item);
+std::vector<PrintPlugin> printPlugins(Tcl_Interp* interp, const std::string& category);
 
 // print:doit's composition: the pages of the kind, with the job's label (competition label,
 // event title or "unknown"). Print preferences the kind changes for the job (mode, orientation
 // per competition, adjudicators in summaries, colours) are put back afterwards, and the
 // event's saved keys and its modified flag are left exactly as they were.
+// Any other kind is a plug-in's: its command (skating::plugins(print)) is evaluated and draws
+// with the engine's commands (commands.hpp) into this job, whose label becomes the plug-in's.
 // Returns false when the kind composes nothing (unknown kind, no competition selected).
 bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const JobProgress& progress = {});
 
