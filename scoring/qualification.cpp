@@ -5,10 +5,9 @@
 namespace qz::scoring {
 
 bool crossesComplete(const CrossesTable& crosses, std::size_t judges, int required) {
-    std::vector<int> sums(judges, 0);
-    for (const auto& list : crosses)
-        for (std::size_t j = 0; j < judges && j < list.size(); ++j) sums[j] += list[j];
-    return std::all_of(sums.begin(), sums.end(), [&](int s) { return s == required; });
+    CrossCount count(judges);
+    for (const auto& list : crosses) count.add(list);
+    return count.complete(required);
 }
 
 RoundResult computeRoundResult(const std::vector<CoupleCrosses>& couples) {

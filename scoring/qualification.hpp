@@ -22,6 +22,25 @@ using CrossesTable = std::vector<std::vector<int>>;
 // panel count as missing crosses of the adjudicators at the end.
 bool crossesComplete(const CrossesTable& crosses, std::size_t judges, int required);
 
+// The same count kept couple by couple: each adjudicator's crosses in one dance so far.
+// A couple without a marks list adds nothing, as a list of zeros would.
+class CrossCount {
+public:
+    explicit CrossCount(std::size_t judges) : sums_(judges, 0) {}
+    void add(const std::vector<int>& list) {
+        for (std::size_t j = 0; j < sums_.size() && j < list.size(); ++j) sums_[j] += list[j];
+    }
+    // Every adjudicator gave exactly `required` crosses.
+    bool complete(int required) const {
+        for (int s : sums_)
+            if (s != required) return false;
+        return true;
+    }
+
+private:
+    std::vector<int> sums_;
+};
+
 // The input of one couple for the round result: its crosses per counted dance (in the order of
 // the round's dances), each a list with one 0/1 per adjudicator.
 struct CoupleCrosses {

@@ -69,6 +69,31 @@ namespace {
 
 using engine::contains;
 
+// The marks lists of one competition record, read the fast way: the array's name is one
+// object whose resolution the interpreter keeps, and every key is built in one reused buffer.
+// A round of the 768-couple competition reads 3,840 lists; each must cost a hash look-up, not
+// a name resolution and two allocations.
+class MarksReader {
+public:
+    explicit MarksReader(const Record& record)
+        : interp_(record.interp()), array_("::" + record.varName()), key_(Tcl_NewObj()) {}
+
+    // The list under notes:<round>:<couple>:<dance>, or null when missing. The key object is
+    // unshared and only looked up with, so it is rewritten in place for every key.
+    Tcl_Obj* notes(const std::string& round, const std::string& couple, const std::string& dance) {
+        text_.assign("notes:");
+        text_.append(round).append(":").append(couple).append(":").append(dance);
+        Tcl_SetStringObj(key_.get(), text_.data(), static_cast<int>(text_.size()));
+        return Tcl_ObjGetVar2(interp_, array_.get(), key_.get(), TCL_GLOBAL_ONLY);
+    }
+
+private:
+    Tcl_Interp* interp_;
+    tcl::Obj array_;
+    tcl::Obj key_;
+    std::string text_;
+};
+
 // One marks list as the round needs it twice: as the core's crosses (a mark that is no whole
 // number counts by its integer part, anything else as 0) and as the value shown.
 struct MarksRow {
@@ -77,14 +102,37 @@ struct MarksRow {
     std::vector<double> values;
 };
 
-MarksRow readCrosses(const Record& folder, const std::string& key) {
+// The usual marks list, plain decimal numbers without leading zeros separated by blanks, read
+// from its text: one pass over a few contiguous bytes instead of one object per mark. Anything
+// else (a sign, a point, braces, an octal-looking 08) is left to the interpreter's own rules.
+bool readPlainCrosses(Tcl_Obj* o, MarksRow& row) {
+    int len = 0;
+    const char* p = Tcl_GetStringFromObj(o, &len);
+    const char* end = p + len;
+    row.crosses.clear();
+    while (true) {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
+        if (p == end) break;
+        const char* start = p;
+        int v = 0;
+        while (p < end && *p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+        std::size_t digits = static_cast<std::size_t>(p - start);
+        if (digits == 0 || digits > 9 || (digits > 1 && *start == '0')) return false;
+        if (p < end && *p != ' ' && *p != '\t' && *p != '\n') return false;
+        row.crosses.push_back(v);
+    }
+    row.values.assign(row.crosses.begin(), row.crosses.end());
+    return true;
+}
+
+MarksRow readCrosses(Tcl_Obj* o) {
     MarksRow row;
-    tcl::Obj o = folder.getObj(key);
     if (!o) return row;
     row.present = true;
+    if (readPlainCrosses(o, row)) return row;
     int n = 0;
     Tcl_Obj** items = nullptr;
-    if (Tcl_ListObjGetElements(nullptr, o.get(), &n, &items) != TCL_OK) return row;
+    if (Tcl_ListObjGetElements(nullptr, o, &n, &items) != TCL_OK) return row;
     row.crosses.resize(static_cast<std::size_t>(n));
     row.values.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -148,36 +196,37 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
     r.prequalified = prequalifiedFor(f, levels, round);
     const std::unordered_set<std::string> prequalified(r.prequalified.begin(), r.prequalified.end());
     const std::size_t judges = r.judges.size();
-    std::vector<scoring::CrossesTable> tables(r.dances.size());
+    std::vector<scoring::CrossCount> counts(r.dances.size(), scoring::CrossCount(judges));
     std::vector<bool> anyList(r.dances.size(), false);
     std::vector<scoring::CoupleCrosses> input;
     input.reserve(r.couples.size());
     r.rows.reserve(r.couples.size());
+    MarksReader reader(f);
+    std::vector<MarksRow> lists(read.size());
     for (const auto& c : r.couples) {
         RoundCouple row;
         row.couple = c;
         row.prequalified = prequalified.count(c) > 0;
-        std::vector<MarksRow> lists;
-        lists.reserve(read.size());
-        for (const auto& d : read) lists.push_back(readCrosses(f, engine::notesKey(round, c, d)));
+        for (std::size_t d = 0; d < read.size(); ++d) lists[d] = readCrosses(reader.notes(round, c, read[d]));
         scoring::CoupleCrosses cc{c, row.prequalified, {}};
         cc.dances.reserve(r.dances.size());
         for (std::size_t k = 0; k < r.dances.size(); ++k) {
-            MarksRow& m = lists[countedAt[k]];
+            const MarksRow& m = lists[countedAt[k]];
             if (m.present) {
                 anyList[k] = true;
-                tables[k].push_back(m.crosses);
+                counts[k].add(m.crosses);
                 cc.dances.push_back(m.crosses);
             } else {
                 cc.dances.emplace_back(judges, 0);
             }
         }
         input.push_back(std::move(cc));
+        row.marks.reserve(dances.size());
         for (std::size_t d = 0; d < dances.size(); ++d) row.marks.push_back(std::move(lists[d].values));
         r.rows.push_back(std::move(row));
     }
     for (std::size_t k = 0; k < r.dances.size(); ++k) {
-        if (!anyList[k] || !scoring::crossesComplete(tables[k], judges, r.required)) {
+        if (!anyList[k] || !counts[k].complete(r.required)) {
             r.incompleteDance = r.dances[k];
             break;
         }
@@ -186,10 +235,11 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
     const scoring::RoundResult result = scoring::computeRoundResult(input);
     std::unordered_map<std::string, const scoring::RoundResultItem*> byCouple;
     for (const auto& item : result) byCouple.emplace(item.couple, &item);
-    const std::vector<std::string> nextCouples = r.nextSelected ? f.getList(engine::couplesKey(r.next))
-                                                                : std::vector<std::string>{};
-    const std::vector<std::string> secondChanceCouples =
-        r.split ? f.getList(engine::couplesKey(secondChance)) : std::vector<std::string>{};
+    std::unordered_set<std::string> nextCouples, secondChanceCouples;
+    if (r.nextSelected)
+        for (auto& c : f.getList(engine::couplesKey(r.next))) nextCouples.insert(std::move(c));
+    if (r.split)
+        for (auto& c : f.getList(engine::couplesKey(secondChance))) secondChanceCouples.insert(std::move(c));
     for (auto& row : r.rows) {
         if (auto it = byCouple.find(row.couple); it != byCouple.end()) {
             row.total = it->second->total;
@@ -197,8 +247,8 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
         }
         if (!r.nextSelected) row.qualified = Qualified::Undecided;
         else if (row.prequalified) row.qualified = Qualified::Prequalified;
-        else if (r.split) row.qualified = contains(secondChanceCouples, row.couple) ? Qualified::SecondChance : Qualified::Yes;
-        else row.qualified = contains(nextCouples, row.couple) ? Qualified::Yes : Qualified::No;
+        else if (r.split) row.qualified = secondChanceCouples.count(row.couple) ? Qualified::SecondChance : Qualified::Yes;
+        else row.qualified = nextCouples.count(row.couple) ? Qualified::Yes : Qualified::No;
     }
     r.result = result;
     return r;

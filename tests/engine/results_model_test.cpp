@@ -192,3 +192,43 @@ TEST_F(Completeness, competitionsWithoutCouplesOrPlan) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// Marks written in every form the interpreter reads count as the engine counts them: plain
+// lists are read from their text, anything else (signs, points, octal-looking numbers,
+// braces) by the interpreter's own number rules.
+TEST(ResultsModelMarks, unusualSpellingsCountAsTheEngineCountsThem) {
+    const std::vector<std::string> spellings = {"1 0 1", "01 0 1", "08 0 1", "010 1 0", "1.0 0.0 1", "+1 0 1",
+                                                "{1} 0 1", " 1\t0\n1 ", "1 x 1", "0x1 0 1", "2.5 1 0", ""};
+    Tcl_Interp* interp = host::createInterpreter("test", {});
+    Record f = folderRecord(interp, "folder1");
+    f.set("mode", "normal");
+    f.setList("dances", {"Waltz"});
+    f.setList("levels", {"semi", "finale"});
+    std::vector<std::string> couples;
+    for (std::size_t i = 0; i < spellings.size(); ++i) {
+        couples.push_back(std::to_string(i + 1));
+        f.set("notes:semi:" + couples.back() + ":Waltz", spellings[i]);
+    }
+    f.setList("couples:semi", couples);
+    f.setList("couples:all", couples);
+    f.setList("judges:semi", {"A", "B", "C"});
+    f.setList("dances:semi", {"Waltz"});
+    CompetitionResults r = competitionResults(interp, "folder1");
+    tcl::eval(interp, {"skating::class:round", "folder1", "semi", "1"});
+    std::map<std::string, std::string> engine;
+    for (const auto& item : tcl::elements(f.getObj("result:semi"))) {
+        auto words = tcl::splitList(item.str());
+        engine[words.at(0)] = words.at(1);
+    }
+    const RoundResults* semi = r.round("semi");
+    ASSERT_NE(semi, nullptr);
+    for (std::size_t i = 0; i < spellings.size(); ++i)
+        EXPECT_EQ(std::to_string(semi->row(couples[i])->total), engine[couples[i]]) << "\"" << spellings[i] << "\"";
+    Tcl_DeleteInterp(interp);
+}
+
+}  // namespace
+}  // namespace qz
