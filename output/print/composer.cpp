@@ -384,6 +384,33 @@ std::vector<T> halfOf(const std::vector<T>& list, int split) {
 
 }  // namespace
 
+// An overflowing list continues on the page the caller already holds (the other half's
+// overflow page), else on a new page with header.
+void Composer::continueOnPage(Cursor& at, Page* continuation, const std::string& folder, Orientation orientation) {
+    if (continuation && continuation != at.page) {
+        at.page = continuation;
+        at.y = layout_.y;
+    } else {
+        at = newPage(folder, orientation, HeaderMode::Header);
+    }
+}
+
+// The page flow of the adjudicators and dances blocks: the title bar is tested together with
+// the first row; a row that would pass t:max continues the list elsewhere and repeats the title.
+template <typename Title, typename Row>
+void Composer::flowList(Cursor& at, const ListPlacement& p, const std::string& folder, Orientation orientation,
+                        const std::vector<std::string>& entries, Title title, Row row) {
+    if (at.y + p.hBold + p.hNormal > layout_.max) continueOnPage(at, p.continuation, folder, orientation);
+    title();
+    for (const std::string& entry : entries) {
+        if (at.y + p.hNormal > layout_.max) {
+            continueOnPage(at, p.continuation, folder, orientation);
+            title();
+        }
+        row(entry);
+    }
+}
+
 void Composer::judgesBlock(Orientation orientation, std::vector<std::string> set, Cursor& at, ListPlacement p) {
     if (p.hNormal <= 0) p.hNormal = rowHeight("print:normal", 1.1);
     if (p.hBold <= 0) p.hBold = rowHeight("print:bold", 1.25);
@@ -428,21 +455,7 @@ void Composer::judgesBlock(Orientation orientation, std::vector<std::string> set
         }
         at.y += p.hBold;
     };
-    auto breakPage = [&] {
-        if (p.continuation && p.continuation != at.page) {
-            at.page = p.continuation;
-            at.y = layout_.y;
-        } else {
-            at = newPage(folder_, orientation, HeaderMode::Header);
-        }
-    };
-    if (at.y + p.hBold + p.hNormal > layout_.max) breakPage();
-    titleBar();
-    for (const std::string& j : set) {
-        if (at.y + p.hNormal > layout_.max) {
-            breakPage();
-            titleBar();
-        }
+    flowList(at, p, folder_, orientation, set, titleBar, [&](const std::string& j) {
         Page& page = *at.page;
         textCell(page, x0, at.y, x0 + letterW, at.y + p.hNormal, j, p.rowFont, light_);
         cell(page, x0 + letterW, at.y, x0 + letterW + nameW, at.y + p.hNormal);
@@ -455,7 +468,7 @@ void Composer::judgesBlock(Orientation orientation, std::vector<std::string> set
             textCell(page, x, at.y, x + 28, at.y + p.hNormal, in ? "X" : "", p.rowFont);
         }
         at.y += p.hNormal;
-    }
+    });
 }
 
 void Composer::couplesBlock(const std::string& folder, const std::vector<std::string>& couples, Cursor& at,
@@ -515,25 +528,11 @@ void Composer::dancesBlock(const std::string& folder, const std::string& round, 
     const double width = std::floor(p.scale * p.width);
     const double x0 = placeX(layout_.l, p.offset, p.width, width, p.justify);
     const Orientation orient = parseOrientation(pref("pref:print:orientation", "-portrait"));
-    auto breakPage = [&] {
-        if (p.continuation && p.continuation != at.page) {
-            at.page = p.continuation;
-            at.y = layout_.y;
-        } else {
-            at = newPage(folder, orient, HeaderMode::Header);
-        }
-    };
     auto titleBar = [&] {
         textCell(*at.page, x0, at.y, x0 + width, at.y + p.hBold, text("prt:dances"), p.titleFont, dark_);
         at.y += p.hBold;
     };
-    if (at.y + p.hBold + p.hNormal > layout_.max) breakPage();
-    titleBar();
-    for (const std::string& d : dances) {
-        if (at.y + p.hNormal > layout_.max) {
-            breakPage();
-            titleBar();
-        }
+    flowList(at, p, folder, orient, dances, titleBar, [&](const std::string& d) {
         Page& page = *at.page;
         cell(page, x0, at.y, x0 + width, at.y + p.hNormal);
         bool skipped = danced && std::find(danced->begin(), danced->end(), d) == danced->end();
@@ -543,7 +542,7 @@ void Composer::dancesBlock(const std::string& folder, const std::string& round, 
         else
             textInBox(page, d, x0, x0 + width, at.y + std::floor(p.hNormal / 2) + 1, p.rowFont);
         at.y += p.hNormal;
-    }
+    });
 }
 
 }  // namespace qz::print

@@ -164,6 +164,10 @@ private:
     void headerLine(const std::string& folder, Page& page, const std::string& zone, double padX, double y,
                     const std::string& tag, const std::string& subtitle);
     void storeLayout();
+    void continueOnPage(Cursor& at, Page* continuation, const std::string& folder, Orientation orientation);
+    template <typename Title, typename Row>
+    void flowList(Cursor& at, const ListPlacement& p, const std::string& folder, Orientation orientation,
+                  const std::vector<std::string>& entries, Title title, Row row);
 
     Tcl_Interp* interp_;
     Job& job_;

@@ -137,6 +137,40 @@ void lineTexts(Composer& c, Page& page, double x1, double x2, double y, double h
                        Anchor::Center);
 }
 
+// The adjudicators list in two halves above a summary table: the first flush left in the left
+// half of the width, the second flush right in the right half (continuing on the page the first
+// half overflowed to); the cursor goes 30 below the longer one.
+void judgesInHalves(Composer& c, Orientation orient, std::vector<std::string> first, std::vector<std::string> second,
+                    Composer::ListPlacement p, Cursor& at) {
+    const double half = std::floor(c.layout().contentWidth() / 2);
+    p.width = half;
+    p.justify = Justify::Left;
+    p.offset = 0;
+    Cursor left = at, right = at;
+    if (first == second) p.split = 1;
+    c.judgesBlock(orient, first, left, p);
+    p.offset = half;
+    p.justify = Justify::Right;
+    p.continuation = left.page;
+    if (first == second) p.split = 2;
+    c.judgesBlock(orient, second, right, p);
+    at.page = right.page;
+    at.y = std::max(left.page == right.page ? left.y : 0.0, right.y) + 30;
+}
+
+// The dark number cell and the name cell of a two-level summary header ("Name" over
+// "School/Club"); gives the x after the name column.
+double numberAndNameHeader(Composer& c, Page& page, double x, double y, double numW, double nameW, int hBold,
+                           int hNormal, const std::string& schoolKey) {
+    const double h2 = hBold + hNormal;
+    c.cell(page, x, y, x + numW, y + h2, c.dark());
+    x += numW;
+    c.cell(page, x, y, x + nameW, y + h2, c.dark());
+    c.drawText(page, x + 3, y + half(hBold) + 1, c.text("prt:name"), "print:bold", Anchor::W);
+    c.drawText(page, x + 3, y + hBold + half(hNormal) + 1, c.text(schoolKey), "print:normal", Anchor::W);
+    return x + nameW;
+}
+
 }  // namespace
 
 // Competition summary.
@@ -227,25 +261,11 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
                 double scale = std::min(0.95, 0.7 + 0.05 * nRounds);
                 Composer::ListPlacement p;
                 p.scale = scale;
-                p.width = std::floor(cw / 2);
-                p.justify = Justify::Left;
-                Cursor left = at, right = at;
-                c.judgesBlock(orient, {"1"}, left, p);
-                p.offset = std::floor(cw / 2);
-                p.justify = Justify::Right;
-                p.continuation = left.page;
-                c.judgesBlock(orient, {"2"}, right, p);
-                at.page = right.page;
-                at.y = std::max(left.page == right.page ? left.y : 0.0, right.y) + 30;
+                judgesInHalves(c, orient, {"1"}, {"2"}, p, at);
             }
             Page& page = *at.page;
             double x = L.l, y = at.y, h2 = hBold + hNormal;
-            c.cell(page, x, y, x + numW, y + h2, c.dark());
-            x += numW;
-            c.cell(page, x, y, x + nameW, y + h2, c.dark());
-            c.drawText(page, x + 3, y + half(hBold) + 1, c.text("prt:name"), "print:bold", Anchor::W);
-            c.drawText(page, x + 3, y + hBold + half(hNormal) + 1, c.text(schoolKey), "print:normal", Anchor::W);
-            x += nameW;
+            x = numberAndNameHeader(c, page, x, y, numW, nameW, hBold, hNormal, schoolKey);
             c.textCell(page, x, y, x + roundW, y + h2, c.text("prt:round"), "print:bold", c.dark());
             x += roundW;
             for (size_t d = first; d < last; ++d) {
@@ -452,18 +472,12 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
     const double placeW = std::floor((items.size() > 100 ? 2.1 : items.size() > 10 ? 1.6 : 1.1) * numW);
     const bool judgesEach = c.prefInt("pref:print:judgesInSummary", 1) == 1;
     const std::string schoolKey = eventRecord(interp).getInt("useCountry", 0) ? "prt:country" : "prt:school";
-    auto judgesList = [&](double scale, int split, Cursor& cur, Justify j, double offset, Page* cont) {
-        Composer::ListPlacement p;
-        p.scale = scale;
-        p.split = split;
-        p.width = std::floor(cw / 2);
-        p.offset = offset;
-        p.justify = j;
-        p.continuation = cont;
-        c.judgesBlock(orient, overallJudges, cur, p);
-    };
     if (!judgesEach) {
-        judgesList(1.0, 0, at, Justify::Left, 0, nullptr);
+        Composer::ListPlacement p;
+        p.scale = 1.0;
+        p.width = std::floor(cw / 2);
+        p.justify = Justify::Left;
+        c.judgesBlock(orient, overallJudges, at, p);
         at = c.newPage(s.folder, orient, HeaderMode::Header);
     }
     const size_t nd = cols.size();
@@ -479,20 +493,13 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
         const double nameW = cw - (numW + dw + placeW);  // the table fills the width exactly
         auto drawHeader = [&] {
             if (judgesEach) {
-                Cursor left = at, right = at;
-                judgesList(0.8, 1, left, Justify::Left, 0, nullptr);
-                judgesList(0.8, 2, right, Justify::Right, std::floor(cw / 2), left.page);
-                at.page = right.page;
-                at.y = std::max(left.page == right.page ? left.y : 0.0, right.y) + 30;
+                Composer::ListPlacement p;
+                p.scale = 0.8;
+                judgesInHalves(c, orient, overallJudges, overallJudges, p, at);
             }
             Page& page = *at.page;
             double x = L.l, y = at.y, h2 = hBold + hNormal;
-            c.cell(page, x, y, x + numW, y + h2, c.dark());
-            x += numW;
-            c.cell(page, x, y, x + nameW, y + h2, c.dark());
-            c.drawText(page, x + 3, y + half(hBold) + 1, c.text("prt:name"), "print:bold", Anchor::W);
-            c.drawText(page, x + 3, y + hBold + half(hNormal) + 1, c.text(schoolKey), "print:normal", Anchor::W);
-            x += nameW;
+            x = numberAndNameHeader(c, page, x, y, numW, nameW, hBold, hNormal, schoolKey);
             for (size_t d = first; d < last; ++d) {
                 const DanceCols& dc = cols[d];
                 c.textCell(page, x, y, x + dc.width, y + hBold, model::firstLetters(interp, dc.dance), "print:bold",

@@ -226,3 +226,46 @@ TEST_F(Engine, PostScriptScalesTheSurfaceOntoThePaper) {
     EXPECT_NE(one.str().find("%%Pages: 1"), std::string::npos);
     EXPECT_EQ(one.str().find("%%Page: 1 "), std::string::npos);
 }
+
+TEST_F(Engine, DancesBlockMarksDancesNotDancedInTheRound) {
+    qz::Record f = qz::folderRecord(interp, "folder1");
+    f.setList("dances", {"Waltz", "Tango", "Quickstep"});
+    f.setList("dances:semi", {"Waltz", "Quickstep"});
+    p::Composer c(interp, job);
+    c.setup();
+    p::Cursor a = c.newPage("folder1", p::Orientation::Portrait, p::HeaderMode::Header);
+    p::Composer::ListPlacement place;
+    place.width = 300;
+    c.dancesBlock("folder1", "semi", a, place);
+    const p::Item* skipped = findText(*a.page, "Tango (skipped)");
+    ASSERT_TRUE(skipped);
+    EXPECT_TRUE(skipped->font.italic);
+    EXPECT_TRUE(findText(*a.page, "Quickstep"));
+    // In the final every dance is danced.
+    c.dancesBlock("folder1", "finale", a, place);
+    EXPECT_TRUE(findText(*a.page, "Tango"));
+}
+
+TEST_F(Engine, ListThatOverflowsRepeatsItsTitleOnTheNextPage) {
+    qz::Record ev = qz::eventRecord(interp);
+    std::vector<std::string> js;
+    for (char ch = 'A'; ch <= 'Z'; ++ch) js.push_back(std::string(1, ch));
+    ev.setList("judges", js);
+    p::Composer c(interp, job);
+    c.setup();
+    p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::Header);
+    a.y = c.layout().max - 100;  // room for the title and a few rows only
+    p::Composer::ListPlacement place;
+    place.width = 300;
+    c.judgesBlock(p::Orientation::Portrait, {}, a, place);
+    ASSERT_EQ(job.pages.size(), 2u);
+    EXPECT_EQ(a.page, job.pages[1].get());
+    EXPECT_TRUE(findText(*job.pages[0], "Adjudicators"));
+    EXPECT_TRUE(findText(*job.pages[1], "Adjudicators"));
+    EXPECT_TRUE(findText(*job.pages[1], "Z"));
+    EXPECT_TRUE(findText(*job.pages[1], "Page 2"));
+    // Every row stays above the footer.
+    for (const auto& pg : job.pages)
+        for (size_t i = 0; i < pg->items().size(); ++i)
+            if (!pg->items()[i].hasTag("back") && !pg->items()[i].hasTag("footer")) EXPECT_LE(pg->bbox(i).y2, c.layout().b);
+}
