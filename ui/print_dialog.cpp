@@ -351,7 +351,16 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
         raise = s.folder.empty() ? "global" : "results";
     }
     if (raise.empty()) raise = "global";
+    // Every tab gets the size of the largest, but at least 610 x 250.
     tk::call(interp, {nb, "compute_size"});
+    for (const auto& [option, least] : {std::pair<const char*, int>{"-width", 610}, {"-height", 250}}) {
+        int size = 0;
+        try {
+            size = std::stoi(tk::cget(interp, nb, option));
+        } catch (const std::exception&) {
+        }
+        if (size < least) tk::configure(interp, nb, {option, least});
+    }
     tk::call(interp, {nb, "raise", raise});
     if (tk::exists(interp, ".top")) centerDialog(interp, ".top", d);
 }

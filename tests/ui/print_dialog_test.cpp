@@ -190,3 +190,27 @@ TEST_F(PrintDialog, QuickPrintPutsBackWhatItChangedAndSaysWhenItCannotPrint) {
 }
 
 }  // namespace qz::ui::testing
+
+namespace qz::ui::testing {
+
+TEST_F(PrintDialog, ScrollingKeysTurnThePageAtEitherEnd) {
+    auto job = std::make_shared<print::Job>();
+    for (int k = 0; k < 2; ++k) job->pages.push_back(std::make_unique<print::Page>(724, 1024, print::Orientation::Portrait));
+    openPreview(interp, job);
+    previewSetZoom(interp, 2.0);  // taller than the window: the page scrolls
+    const std::string c = std::string(kPreview) + ".area.c";
+    key(c, "Next");
+    EXPECT_EQ(previewIndex(interp), 0);
+    for (int i = 0; i < 20 && previewIndex(interp) == 0; ++i) key(c, "Next");
+    // The bottom was reached, then one more press turned to the next page, shown from its top.
+    EXPECT_EQ(previewIndex(interp), 1);
+    EXPECT_EQ(tcl::splitList(eval({c, "yview"}))[0], "0.0");
+    // Up at the top: a second press turns back and shows the bottom of the previous page.
+    key(c, "Up");
+    key(c, "Up");
+    EXPECT_EQ(previewIndex(interp), 0);
+    EXPECT_EQ(tcl::splitList(eval({c, "yview"}))[1], "1.0");
+    closePreview(interp);
+}
+
+}  // namespace qz::ui::testing
