@@ -104,7 +104,7 @@ void folderDeleteInTree(Tcl_Interp* interp, bool interactive) {
         return;
     }
     if (interactive && model::folderHasContent(interp, folder) &&
-        questionBox(interp, msg(interp, "dlg:confirmDelete"), "yesno", "yes") != "yes")
+        !ask::confirmDelete(interp, msg(interp, "dlg:confirmDelete")))
         return;
     std::string next = model::folderDelete(interp, folder);
     deleteAllTabs(interp);

@@ -1,6 +1,7 @@
 #include "ui/dialogs.hpp"
 
 #include "model/record.hpp"
+#include "ui/kit/dialog.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -54,28 +55,7 @@ void mainWindowReference(Tcl_Interp* interp, std::string& reference) {
 
 void centerDialog(Tcl_Interp* interp, const std::string& reference, const std::string& dialog,
                   int width, int height) {
-    tk::call(interp, {"wm", "withdraw", dialog});
-    tk::update(interp, true);
-    int refWidth = 0, refHeight = 0;
-    if (reference == "." || !tk::exists(interp, reference)) {
-        refWidth = tk::integer(interp, {"winfo", "screenwidth", dialog});
-        refHeight = tk::integer(interp, {"winfo", "screenheight", dialog});
-    } else {
-        refWidth = tk::integer(interp, {"winfo", "width", reference});
-        refHeight = tk::integer(interp, {"winfo", "height", reference});
-    }
-    bool sized = width > 0 && height > 0;
-    int w = sized ? width : tk::integer(interp, {"winfo", "reqwidth", dialog});
-    int h = sized ? height : tk::integer(interp, {"winfo", "reqheight", dialog});
-    // Measured from the screen's top-left corner, shifted by the virtual root when there is one.
-    int x = (refWidth - w) / 2 + tk::integer(interp, {"winfo", "vrootx", dialog});
-    int y = (refHeight - h) / 2 + tk::integer(interp, {"winfo", "vrooty", dialog});
-    x = std::max(x, 0);
-    y = std::max(y, 0);
-    std::string geometry = (sized ? std::to_string(w) + "x" + std::to_string(h) : std::string()) + "+" +
-                           std::to_string(x) + "+" + std::to_string(y);
-    tk::call(interp, {"wm", "geometry", dialog, geometry});
-    tk::call(interp, {"wm", "deiconify", dialog});
+    kit::centerDialog(interp, reference, dialog, width, height);
 }
 
 void progressBarInit(Tcl_Interp* interp, const std::string& title, const std::string& message,
@@ -211,109 +191,6 @@ void bindEntry(Tcl_Interp* interp, const std::string& path, const std::string& v
     }
 }
 
-namespace {
-
-const std::map<std::string, std::vector<std::string>>& buttonsByType() {
-    static const std::map<std::string, std::vector<std::string>> types = {
-        {"abortretryignore", {"abort", "retry", "ignore"}},
-        {"ok", {"ok"}},
-        {"okcancel", {"ok", "cancel"}},
-        {"retrycancel", {"retry", "cancel"}},
-        {"yesno", {"yes", "no"}},
-        {"yesnocancel", {"yes", "no", "cancel"}},
-    };
-    return types;
-}
-
-int boxCounter = 0;
-
-}  // namespace
-
-std::string programMessageBox(Tcl_Interp* interp, const tk::MessageBox& box) {
-    static const std::vector<std::string> icons = {"error", "info", "question", "warning"};
-    if (std::find(icons.begin(), icons.end(), box.icon) == icons.end())
-        throw tcl::Error("bad -icon value \"" + box.icon + "\": must be error, info, question, or warning");
-    auto type = buttonsByType().find(box.type);
-    if (type == buttonsByType().end())
-        throw tcl::Error("bad -type value \"" + box.type +
-                         "\": must be abortretryignore, ok, okcancel, retrycancel, yesno, or yesnocancel");
-    const std::vector<std::string>& buttons = type->second;
-    std::string parent = box.parent.empty() ? "." : box.parent;
-    if (!tk::exists(interp, parent)) throw tcl::Error("bad window path name \"" + parent + "\"");
-    std::string defaultButton = box.defaultButton.empty() ? buttons.front() : box.defaultButton;
-    if (std::find(buttons.begin(), buttons.end(), defaultButton) == buttons.end())
-        throw tcl::Error("invalid default button \"" + defaultButton + "\"");
-
-    if (tk::messageBoxHook()) return tk::messageBoxHook()(box);
-
-    const std::string w = ".qzMessageBox" + std::to_string(++boxCounter);
-    const std::string resultVar = "::qz::messageBoxResult";
-    tk::call(interp, {"toplevel", w, "-class", "Dialog"});
-    tk::call(interp, {"wm", "title", w, box.title});
-    tk::call(interp, {"wm", "iconname", w, "Dialog"});
-    // The box must be answered: the window manager's close request is ignored.
-    tk::call(interp, {"wm", "protocol", w, "WM_DELETE_WINDOW", "list"});
-    if (parent != "." && tk::str(interp, {"winfo", "viewable", parent}) == "1")
-        tk::call(interp, {"wm", "transient", w, parent});
-    tk::call(interp, {"frame", w + ".top"});
-    tk::call(interp, {"frame", w + ".bot"});
-    tk::call(interp, {"pack", w + ".bot", "-side", "bottom", "-fill", "both"});
-    tk::call(interp, {"pack", w + ".top", "-side", "top", "-fill", "both", "-expand", 1});
-    tk::call(interp, {"label", w + ".top.bitmap", "-bitmap", box.icon, "-width", 32, "-height", 32});
-    tk::call(interp, {"message", w + ".top.msg", "-text", box.message, "-width", "3i", "-justify", "left"});
-    tk::call(interp, {"pack", w + ".top.bitmap", "-side", "left", "-padx", "3m", "-pady", "3m"});
-    tk::call(interp, {"pack", w + ".top.msg", "-side", "right", "-expand", 1, "-fill", "both", "-padx", "3m",
-                      "-pady", "3m"});
-    tk::call(interp, {"set", resultVar, ""});
-    std::string defaultPath;
-    for (const std::string& name : buttons) {
-        std::string b = w + ".bot." + name;
-        std::string label = msg(interp, "dlg:" + name);
-        tk::call(interp, {"button", b, "-text", label, "-width", 6, "-underline", 0, "-command",
-                          tcl::list({"set", resultVar, name}).str()});
-        if (name == defaultButton) {
-            tk::configure(interp, b, {"-default", "active"});
-            defaultPath = b;
-        }
-        tk::call(interp, {"pack", b, "-side", "left", "-expand", 1, "-padx", "3m", "-pady", "2m"});
-        if (!label.empty()) {
-            // Alt with the underlined letter, in either case, presses the button.
-            std::string lower(1, static_cast<char>(std::tolower(static_cast<unsigned char>(label[0]))));
-            std::string upper(1, static_cast<char>(std::toupper(static_cast<unsigned char>(label[0]))));
-            for (const std::string& letter : {lower, upper})
-                if (std::isalnum(static_cast<unsigned char>(letter[0])))
-                    tk::bindScript(interp, w, "<Alt-Key-" + letter + ">", tcl::list({b, "invoke"}).str());
-        }
-    }
-    tk::bindScript(interp, w, "<Return>", tcl::list({defaultPath, "invoke"}).str());
-    centerDialog(interp, ".", w);
-
-    std::string oldFocus = tk::str(interp, {"focus"});
-    std::string oldGrab = tk::str(interp, {"grab", "current", w});
-    std::string grabStatus = oldGrab.empty() ? "" : tk::str(interp, {"grab", "status", oldGrab});
-    tk::call(interp, {"tkwait", "visibility", w});
-    try {
-        tk::call(interp, {"grab", "set", w});
-    } catch (const tcl::Error&) {
-    }
-    tk::call(interp, {"focus", defaultPath});
-    tk::call(interp, {"tkwait", "variable", resultVar});
-    std::string result = tk::str(interp, {"set", resultVar});
-    try {
-        if (!oldFocus.empty() && tk::exists(interp, oldFocus)) tk::call(interp, {"focus", oldFocus});
-    } catch (const tcl::Error&) {
-    }
-    tk::destroy(interp, w);
-    try {
-        if (!oldGrab.empty() && tk::exists(interp, oldGrab)) {
-            if (grabStatus == "global") tk::call(interp, {"grab", "-global", oldGrab});
-            else tk::call(interp, {"grab", oldGrab});
-        }
-    } catch (const tcl::Error&) {
-    }
-    return result;
-}
-
 std::vector<std::string> reverse(std::vector<std::string> list) {
     std::reverse(list.begin(), list.end());
     return list;
@@ -325,120 +202,74 @@ std::string repeatStr(const std::string& text, int count) {
     return out;
 }
 
-void errorBox(Tcl_Interp* interp, const std::string& message) {
-    tk::messageBox(interp, {msg(interp, "dlg:error"), message, "error", "ok", "", ".top"});
-}
+void errorBox(Tcl_Interp* interp, const std::string& message) { ask::error(interp, message); }
 
-void infoBox(Tcl_Interp* interp, const std::string& message) {
-    tk::messageBox(interp, {msg(interp, "dlg:information"), message, "info", "ok", "", ".top"});
-}
+void infoBox(Tcl_Interp* interp, const std::string& message) { ask::info(interp, message); }
 
 std::string questionBox(Tcl_Interp* interp, const std::string& message, const std::string& type,
                         const std::string& defaultButton) {
-    return tk::messageBox(interp, {msg(interp, "dlg:question"), message, "question", type, defaultButton, ".top"});
+    return ask::question(interp, message, type, defaultButton);
 }
-
-namespace {
-
-int intArg(const std::vector<std::string>& a, size_t i, int fallback = 0) {
-    if (i >= a.size() || a[i].empty()) return fallback;
-    try {
-        return std::stoi(a[i]);
-    } catch (const std::exception&) {
-        throw tcl::Error("expected integer but got \"" + a[i] + "\"");
-    }
-}
-
-void need(const std::vector<std::string>& a, size_t min, size_t max, const std::string& usage) {
-    if (a.size() < min || a.size() > max) throw tcl::Error("wrong # args: should be \"" + usage + "\"");
-}
-
-}  // namespace
 
 void registerDialogCommands(Tcl_Interp* interp) {
-    tcl::evalScript(interp, "namespace eval ::skating {}");
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
-    def("centerDialog", [interp](const std::vector<std::string>& a) {
-        need(a, 2, 4, "centerDialog reference dialog ?width height?");
-        centerDialog(interp, a[0], a[1], intArg(a, 2), intArg(a, 3));
+    using tcl::Args;
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
+    def("centerDialog", [](const Args& a) {
+        a.expect(2, 4, "reference dialog ?width height?");
+        centerDialog(a.interp(), a[0], a[1], a.integerOr(2, 0, "width"), a.integerOr(3, 0, "height"));
         return Obj();
     });
-    def("progressBarInit", [interp](const std::vector<std::string>& a) {
-        need(a, 4, 4, "progressBarInit title message text size");
-        progressBarInit(interp, a[0], a[1], a[2], intArg(a, 3));
+    def("progressBarInit", [](const Args& a) {
+        a.expect(4, 4, "title message text size");
+        progressBarInit(a.interp(), a[0], a[1], a[2], a.integer(3, "size"));
         return Obj();
     });
-    def("progressBarAdd", [interp](const std::vector<std::string>& a) {
-        need(a, 1, 1, "progressBarAdd amount");
-        progressBarAdd(interp, intArg(a, 0));
+    def("progressBarAdd", [](const Args& a) {
+        a.expect(1, 1, "amount");
+        progressBarAdd(a.interp(), a.integer(0, "amount"));
         return Obj();
     });
-    def("progressBarUpdate", [interp](const std::vector<std::string>& a) {
-        need(a, 0, 2, "progressBarUpdate ?amount? ?total?");
-        progressBarUpdate(interp, intArg(a, 0, 1), a.size() > 1 ? intArg(a, 1) : -1);
+    def("progressBarUpdate", [](const Args& a) {
+        a.expect(0, 2, "?amount? ?total?");
+        progressBarUpdate(a.interp(), a.integerOr(0, 1, "amount"), a.integerOr(1, -1, "total"));
         return Obj();
     });
-    def("progressBarIncrText", [interp](const std::vector<std::string>&) {
-        progressBarIncrText(interp);
+    def("progressBarIncrText", [](const Args& a) {
+        progressBarIncrText(a.interp());
         return Obj();
     });
-    def("progressBarEnd", [interp](const std::vector<std::string>&) {
-        progressBarEnd(interp);
+    def("progressBarEnd", [](const Args& a) {
+        progressBarEnd(a.interp());
         return Obj();
     });
-    def("waitDialog:open", [interp](const std::vector<std::string>& a) {
-        need(a, 1, 1, "waitDialog:open text");
-        waitDialogOpen(interp, a[0]);
+    def("waitDialog:open", [](const Args& a) {
+        a.expect(1, 1, "text");
+        waitDialogOpen(a.interp(), a[0]);
         return Obj();
     });
-    def("waitDialog:close", [interp](const std::vector<std::string>&) {
-        waitDialogClose(interp);
+    def("waitDialog:close", [](const Args& a) {
+        waitDialogClose(a.interp());
         return Obj();
     });
-    def("waitDialog:raise", [interp](const std::vector<std::string>&) {
-        waitDialogRaise(interp);
+    def("waitDialog:raise", [](const Args& a) {
+        waitDialogRaise(a.interp());
         return Obj();
     });
-    def("bindEntry", [interp](const std::vector<std::string>& a) {
-        need(a, 1, 3, "bindEntry path ?variable? ?no-variable?");
+    def("bindEntry", [](const Args& a) {
+        a.expect(1, 3, "path ?variable? ?no-variable?");
         bool noVariable = a.size() > 2 && !a[2].empty() && a[2] != "0";
-        bindEntry(interp, a[0], a.size() > 1 ? a[1] : std::string(), noVariable);
+        bindEntry(a.interp(), a[0], a.strOr(1, ""), noVariable);
         return Obj();
     });
-    def("reverse", [](const std::vector<std::string>& a) {
-        need(a, 1, 1, "reverse list");
-        return tcl::list(reverse(tcl::splitList(a[0])));
+    def("reverse", [](const Args& a) {
+        a.expect(1, 1, "list");
+        return tcl::list(reverse(a.list(0)));
     });
-    def("repeatStr", [](const std::vector<std::string>& a) {
-        need(a, 2, 2, "repeatStr text count");
-        return Obj(repeatStr(a[0], intArg(a, 1)));
+    def("repeatStr", [](const Args& a) {
+        a.expect(2, 2, "text count");
+        return Obj(repeatStr(a[0], a.integer(1, "count")));
     });
-    // The program's own message box, with the options of the toolkit's standard one.
-    auto box = [interp](const std::vector<std::string>& a) {
-        tk::MessageBox b;
-        b.icon = "info";
-        b.type = "ok";
-        if (a.size() % 2 != 0) throw tcl::Error("value for \"" + a.back() + "\" missing");
-        for (size_t i = 0; i + 1 < a.size(); i += 2) {
-            const std::string& o = a[i];
-            const std::string& v = a[i + 1];
-            if (o == "-default") b.defaultButton = v;
-            else if (o == "-icon") b.icon = v;
-            else if (o == "-message") b.message = v;
-            else if (o == "-parent") b.parent = v;
-            else if (o == "-title") b.title = v;
-            else if (o == "-type") b.type = v;
-            else
-                throw tcl::Error("bad option \"" + o +
-                                 "\": must be -default, -icon, -message, -parent, -title, or -type");
-        }
-        return Obj(programMessageBox(interp, b));
-    };
-    def("tkMessageBox", box);
-    // Off Windows every message box of the program and of its plug-ins is this one.
-    tk::callbackArgs(interp, box, "::tk_messageBox");
+    ask::registerCommands(interp);
 }
 
 }  // namespace qz::ui

@@ -9,8 +9,9 @@
 
 namespace qz::ui {
 
-// Hides the dialog, then shows it centred on the reference window ("." for the screen) at its
-// requested size, or at width x height when both are given (> 0).
+// Hides the dialog, then shows it centred over the reference window where it stands on the
+// screen ("." for the screen) at its requested size, or at width x height when both are given
+// (> 0). The same as kit::centerDialog (ui/kit/dialog.hpp).
 void centerDialog(Tcl_Interp* interp, const std::string& reference, const std::string& dialog,
                   int width = 0, int height = 0);
 
@@ -36,15 +37,11 @@ inline constexpr const char* kProgressDialog = ".qzProgress";
 void bindEntry(Tcl_Interp* interp, const std::string& path, const std::string& variable = {},
                bool noVariable = false);
 
-// The program's own message box (options and result of tk_messageBox). Validates the options
-// (an unknown icon, type, parent or default raises an error naming the value), then asks the
-// test hook when one is set, else shows the modal box.
-std::string programMessageBox(Tcl_Interp* interp, const tk::MessageBox& box);
-
 std::vector<std::string> reverse(std::vector<std::string> list);
 std::string repeatStr(const std::string& text, int count);
 
-// Shortcuts for the catalogue's boxes: title dlg:error / dlg:information / dlg:question.
+// Shortcuts for the catalogue's boxes: title dlg:error / dlg:information / dlg:question; the
+// same as ask::error, ask::info, ask::question (ui/kit/ask.hpp), which new code calls.
 void errorBox(Tcl_Interp* interp, const std::string& message);
 void infoBox(Tcl_Interp* interp, const std::string& message);
 // type okcancel, yesno, yesnocancel; returns the button pressed.

@@ -177,7 +177,7 @@ void chooserApply(Tcl_Interp* interp) {
     Chooser& c = chooser();
     // The question names the competitions that would be deleted.
     std::string question = model::templateDeleteQuestion(interp, c.selected);
-    if (!question.empty() && questionBox(interp, question, "yesno", "yes") != "yes") return;
+    if (!question.empty() && !ask::confirmDelete(interp, question)) return;
     model::applyTemplateChoice(interp, c.selected);
     clearSelection(interp);
     redisplay(interp);

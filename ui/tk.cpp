@@ -5,14 +5,6 @@
 namespace qz::ui::tk {
 
 namespace {
-MessageBoxHook& boxHook() {
-    static MessageBoxHook hook;
-    return hook;
-}
-FileDialogHook& dialogHook() {
-    static FileDialogHook hook;
-    return hook;
-}
 int toInt(const std::string& s) { return std::atoi(s.c_str()); }
 std::string freshName() {
     static unsigned long counter = 0;
@@ -29,10 +21,7 @@ int integer(Tcl_Interp* interp, std::initializer_list<Obj> words) {
     return toInt(tcl::eval(interp, words).str());
 }
 
-bool hasCommand(Tcl_Interp* interp, const std::string& name) {
-    Tcl_CmdInfo info;
-    return Tcl_GetCommandInfo(interp, name.c_str(), &info) != 0;
-}
+bool hasCommand(Tcl_Interp* interp, const std::string& name) { return tcl::hasCommand(interp, name); }
 
 bool exists(Tcl_Interp* interp, const std::string& path) {
     return str(interp, {"winfo", "exists", path}) == "1";
@@ -74,7 +63,7 @@ std::string callbackArgs(Tcl_Interp* interp, std::function<Obj(const std::vector
     return command;
 }
 
-void bind(Tcl_Interp* interp, const std::string& tag, const std::string& sequence, Handler handler) {
+std::string bind(Tcl_Interp* interp, const std::string& tag, const std::string& sequence, Handler handler) {
     std::string command = freshName();
     tcl::evalScript(interp, "namespace eval ::qz::cb {}");
     tcl::defineCommand(interp, command, [handler](Tcl_Interp*, std::span<Tcl_Obj* const> objv) -> Obj {
@@ -102,6 +91,7 @@ void bind(Tcl_Interp* interp, const std::string& tag, const std::string& sequenc
     std::string script = "if {[" + command +
                          " %x %y %X %Y %K %A %W %b %D %s] eq \"break\"} break";
     tcl::eval(interp, {"bind", tag, sequence, script});
+    return command;
 }
 
 void bindScript(Tcl_Interp* interp, const std::string& tag, const std::string& sequence,
@@ -154,43 +144,18 @@ void bell(Tcl_Interp* interp) {
     }
 }
 
-void setMessageBoxHook(MessageBoxHook hook) { boxHook() = std::move(hook); }
-void setFileDialogHook(FileDialogHook hook) { dialogHook() = std::move(hook); }
-const MessageBoxHook& messageBoxHook() { return boxHook(); }
-
-std::string messageBox(Tcl_Interp* interp, const MessageBox& box) {
-    if (boxHook()) return boxHook()(box);
-    std::vector<Obj> words{"tk_messageBox", "-title", box.title, "-message", box.message,
-                           "-icon", box.icon, "-type", box.type};
-    if (!box.defaultButton.empty()) {
-        words.push_back("-default");
-        words.push_back(box.defaultButton);
-    }
-    if (!box.parent.empty() && exists(interp, box.parent)) {
-        words.push_back("-parent");
-        words.push_back(box.parent);
-    }
-    return tcl::eval(interp, words).str();
+// The older hook names set one part of the ask service's hook each.
+void setMessageBoxHook(MessageBoxHook hook) {
+    ask::Hook h = ask::hook();
+    h.box = std::move(hook);
+    ask::setHook(std::move(h));
 }
-
-std::string fileDialog(Tcl_Interp* interp, const FileDialog& dialog) {
-    if (dialogHook()) return dialogHook()(dialog);
-    std::vector<Obj> words{dialog.save ? "tk_getSaveFile" : "tk_getOpenFile"};
-    if (!dialog.title.empty()) words.insert(words.end(), {"-title", dialog.title});
-    if (!dialog.initialDir.empty()) words.insert(words.end(), {"-initialdir", dialog.initialDir});
-    if (!dialog.initialFile.empty()) words.insert(words.end(), {"-initialfile", dialog.initialFile});
-    if (!dialog.defaultExtension.empty())
-        words.insert(words.end(), {"-defaultextension", dialog.defaultExtension});
-    if (!dialog.parent.empty() && exists(interp, dialog.parent))
-        words.insert(words.end(), {"-parent", dialog.parent});
-    if (!dialog.fileTypes.empty()) {
-        std::vector<Obj> types;
-        for (const auto& [label, pattern] : dialog.fileTypes) types.push_back(tcl::list({label, pattern}));
-        words.push_back("-filetypes");
-        words.push_back(tcl::list(types));
-    }
-    return tcl::eval(interp, words).str();
+void setFileDialogHook(FileDialogHook hook) {
+    ask::Hook h = ask::hook();
+    h.file = std::move(hook);
+    ask::setHook(std::move(h));
 }
+const MessageBoxHook& messageBoxHook() { return ask::hook().box; }
 
 void clipboardSet(Tcl_Interp* interp, const std::string& text) {
     call(interp, {"clipboard", "clear"});

@@ -14,7 +14,9 @@
 //     });
 #pragma once
 
+#include "model/command.hpp"
 #include "model/tcl.hpp"
+#include "ui/kit/ask.hpp"
 
 #include <functional>
 #include <optional>
@@ -63,8 +65,9 @@ struct Event {
 inline constexpr const char* kBreak = "break";
 inline constexpr const char* kContinue = "";
 using Handler = std::function<std::string(const Event&)>;
-// Binds a handler to a tag (window path, class or "all") and an event sequence.
-void bind(Tcl_Interp* interp, const std::string& tag, const std::string& sequence, Handler handler);
+// Binds a handler to a tag (window path, class or "all") and an event sequence; returns the
+// name of the command the binding calls.
+std::string bind(Tcl_Interp* interp, const std::string& tag, const std::string& sequence, Handler handler);
 // Binds a plain script word list (a command name, or "break").
 void bindScript(Tcl_Interp* interp, const std::string& tag, const std::string& sequence,
                 const std::string& script);
@@ -80,22 +83,12 @@ void afterCancel(Tcl_Interp* interp, const std::string& id);
 void update(Tcl_Interp* interp, bool idleOnly = false);
 void bell(Tcl_Interp* interp);
 
-// Standard dialogs. Tests replace them through the hooks below, which then answer at once.
-struct MessageBox {
-    std::string title, message, icon = "info", type = "ok", defaultButton, parent;
-};
-// Shows a modal message box and returns the name of the button pressed ("ok", "yes", ...).
-std::string messageBox(Tcl_Interp* interp, const MessageBox& box);
-
-struct FileDialog {
-    bool save = false;
-    std::string title, initialDir, initialFile, defaultExtension, parent;
-    std::vector<std::pair<std::string, std::string>> fileTypes;  // label, pattern (".ska", "*")
-};
-// Shows tk_getOpenFile / tk_getSaveFile; "" when cancelled.
-std::string fileDialog(Tcl_Interp* interp, const FileDialog& dialog);
-
-// Test hooks: when set, the box or dialog is not shown; the hook records it and answers.
+// Message boxes and file dialogs are the ask service's (ui/kit/ask.hpp); these names stay for
+// code written before it.
+using MessageBox = ask::Box;
+using FileDialog = ask::FileDialog;
+inline std::string messageBox(Tcl_Interp* interp, const MessageBox& box) { return ask::box(interp, box); }
+inline std::string fileDialog(Tcl_Interp* interp, const FileDialog& dialog) { return ask::file(interp, dialog); }
 using MessageBoxHook = std::function<std::string(const MessageBox&)>;
 using FileDialogHook = std::function<std::string(const FileDialog&)>;
 void setMessageBoxHook(MessageBoxHook hook);

@@ -130,6 +130,7 @@ TEST_F(CreationTest, chooserPreselectsExistingCompetitionsAndAppliesTheChanges) 
     eval({"skating::folder:template:doit"});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, msg(interp, "dlg:confirmDelete2") + "\n\nAdults Latin");
+    EXPECT_EQ(boxes[0].defaultButton, "no");  // a stray Return deletes nothing
     EXPECT_EQ(eventRecord(interp).getList("folders").size(), 3u);
     EXPECT_EQ(eval({"winfo", "exists", ".templates"}), "1");
     answers = {"yes"};

@@ -237,6 +237,7 @@ TEST_F(MainWindowTest, deleteAndMoveWorkOnTheSelectedCompetition) {
     EXPECT_EQ(eventRecord(interp).getList("folders").size(), 3u);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, msg(interp, "dlg:confirmDelete"));
+    EXPECT_EQ(boxes[0].defaultButton, "no");  // a stray Return deletes nothing
     answers = {"yes"};
     eval({"skating::folder:delete"});
     EXPECT_EQ(eventRecord(interp).getList("folders"), (std::vector<std::string>{"folder1", "folder3"}));

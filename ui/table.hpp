@@ -1,0 +1,80 @@
+// The Table layer: a Tktable grid turned into an editable list of records (a key column, data
+// columns and button columns), with navigation and edit modes, validation, completion, button
+// tooltips and a private clipboard. The behaviour comes from callbacks.
+//
+// Windows describe their grids with kit::Grid (ui/kit/grid.hpp), which builds on this layer;
+// the interpreter commands Table::* (for plug-ins and scripts) are thin wrappers over it.
+//
+// Cells are addressed row,col with the title column -1, the index column 0, data columns
+// 1 .. D-1 and button columns D .. D+B-1. Per-table settings live in the array
+// ::skating::Table::data as <table>:<setting> (upperCaseInColumn0, useIndex, allowEmpty,
+// returnToCol, cols, colsButton, expand, resize, popup); everything else of a table is kept per
+// interpreter and dropped when the table is destroyed.
+#pragma once
+
+#include "ui/tk.hpp"
+
+#include <functional>
+#include <string>
+
+namespace qz::ui::table {
+
+// The editors' callbacks (any may be empty).
+struct Callbacks {
+    // Draws the button cells of a newly inserted row.
+    std::function<void(int row, const std::string& index)> buttonDisplay;
+    // A key was pressed on a button cell (its key name), or "space" for a double click.
+    std::function<void(const std::string& key, const std::string& index, int row, int button)> buttonHandle;
+    // The tooltip of a button cell.
+    std::function<std::string(int button, const std::string& index)> buttonTip;
+    // A key for a new row between two rows ("0" for a missing neighbour); last is the key of the
+    // last row when a row is appended at the end, else empty.
+    std::function<std::string(const std::string& above, const std::string& below, const std::string& last)> getIndex;
+    // True when the key may be used (the callback shows its own error).
+    std::function<bool(const std::string& key)> validateIndex;
+    // Applies an edited cell; false refuses it (the previous text is put back). oldIndex is the
+    // previous key when column 0 of an existing row changed, else "0".
+    std::function<bool(int row, int col, const std::string& index, const std::string& oldIndex,
+                       const std::string& text)> modify;
+    // Fills the completion list (a listbox path) with the entries beginning with stem; true to show it.
+    std::function<bool(const std::string& list, const std::string& stem, int col)> completion;
+    // True when a last row holding this key may be dropped on Escape.
+    std::function<bool(const std::string& key)> canDelete;
+};
+
+struct Options {
+    int dataColumns = 1;            // D: the index column and the data columns
+    int buttonColumns = 0;          // B
+    bool expand = false;            // rows are added by moving past the last row
+    int resize = 0;                 // column borders right of this column can be dragged
+    std::string popup;              // context menu posted by the right button
+    std::string pattern;            // regular expression typed keys must match
+};
+
+// Builds the table at path (replacing a window of that path) and returns the path.
+std::string create(Tcl_Interp* interp, const std::string& path, const Options& options, Callbacks callbacks);
+bool isTable(Tcl_Interp* interp, const std::string& path);
+
+// Navigation mode with the cell as anchor; edit mode on the cell.
+void select(Tcl_Interp* interp, const std::string& t, int row, int col);
+void activate(Tcl_Interp* interp, const std::string& t, int row, int col);
+bool editing(Tcl_Interp* interp, const std::string& t);
+int currentRow(Tcl_Interp* interp, const std::string& t);
+int currentCol(Tcl_Interp* interp, const std::string& t);
+std::string currentIndex(Tcl_Interp* interp, const std::string& t);
+int rowCount(Tcl_Interp* interp, const std::string& t);  // including the title row
+std::string cellText(Tcl_Interp* interp, const std::string& t, int row, int col);
+void setCell(Tcl_Interp* interp, const std::string& t, int row, int col, const std::string& text);
+// Validates the cell in edit mode; true when the table may leave it.
+bool validateEntry(Tcl_Interp* interp, const std::string& t);
+void moveCell(Tcl_Interp* interp, const std::string& t, int dy, int dx, bool activate);
+void insertBefore(Tcl_Interp* interp, const std::string& t);
+void insertAfter(Tcl_Interp* interp, const std::string& t);
+void deleteCurrent(Tcl_Interp* interp, const std::string& t);
+// Button cell styles ON, PARTIAL, OFF, BUTTON, DISABLED, BUTTON_DISABLED.
+void setButtonStyle(Tcl_Interp* interp, const std::string& t, int row, int button, const std::string& style);
+std::string buttonStyle(Tcl_Interp* interp, const std::string& t, int row, int button);
+
+void registerCommands(Tcl_Interp* interp);
+
+}  // namespace qz::ui::table
