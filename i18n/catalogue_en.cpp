@@ -615,7 +615,7 @@ const CatalogueText kTexts[] = {
     {"prt:roundMaxi", "Maximum"},
     {"prt:name", "Name"},
     {"prt:school", "School/Club"},
-    {"prt:country", "Pays"},
+    {"prt:country", "Country"},
     {"prt:page", "Page"},
     {"prt:placeAbbrev", "P"},
     {"prt:tot", "Tot."},

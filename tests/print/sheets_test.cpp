@@ -273,3 +273,13 @@ TEST_F(Sheets, GhostscriptRendersEveryPageAndTheTextHoldsThePlaces) {
     EXPECT_NE(text.find("Final ranking"), std::string::npos);
     fs::remove_all(dir);
 }
+
+TEST_F(Sheets, SummaryHeadsTheSecondLineWithCountryWhenTheEventUsesCountries) {
+    std::string texts;
+    for (const auto& pg : compose("summary:place", "folder1").pages) texts += joined(*pg);
+    EXPECT_NE(texts.find("|Name|School/Club|Rnd|"), std::string::npos) << texts;
+    qz::eventRecord(interp).set("useCountry", 1);
+    texts.clear();
+    for (const auto& pg : compose("summary:place", "folder1").pages) texts += joined(*pg);
+    EXPECT_NE(texts.find("|Name|Country|Rnd|"), std::string::npos) << texts;
+}
