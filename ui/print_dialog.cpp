@@ -234,6 +234,11 @@ void buildWebTab(Tcl_Interp* interp, const std::string& f) {
     }
 }
 
+// The options window at its printing page ("print") or its layout page ("print2").
+void openOptions(Tcl_Interp* interp, const std::string& page) {
+    if (!callIfExists(interp, {"skating::gui:options", page})) infoBox(interp, msg(interp, "dlg:notAvailable:options"));
+}
+
 bool finalPlaceable(Tcl_Interp* interp, const Selection& s) {
     if (s.folder.empty() || s.ten) return false;
     Record f = folderRecord(interp, s.folder);
@@ -299,9 +304,9 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
     tk::call(interp, {"button", b + ".cancel", "-text", msg(interp, "dlg:cancel"), "-width", 10, "-command",
                       tk::callback(interp, [interp] { tk::destroy(interp, kPrintDialog); })});
     tk::call(interp, {"button", b + ".options", "-text", msg(interp, "dlg:options"), "-command",
-                      tk::callback(interp, [interp] { callIfExists(interp, {"skating::gui:options", "print"}); })});
+                      tk::callback(interp, [interp] { openOptions(interp, "print"); })});
     tk::call(interp, {"button", b + ".layout", "-text", msg(interp, "dlg:layout"), "-command",
-                      tk::callback(interp, [interp] { callIfExists(interp, {"skating::gui:options", "layout"}); })});
+                      tk::callback(interp, [interp] { openOptions(interp, "print2"); })});
     for (const char* w : {".ok", ".cancel", ".options", ".layout"})
         tk::call(interp, {"pack", b + w, "-side", "left", "-padx", 5});
     tk::call(interp, {"pack", b, "-side", "bottom", "-pady", 5});
