@@ -1,6 +1,7 @@
 // The quick-new dialog: today's date, the event's title, generic couples and adjudicators in
 // one step. The records are filled by the model's quick creation (model::quickNew).
 #include "ui/dialogs.hpp"
+#include "ui/kit/dialog.hpp"
 #include "ui/window.hpp"
 
 #include "model/event_ops.hpp"
@@ -69,12 +70,8 @@ bool newQuickDoit(Tcl_Interp* interp) {
 }
 
 void newQuickDialog(Tcl_Interp* interp) {
-    const std::string d = kDialog;
-    tk::destroy(interp, d);
-    tk::call(interp, {"toplevel", d});
-    tk::call(interp, {"wm", "title", d, msg(interp, "dlg:quickinput")});
-    tk::call(interp, {"wm", "resizable", d, 0, 0});
-    if (tk::exists(interp, ".top")) tk::call(interp, {"wm", "transient", d, ".top"});
+    kit::Dialog dialog(interp, {.path = kDialog, .titleKey = "dlg:quickinput"});
+    const std::string d = dialog.path();
 
     tk::call(interp, {"label", d + ".msg", "-text", msg(interp, "dlg:new:msg"), "-justify", "left", "-anchor", "w"});
     tk::call(interp, {"pack", d + ".msg", "-side", "top", "-fill", "x", "-padx", 10, "-pady", 10});
@@ -121,50 +118,46 @@ void newQuickDialog(Tcl_Interp* interp) {
         tk::bindScript(interp, f + "." + order[i], "<Return>", tcl::list({"focus", f + "." + next[i]}).str() + "; break");
     tk::bindScript(interp, f + ".judges", "<Return>", "skating::gui:newQuick:doit; break");
 
-    const std::string b = d + ".buttons";
-    tk::call(interp, {"frame", b});
-    tk::call(interp, {"pack", b, "-side", "bottom", "-fill", "x", "-padx", 10, "-pady", 10});
-    tk::call(interp, {"button", b + ".ok", "-text", msg(interp, "dlg:quickinput"), "-default", "active", "-command",
-                      "skating::gui:newQuick:doit"});
-    tk::call(interp, {"button", b + ".standard", "-text", msg(interp, "dlg:standard"), "-command",
-                      "skating::gui:newQuick:standard"});
-    tk::call(interp, {"pack", b + ".ok", b + ".standard", "-side", "left", "-padx", 5});
-    if (importPluginRegistered(interp)) {
-        tk::call(interp, {"button", b + ".plugin", "-text", "Plugin ... ", "-command", "skating::gui:newQuick:plugin"});
-        tk::call(interp, {"pack", b + ".plugin", "-side", "left", "-padx", 5});
-    }
-    tk::call(interp, {"button", b + ".cancel", "-text", msg(interp, "dlg:cancel"), "-command",
-                      "skating::gui:newQuick:cancel"});
-    tk::call(interp, {"pack", b + ".cancel", "-side", "right", "-padx", 5});
-    tk::call(interp, {"wm", "protocol", d, "WM_DELETE_WINDOW", "skating::gui:newQuick:cancel"});
-
-    centerDialog(interp, tk::exists(interp, ".top") ? ".top" : ".", d);
+    // Return in a field walks on (bound above); elsewhere it confirms. Escape and the window
+    // manager's close button cancel.
+    auto run = [interp](const char* command) { return [interp, command] { tcl::eval(interp, {command}); }; };
+    std::vector<kit::Button> buttons = {
+        {.id = "ok", .label = msg(interp, "dlg:quickinput"), .action = run("skating::gui:newQuick:doit"),
+         .role = kit::Role::Default, .width = 0},
+        {.id = "standard", .label = msg(interp, "dlg:standard"), .action = run("skating::gui:newQuick:standard"),
+         .width = 0},
+    };
+    if (importPluginRegistered(interp))
+        buttons.push_back({.id = "plugin", .label = "Plugin ... ", .action = run("skating::gui:newQuick:plugin"),
+                           .width = 0});
+    buttons.push_back({.id = "cancel", .label = msg(interp, "dlg:cancel"), .action = run("skating::gui:newQuick:cancel"),
+                       .role = kit::Role::Escape, .width = 0});
+    dialog.buttons(buttons);
+    dialog.show();
     tk::call(interp, {"focus", f + ".title"});
 }
 
 void registerNewEventCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
-    def("gui:newQuick:dialog", [interp](const std::vector<std::string>&) {
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
+    def("gui:newQuick:dialog", [interp](const tcl::Args&) {
         newQuickDialog(interp);
         return Obj();
     });
-    def("gui:newQuick:doit", [interp](const std::vector<std::string>&) { return Obj(newQuickDoit(interp) ? 1 : 0); });
-    def("gui:newQuick:standard", [interp](const std::vector<std::string>&) {
+    def("gui:newQuick:doit", [interp](const tcl::Args&) { return Obj(newQuickDoit(interp) ? 1 : 0); });
+    def("gui:newQuick:standard", [interp](const tcl::Args&) {
         closeDialog(interp);
         if (templatesLoaded(interp)) tcl::eval(interp, {"skating::folder:template"});
         return Obj();
     });
-    def("gui:newQuick:acceptTyped", [](const std::vector<std::string>& a) {
-        if (a.size() != 3) throw tcl::Error("wrong # args: should be \"gui:newQuick:acceptTyped lo hi text\"");
-        return Obj(acceptTyped(a[2], std::stoi(a[0]), std::stoi(a[1])) ? 1 : 0);
+    def("gui:newQuick:acceptTyped", [](const tcl::Args& a) {
+        a.expect(3, 3, "lo hi text");
+        return Obj(acceptTyped(a[2], a.integer(0, "lo"), a.integer(1, "hi")) ? 1 : 0);
     });
-    def("gui:newQuick:cancel", [interp](const std::vector<std::string>&) {
+    def("gui:newQuick:cancel", [interp](const tcl::Args&) {
         closeDialog(interp);
         return Obj();
     });
-    def("gui:newQuick:plugin", [interp](const std::vector<std::string>&) {
+    def("gui:newQuick:plugin", [interp](const tcl::Args&) {
         closeDialog(interp);
         openWindow(interp, "skating::plugins:import:dialog", "dlg:notAvailable");
         return Obj();

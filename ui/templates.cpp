@@ -2,6 +2,7 @@
 // The rules (pre-selection, what applying deletes and creates, reading and writing the file)
 // are the model's (model/templates.hpp); this file draws them and takes the user's choices.
 #include "ui/dialogs.hpp"
+#include "ui/kit/dialog.hpp"
 #include "ui/window.hpp"
 
 #include "model/templates.hpp"
@@ -185,11 +186,9 @@ void chooserApply(Tcl_Interp* interp) {
 }
 
 void openChooser(Tcl_Interp* interp) {
-    const std::string d = kChooser;
-    tk::destroy(interp, d);
-    tk::call(interp, {"toplevel", d});
-    tk::call(interp, {"wm", "title", d, msg(interp, "competitions")});
-    if (tk::exists(interp, ".top")) tk::call(interp, {"wm", "transient", d, ".top"});
+    kit::Dialog dialog(interp, {.path = kChooser, .titleKey = "competitions", .resizable = true});
+    const std::string d = dialog.path();
+    auto run = [interp](std::vector<Obj> words) { return [interp, words] { tcl::eval(interp, words); }; };
 
     const std::string head = d + ".head";
     tk::call(interp, {"frame", head});
@@ -200,15 +199,10 @@ void openChooser(Tcl_Interp* interp) {
     tk::call(interp, {"pack", head + ".edit", head + ".load", "-side", "right", "-padx", 2});
     tk::call(interp, {"pack", head + ".file", "-side", "left", "-fill", "x", "-expand", 1});
 
-    const std::string buttons = d + ".buttons";
-    tk::call(interp, {"frame", buttons});
-    tk::call(interp, {"pack", buttons, "-side", "bottom", "-fill", "x", "-padx", 5, "-pady", 5});
-    tk::call(interp, {"button", buttons + ".ok", "-text", msg(interp, "dlg:ok"), "-width", 8, "-underline", 0,
-                      "-default", "active", "-command", "skating::folder:template:doit"});
-    tk::call(interp, {"button", buttons + ".cancel", "-text", msg(interp, "dlg:cancel"), "-width", 8, "-underline", 0,
-                      "-command", tcl::list({"destroy", d}).str()});
-    tk::call(interp, {"pack", buttons + ".ok", "-side", "left", "-padx", 20});
-    tk::call(interp, {"pack", buttons + ".cancel", "-side", "right", "-padx", 20});
+    dialog.buttons({{.id = "ok", .label = msg(interp, "dlg:ok"), .action = run({"skating::folder:template:doit"}),
+                     .role = kit::Role::Default},
+                    {.id = "cancel", .label = msg(interp, "dlg:cancel"), .action = [dialog] { dialog.close(); },
+                     .role = kit::Role::Escape}});
     tk::call(interp, {"label", d + ".count", "-textvariable", "::skating::templatesCount", "-anchor", "w"});
     tk::call(interp, {"pack", d + ".count", "-side", "bottom", "-fill", "x", "-padx", 5});
 
@@ -223,13 +217,9 @@ void openChooser(Tcl_Interp* interp) {
         tk::bindScript(interp, d, std::string("<Key-") + key + ">",
                        tcl::list({"skating::folder:template:key", key}).str());
     tk::bindScript(interp, d, "<Key-space>", "skating::folder:template:key space");
-    for (const char* seq : {"<Alt-o>", "<Alt-O>", "<Return>"})
-        tk::bindScript(interp, d, seq, "skating::folder:template:doit; break");
-    for (const char* seq : {"<Alt-a>", "<Alt-A>", "<Alt-c>", "<Alt-C>", "<Escape>"})
-        tk::bindScript(interp, d, seq, tcl::list({"destroy", d}).str() + "; break");
 
     fillChooser(interp);
-    centerDialog(interp, tk::exists(interp, ".top") ? ".top" : ".", d, 600, 500);
+    dialog.show(600, 500);
     tk::call(interp, {"focus", d});
 }
 
@@ -303,20 +293,15 @@ void openEditor(Tcl_Interp* interp) {
         errorBox(interp, msg(interp, "dlg:templatesFailed") + " (" + file + ")");
         return;
     }
-    tk::call(interp, {"toplevel", d});
-    tk::call(interp, {"wm", "title", d, msg(interp, "competitions")});
-
-    const std::string b = d + ".buttons";
-    tk::call(interp, {"frame", b});
-    tk::call(interp, {"pack", b, "-side", "bottom", "-fill", "x", "-padx", 5, "-pady", 5});
-    tk::call(interp, {"button", b + ".save", "-text", msg(interp, "dlg:save"), "-underline", 0, "-command",
-                      "skating::folder:template:save 0"});
-    tk::call(interp, {"button", b + ".saveAs", "-text", msg(interp, "dlg:saveAs"), "-command",
-                      "skating::folder:template:save 1"});
-    tk::call(interp, {"button", b + ".cancel", "-text", msg(interp, "dlg:cancel"), "-underline", 0, "-command",
-                      tcl::list({"destroy", d}).str()});
-    tk::call(interp, {"pack", b + ".save", b + ".saveAs", "-side", "left", "-padx", 5});
-    tk::call(interp, {"pack", b + ".cancel", "-side", "right", "-padx", 5});
+    // No default button: Return belongs to the text.
+    kit::Dialog dialog(interp, {.path = d, .titleKey = "competitions", .resizable = true});
+    auto run = [interp](std::vector<Obj> words) { return [interp, words] { tcl::eval(interp, words); }; };
+    dialog.buttons({{.id = "save", .label = msg(interp, "dlg:save"), .action = run({"skating::folder:template:save", 0}),
+                     .width = 0},
+                    {.id = "saveAs", .label = msg(interp, "dlg:saveAs"), .action = run({"skating::folder:template:save", 1}),
+                     .width = 0},
+                    {.id = "cancel", .label = msg(interp, "dlg:cancel"), .action = [dialog] { dialog.close(); },
+                     .role = kit::Role::Escape, .width = 0}});
 
     for (const char* which : {"replace", "search"}) {
         std::string row = d + "." + which;
@@ -338,44 +323,39 @@ void openEditor(Tcl_Interp* interp) {
     tk::call(interp, {editorText(interp), "insert", "1.0", *content});
     tk::call(interp, {editorText(interp), "mark", "set", "insert", "1.0"});
     bindEntry(interp, editorText(interp), {}, true);
-
-    for (const char* seq : {"<Alt-s>", "<Alt-S>"}) tk::bindScript(interp, d, seq, "skating::folder:template:save 0; break");
-    for (const char* seq : {"<Alt-a>", "<Alt-A>", "<Alt-c>", "<Alt-C>", "<Escape>"})
-        tk::bindScript(interp, d, seq, tcl::list({"destroy", d}).str() + "; break");
-    centerDialog(interp, tk::exists(interp, ".top") ? ".top" : ".", d, 600, 500);
+    dialog.show(600, 500);
+    tk::call(interp, {"focus", editorText(interp)});
 }
 
 }  // namespace
 
 void registerTemplateCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
-    def("folder:template", [interp](const std::vector<std::string>&) {
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
+    def("folder:template", [interp](const tcl::Args&) {
         openChooser(interp);
         return Obj();
     });
-    def("folder:template:doit", [interp](const std::vector<std::string>&) {
+    def("folder:template:doit", [interp](const tcl::Args&) {
         chooserApply(interp);
         return Obj();
     });
-    def("folder:template:key", [interp](const std::vector<std::string>& a) {
+    def("folder:template:key", [interp](const tcl::Args& a) {
         if (a.at(0) == "space") toggle(interp, chooser().cursor);
         else moveCursor(interp, a.at(0));
         return Obj();
     });
-    def("folder:template:click", [interp](const std::vector<std::string>& a) {
+    def("folder:template:click", [interp](const tcl::Args& a) {
         double y = std::stod(tk::str(interp, {canvasPath(), "canvasy", a.at(1)}));
         toggle(interp, static_cast<int>((y - 2) / kRowHeight));
         return Obj();
     });
     // The chooser's state, for the tests and plug-ins: the selected flags, the cursor.
-    def("folder:template:state", [](const std::vector<std::string>&) {
+    def("folder:template:state", [](const tcl::Args&) {
         std::vector<std::string> flags;
         for (bool b : chooser().selected) flags.push_back(b ? "1" : "0");
         return tcl::list({tcl::list(flags), Obj(chooser().cursor)});
     });
-    def("folder:template:loadDialog", [interp](const std::vector<std::string>&) {
+    def("folder:template:loadDialog", [interp](const tcl::Args&) {
         tk::FileDialog d;
         d.parent = kChooser;
         d.fileTypes = {{msg(interp, "fileSkatingSkt"), ".skt"}, {msg(interp, "fileAll"), "*"}};
@@ -391,20 +371,20 @@ void registerTemplateCommands(Tcl_Interp* interp) {
         if (tk::exists(interp, kChooser)) fillChooser(interp);
         return Obj();
     });
-    def("folder:template:edit", [interp](const std::vector<std::string>&) {
+    def("folder:template:edit", [interp](const tcl::Args&) {
         openEditor(interp);
         return Obj();
     });
-    def("folder:template:save", [interp](const std::vector<std::string>& a) {
-        saveEditor(interp, !a.empty() && a[0] == "1");
+    def("folder:template:save", [interp](const tcl::Args& a) {
+        saveEditor(interp, a.booleanOr(0, false, "save-as"));
         return Obj();
     });
-    def("folder:template:search", [interp](const std::vector<std::string>&) {
+    def("folder:template:search", [interp](const tcl::Args&) {
         std::string pattern = tcl::getVar(interp, "::skating::templatesEdit:search");
         if (!searchNext(interp, editorText(interp), pattern)) tk::bell(interp);
         return Obj();
     });
-    def("folder:template:replace", [interp](const std::vector<std::string>&) {
+    def("folder:template:replace", [interp](const tcl::Args&) {
         std::string pattern = tcl::getVar(interp, "::skating::templatesEdit:search");
         std::string replacement = tcl::getVar(interp, "::skating::templatesEdit:replace");
         const std::string text = editorText(interp);
