@@ -4,11 +4,14 @@
 #include "output/html_site.hpp"
 #include "ui/dialogs.hpp"
 #include "output/print/commands.hpp"
+#include "ui/options.hpp"
 #include "ui/print_dialog.hpp"
 #include "ui/window.hpp"
 #include "ui/entry.hpp"
 
 #include "host/interp.hpp"
+#include "i18n/format.hpp"
+#include "i18n/language.hpp"
 #include "model/file_save.hpp"
 
 #include <algorithm>
@@ -448,6 +451,14 @@ bool guiExit(Tcl_Interp* interp, bool reallyExit) {
         std::string answer = questionBox(interp, msg(interp, "dlg:reallyQuit"), "okcancel", "ok");
         if (answer != "ok") return false;
     }
+    // Edited language texts are asked about like the event: Cancel, or a save that did not
+    // write, keeps the program open.
+    if (i18n::languageModified(interp)) {
+        std::string question = i18n::format(msg(interp, "dlg:modifiedLanguage"), {i18n::currentLanguageName(interp)});
+        std::string answer = questionBox(interp, question, "yesnocancel", "yes");
+        if (answer == "cancel") return false;
+        if (answer == "yes" && i18n::languageSaveInteractive(interp) != i18n::SaveResult::Saved) return false;
+    }
     if (gui.getInt("v:db:modified") == 1) callIfExists(interp, {"skating::event:database:save"});
     if (reallyExit) tcl::eval(interp, {"exit", 0});
     return true;
@@ -534,6 +545,7 @@ void registerCommands(Tcl_Interp* interp) {
     registerTemplateCommands(interp);
     registerTenDanceCommands(interp);
     registerTableCommands(interp);
+    options::registerOptionsCommands(interp);
     registerPrintDialogCommands(interp);
     // Event day: marks grids, final views, result pages and fast entry.
     registerEntryCommands(interp);
