@@ -106,6 +106,15 @@ std::vector<Group> optionsPage(const std::string& page) {
     return {};
 }
 
+std::string owner(Tcl_Interp* interp, const std::string& path) {
+    std::string p = path;
+    while (!p.empty() && p != "." && !tk::exists(interp, p)) {
+        size_t dot = p.rfind('.');
+        p = dot == 0 || dot == std::string::npos ? "." : p.substr(0, dot);
+    }
+    return p.empty() ? "." : p;
+}
+
 std::string titleFrame(Tcl_Interp* interp, const std::string& path, const std::string& titleKey) {
     tk::call(interp, {"TitleFrame", path, "-text", msg(interp, titleKey), "-font", "normal"});
     return tk::str(interp, {path, "getframe"});
@@ -114,7 +123,7 @@ std::string titleFrame(Tcl_Interp* interp, const std::string& path, const std::s
 void helpText(Tcl_Interp* interp, const std::string& path, const std::string& key, int lines, int tabStop) {
     std::vector<Obj> words = {"text", path, "-font", "tips", "-height", lines, "-width", 10, "-relief", "flat",
                               "-bd", 0, "-highlightthickness", 0, "-wrap", "word", "-background",
-                              tk::cget(interp, tk::str(interp, {"winfo", "parent", path}), "-background")};
+                              tk::cget(interp, path.substr(0, path.rfind('.')), "-background")};
     if (tabStop > 0) words.insert(words.end(), {"-tabs", std::to_string(tabStop)});
     tk::call(interp, words);
     tk::call(interp, {path, "tag", "configure", "blue", "-foreground", "darkblue"});
@@ -124,20 +133,20 @@ void helpText(Tcl_Interp* interp, const std::string& path, const std::string& ke
     tk::call(interp, {path, "configure", "-state", "disabled"});
 }
 
-void buildRows(Tcl_Interp* interp, const std::string& frame, const std::vector<Row>& rows) {
+void buildRows(Tcl_Interp* interp, const std::string& frame, const std::vector<Row>& rows, int wrap) {
     int r = 0;
     for (const Row& row : rows) {
         const std::string w = frame + ".r" + std::to_string(r);
         switch (row.kind) {
         case Row::Check:
             tk::call(interp, {"checkbutton", w, "-text", msg(interp, row.textKey), "-variable", var(row.pref),
-                              "-anchor", "w"});
+                              "-anchor", "w", "-justify", "left", "-wraplength", wrap, "-pady", 0});
             tk::call(interp, {"grid", w, "-row", r, "-column", 0, "-columnspan", 3, "-sticky", "w", "-padx",
                               Obj(std::to_string(row.indent) + " 0")});
             break;
         case Row::Radio:
             tk::call(interp, {"radiobutton", w, "-text", msg(interp, row.textKey), "-variable", var(row.pref),
-                              "-value", row.value, "-anchor", "w"});
+                              "-value", row.value, "-anchor", "w", "-justify", "left", "-wraplength", wrap, "-pady", 0});
             tk::call(interp, {"grid", w, "-row", r, "-column", 0, "-columnspan", 3, "-sticky", "w", "-padx",
                               Obj(std::to_string(row.indent) + " 0")});
             break;
@@ -155,10 +164,12 @@ void buildRows(Tcl_Interp* interp, const std::string& frame, const std::vector<R
             break;
         }
         case Row::Color:
-            tk::call(interp, {"label", w + "l", "-text", msg(interp, row.textKey), "-anchor", "w", "-width", 40});
+            // The label takes the room the group has; the swatches line up at its right.
+            tk::call(interp, {"label", w + "l", "-text", msg(interp, row.textKey), "-anchor", "w"});
             colourButton(interp, w, row.pref);
             tk::call(interp, {"grid", w + "l", "-row", r, "-column", 0, "-sticky", "w", "-padx", 4});
-            tk::call(interp, {"grid", w, "-row", r, "-column", 1, "-sticky", "w", "-pady", 1});
+            tk::call(interp, {"grid", w, "-row", r, "-column", 1, "-sticky", "e", "-pady", 1, "-padx", Obj("10 2")});
+            tk::call(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
             break;
         case Row::Font: {
             tk::call(interp, {"label", w + "l", "-text", msg(interp, row.textKey), "-anchor", "w", "-width", 15});
@@ -202,7 +213,7 @@ void buildDeclarativePage(Tcl_Interp* interp, const std::string& page, const std
     for (const Group& g : groups) {
         std::string tf = columns[static_cast<size_t>(g.column)] + ".g" + std::to_string(n++);
         std::string inner = titleFrame(interp, tf, g.titleKey);
-        buildRows(interp, inner, g.rows);
+        buildRows(interp, inner, g.rows, twoColumns ? 320 : 0);
         tk::call(interp, {"pack", tf, "-side", "top", "-fill", "x", "-anchor", "n", "-pady", Obj("0 4")});
     }
     if (page == "print") buildMarksSheetsFrame(interp, columns[1]);
@@ -250,17 +261,22 @@ void afterSettingsLoaded(Tcl_Interp* interp) {
     if (std::string nb = notebook(interp); !nb.empty()) {
         page = tk::str(interp, {nb, "raise"});
         geometry = tk::str(interp, {"wm", "geometry", kWindow});
-        tk::destroy(interp, kWindow);
     }
+    host::createNamedFonts(interp);
     if (mainWindowExists(interp)) {
         tcl::eval(interp, {"skating::gui:main", 1});
         callIfExists(interp, {"skating::fastentry:mode", ""});
         deleteAllTabs(interp);
         clearSelection(interp);
+        // The old window's pending idle work runs before the options window is built again:
+        // building it first leaves the toolkit's focus records pointing into freed windows.
+        tk::update(interp, true);
     }
-    host::createNamedFonts(interp);
-    openOptions(interp, page);
-    if (!geometry.empty()) tk::call(interp, {"wm", "geometry", kWindow, geometry});
+    if (tk::exists(interp, kWindow)) {
+        tk::destroy(interp, kWindow);
+        openOptions(interp, page);
+        if (!geometry.empty()) tk::call(interp, {"wm", "geometry", kWindow, geometry});
+    }
 }
 
 }  // namespace
@@ -282,7 +298,8 @@ void openOptions(Tcl_Interp* interp, const std::string& requested) {
 
     kit::Dialog d(interp, {.path = kWindow, .titleKey = "setting", .parent = kit::mainWindowOrRoot(interp)});
     const std::string nb = d / "nb";
-    tk::call(interp, {"NoteBook", nb, "-width", 700, "-height", 400, "-font", "normal"});
+    // Wide and high enough for the longest translations on an 800 x 600 screen.
+    tk::call(interp, {"NoteBook", nb, "-width", 760, "-height", 455, "-font", "normal"});
     for (const std::string& id : ids) {
         std::string create = d.callback([interp, nb, id] { buildPage(interp, id, tk::str(interp, {nb, "getframe", id})); });
         tk::call(interp, {nb, "insert", "end", id, "-text", msg(interp, "options:" + id), "-createcmd", create});
@@ -416,10 +433,12 @@ void registerOptionsCommands(Tcl_Interp* interp) {
     registerListOptionCommands(interp);
     registerFileOptionCommands(interp);
     registerLanguageOptionCommands(interp);
-    i18n::setLanguageApplyHook(applyLanguage);
+    // Both rebuilds destroy the window whose button asked for them: they run once that
+    // button's command has returned.
+    i18n::setLanguageApplyHook([](Tcl_Interp* ip) { tk::afterIdle(ip, [ip] { applyLanguage(ip); }); });
     i18n::setNewLanguageDialog(newLanguageDialog);
     host::setSettingsFileDialog(settingsFileDialog);
-    host::setOptionsLoadedHook(afterSettingsLoaded);
+    host::setOptionsLoadedHook([](Tcl_Interp* ip) { tk::afterIdle(ip, [ip] { afterSettingsLoaded(ip); }); });
 }
 
 }  // namespace qz::ui::options

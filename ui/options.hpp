@@ -61,7 +61,8 @@ void optionsFinalize(Tcl_Interp* interp);
 void applyColours(Tcl_Interp* interp);
 
 // Builds the rows of a group into `frame` (a grid), for the pages that mix rows with editors.
-void buildRows(Tcl_Interp* interp, const std::string& frame, const std::vector<Row>& rows);
+// Check and radio texts longer than `wrap` pixels (when given) go on to a second line.
+void buildRows(Tcl_Interp* interp, const std::string& frame, const std::vector<Row>& rows, int wrap = 0);
 // A titled frame (BWidget TitleFrame) and its inner frame.
 std::string titleFrame(Tcl_Interp* interp, const std::string& path, const std::string& titleKey);
 // A help area showing a catalogue help text (pieces of text and style).
@@ -75,6 +76,10 @@ void buildTemplatesPage(Tcl_Interp* interp, const std::string& frame);
 void buildDatabasePage(Tcl_Interp* interp, const std::string& frame);
 void buildLanguagePage(Tcl_Interp* interp, const std::string& frame);
 void buildMarksSheetsFrame(Tcl_Interp* interp, const std::string& frame);
+
+// The nearest existing window at or above `path`: the owner of the callbacks of a widget that
+// is about to be created (they are freed with it).
+std::string owner(Tcl_Interp* interp, const std::string& path);
 
 // The placeholders of competition names and page headers, as a small help text.
 void buildPlaceholderHelp(Tcl_Interp* interp, const std::string& path);

@@ -176,7 +176,7 @@ void buildTemplatesPage(Tcl_Interp* interp, const std::string& frame) {
     tk::call(interp, {t, "tag", "configure", "names", "-background", guiRecord(interp).get("color:yellow", "yellow")});
     tk::call(interp, {t, "tag", "row", "names", 0});
     // Leaving a cell stores it.
-    tk::configure(interp, t, {"-browsecommand", kit::ownedCallbackArgs(interp, t, [interp](const std::vector<std::string>& a) {
+    tk::configure(interp, t, {"-browsecommand", kit::ownedCallbackArgs(interp, owner(interp, t), [interp](const std::vector<std::string>& a) {
                                   if (!a.empty()) {
                                       size_t comma = a[0].find(',');
                                       if (comma != std::string::npos)
@@ -199,7 +199,7 @@ void buildTemplatesPage(Tcl_Interp* interp, const std::string& frame) {
     auto button = [&](const std::string& name, std::vector<Obj> look, const std::string& what) {
         std::vector<Obj> words = {"button", b + "." + name};
         words.insert(words.end(), look.begin(), look.end());
-        words.insert(words.end(), {"-command", kit::ownedCallback(interp, b + "." + name, [interp, what] { setsCommand(interp, what); })});
+        words.insert(words.end(), {"-command", kit::ownedCallback(interp, owner(interp, b + "." + name), [interp, what] { setsCommand(interp, what); })});
         tk::call(interp, words);
     };
     button("add", {"-text", msg(interp, "add:template"), "-justify", "center"}, "add");
@@ -224,9 +224,9 @@ void buildTemplatesPage(Tcl_Interp* interp, const std::string& frame) {
     f = titleFrame(interp, file, "templates:file");
     tk::call(interp, {"entry", f + ".name", "-state", "readonly", "-textvariable", tk::recordVar("gui", "pref:templates:file")});
     tk::call(interp, {"button", f + ".choose", "-text", msg(interp, "choose"), "-command",
-                      kit::ownedCallback(interp, f + ".choose", [interp] { chooseTemplatesFile(interp); })});
+                      kit::ownedCallback(interp, owner(interp, f + ".choose"), [interp] { chooseTemplatesFile(interp); })});
     tk::call(interp, {"button", f + ".edit", "-text", msg(interp, "edit"), "-command",
-                      kit::ownedCallback(interp, f + ".edit", [interp] {
+                      kit::ownedCallback(interp, owner(interp, f + ".edit"), [interp] {
                           model::loadTemplates(interp, model::templatesFilePath(interp));
                           callIfExists(interp, {"skating::folder:template:edit"});
                       })});
@@ -250,14 +250,14 @@ void buildDatabasePage(Tcl_Interp* interp, const std::string& frame) {
     tk::call(interp, {"label", f + ".l", "-text", msg(interp, "db:filename")});
     tk::call(interp, {"entry", f + ".name", "-textvariable", tk::recordVar("gui", "pref:db")});
     tk::call(interp, {"button", f + ".choose", "-text", msg(interp, "choose"), "-command",
-                      kit::ownedCallback(interp, f + ".choose",
+                      kit::ownedCallback(interp, owner(interp, f + ".choose"),
                                          [interp] { callIfExists(interp, {"skating::options:database:setFile"}); })});
     tk::call(interp, {"frame", f + ".b"});
     tk::call(interp, {"button", f + ".b.export", "-text", msg(interp, "db:export"), "-command",
-                      kit::ownedCallback(interp, f + ".b.export",
+                      kit::ownedCallback(interp, owner(interp, f + ".b.export"),
                                          [interp] { callIfExists(interp, {"skating::event:database:export"}); })});
     tk::call(interp, {"button", f + ".b.import", "-text", msg(interp, "db:import"), "-command",
-                      kit::ownedCallback(interp, f + ".b.import",
+                      kit::ownedCallback(interp, owner(interp, f + ".b.import"),
                                          [interp] { callIfExists(interp, {"skating::event:database:import"}); })});
     tk::call(interp, {"pack", f + ".b.export", f + ".b.import", "-side", "left", "-padx", 4});
     tk::call(interp, {"grid", f + ".l", "-row", 0, "-column", 0, "-sticky", "w", "-padx", 4});

@@ -23,8 +23,8 @@ struct Paths {
 
 Paths paths(Tcl_Interp* interp) {
     std::string keys = guiRecord(interp).get(kKeys);
-    std::string base = keys.empty() ? "" : keys.substr(0, keys.rfind(".sw.keys"));
-    return {keys, base + ".texts.english", base + ".texts.edit", base + ".b.save"};
+    std::string base = keys.empty() ? "" : keys.substr(0, keys.rfind(".mid.sw.keys"));
+    return {keys, base + ".mid.texts.english", base + ".mid.texts.edit", base + ".bottom.b.save"};
 }
 
 std::vector<std::string>& shownKeys() {
@@ -90,13 +90,13 @@ void buildLanguagePage(Tcl_Interp* interp, const std::string& frame) {
     tk::call(interp, {"ComboBox", top + ".lang", "-width", 20, "-editable", 0, "-values",
                       tcl::list(i18n::availableLanguages(interp)), "-textvariable",
                       tk::recordVar("gui", "t:language:chosen"), "-modifycmd",
-                      kit::ownedCallback(interp, top + ".lang", [interp] {
+                      kit::ownedCallback(interp, owner(interp, top + ".lang"), [interp] {
                           std::string chosen = guiRecord(interp).get("t:language:chosen");
                           if (!i18n::languageChange(interp, chosen))
                               guiRecord(interp).set("t:language:chosen", i18n::currentLanguageName(interp));
                       })});
     tk::call(interp, {"button", top + ".new", "-text", msg(interp, "language:new"), "-command",
-                      kit::ownedCallback(interp, top + ".new", [interp, top] {
+                      kit::ownedCallback(interp, owner(interp, top + ".new"), [interp, top] {
                           i18n::languageNewInteractive(interp);
                           if (tk::exists(interp, top + ".lang"))
                               tk::configure(interp, top + ".lang", {"-values", tcl::list(i18n::availableLanguages(interp))});
@@ -169,18 +169,18 @@ void buildLanguagePage(Tcl_Interp* interp, const std::string& frame) {
     const std::string bottom = frame + ".bottom";
     tk::call(interp, {"frame", bottom});
     helpText(interp, bottom + ".help", "language:help", 1, 130);
-    const std::string b = mid + ".b";
+    const std::string b = bottom + ".b";
     tk::call(interp, {"frame", b});
     tk::call(interp, {"button", b + ".save", "-text", msg(interp, "dlg:save"), "-command",
-                      kit::ownedCallback(interp, b + ".save", [interp] {
+                      kit::ownedCallback(interp, owner(interp, b + ".save"), [interp] {
                           i18n::languageSaveInteractive(interp);
                           paintSave(interp);
                       })});
     tk::call(interp, {"button", b + ".apply", "-text", msg(interp, "apply"), "-command",
-                      kit::ownedCallback(interp, b + ".apply", [interp] { i18n::languageApply(interp); })});
+                      kit::ownedCallback(interp, owner(interp, b + ".apply"), [interp] { i18n::languageApply(interp); })});
     tk::call(interp, {"pack", b + ".save", b + ".apply", "-side", "left", "-padx", 4});
     tk::call(interp, {"pack", bottom + ".help", "-side", "left", "-fill", "x", "-expand", 1});
-    tk::call(interp, {"pack", b, "-in", bottom, "-side", "right"});
+    tk::call(interp, {"pack", b, "-side", "right"});
     tk::call(interp, {"pack", bottom, "-side", "top", "-fill", "x", "-padx", 5, "-pady", 4});
 
     // 5. The key shown before a rebuild, else the first.

@@ -56,7 +56,7 @@ void dancesAddSeparator(Tcl_Interp* interp) { selectDance(interp, model::dancesA
 void placeholderHelp(Tcl_Interp* interp, const std::string& path) {
     tk::call(interp, {"text", path, "-font", "tips", "-height", 4, "-width", 40, "-relief", "flat", "-bd", 0,
                       "-highlightthickness", 0, "-tabs", 60, "-background",
-                      tk::cget(interp, tk::str(interp, {"winfo", "parent", path}), "-background")});
+                      tk::cget(interp, path.substr(0, path.rfind('.')), "-background")});
     tk::call(interp, {path, "tag", "configure", "blue", "-foreground", "darkblue"});
     const std::vector<std::vector<std::pair<const char*, bool>>> help = {
         {{"%title", false}, {"%dance", false}, {"%type", true}, {"%agemin", true}},
@@ -154,7 +154,7 @@ void buildDancesPage(Tcl_Interp* interp, const std::string& frame) {
     auto button = [&](const std::string& name, std::vector<Obj> look, std::function<void()> fn) {
         std::vector<Obj> words = {"button", b + "." + name};
         words.insert(words.end(), look.begin(), look.end());
-        words.insert(words.end(), {"-command", kit::ownedCallback(interp, b + "." + name, std::move(fn))});
+        words.insert(words.end(), {"-command", kit::ownedCallback(interp, owner(interp, b + "." + name), std::move(fn))});
         tk::call(interp, words);
         tk::call(interp, {"pack", b + "." + name, "-side", "top", "-fill", "x", "-pady", 1});
     };
@@ -170,7 +170,7 @@ void buildDancesPage(Tcl_Interp* interp, const std::string& frame) {
         std::string w = b + ".move." + name;
         model::DanceMove m = move;
         tk::call(interp, {"button", w, "-image", image, "-command",
-                          kit::ownedCallback(interp, w, [interp, m] { dancesAdjustSelected(interp, m); })});
+                          kit::ownedCallback(interp, owner(interp, w), [interp, m] { dancesAdjustSelected(interp, m); })});
         tk::call(interp, {"pack", w, "-side", "left", "-padx", 2});
     }
     tk::call(interp, {"pack", top + ".sw", "-side", "left", "-fill", "y"});

@@ -50,7 +50,7 @@ void colourButton(Tcl_Interp* interp, const std::string& path, const std::string
     // An image makes -width and -height pixels: a swatch 50 wide.
     tk::call(interp, {"button", path, "-image", blankImage(interp), "-width", 50, "-height", 14, "-bd", 1,
                       "-relief", "raised", "-command",
-                      kit::ownedCallback(interp, path, [interp, path, key] { chooseColour(interp, path, key); })});
+                      kit::ownedCallback(interp, owner(interp, path), [interp, path, key] { chooseColour(interp, path, key); })});
     std::string colour = guiRecord(interp).get(key, "white");
     try {
         paintButton(interp, path, colour);
@@ -84,10 +84,10 @@ void chooseColour(Tcl_Interp* interp, const std::string& button, const std::stri
         const std::string c = colours[i];
         tk::call(interp, {menu, "add", "command", "-label", "      ", "-background", c, "-activebackground", c,
                           "-columnbreak", (i > 0 && i % 4 == 0) ? 1 : 0, "-command",
-                          kit::ownedCallback(interp, menu, [interp, key, c] { setColour(interp, key, c); })});
+                          kit::ownedCallback(interp, owner(interp, menu), [interp, key, c] { setColour(interp, key, c); })});
     }
     tk::call(interp, {menu, "add", "command", "-label", msg(interp, "other..."), "-columnbreak", 1, "-command",
-                      kit::ownedCallback(interp, menu, [interp, key, button] {
+                      kit::ownedCallback(interp, owner(interp, menu), [interp, key, button] {
                           // The toolkit's colour dialog, starting at the current colour.
                           std::string current = guiRecord(interp).get(key, "white");
                           std::string chosen;

@@ -51,7 +51,7 @@ void showFormatEditor(Tcl_Interp* interp, int entry) {
     const auto& entries = model::formatEntries();
     if (entry < 0 || entry >= static_cast<int>(entries.size())) {
         tk::call(interp, {"button", editor + ".restore", "-text", msg(interp, "formatRestore"), "-command",
-                          kit::ownedCallback(interp, editor + ".restore",
+                          kit::ownedCallback(interp, owner(interp, editor + ".restore"),
                                              [interp] { host::restoreFormatDefaults(interp); })});
         tk::call(interp, {"pack", editor + ".restore", "-anchor", "center", "-expand", 1});
         return;
@@ -125,11 +125,12 @@ void buildMarksSheetsFrame(Tcl_Interp* interp, const std::string& column) {
         place(rb, 0, 4, 20);
         ++row;
     }
-    tk::call(interp, {"label", f + ".lheats", "-text", msg(interp, "heatsSizeDefault"), "-anchor", "w"});
-    tk::call(interp, {"spinbox", f + ".heats", "-from", 4, "-to", 48, "-increment", 1, "-width", 2, "-state",
+    tk::call(interp, {"frame", f + ".heats"});
+    tk::call(interp, {"label", f + ".heats.l", "-text", msg(interp, "heatsSizeDefault"), "-anchor", "w"});
+    tk::call(interp, {"spinbox", f + ".heats.n", "-from", 4, "-to", 48, "-increment", 1, "-width", 2, "-state",
                       "readonly", "-textvariable", var("pref:print:heats:size")});
-    place(f + ".lheats", 0, 3);
-    place(f + ".heats", 3);
+    tk::call(interp, {"pack", f + ".heats.l", f + ".heats.n", "-side", "left"});
+    place(f + ".heats", 0, 4, 0);
     ++row;
     tk::call(interp, {"label", f + ".lgroup", "-text", msg(interp, "heatsCouplesGrouping"), "-anchor", "w"});
     place(f + ".lgroup", 0, 4);
@@ -150,7 +151,7 @@ void buildMarksSheetsFrame(Tcl_Interp* interp, const std::string& column) {
     tk::call(interp, {"label", f + ".spare.l1", "-text", msg(interp, "spareBoxes1")});
     tk::call(interp, {"spinbox", f + ".spare.n", "-from", 0, "-to", 99, "-increment", 1, "-width", 2, "-state",
                       "readonly", "-textvariable", var("pref:print:sheets:spareBoxes")});
-    tk::call(interp, {"label", f + ".spare.l2", "-text", msg(interp, "spareBoxes2")});
+    tk::call(interp, {"label", f + ".spare.l2", "-text", msg(interp, "spareBoxes2"), "-wraplength", 230, "-justify", "left"});
     tk::call(interp, {"pack", f + ".spare.l1", f + ".spare.n", f + ".spare.l2", "-side", "left"});
     place(f + ".spare", 0, 4, 20);
     ++row;
@@ -162,7 +163,7 @@ void buildMarksSheetsFrame(Tcl_Interp* interp, const std::string& column) {
         {Row::Check, "newSheetOnJudge", "pref:print:sheets:newOnJudge"},
     };
     tk::call(interp, {"frame", f + ".checks"});
-    buildRows(interp, f + ".checks", checks);
+    buildRows(interp, f + ".checks", checks, 330);
     place(f + ".checks", 0, 4, 0);
 }
 
@@ -207,7 +208,7 @@ void buildPrint2Page(Tcl_Interp* interp, const std::string& frame) {
     for (const model::FormatEntry& e : model::formatEntries()) labels.push_back(entryLabel(interp, e));
     tk::call(interp, {"ComboBox", f + ".left.zones", "-width", 30, "-font", "small", "-editable", 0, "-values",
                       tcl::list(labels), "-modifycmd",
-                      kit::ownedCallback(interp, f + ".left.zones", [interp, f] {
+                      kit::ownedCallback(interp, owner(interp, f + ".left.zones"), [interp, f] {
                           showFormatEditor(interp, tk::integer(interp, {f + ".left.zones", "getvalue"}));
                       })});
     tk::call(interp, {"pack", f + ".left.zones", "-side", "top", "-anchor", "w"});

@@ -2,6 +2,7 @@
 
 #include "host/settings.hpp"
 #include "i18n/language.hpp"
+#include "ui/window.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,12 @@ protected:
         tcl::setVar(interp, "::pathExecutable", tcl::Obj(folder.generic_string()));
     }
     void TearDown() override {
-        if (interp && tk::exists(interp, ".options")) tk::destroy(interp, ".options");
+        if (interp) {
+            // Nothing of this test's windows may keep the display's focus.
+            for (const char* w : {".options", ".fontDialog", ".editDance"})
+                if (tk::exists(interp, w)) tk::destroy(interp, w);
+            script("update");
+        }
         UiTest::TearDown();
         if (!folder.empty()) fs::remove_all(folder);
     }
@@ -140,8 +146,10 @@ TEST_F(OptionsTest, typedAttributeListsAreRebuiltWhenTheWindowCloses) {
     ASSERT_EQ(eval({page("attributes") + ".values.f.a0.l", "cget", "-text"}), "Discipline");
     eval({text, "delete", "1.0", "end"});
     eval({"focus", "-force", text});
-    for (const char* k : {"S", "T", "D", "Return", "Return", "L", "A", "T"})
-        eval({"event", "generate", text, std::string("<Key-") + k + ">"});
+    for (const char* k : {"S", "T", "D", "Return", "Return", "L", "A", "T"}) {
+        eval({"event", "generate", text, std::string("<KeyPress-") + k + ">"});
+        eval({"event", "generate", text, std::string("<KeyRelease-") + k + ">"});
+    }
     script("update");
     // Return went to the field, not to the OK button.
     ASSERT_TRUE(tk::exists(interp, ".options"));
@@ -232,7 +240,9 @@ TEST_F(OptionsTest, switchingToFrenchRebuildsTheWindowTheTreeAndTheOpenTabs) {
     EXPECT_EQ(eval({notebookPath(interp), "itemcget", "general", "-text"}), "Général");
     EXPECT_EQ(eval({tree(), "itemcget", first + ".__result__", "-text"}), msg(interp, "result"));
     EXPECT_NE(msg(interp, "result"), "Result");
-    EXPECT_EQ(eval({"DynamicHelp::gettext", topWindow(interp) + ".tb.options"}), msg(interp, "tip:options"));
+    std::string left = tree().substr(0, tree().rfind(".sw.tree"));
+    EXPECT_EQ(eval({left + ".event", "cget", "-text"}), msg(interp, "eventManagement"));
+    EXPECT_NE(msg(interp, "eventManagement"), "Event management");
     // The options window came back on the language page, in French.
     ASSERT_TRUE(tk::exists(interp, ".options"));
     EXPECT_EQ(eval({nb(), "raise"}), "language");
@@ -255,9 +265,9 @@ TEST_F(OptionsTest, theEnglishReferenceIsNeverOverwrittenAndLeavingAsksAboutEdit
     key("<KeyRelease-space>", edit);
     EXPECT_EQ(msg(interp, "dlg:ok"), "D'accord  ");
     EXPECT_TRUE(i18n::languageModified(interp));
-    EXPECT_EQ(eval({f + ".mid.b.save", "cget", "-background"}), "salmon");
+    EXPECT_EQ(eval({f + ".bottom.b.save", "cget", "-background"}), "salmon");
     // Saving with no language chosen asks for a new name; cancelled, nothing is written.
-    eval({f + ".mid.b.save", "invoke"});
+    eval({f + ".bottom.b.save", "invoke"});
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(dialogs[0].save);
     EXPECT_EQ(readFile(folder / "data" / "english.lang"), english);
@@ -270,7 +280,7 @@ TEST_F(OptionsTest, theEnglishReferenceIsNeverOverwrittenAndLeavingAsksAboutEdit
     EXPECT_EQ(boxes.back().type, "yesnocancel");
     // Yes asks for the new language's file and writes it there.
     fileAnswers.push_back((folder / "data" / "mine.lang").string());
-    eval({f + ".mid.b.save", "invoke"});
+    eval({f + ".bottom.b.save", "invoke"});
     EXPECT_EQ(gui().get("pref:language"), "mine");
     EXPECT_FALSE(i18n::languageModified(interp));
     EXPECT_NE(readFile(folder / "data" / "mine.lang").find("dlg:ok {D'accord  }\n"), std::string::npos);
