@@ -2,6 +2,7 @@
 
 #include "host/settings.hpp"
 #include "i18n/language.hpp"
+#include "output/print/jobs.hpp"
 #include "ui/window.hpp"
 
 #include <filesystem>
@@ -285,6 +286,27 @@ TEST_F(OptionsTest, theEnglishReferenceIsNeverOverwrittenAndLeavingAsksAboutEdit
     EXPECT_FALSE(i18n::languageModified(interp));
     EXPECT_NE(readFile(folder / "data" / "mine.lang").find("dlg:ok {D'accord  }\n"), std::string::npos);
     EXPECT_EQ(readFile(folder / "data" / "english.lang"), english);
+}
+
+TEST_F(OptionsTest, aLeftMarginSetOnPrintingTwoMovesTheComposedPage) {
+    loadSmallEvent();
+    std::string first = eventRecord(interp).getList("folders").at(0);
+    auto leftmost = [&] {
+        print::Job job;
+        EXPECT_TRUE(print::composeJob(interp, job, {"folder", first, ""}));
+        double x = 1e9;
+        if (!job.pages.empty())
+            for (const print::Item& it : job.pages[0]->items())
+                if (it.kind == print::Item::Kind::Text) x = std::min(x, it.coords[0]);
+        return x;
+    };
+    const double before = leftmost();
+    open("print2");
+    std::string spin = page("print2") + ".margins.f.left";
+    ASSERT_EQ(eval({spin, "cget", "-textvariable"}), "::skating::gui(pref:print:margin:left)");
+    for (int i = 0; i < 5; ++i) eval({spin, "invoke", "buttonup"});
+    EXPECT_EQ(gui().get("pref:print:margin:left"), "35");
+    EXPECT_DOUBLE_EQ(leftmost(), before + 5);
 }
 
 }  // namespace
