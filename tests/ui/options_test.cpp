@@ -309,5 +309,35 @@ TEST_F(OptionsTest, aLeftMarginSetOnPrintingTwoMovesTheComposedPage) {
     EXPECT_DOUBLE_EQ(leftmost(), before + 5);
 }
 
+TEST_F(OptionsTest, aFontChosenInTheChooserChangesTheNamedFontAndItsSampleAtOnce) {
+    open("print2");
+    std::string sample = page("print2") + ".layout.f.r0";
+    ASSERT_EQ(eval({sample, "cget", "-font"}), "print:title");
+    // The chooser is modal: its size and bold are set and OK pressed once it is shown.
+    script(R"(after idle {
+        after 50 {
+            set ::skating::fontDialog(size) 30
+            set ::skating::fontDialog(bold) 0
+            set ::skating::fontDialog(italic) 1
+            .fontDialog.buttons.ok invoke
+        }
+    })");
+    eval({"event", "generate", sample, "<ButtonPress-1>"});
+    eval({"event", "generate", sample, "<ButtonRelease-1>"});
+    script("update");
+    std::vector<std::string> pref = tcl::splitList(gui().get("pref:font:print:title"));
+    ASSERT_GE(pref.size(), 4u);
+    EXPECT_EQ(pref[1], "30");
+    EXPECT_EQ(pref[2], "normal");
+    EXPECT_EQ(pref[3], "italic");
+    EXPECT_EQ(eval({"font", "configure", "print:title", "-size"}), "30");
+    EXPECT_EQ(eval({"font", "configure", "print:title", "-slant"}), "italic");
+    EXPECT_FALSE(tk::exists(interp, ".fontDialog"));
+    // Cancelled, nothing changes.
+    script("after idle { after 50 { .fontDialog.buttons.cancel invoke } }");
+    EXPECT_EQ(eval({"skating::options:font:dialog", "print:title"}), "");
+    EXPECT_EQ(tcl::splitList(gui().get("pref:font:print:title")), pref);
+}
+
 }  // namespace
 }  // namespace qz::ui::testing
