@@ -13,6 +13,8 @@
 #include "i18n/format.hpp"
 #include "i18n/language.hpp"
 #include "model/file_save.hpp"
+#include "model/identifiers.hpp"
+#include "scoring/records/results_model.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -380,42 +382,36 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
         disabled = tk::cget(interp, ".qzColourProbe", "-disabledforeground");
         tk::destroy(interp, ".qzColourProbe");
     }
-    auto succeeds = [&](const std::vector<Obj>& words) {
-        try {
-            Obj r;
-            if (!callIfExists(interp, words, &r)) return false;
-            int b = 1;
-            if (Tcl_GetBooleanFromObj(nullptr, r.get(), &b) != TCL_OK) return true;
-            return b != 0;
-        } catch (const tcl::Error&) {
-            return false;
-        }
-    };
+    // Finished means the final can be placed: the results model's one rule, asked without
+    // writing anything into the event.
     Record record = folderRecord(interp, folder);
     std::string mode = record.get("mode", "normal");
+    const CompetitionResults results = competitionResults(interp, folder);
     bool resultReady = false;
     if (mode == "ten") {
-        for (const std::string& dance : record.getList("dances")) {
+        resultReady = !results.subs.empty();
+        for (const CompetitionResults& sub : results.subs) {
+            const std::string& dance = sub.dance;
+            resultReady = resultReady && sub.final.has_value();
             std::string node = folder + "." + [&] {
                 std::string d = dance;
                 std::replace(d.begin(), d.end(), ' ', '_');
                 return d;
             }();
             if (tk::str(interp, {tree, "exists", node}) != "1") continue;
-            bool complete = succeeds({"skating::check:dance", subFolderId(folder, dance), "finale", dance});
+            bool complete = sub.final.has_value();
             tk::call(interp, {tree, "itemconfigure", node, "-fill",
                               complete ? gui.get("color:finishedDance", "black") : gui.get("color:activeDance", "red3")});
         }
-        resultReady = succeeds({"skating::class:dances", folder});
     } else {
         std::vector<std::string> levels = record.getList("levels");
         for (size_t i = 0; i < levels.size(); ++i) {
             std::string node = folder + "." + levels[i];
             if (tk::str(interp, {tree, "exists", node}) != "1") continue;
-            bool on = i == 0 || record.has("couples:" + levels[i]);
+            bool on = i == 0 || record.has(id::couplesKey(levels[i]));
             tk::call(interp, {tree, "itemconfigure", node, "-fill", on ? normal : disabled});
         }
-        resultReady = record.has("couples:finale") && succeeds({"skating::class:dances", folder});
+        resultReady = results.final.has_value();
     }
     std::string resultNode = folder + ".__result__";
     if (tk::str(interp, {tree, "exists", resultNode}) == "1")

@@ -1,5 +1,7 @@
 #include "scoring/records/folder_result.hpp"
 
+#include "scoring/records/final_dance.hpp"
+#include "scoring/records/final_result.hpp"
 #include "scoring/records/round_keys.hpp"
 #include "scoring/records/round_result.hpp"
 
@@ -29,13 +31,9 @@ scoring::Ranking rankFromFinal(Record& folder) {
 }
 
 std::optional<scoring::Ranking> classFolderNormal(Record& folder, const std::string& progress) {
-    Tcl_Interp* interp = folder.interp();
     if (folder.getList(couplesKey("finale")).empty()) return std::nullopt;
-    if (tcl::eval(interp, {"skating::class:dances", folder.name()}).str() != "1") return std::nullopt;
-    if (progress.empty())
-        tcl::eval(interp, {"skating::class:result", folder.name()});
-    else
-        tcl::eval(interp, {"skating::class:result", folder.name(), progress});
+    if (!classDances(folder)) return std::nullopt;
+    classResult(folder, progress.empty() ? tcl::Obj() : tcl::Obj(progress));
     return rankFromFinal(folder);
 }
 

@@ -12,8 +12,7 @@ namespace qz::engine {
 // class:folder:normal: the couples of the final by their final places, then the couples
 // eliminated in each round of levels from the one before the final back to the first
 // (second-chance rounds and the pre-final included), each round's result computed with force.
-// The final result is computed through the interpreter (class:dances, then class:result with
-// the progress callback); nullopt when the final is not complete or has no couples.
+// The final result is computed by classDances, then classResult with the progress callback; nullopt when the final is not complete or has no couples.
 // A round that has never been shown (no dances:<r>) counts all dances of the competition,
 // without writing dances:<r>, so that a file read from disk ranks every couple.
 // Reads:  levels, couples:finale, result, dances, dances:<r>, couples:<r>, judges:<r>,

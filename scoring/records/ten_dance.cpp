@@ -3,6 +3,7 @@
 #include "model/identifiers.hpp"
 #include "scoring/records/final_keys.hpp"
 #include "scoring/records/final_result.hpp"
+#include "scoring/records/folder_result.hpp"
 #include "scoring/ten_dance.hpp"
 
 #include <algorithm>
@@ -14,19 +15,18 @@ using scoring::Place;
 
 namespace {
 
-// The complete ranking of one dance's competition, by the command of the ranking layer.
+// The complete ranking of one dance's competition (empty while its final cannot be placed).
 std::vector<scoring::DanceRanking> danceRanking(Tcl_Interp* interp, const std::string& sub) {
     std::vector<scoring::DanceRanking> out;
-    const tcl::Obj items = tcl::eval(interp, {"skating::class:folder", sub});
-    for (const tcl::Obj& item : tcl::elements(items)) {
-        std::vector<std::string> words = tcl::splitList(item.str());
-        if (words.empty()) continue;
+    Record record = folderRecord(interp, sub);
+    const auto ranking = classFolderNormal(record);
+    if (!ranking) return out;
+    for (const auto& i : *ranking) {
         scoring::DanceRanking r;
-        r.couple = words[0];
-        if (words.size() < 2 || !scoring::parsePlace(words[1], r.place)) {
-            throw tcl::Error("bad ranking item \"" + item.str() + "\" of " + sub);
-        }
-        r.item = std::move(words);
+        r.couple = i.couple;
+        r.place = i.first;
+        r.item = {i.couple, scoring::formatPlace(i.first), i.round, scoring::formatPlace(i.last),
+                  scoring::formatPlace(i.place)};
         out.push_back(std::move(r));
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {

@@ -12,9 +12,9 @@ namespace qz::engine {
 using OverallItem = std::vector<std::string>;
 
 // Computes the overall result of a ten-dance parent record and gives its items sorted by
-// place. The complete ranking of each counted dance comes from `class:folder` on the dance's
+// place. The complete ranking of each counted dance comes from classFolderNormal on the dance's
 // sub-competition; `progress` (a command prefix, may be null) goes to class:result.
-// Reads:  dances, v:overall:dances, each sub-competition <competition>.<dance> (through class:folder
+// Reads:  dances, v:overall:dances, each sub-competition <competition>.<dance> (through classFolderNormal
 //         and class:result)
 // Writes: v:overall:dances (when absent), v:results:<dance>, v:results, couples:names, couples:all,
 //         couples:finale, places:<couple>; removes every prt: and t: key; then the keys of class:result
