@@ -1,6 +1,8 @@
 #include "ui/print_dialog.hpp"
 
 #include "ui/dialogs.hpp"
+#include "ui/kit/ask.hpp"
+#include "ui/kit/dialog.hpp"
 #include "ui/print_preview.hpp"
 #include "ui/tk.hpp"
 #include "ui/window.hpp"
@@ -46,7 +48,7 @@ Selection selection(Tcl_Interp* interp) {
 void kindButton(Tcl_Interp* interp, const std::string& path, const std::string& text, const std::string& kind,
                 bool enabled = true, const std::string& orientation = {}) {
     bool on = enabled && print::jobKindAvailable(kind);
-    std::string command = tk::callback(interp, [interp, orientation] {
+    std::string command = kit::ownedCallback(interp, kPrintDialog, [interp, orientation] {
         if (!orientation.empty()) guiRecord(interp).set("pref:print:orientation", orientation);
     });
     tk::call(interp, {"radiobutton", path, "-text", text, "-value", kind, "-variable", var(kWhat), "-anchor", "w",
@@ -137,7 +139,7 @@ void buildResultsTab(Tcl_Interp* interp, const std::string& f, const Selection& 
         for (const auto& [value, key] : std::vector<std::pair<std::string, std::string>>{
                  {"place", "dance:place"}, {"couple", "dance:couple"}, {"full", "full"}}) {
             tk::call(interp, {"radiobutton", m + "." + value, "-text", msg(interp, key), "-value", value, "-variable",
-                              var("pref:print:mode"), "-command", tk::callback(interp, [interp] {
+                              var("pref:print:mode"), "-command", kit::ownedCallback(interp, kPrintDialog, [interp] {
                                   guiRecord(interp).set(kWhat, "folder");
                               })});
             tk::call(interp, {"pack", m + "." + value, "-side", "top", "-anchor", "w"});
@@ -194,7 +196,7 @@ void buildWebTab(Tcl_Interp* interp, const std::string& f) {
         tk::call(interp, {"grid", p + "." + name, "-row", row, "-column", 1, "-sticky", "ew"});
         if (chooser) {
             tk::call(interp, {"button", p + "." + name + "C", "-text", msg(interp, "choose") + " ...", "-command",
-                              tk::callback(interp, [interp, key] {
+                              kit::ownedCallback(interp, kPrintDialog, [interp, key] {
                                   std::string dir = tk::str(interp, {"tk_chooseDirectory", "-parent", kPrintDialog,
                                                                      "-initialdir", guiRecord(interp).get(key)});
                                   if (!dir.empty()) guiRecord(interp).set(key, dir);
@@ -236,7 +238,7 @@ void buildWebTab(Tcl_Interp* interp, const std::string& f) {
 
 // The options window at its printing page ("print") or its layout page ("print2").
 void openOptions(Tcl_Interp* interp, const std::string& page) {
-    if (!callIfExists(interp, {"skating::gui:options", page})) infoBox(interp, msg(interp, "dlg:notAvailable:options"));
+    if (!callIfExists(interp, {"skating::gui:options", page})) ask::info(interp, msg(interp, "dlg:notAvailable:options"));
 }
 
 bool finalPlaceable(Tcl_Interp* interp, const Selection& s) {
@@ -259,14 +261,8 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
         return;
     }
     Record gui = guiRecord(interp);
-    const std::string d = kPrintDialog;
-    tk::destroy(interp, d);
-    tk::call(interp, {"toplevel", d});
-    tk::call(interp, {"wm", "title", d, msg(interp, "print")});
-    if (tk::exists(interp, ".top")) tk::call(interp, {"wm", "transient", d, ".top"});
-    tk::call(interp, {"wm", "protocol", d, "WM_DELETE_WINDOW", tk::callback(interp, [interp] {
-                          tk::destroy(interp, kPrintDialog);
-                      })});
+    kit::Dialog dialog(interp, {.path = kPrintDialog, .titleKey = "print"});
+    const std::string d = dialog.path();
     gui.set(kWhat, "");
     Selection s = selection(interp);
     print::presetOptions(interp, s.folder);
@@ -284,7 +280,7 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
     for (const Tab& t : tabs) {
         std::vector<Obj> words = {Obj(nb), Obj("insert"), Obj("end"), Obj(t.id), Obj("-text"), Obj(msg(interp, t.label))};
         if (std::string(t.id) == "web")
-            words.insert(words.end(), {Obj("-raisecmd"), Obj(tk::callback(interp, [interp] {
+            words.insert(words.end(), {Obj("-raisecmd"), Obj(dialog.callback([interp] {
                                            guiRecord(interp).set(kWhat, "web");
                                        }))});
         tk::call(interp, words);
@@ -296,29 +292,17 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
     buildWebTab(interp, frame("web"));
     tk::call(interp, {"pack", nb, "-side", "top", "-fill", "both", "-expand", 1, "-padx", 5, "-pady", 5});
 
-    // Buttons.
-    const std::string b = d + ".buttons";
-    tk::call(interp, {"frame", b});
-    tk::call(interp, {"button", b + ".ok", "-text", msg(interp, "dlg:ok"), "-width", 10, "-underline", 0, "-command",
-                      tk::callback(interp, [interp] { printDoit(interp); })});
-    tk::call(interp, {"button", b + ".cancel", "-text", msg(interp, "dlg:cancel"), "-width", 10, "-command",
-                      tk::callback(interp, [interp] { tk::destroy(interp, kPrintDialog); })});
-    tk::call(interp, {"button", b + ".options", "-text", msg(interp, "dlg:options"), "-command",
-                      tk::callback(interp, [interp] { openOptions(interp, "print"); })});
-    tk::call(interp, {"button", b + ".layout", "-text", msg(interp, "dlg:layout"), "-command",
-                      tk::callback(interp, [interp] { openOptions(interp, "print2"); })});
-    for (const char* w : {".ok", ".cancel", ".options", ".layout"})
-        tk::call(interp, {"pack", b + w, "-side", "left", "-padx", 5});
-    tk::call(interp, {"pack", b, "-side", "bottom", "-pady", 5});
-    auto key = [&](const char* seq, std::function<void()> fn) {
-        tk::bind(interp, d, seq, [fn](const tk::Event&) {
-            fn();
-            return std::string(tk::kBreak);
-        });
-    };
-    key("<Alt-o>", [interp] { printDoit(interp); });
-    key("<Return>", [interp] { printDoit(interp); });
-    for (const char* seq : {"<Alt-a>", "<Alt-c>", "<Escape>"}) key(seq, [interp] { tk::destroy(interp, kPrintDialog); });
+    // Buttons: OK composes (Return, Alt+O), Cancel closes (Escape, Alt+C, and Alt+A as well).
+    dialog.buttons({{.id = "ok", .label = msg(interp, "dlg:ok"), .action = [interp] { printDoit(interp); },
+                     .role = kit::Role::Default, .width = 10},
+                    {.id = "options", .label = msg(interp, "dlg:options"), .action = [interp] { openOptions(interp, "print"); }},
+                    {.id = "layout", .label = msg(interp, "dlg:layout"), .action = [interp] { openOptions(interp, "print2"); }},
+                    {.id = "cancel", .label = msg(interp, "dlg:cancel"), .action = [dialog] { dialog.close(); },
+                     .role = kit::Role::Escape, .width = 10}});
+    dialog.bind("<Alt-a>", [dialog](const tk::Event&) {
+        dialog.close();
+        return std::string(tk::kBreak);
+    });
 
     // Preselection from what the main window shows.
     std::string raise;
@@ -367,7 +351,7 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
         if (size < least) tk::configure(interp, nb, {option, least});
     }
     tk::call(interp, {nb, "raise", raise});
-    if (tk::exists(interp, ".top")) centerDialog(interp, ".top", d);
+    dialog.show();
 }
 
 void printDoit(Tcl_Interp* interp) {
@@ -441,13 +425,13 @@ void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string
     }
     restore();
     if (!composed || job.pages.empty()) {
-        infoBox(interp, msg(interp, "dlg:print:sheetsNotAvailable"));
+        ask::info(interp, msg(interp, "dlg:print:sheetsNotAvailable"));
         return;
     }
     job.label = f.get("label");
     print::PrinterOutcome out = print::printWithLpr(job, 1, static_cast<int>(job.pages.size()), 1);
     if (!out.ok)
-        errorBox(interp, msg(interp, out.missing ? "dlg:print:lprMissing" : "dlg:print:lprFailed") + "\n\n" + out.message);
+        ask::error(interp, msg(interp, out.missing ? "dlg:print:lprMissing" : "dlg:print:lprFailed") + "\n\n" + out.message);
 }
 
 void registerPrintDialogCommands(Tcl_Interp* interp) {

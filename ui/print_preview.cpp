@@ -1,6 +1,7 @@
 #include "ui/print_preview.hpp"
 
-#include "ui/dialogs.hpp"
+#include "ui/kit/ask.hpp"
+#include "ui/kit/dialog.hpp"
 #include "ui/print_canvas.hpp"
 #include "ui/tk.hpp"
 
@@ -110,7 +111,7 @@ bool readRange(Tcl_Interp* interp, int& from, int& to, int& copies) {
         copies = 0;
     }
     if (copies < 1 || copies > 500) {
-        errorBox(interp, msg(interp, "dlg:print:copiesRange"));
+        ask::error(interp, msg(interp, "dlg:print:copiesRange"), kPreview);
         return false;
     }
     from = std::clamp(from, 1, std::max(n, 1));
@@ -155,7 +156,8 @@ void previewToPrinter(Tcl_Interp* interp) {
     print::PrinterOutcome out = print::printWithLpr(*job, from, to, copies);
     if (!out.ok) {
         // The printer did not take the job: say why and keep the preview for another try.
-        errorBox(interp, msg(interp, out.missing ? "dlg:print:lprMissing" : "dlg:print:lprFailed") + "\n\n" + out.message);
+        ask::error(interp, msg(interp, out.missing ? "dlg:print:lprMissing" : "dlg:print:lprFailed") + "\n\n" + out.message,
+                   kPreview);
         return;
     }
     closePreview(interp);
@@ -166,19 +168,20 @@ void previewToFile(Tcl_Interp* interp, bool pdf) {
     if (!job) return;
     int from, to, copies;
     if (!readRange(interp, from, to, copies)) return;
-    tk::FileDialog dialog;
+    ask::FileDialog dialog;
     dialog.save = true;
     dialog.parent = kPreview;
     dialog.defaultExtension = pdf ? ".pdf" : ".ps";
     dialog.initialFile = print::fileNameOf(guiRecord(interp).get("t:label", job->label));
     dialog.fileTypes = {{msg(interp, pdf ? "filePdf" : "filePostscript"), pdf ? ".pdf" : ".ps"},
                         {msg(interp, "fileAll"), "*"}};
-    std::string file = tk::fileDialog(interp, dialog);
+    std::string file = ask::saveFile(interp, dialog);
     if (!file.empty()) {
         std::string error = pdf ? print::writePdfFile(*job, file, from, to) : print::writePostScriptFile(*job, file, from, to);
         if (!error.empty()) {
-            errorBox(interp, pdf ? msg(interp, "dlg:print:pdfFailed") + "\n\n" + error
-                                 : msg(interp, "dlg:cantSave") + " '" + file + "'.\n\n(" + error + ")");
+            ask::error(interp, pdf ? msg(interp, "dlg:print:pdfFailed") + "\n\n" + error
+                                   : msg(interp, "dlg:cantSave") + " '" + file + "'.\n\n(" + error + ")",
+                       kPreview);
             return;
         }
     }
@@ -196,10 +199,9 @@ void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job) {
     if (!gui.has(kCopies)) gui.set(kCopies, 1);
     gui.set("t:label", p.job->label);
 
-    const std::string d = kPreview;
-    tk::call(interp, {"toplevel", d});
-    tk::call(interp, {"wm", "title", d, msg(interp, "preview")});
-    tk::call(interp, {"wm", "protocol", d, "WM_DELETE_WINDOW", tk::callback(interp, [interp] { closePreview(interp); })});
+    kit::Dialog dialog(interp, {.path = kPreview, .titleKey = "preview", .resizable = true});
+    dialog.onClose([interp] { closePreview(interp); });
+    const std::string d = dialog.path();
 
     // Range row: pages from, to, all, current page, copies.
     const std::string r = d + ".r";
@@ -211,12 +213,12 @@ void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job) {
     tk::call(interp, {"spinbox", r + ".to", "-from", 1, "-to", std::max(n, 1), "-width", 4, "-textvariable",
                       tk::recordVar("gui", kTo)});
     tk::call(interp, {"button", r + ".all", "-text", msg(interp, "dlg:print:all"), "-command",
-                      tk::callback(interp, [interp, n] {
+                      dialog.callback([interp, n] {
                           guiRecord(interp).set(kFrom, 1);
                           guiRecord(interp).set(kTo, std::max(n, 1));
                       })});
     tk::call(interp, {"button", r + ".page", "-text", msg(interp, "dlg:print:page"), "-command",
-                      tk::callback(interp, [interp] {
+                      dialog.callback([interp] {
                           int k = previewIndex(interp) + 1;
                           guiRecord(interp).set(kFrom, k);
                           guiRecord(interp).set(kTo, k);
@@ -225,7 +227,7 @@ void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job) {
     // Copies: whole numbers only while typing; the range is checked when printing.
     tk::call(interp, {"spinbox", r + ".copies", "-from", 1, "-to", 500, "-width", 4, "-textvariable",
                       tk::recordVar("gui", kCopies), "-validate", "key", "-validatecommand",
-                      tcl::list(std::vector<Obj>{Obj(tk::callbackArgs(interp, [](const std::vector<std::string>& a) {
+                      tcl::list(std::vector<Obj>{Obj(dialog.callbackArgs([](const std::vector<std::string>& a) {
                                                      const std::string& v = a.empty() ? std::string() : a[0];
                                                      bool ok = v.size() <= 3 &&
                                                                v.find_first_not_of("0123456789") == std::string::npos;
@@ -240,23 +242,23 @@ void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job) {
     const std::string b = d + ".b";
     tk::call(interp, {"frame", b});
     tk::call(interp, {"button", b + ".print", "-text", msg(interp, "dlg:print"), "-underline", 0, "-command",
-                      tk::callback(interp, [interp] { previewToPrinter(interp); })});
+                      dialog.callback([interp] { previewToPrinter(interp); })});
     tk::call(interp, {"button", b + ".save", "-text", msg(interp, "dlg:save"), "-underline", 0, "-command",
-                      tk::callback(interp, [interp] { previewToFile(interp, false); })});
+                      dialog.callback([interp] { previewToFile(interp, false); })});
     tk::call(interp, {"button", b + ".pdf", "-text", msg(interp, "dlg:savePdf"), "-command",
-                      tk::callback(interp, [interp] { previewToFile(interp, true); })});
+                      dialog.callback([interp] { previewToFile(interp, true); })});
     tk::call(interp, {"button", b + ".cancel", "-text", msg(interp, "dlg:cancel"), "-underline", 0, "-command",
-                      tk::callback(interp, [interp] { closePreview(interp); })});
+                      dialog.callback([interp] { closePreview(interp); })});
     tk::call(interp, {"button", b + ".prev", "-text", "<<", "-command",
-                      tk::callback(interp, [interp] { previewChangePage(interp, -1); })});
+                      dialog.callback([interp] { previewChangePage(interp, -1); })});
     tk::call(interp, {"label", b + ".page", "-width", 9});
     tk::call(interp, {"button", b + ".next", "-text", ">>", "-command",
-                      tk::callback(interp, [interp] { previewChangePage(interp, 1); })});
+                      dialog.callback([interp] { previewChangePage(interp, 1); })});
     tk::call(interp, {"button", b + ".zoomOut", "-text", "-", "-width", 2, "-command",
-                      tk::callback(interp, [interp] { previewSetZoom(interp, previews()[interp].zoom / 1.25); })});
+                      dialog.callback([interp] { previewSetZoom(interp, previews()[interp].zoom / 1.25); })});
     tk::call(interp, {"label", b + ".zoom", "-width", 5});
     tk::call(interp, {"button", b + ".zoomIn", "-text", "+", "-width", 2, "-command",
-                      tk::callback(interp, [interp] { previewSetZoom(interp, previews()[interp].zoom * 1.25); })});
+                      dialog.callback([interp] { previewSetZoom(interp, previews()[interp].zoom * 1.25); })});
     for (const char* w : {".print", ".save", ".pdf", ".cancel", ".prev", ".page", ".next", ".zoomOut", ".zoom", ".zoomIn"})
         tk::call(interp, {"pack", b + w, "-side", "left", "-padx", 3});
     tk::call(interp, {"pack", b, "-side", "top", "-fill", "x", "-pady", 3});
@@ -282,7 +284,7 @@ void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job) {
     // Keys of the preview.
     auto key = [&](const std::vector<const char*>& sequences, std::function<void()> fn) {
         for (const char* s : sequences)
-            tk::bind(interp, kCanvas, s, [fn](const tk::Event&) {
+            dialog.bind(kCanvas, s, [fn](const tk::Event&) {
                 fn();
                 return std::string(tk::kBreak);
             });
@@ -295,7 +297,7 @@ void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job) {
     key({"<greater>"}, [interp] { previewChangePage(interp, 1); });
     for (const char* k : {"Up", "Down", "Prior", "Next", "Left", "Right"})
         key({(std::string("<Key-") + k + ">").c_str()}, [interp, k] { scrollKey(interp, k); });
-    tk::bind(interp, d, "<Escape>", [interp](const tk::Event&) {
+    dialog.bind("<Escape>", [interp](const tk::Event&) {
         closePreview(interp);
         return std::string(tk::kBreak);
     });
@@ -305,10 +307,9 @@ void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job) {
     const int sh = tk::integer(interp, {"winfo", "screenheight", d});
     const double pageW = p.job->pages.empty() ? 724 : p.job->pages[0]->width();
     const int width = std::min(static_cast<int>(pageW) + 24, sw - 40);
-    tk::call(interp, {"wm", "geometry", d, std::to_string(width) + "x" + std::to_string(sh - 40)});
     p.index = 0;
+    dialog.show(width, sh - 40);
     showPage(interp, false);
-    if (tk::exists(interp, ".top")) centerDialog(interp, ".top", d, width, sh - 40);
 }
 
 void registerPreviewCommands(Tcl_Interp* interp) {
