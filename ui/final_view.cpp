@@ -293,6 +293,10 @@ void bindView(Tcl_Interp* interp, const std::string& canvas) {
         }
         return std::string(tk::kContinue);
     });
+    tk::bind(interp, canvas, "<Map>", [interp, canvas](const tk::Event&) {
+        tk::call(interp, {"focus", canvas});
+        return std::string(tk::kContinue);
+    });
     // Redrawn on resizing, at most every 500 ms.
     tk::bind(interp, canvas, "<Configure>", [interp, canvas](const tk::Event&) {
         FinalView* v = viewAt(interp, canvas);

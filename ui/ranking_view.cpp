@@ -158,7 +158,8 @@ void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::strin
             cv.text(x + 20, y + 15, upper, "canvas:label");
             if (row == 0) cv.tooltip(head, model::coupleName(interp, folderId, couples[i]));
             cv.rect(x, y + 30, x + 40, y + 60, "white");
-            cv.text(x + 20, y + 45, lower, "canvas:medium", "center", red ? "red" : "black");
+            cv.text(x + 20, y + 45, lower, "canvas:medium", "center", red ? "red" : "black",
+                    {row == 0 ? "place:" + couples[i] : "byPlace:" + std::to_string(i + 1)});
         }
         y += 60;
     }

@@ -61,7 +61,7 @@ void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, con
         for (int i = 0; i < 4; ++i) {
             cv.rect(x, y, x + widths[i], y + 20, i == 0 ? ly : "white");
             cv.text(i == 2 ? x + 5 : x + widths[i] / 2, y + 10, cells[i], i < 2 ? "canvas:label" : "canvas:couple",
-                    i == 2 ? "w" : "center");
+                    i == 2 ? "w" : "center", "black", {i == 0 ? "rank:" + item.couple : "cell"});
             x += widths[i];
         }
         y += 20;

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace qz::ui::testing {
 namespace {
@@ -66,6 +69,201 @@ protected:
     std::vector<std::string> questions;
     std::deque<bool> questionAnswers;
 };
+
+// The sheets of a competition: every marks list of the demonstration event's records.
+using Sheets = std::map<std::string, std::vector<std::string>>;
+
+class CompetitionEntryTest : public EntryTest {
+protected:
+    // Reads the sheets of a competition and erases its marks and chosen couples after the first
+    // round, as before the event.
+    Sheets takeSheets(const std::string& folderId) {
+        Record folder = folderRecord(interp, folderId);
+        Sheets sheets;
+        for (const auto& key : folder.keys("notes:*")) sheets[key] = folder.getList(key);
+        folder.unsetMatching("notes:*");
+        folder.unsetMatching("exclusion:*");
+        for (const auto& r : folder.getList("levels"))
+            if (r != folder.getList("levels").front()) folder.unset("couples:" + r);
+        return sheets;
+    }
+    std::vector<std::string> sheet(const Sheets& s, const std::string& round, const std::string& couple,
+                                   const std::string& dance) {
+        auto it = s.find("notes:" + round + ":" + couple + ":" + dance);
+        return it == s.end() ? std::vector<std::string>{} : it->second;
+    }
+    std::string lower(const std::string& letter) { return std::string(1, static_cast<char>(std::tolower(letter[0]))); }
+    // Fast entry selects an adjudicator in the wanted order of entry (letters typed as needed).
+    void selectJudge(const std::string& letter, int position, int byRank) {
+        Record gui = guiRecord(interp);
+        if (gui.getInt("v:judge", -1) != position) type(lower(letter));
+        if (gui.getInt("v:byRank") != byRank) type(lower(letter));
+        ASSERT_EQ(gui.getInt("v:judge", -1), position);
+        ASSERT_EQ(gui.getInt("v:byRank"), byRank);
+    }
+    void clickButton(const std::string& b) {
+        script("update");
+        eval({"event", "generate", b, "<Enter>"});
+        eval({"event", "generate", b, "<ButtonPress-1>", "-x", 3, "-y", 3});
+        eval({"event", "generate", b, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+        script("update");
+    }
+    std::string validationButton(const std::string& folder, const std::string& round) {
+        return guiRecord(interp).get("w:resultPanel:" + folder + ":" + round) + ".validation";
+    }
+    // The round's crosses typed by fast entry: letter, then the crossed couples' numbers.
+    void typeRound(const Sheets& sheets, const std::string& folderId, const std::string& round) {
+        Record folder = folderRecord(interp, folderId);
+        auto judges = folder.getList("judges:" + round);
+        auto dances = folder.getList("dances");
+        for (std::size_t d = 0; d < dances.size(); ++d) {
+            std::string tab = dances[d];
+            std::replace(tab.begin(), tab.end(), ' ', '_');
+            ASSERT_EQ(eval({notebook(), "raise"}), tab);
+            for (std::size_t j = 0; j < judges.size(); ++j) {
+                type(lower(judges[j]));
+                for (const auto& couple : folder.getList("couples:" + round))
+                    if (sheet(sheets, round, couple, dances[d]).at(j) == "1") type(couple + " ");
+            }
+            EXPECT_EQ(guiRecord(interp).getInt("v:judge"), -2);
+            type(" ");  // the next dance, or the result after the last one
+        }
+        ASSERT_EQ(eval({notebook(), "raise"}), "result");
+    }
+    // The round's crosses clicked in the grid.
+    void clickRound(const Sheets& sheets, const std::string& folderId, const std::string& round) {
+        Record folder = folderRecord(interp, folderId);
+        auto judges = folder.getList("judges:" + round);
+        auto couples = folder.getList("couples:" + round);
+        for (const auto& dance : folder.getList("dances")) {
+            std::string tab = dance;
+            std::replace(tab.begin(), tab.end(), ' ', '_');
+            eval({notebook(), "raise", tab});
+            script("update");
+            const std::string canvas = guiRecord(interp).get("w:canvas:" + folderId + ":" + round + ":" + dance);
+            const int per = guiRecord(interp).getInt("v:nbPerRow");
+            const int blockH = (static_cast<int>(judges.size()) + 1) * 20 + 15;
+            for (std::size_t c = 0; c < couples.size(); ++c)
+                for (std::size_t j = 0; j < judges.size(); ++j)
+                    if (sheet(sheets, round, couples[c], dance).at(j) == "1")
+                        click(canvas, 10 + 30 + static_cast<int>(c % per) * 30 + 15,
+                              10 + static_cast<int>(c / per) * blockH + static_cast<int>(j + 1) * 20 + 10);
+        }
+        eval({notebook(), "raise", "result"});
+    }
+    // The places of the final: which place adjudicator j gave a couple in a dance.
+    int placeOf(const Sheets& sheets, const std::string& couple, const std::string& dance, std::size_t j) {
+        return std::atoi(sheet(sheets, "finale", couple, dance).at(j).c_str());
+    }
+    // qzcli results --json on the saved file: the final's places and the complete ranking of one
+    // competition, as "couple=place" words.
+    std::pair<std::string, std::string> cliResults(const std::string& file, const std::string& folderId) {
+        std::string out = file + ".json";
+        std::string cmd = std::string(QZ_BINARY_DIR) + "/host/qzcli results --json '" + file + "' > '" + out + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream in(out);
+        std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto at = json.find("\"id\": \"" + folderId + "\"");
+        EXPECT_NE(at, std::string::npos);
+        auto field = [&](const std::string& name) {
+            auto p = json.find("\"" + name + "\": [", at);
+            int depth = 0;
+            std::size_t q = json.find('[', p);
+            std::size_t e = q;
+            for (; e < json.size(); ++e) {
+                if (json[e] == '[') ++depth;
+                if (json[e] == ']' && --depth == 0) break;
+            }
+            return json.substr(q, e - q + 1);
+        };
+        return {field("result"), field("ranking")};
+    }
+};
+
+TEST_F(CompetitionEntryTest, aWholeCompetitionEnteredFromItsSheetsShowsWhatTheCommandLineComputes) {
+    eval({"skating::gui:load", demo()});
+    const std::string id = "folder2";
+    Record folder = folderRecord(interp, id);
+    const auto semiBefore = folder.getList("couples:semi"), finalBefore = folder.getList("couples:finale");
+    Sheets sheets = takeSheets(id);
+
+    // Quarter-final by fast entry, then validated by its button.
+    eval({"skating::gui:select", 1, id + ".quarter"});
+    typeRound(sheets, id, "quarter");
+    clickButton(validationButton(id, "quarter"));
+    ASSERT_EQ(folder.getList("couples:semi"), semiBefore);
+
+    // Semi-final with the mouse.
+    eval({"skating::gui:select", 1, id + ".semi"});
+    clickRound(sheets, id, "semi");
+    clickButton(validationButton(id, "semi"));
+    ASSERT_EQ(folder.getList("couples:finale"), finalBefore);
+
+    // The final: Samba and Cha Cha Cha on the adjudicators' tabs, Rumba by fast entry in the
+    // couples' order, Jive by fast entry in the order of places.
+    eval({"skating::gui:select", 1, id + ".finale"});
+    const auto couples = folder.getList("couples:finale");
+    const auto judges = folder.getList("judges:finale");
+    eval({notebook(), "raise", "__" + judges.front()});
+    script("update");
+    for (std::size_t j = 0; j < judges.size(); ++j) {
+        if (j > 0) type(lower(judges[j]));  // the letter raises that adjudicator's tab
+        ASSERT_EQ(eval({notebook(), "raise"}), "__" + judges[j]);
+        for (const char* dance : {"Samba", "Cha Cha Cha"})
+            for (const auto& c : couples) type(std::to_string(placeOf(sheets, c, dance, j)));
+    }
+    eval({notebook(), "raise", "Rumba"});
+    script("update");
+    for (std::size_t j = 0; j < judges.size(); ++j) {
+        selectJudge(judges[j], static_cast<int>(j), 0);
+        for (const auto& c : couples) type(std::to_string(placeOf(sheets, c, "Rumba", j)));
+    }
+    eval({notebook(), "raise", "Jive"});
+    script("update");
+    for (std::size_t j = 0; j < judges.size(); ++j) {
+        selectJudge(judges[j], static_cast<int>(j), 1);
+        for (std::size_t p = 1; p <= couples.size(); ++p)
+            for (const auto& c : couples)
+                if (placeOf(sheets, c, "Jive", j) == static_cast<int>(p)) type(c + " ");
+    }
+    for (const auto& [key, marks] : sheets) {
+        if (key.rfind("notes:finale:", 0) != 0) continue;
+        std::vector<std::string> entered = folder.getList(key);
+        std::vector<std::string> expected = marks;
+        EXPECT_EQ(entered, expected) << key;
+    }
+
+    // What the window shows against what the command line computes from the saved file.
+    EXPECT_EQ(eval({notebook(), "itemcget", "result", "-state"}), "normal");
+    eval({notebook(), "raise", "result"});
+    script("update");
+    const std::string file = ::testing::TempDir() + "entry_whole.ska";
+    fileAnswers = {file};
+    eval({"skating::gui:save", 0});
+    auto [cliFinal, cliRanking] = cliResults(file, id);
+    const std::string ranking = guiRecord(interp).get("w:ranking:" + id);
+    std::string shownFinal = "[";
+    for (const auto& c : couples)
+        shownFinal += (shownFinal.size() > 1 ? ", " : "") + eval({ranking, "itemcget", "place:" + c, "-text"});
+    EXPECT_EQ(shownFinal + "]", cliFinal);
+
+    eval({"skating::gui:select", 1, id + ".__result__"});
+    script("update");
+    const std::string results = frameOf("result") + ".sw.c";
+    // Every couple of the ranking: the place the simple view shows equals the command line's.
+    for (const auto& c : folder.getList("couples:all")) {
+        std::string shown = eval({results, "itemcget", "rank:" + c, "-text"});
+        auto at = cliRanking.find("[\"" + c + "\", ");
+        ASSERT_NE(at, std::string::npos) << c;
+        std::vector<std::string> item;
+        std::string rest = cliRanking.substr(at + c.size() + 5, cliRanking.find(']', at) - at - c.size() - 5);
+        std::stringstream ss(rest);
+        for (std::string w; std::getline(ss, w, ',');) item.push_back(w.substr(w.find_first_not_of(' ')));
+        std::string expected = item[0] == item[2] ? item[0] : item[0] + "-" + item[2];
+        EXPECT_EQ(shown, expected) << c;
+    }
+    shot("results_simple");
+}
 
 TEST_F(EntryTest, showsTheGrid) {
     eval({"skating::gui:load", demo()});
