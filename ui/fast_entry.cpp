@@ -3,6 +3,7 @@
 #include "ui/entry.hpp"
 #include "ui/window.hpp"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -117,6 +118,11 @@ std::string makeHelpLine(Tcl_Interp* interp, const std::string& parent) {
     std::string path = parent + ".help";
     tk::call(interp, {"label", path, "-font", "normal", "-anchor", "w", "-justify", "left", "-foreground", "#00008b"});
     tk::call(interp, {"pack", path, "-side", "bottom", "-fill", "x", "-padx", 5});
+    // The text wraps inside the page, whatever its width.
+    tk::bind(interp, path, "<Configure>", [interp, path](const tk::Event&) {
+        tk::configure(interp, path, {"-wraplength", std::max(100, tk::integer(interp, {"winfo", "width", path}) - 10)});
+        return std::string(tk::kContinue);
+    });
     return path;
 }
 

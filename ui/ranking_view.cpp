@@ -236,7 +236,12 @@ bool rankingCheck(Tcl_Interp* interp, const std::string& folderId) {
         auto dot = folderId.find('.');
         callIfExists(interp, {"skating::ten:rounds:check", folderId, folderId.substr(dot + 1)});
     }
-    adjustTreeColor(interp, folderId.substr(0, folderId.find('.')));
+    // The tree's colours follow the final's completeness; recoloured only when it changed.
+    const std::string stateKey = "t:available:" + folderId + ":finale";
+    if (gui.get(stateKey) != (complete ? "1" : "0")) {
+        gui.set(stateKey, complete ? 1 : 0);
+        adjustTreeColor(interp, folderId.substr(0, folderId.find('.')));
+    }
     return complete;
 }
 

@@ -389,7 +389,9 @@ void bindGrid(Tcl_Interp* interp, const std::string& canvas) {
     tk::bind(interp, canvas, "<Double-Button-1>", [=](const tk::Event& e) {
         auto [g, hit] = at(e);
         if (!g || !g->drawn) return std::string(tk::kBreak);
-        if (hit.kind == PrelimLayout::Hit::Judge) toggleMultiJudge(*g, hit.judge);
+        // Two quick clicks on two crosses are two crosses, not an inversion.
+        if (hit.kind == PrelimLayout::Hit::Mark) toggle(*g, hit.couple, hit.judge);
+        else if (hit.kind == PrelimLayout::Hit::Judge) toggleMultiJudge(*g, hit.judge);
         else if (hit.kind == PrelimLayout::Hit::Couple && !g->prequalified[hit.couple]) toggleMultiCouple(*g, hit.couple);
         return std::string(tk::kBreak);
     });

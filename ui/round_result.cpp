@@ -311,7 +311,13 @@ bool roundResultChanged(Tcl_Interp* interp, const std::string& folderId, const s
     }
     redrawResult(interp, folderId, round, "full");
     refreshControls(interp, folderId, round, available);
-    adjustTreeColor(interp, folderId);
+    // The tree's colours change only with the round's availability (or the later rounds,
+    // which the reset check recolours itself).
+    const std::string stateKey = "t:available:" + folderId + ":" + round;
+    if (gui.get(stateKey) != (available ? "1" : "0")) {
+        gui.set(stateKey, available ? 1 : 0);
+        adjustTreeColor(interp, folderId);
+    }
     return available;
 }
 

@@ -265,29 +265,129 @@ TEST_F(CompetitionEntryTest, aWholeCompetitionEnteredFromItsSheetsShowsWhatTheCo
     shot("results_simple");
 }
 
-TEST_F(EntryTest, showsTheGrid) {
+// A cross in a round whose next round is chosen asks first: Cancel changes nothing, Yes erases
+// the later rounds' couples and marks and sets the cross.
+TEST_F(EntryTest, aChangeOfAValidatedRoundAsksAndErasesTheLaterRoundsOnlyAfterYes) {
+    eval({"skating::gui:load", demo()});
+    Record folder = folderRecord(interp, "folder2");
+    eval({"skating::gui:select", 1, "folder2.quarter"});
+    script("update");
+    const std::string canvas = guiRecord(interp).get("w:canvas:folder2:quarter:Samba");
+    const std::string before = folder.get("notes:quarter:16:Samba");
+    // Couple 16 is the sixth couple, adjudicator A the first row.
+    questionAnswers = {false};
+    click(canvas, 10 + 30 + 5 * 30 + 15, 10 + 20 + 10);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(folder.get("notes:quarter:16:Samba"), before);
+    EXPECT_FALSE(folder.getList("couples:semi").empty());
+    EXPECT_FALSE(folder.getList("couples:finale").empty());
+    questionAnswers = {true};
+    click(canvas, 10 + 30 + 5 * 30 + 15, 10 + 20 + 10);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(folder.get("notes:quarter:16:Samba"), before);
+    EXPECT_FALSE(folder.has("couples:semi"));
+    EXPECT_FALSE(folder.has("couples:finale"));
+    EXPECT_TRUE(folder.keys("notes:semi:*").empty());
+    EXPECT_TRUE(folder.keys("notes:finale:*").empty());
+    // Adjudicator A now has 13 crosses for 12: salmon; the round's result is red again.
+    EXPECT_EQ(guiRecord(interp).get("color:choosenbad"), "salmon");
+    EXPECT_EQ(eval({notebook(), "itemcget", "result", "-background"}), "#f3b4ad");
+    shot("prelim_grid_wrong_count");
+}
+
+// A couple seeded into the semi-final has fixed crosses in the quarter-final: neither a click
+// nor fast entry changes them, and nothing is asked.
+TEST_F(EntryTest, aSeededCoupleKeepsItsFixedCrosses) {
+    eval({"skating::gui:load", demo()});
+    Record folder = folderRecord(interp, "folder8");
+    eval({"skating::gui:select", 1, "folder8.quarter"});
+    script("update");
+    const auto couples = folder.getList("couples:quarter");
+    auto at = std::find(couples.begin(), couples.end(), "222");
+    ASSERT_NE(at, couples.end());
+    const int c = static_cast<int>(at - couples.begin());
+    const std::string fixed = "1 1 1 1 1 1 1";
+    EXPECT_EQ(folder.get("notes:quarter:222:Samba"), fixed);
+    const std::string canvas = guiRecord(interp).get("w:canvas:folder8:quarter:Samba");
+    const int per = guiRecord(interp).getInt("v:nbPerRow");
+    click(canvas, 10 + 30 + (c % per) * 30 + 15, 10 + (c / per) * (8 * 20 + 15) + 20 + 10);
+    EXPECT_EQ(folder.get("notes:quarter:222:Samba"), fixed);
+    type("a222 ");
+    EXPECT_EQ(folder.get("notes:quarter:222:Samba"), fixed);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(folder.getList("couples:semi").empty());
+}
+
+// Couple 205 is excluded from the Tango of a final of six: places by couple skip it, place 6
+// is refused, and a click on its row changes nothing.
+TEST_F(EntryTest, anExcludedCoupleIsSkippedAndTheLastPlaceRefused) {
+    eval({"skating::gui:load", demo()});
+    Record folder = folderRecord(interp, "folder7");
+    eval({"skating::gui:select", 1, "folder7.finale"});
+    eval({notebook(), "raise", "Tango"});
+    script("update");
+    ASSERT_EQ(folder.getList("exclusion:finale:Tango"), std::vector<std::string>{"205"});
+    const auto couples = folder.getList("couples:finale");  // 203 204 205 212 214 217
+    const std::string before205 = folder.get("notes:finale:205:Tango");
+    Record gui = guiRecord(interp);
+    ASSERT_EQ(gui.getInt("v:judge"), 0);
+    type("6");  // refused: only places 1 to 5 are given
+    EXPECT_EQ(gui.getInt("v:ranking"), 1);
+    type("12");  // 203 gets 1, 204 gets 2; 205 is skipped
+    EXPECT_EQ(folder.getList("notes:finale:203:Tango").at(0), "1");
+    EXPECT_EQ(folder.getList("notes:finale:204:Tango").at(0), "2");
+    EXPECT_EQ(gui.getInt("v:ranking"), 4);
+    type("3");
+    EXPECT_EQ(folder.getList("notes:finale:212:Tango").at(0), "3");
+    EXPECT_EQ(folder.get("notes:finale:205:Tango"), before205);
+    // A click on place 1 of 205 in A's grid, and on place 6 of 203: refused.
+    const std::string canvas = gui.get("w:notes:folder7:Tango");
+    click(canvas, 10 + 30 + 10, 10 + 20 + 2 * 16 + 8);
+    click(canvas, 10 + 30 + 5 * 20 + 10, 10 + 20 + 8);
+    EXPECT_EQ(folder.get("notes:finale:205:Tango"), before205);
+    EXPECT_EQ(folder.getList("notes:finale:203:Tango").at(0), "1");
+}
+
+// Senior I Standard is decided by rules 10 and 11: its ranking page shows the remarks and the
+// tables, and the places the command line computes.
+TEST_F(EntryTest, aFinalDecidedByRule11ShowsItsRemarksAndTables) {
+    eval({"skating::gui:load", demo()});
+    eval({"skating::gui:select", 1, "folder5.finale"});
+    eval({notebook(), "raise", "result"});
+    script("update");
+    const std::string ranking = guiRecord(interp).get("w:ranking:folder5");
+    std::vector<std::string> shown;
+    for (const char* c : {"173", "175", "176", "177", "178"}) shown.push_back(eval({ranking, "itemcget", std::string("place:") + c, "-text"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "3", "4", "5", "1"}));
+    std::string texts;
+    for (const auto& id : tcl::splitList(eval({ranking, "find", "all"})))
+        if (eval({ranking, "type", id}) == "text") texts += eval({ranking, "itemcget", id, "-text"}) + "|";
+    EXPECT_NE(texts.find("|Rule 10 & 11|"), std::string::npos);
+    EXPECT_NE(texts.find("|Rule 10 & 11 & 10 & 11|"), std::string::npos);
+    EXPECT_NE(texts.find("Rule 11 (majority: 8)"), std::string::npos);
+    shot("final_ranking");
+}
+
+// The pictures of docs/screenshots: QZ_SCREENSHOTS=docs/screenshots build/tests/test_ui
+// --gtest_filter=EntryTest.screenshots (under Xvfb). Nothing to check otherwise.
+TEST_F(EntryTest, screenshots) {
+    if (!std::getenv("QZ_SCREENSHOTS")) GTEST_SKIP() << "QZ_SCREENSHOTS names no folder";
     eval({"skating::gui:load", demo()});
     eval({"skating::gui:select", 1, "folder2.quarter"});
-    shot("prelim_grid");
     eval({notebook(), "raise", "result"});
     shot("round_result");
     eval({"skating::gui:select", 1, "folder7.finale"});
     shot("final_dance");
-    eval({notebook(), "raise", "__A"});
-    shot("final_judge");
-    eval({"skating::gui:select", 1, "folder5.finale"});
-    eval({notebook(), "raise", "result"});
-    shot("final_ranking");
     eval({"skating::gui:select", 1, "folder2.__result__"});
     shot("results_simple");
     eval({"set", "skating::gui(v:result:)", "extended_place"});
     eval({"skating::results:draw", "folder2", frameOf("result") + ".sw.c"});
-    shot("results_place");
+    shot("results_by_place");
     eval({"set", "skating::gui(v:result:)", "extended_couple"});
     eval({"skating::results:draw", "folder2", frameOf("result") + ".sw.c"});
-    shot("results_couple");
+    shot("results_by_couple");
     eval({"skating::gui:select", 1, "folder9.__result__"});
-    shot("ten_overall");
+    shot("ten_dance_result");
 }
 
 }  // namespace
