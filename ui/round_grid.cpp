@@ -533,6 +533,27 @@ void registerRoundGridCommands(Tcl_Interp* interp) {
         }
         return Obj();
     });
+    // The "Take or skip" box of a dance: the engine leaves the dance out of the round (or takes
+    // it back after the reset check); the grid is cleared or drawn again and the dance's tab
+    // is coloured while the dance is left out.
+    def("round:skip", [interp](const std::vector<std::string>& a) {
+        if (a.size() != 3) throw tcl::Error("wrong # args: should be \"round:skip folder round dance\"");
+        Obj used = tcl::eval(interp, {"skating::selection:skip", a[0], a[1], a[2]});
+        if (RoundGrid* g = gridFor(interp, a[0], a[1], a[2])) draw(*g);
+        std::string tab = a[2];
+        std::replace(tab.begin(), tab.end(), ' ', '_');
+        if (mainWindowExists(interp)) {
+            const std::string nb = notebookPath(interp);
+            auto pages = tcl::splitList(tk::str(interp, {nb, "pages"}));
+            if (std::find(pages.begin(), pages.end(), tab) != pages.end()) {
+                const bool counted = used.str() == "1";
+                std::string normal = tk::str(interp, {nb, "cget", "-background"});
+                tk::call(interp, {nb, "itemconfigure", tab, "-background", counted ? normal : "#ffc37b"});
+            }
+        }
+        roundResultChanged(interp, a[0], a[1]);
+        return used;
+    });
     def("round:deselectAll", [interp](const std::vector<std::string>&) {
         Record gui = guiRecord(interp);
         for (auto& [key, g] : grids()) {

@@ -156,7 +156,7 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         tk::call(interp, {"checkbutton", keepIn + ".use", "-text", msg(interp, "useInResult"), "-variable",
                           tk::recordVar("gui", "t:useInResult:" + folder + ":" + round + ":" + dance),
                           "-command",
-                          tcl::list({"skating::gui:select:callIfExists", "skating::selection:skip", folder, round, dance}).str()});
+                          tcl::list({"skating::gui:select:callIfExists", "skating::round:skip", folder, round, dance}).str()});
         tk::call(interp, {"pack", keepIn + ".use", "-side", "left"});
         std::string hint = tk::str(interp, {"TitleFrame", bottom + ".hint", "-text", msg(interp, "hint")});
         std::string hintIn = tk::str(interp, {hint, "getframe"});

@@ -64,6 +64,13 @@ protected:
         std::string cmd = "import -window root -crop 800x600+0+0 " + std::string(dir) + "/" + name + ".png";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
+    void clickButton(const std::string& b) {
+        script("update");
+        eval({"event", "generate", b, "<Enter>"});
+        eval({"event", "generate", b, "<ButtonPress-1>", "-x", 3, "-y", 3});
+        eval({"event", "generate", b, "<ButtonRelease-1>", "-x", 3, "-y", 3});
+        script("update");
+    }
     std::string itemFill(const std::string& canvas, int id) { return eval({canvas, "itemcget", id, "-fill"}); }
 
     std::vector<std::string> questions;
@@ -100,13 +107,6 @@ protected:
         if (gui.getInt("v:byRank") != byRank) type(lower(letter));
         ASSERT_EQ(gui.getInt("v:judge", -1), position);
         ASSERT_EQ(gui.getInt("v:byRank"), byRank);
-    }
-    void clickButton(const std::string& b) {
-        script("update");
-        eval({"event", "generate", b, "<Enter>"});
-        eval({"event", "generate", b, "<ButtonPress-1>", "-x", 3, "-y", 3});
-        eval({"event", "generate", b, "<ButtonRelease-1>", "-x", 3, "-y", 3});
-        script("update");
     }
     std::string validationButton(const std::string& folder, const std::string& round) {
         return guiRecord(interp).get("w:resultPanel:" + folder + ":" + round) + ".validation";
@@ -293,6 +293,26 @@ TEST_F(EntryTest, aChangeOfAValidatedRoundAsksAndErasesTheLaterRoundsOnlyAfterYe
     EXPECT_EQ(guiRecord(interp).get("color:choosenbad"), "salmon");
     EXPECT_EQ(eval({notebook(), "itemcget", "result", "-background"}), "#f3b4ad");
     shot("prelim_grid_wrong_count");
+}
+
+// "Take or skip": a dance left out of a round shows an empty grid and an orange tab; taken
+// back (after the reset question) it is drawn again.
+TEST_F(EntryTest, aDanceLeftOutOfARoundShowsAnEmptyGridAndItsTabColoured) {
+    eval({"skating::gui:load", demo()});
+    Record folder = folderRecord(interp, "folder8");
+    eval({"skating::gui:select", 1, "folder8.semi"});
+    script("update");
+    const std::string canvas = guiRecord(interp).get("w:canvas:folder8:semi:Samba");
+    ASSERT_NE(eval({canvas, "find", "all"}), "");
+    const std::string box = eval({frameOf("Samba") + ".bottom.keep", "getframe"}) + ".use";
+    clickButton(box);
+    EXPECT_EQ(eval({canvas, "find", "all"}), "");
+    EXPECT_EQ(eval({notebook(), "itemcget", "Samba", "-background"}), "#ffc37b");
+    auto dances = folder.getList("dances:semi");
+    EXPECT_EQ(std::find(dances.begin(), dances.end(), "Samba"), dances.end());
+    clickButton(box);
+    EXPECT_NE(eval({canvas, "find", "all"}), "");
+    EXPECT_NE(eval({notebook(), "itemcget", "Samba", "-background"}), "#ffc37b");
 }
 
 // A couple seeded into the semi-final has fixed crosses in the quarter-final: neither a click
