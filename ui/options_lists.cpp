@@ -7,6 +7,8 @@
 #include "ui/kit/dialog.hpp"
 #include "ui/window.hpp"
 
+#include <algorithm>
+
 namespace qz::ui::options {
 
 using tcl::Obj;
@@ -133,7 +135,11 @@ void attributesRebuild(Tcl_Interp* interp) {
     gui.set("t:options:attributes", 0);
     // The drop-down lists of an open competition are built from the lists again.
     std::string selection = gui.get("v:folder");
-    if (!selection.empty()) callIfExists(interp, {"skating::manage:general:init", selection});
+    std::string nb = notebookPath(interp);
+    if (selection.empty() || nb.empty() || !tk::exists(interp, nb)) return;
+    std::vector<std::string> pages = tcl::splitList(tk::str(interp, {nb, "pages"}));
+    if (std::find(pages.begin(), pages.end(), "general") != pages.end())
+        callIfExists(interp, {"skating::manage:general:init", selection});
 }
 
 void buildDancesPage(Tcl_Interp* interp, const std::string& frame) {
