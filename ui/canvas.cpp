@@ -68,6 +68,22 @@ void Canvas::tooltip(int item, const std::string& text) {
     tk::call(interp_, {"DynamicHelp::add", path_, "-item", item, "-text", text});
 }
 
+void bindScrollKeys(Tcl_Interp* interp, const std::string& canvas) {
+    const std::vector<std::pair<std::string, std::vector<Obj>>> keys = {
+        {"<Up>", {"yview", "scroll", "-1", "units"}}, {"<Down>", {"yview", "scroll", "1", "units"}},
+        {"<Prior>", {"yview", "scroll", "-1", "pages"}}, {"<Next>", {"yview", "scroll", "1", "pages"}},
+        {"<Left>", {"xview", "scroll", "-1", "units"}}, {"<Right>", {"xview", "scroll", "1", "units"}},
+        {"<Home>", {"yview", "moveto", "0"}}, {"<End>", {"yview", "moveto", "1"}}};
+    for (const auto& [seq, words] : keys) {
+        std::vector<Obj> command = {canvas};
+        command.insert(command.end(), words.begin(), words.end());
+        tk::bind(interp, canvas, seq, [interp, command](const tk::Event&) {
+            tk::call(interp, command);
+            return std::string(tk::kBreak);
+        });
+    }
+}
+
 std::string shownNumber(double value) {
     if (std::fabs(value - std::round(value)) < 1e-9) return std::to_string(static_cast<long long>(std::llround(value)));
     char buf[32];

@@ -43,6 +43,9 @@ private:
     std::string path_;
 };
 
+// The result canvases' keys: arrows, Page Up/Down and Home/End scroll the view.
+void bindScrollKeys(Tcl_Interp* interp, const std::string& canvas);
+
 // A real number as the grids show it: 2 for 2.0, 2.5 for 2.5.
 std::string shownNumber(double value);
 

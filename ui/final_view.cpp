@@ -313,17 +313,7 @@ void bindView(Tcl_Interp* interp, const std::string& canvas) {
         });
         return std::string(tk::kContinue);
     });
-    for (const auto& [seq, words] : std::vector<std::pair<std::string, std::vector<Obj>>>{
-             {"<Up>", {"yview", "-1", "units"}}, {"<Down>", {"yview", "1", "units"}},
-             {"<Prior>", {"yview", "-1", "pages"}}, {"<Next>", {"yview", "1", "pages"}},
-             {"<Left>", {"xview", "-1", "units"}}, {"<Right>", {"xview", "1", "units"}},
-             {"<Home>", {"yview", "moveto", "0"}}, {"<End>", {"yview", "moveto", "1"}}}) {
-        auto w = words;
-        tk::bind(interp, canvas, seq, [interp, canvas, w](const tk::Event&) {
-            tk::call(interp, {canvas, w[0], w[1], w[2]});
-            return std::string(tk::kBreak);
-        });
-    }
+    bindScrollKeys(interp, canvas);
     tk::bind(interp, canvas, "<Destroy>", [interp, canvas](const tk::Event& e) {
         if (e.W == canvas) {
             if (FinalView* v = viewAt(interp, canvas); v && !v->pendingRedraw.empty()) tk::afterCancel(interp, v->pendingRedraw);

@@ -259,17 +259,7 @@ void registerRankingCommands(Tcl_Interp* interp) {
             tk::call(interp, {"canvas", sw + ".c", "-background", "gray95", "-highlightthickness", 0});
             tk::call(interp, {sw, "setwidget", sw + ".c"});
             const std::string canvas = sw + ".c";
-            for (const auto& [seq, words] : std::vector<std::pair<std::string, std::vector<Obj>>>{
-                     {"<Up>", {"yview", "-1", "units"}}, {"<Down>", {"yview", "1", "units"}},
-                     {"<Prior>", {"yview", "-1", "pages"}}, {"<Next>", {"yview", "1", "pages"}},
-                     {"<Left>", {"xview", "-1", "units"}}, {"<Right>", {"xview", "1", "units"}},
-                     {"<Home>", {"yview", "moveto", "0"}}, {"<End>", {"yview", "moveto", "1"}}}) {
-                auto w = words;
-                tk::bind(interp, canvas, seq, [interp, canvas, w](const tk::Event&) {
-                    tk::call(interp, {canvas, w[0], w[1], w[2]});
-                    return std::string(tk::kBreak);
-                });
-            }
+            bindScrollKeys(interp, canvas);
         }
         guiRecord(interp).set(rankingCanvasKey(folder), sw + ".c");
         return Obj(sw + ".c");

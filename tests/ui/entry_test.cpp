@@ -386,6 +386,10 @@ TEST_F(EntryTest, aFinalDecidedByRule11ShowsItsRemarksAndTables) {
     EXPECT_NE(texts.find("|Rule 10 & 11 & 10 & 11|"), std::string::npos);
     EXPECT_NE(texts.find("Rule 11 (majority: 8)"), std::string::npos);
     shot("final_ranking");
+    // Page Down scrolls the page to its tables.
+    eval({"focus", ranking});
+    key("Next");
+    EXPECT_NE(tcl::splitList(eval({ranking, "yview"})).at(0), "0.0");
 }
 
 // The pictures of docs/screenshots: QZ_SCREENSHOTS=docs/screenshots build/tests/test_ui
