@@ -25,7 +25,9 @@ std::string bugReportText(Tcl_Interp* interp) {
 
 namespace {
 
-bool writeReportFile(const std::string& path, const std::string& text) {
+bool writeReportFile(const std::string& file, const std::string& internalText) {
+    const std::string path = tcl::toUtf8(file);
+    const std::string text = tcl::toUtf8(internalText);
     std::string temporary = path + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) return false;

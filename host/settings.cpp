@@ -36,6 +36,7 @@ std::optional<std::string> readSettingsLines(Tcl_Interp* interp, const std::stri
     tcl::Obj line(Tcl_NewObj());
     std::string text;
     bool failed = false;
+    bool first = true;
     for (;;) {
         Tcl_SetObjLength(line.get(), 0);
         int n = Tcl_GetsObj(chan, line.get());
@@ -44,6 +45,10 @@ std::optional<std::string> readSettingsLines(Tcl_Interp* interp, const std::stri
             break;
         }
         std::string s = line.str();
+        // A byte-order mark some editors put at the start of a UTF-8 file is no part of the
+        // first key.
+        if (first && s.starts_with("\xEF\xBB\xBF")) s.erase(0, 3);
+        first = false;
         if (!s.empty() && s[0] == '#') continue;
         text += s;
         text += '\n';
@@ -52,21 +57,6 @@ std::optional<std::string> readSettingsLines(Tcl_Interp* interp, const std::stri
     Tcl_ResetResult(interp);
     if (failed) return std::nullopt;
     return text;
-}
-
-// A list element as the interpreter's list command writes it in a position after the first (a
-// leading '#' needs no quoting there). When a later line of the element would begin with '#'
-// (and so be dropped as a comment when the file is read again), the line breaks are written as
-// backslash sequences instead of keeping the element in braces.
-std::string quoteValue(const std::string& word) {
-    int flags = TCL_DONT_QUOTE_HASH;
-    int need = Tcl_ScanCountedElement(word.data(), static_cast<int>(word.size()), &flags);
-    if (word.find("\n#") != std::string::npos) flags |= TCL_DONT_USE_BRACES;
-    std::string out(static_cast<size_t>(need) + 1, '\0');
-    int len = Tcl_ConvertCountedElement(word.data(), static_cast<int>(word.size()), out.data(),
-                                        flags | TCL_DONT_QUOTE_HASH);
-    out.resize(static_cast<size_t>(len));
-    return out;
 }
 
 mode_t newFileMode() {
@@ -148,17 +138,19 @@ std::string preferencesText(Tcl_Interp* interp) {
         std::vector<std::string> keys = gui.keys(group);
         std::sort(keys.begin(), keys.end());
         for (const std::string& key : keys) {
-            out += tcl::quoteElement(key);
+            // A line is the list {key value}; the reader takes lines one by one.
+            tcl::appendFileElement(out, key, tcl::ListPosition::First, true);
             out += ' ';
-            out += quoteValue(gui.get(key));
+            tcl::appendFileElement(out, gui.get(key), tcl::ListPosition::Later, true);
             out += '\n';
         }
     }
     return out;
 }
 
-void writePreferences(Tcl_Interp* interp, const std::string& path) {
-    std::string text = preferencesText(interp);
+void writePreferences(Tcl_Interp* interp, const std::string& file) {
+    std::string text = tcl::toUtf8(preferencesText(interp));
+    const std::string path = tcl::toUtf8(file);
     std::string temporary = path + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) throw CannotOpen(std::strerror(errno));

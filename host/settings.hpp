@@ -34,11 +34,13 @@ std::optional<std::vector<std::pair<std::string, std::string>>> parseSettingsTex
 bool parseFile(Tcl_Interp* interp, const std::string& path, const std::string& arrayVar,
                const std::string& messageKey, bool utf8 = true);
 
-// The text written for the preferences: every color: key, then every pref: key of `gui`, each
-// sorted in text order. Reads: color:*, pref:* of gui.
+// The text written for the preferences (in the interpreter's internal form): every color: key,
+// then every pref: key of `gui`, each sorted in text order, one line `key value` quoted as the
+// list {key value} (a carriage return, or a line break followed by '#', inside a word is
+// written as a backslash sequence). Reads: color:*, pref:* of gui.
 std::string preferencesText(Tcl_Interp* interp);
 
-// Writes preferencesText to `path` through a temporary file in the same folder renamed over the
+// Writes preferencesText as UTF-8 to `path` through a temporary file in the same folder renamed over the
 // target. Throws std::runtime_error with the system's reason on failure; the target is then
 // unchanged.
 void writePreferences(Tcl_Interp* interp, const std::string& path);

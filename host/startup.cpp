@@ -44,18 +44,19 @@ void tryEval(Tcl_Interp* interp, std::initializer_list<tcl::Obj> words) {
 
 void loadPlugins(Tcl_Interp* interp, const std::string& folder) {
     std::error_code ec;
-    std::filesystem::directory_iterator it(folder + "/data", ec);
-    if (ec) return;
-    for (const auto& entry : it) {
-        const std::filesystem::path& path = entry.path();
+    std::filesystem::directory_iterator it(tcl::toUtf8(folder) + "/data", ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& path = it->path();
         std::string name = path.filename().string();
         if (name.size() < 4 || name.compare(name.size() - 4, 4, ".qzp") != 0) continue;
         std::error_code typeError;
-        if (!entry.is_regular_file(typeError) && !entry.is_symlink(typeError)) continue;
+        if (!it->is_regular_file(typeError) && !it->is_symlink(typeError)) continue;
+        // Names on disk are UTF-8; the interpreter takes its own text.
         try {
-            tcl::eval(interp, {"::load_plugin", path.generic_string()});
-        } catch (const tcl::Error&) {
-            errorBox(interp, msg(interp, "dlg:error"), "ERROR while loading plugin '" + name + "'");
+            tcl::eval(interp, {"::load_plugin", tcl::fromUtf8(path.generic_string())});
+        } catch (const std::exception&) {
+            errorBox(interp, msg(interp, "dlg:error"),
+                     "ERROR while loading plugin '" + tcl::fromUtf8(name) + "'");
         }
     }
 }

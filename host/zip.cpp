@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -50,6 +51,42 @@ mode_t newFileMode() {
 
 constexpr std::size_t kChunk = 65536;
 constexpr int kLevel = 7;
+// "Version made by" of every entry: NTFS (host 11), specification 2.0. The attributes stay in
+// the MS-DOS form (0); readers such as unzip convert a name made on a FAT host (0) from the old
+// DOS code page even when its UTF-8 flag is set, but take the flag of an NTFS host as it is.
+constexpr uLong kVersionMadeBy = (11u << 8) | 20u;
+// General purpose flag bit 11: the entry's name is UTF-8.
+constexpr uLong kUtf8NameFlag = 1u << 11;
+
+// The entry's date: the local calendar time of the given instant. The DOS date of the format
+// counts years from 1980 in seven bits, so an earlier instant is stored as 1980-01-01 00:00:00
+// and a later one than the format holds as the last second it can hold.
+tm_zip dosDateOf(std::int64_t seconds) {
+    tm_zip date{};
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local) || local.tm_year + 1900 < 1980) {
+        date.tm_year = 1980;
+        date.tm_mday = 1;
+        return date;
+    }
+    if (local.tm_year + 1900 > 2107) {
+        date.tm_year = 2107;
+        date.tm_mon = 11;
+        date.tm_mday = 31;
+        date.tm_hour = 23;
+        date.tm_min = 59;
+        date.tm_sec = 58;
+        return date;
+    }
+    date.tm_sec = static_cast<uInt>(local.tm_sec);
+    date.tm_min = static_cast<uInt>(local.tm_min);
+    date.tm_hour = static_cast<uInt>(local.tm_hour);
+    date.tm_mday = static_cast<uInt>(local.tm_mday);
+    date.tm_mon = static_cast<uInt>(local.tm_mon);
+    date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    return date;
+}
 
 }  // namespace
 
@@ -60,7 +97,7 @@ void zipOpen(const std::string& path) {
     if (a.handle) throw tcl::Error("already an archive opened");
     // A hidden name beside the target, so that a listing of the folder being archived does not
     // pick up the archive under construction.
-    std::filesystem::path target(path);
+    std::filesystem::path target(tcl::toUtf8(path));
     std::string temporary =
         (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(temporary.begin(), temporary.end());
@@ -81,7 +118,7 @@ void zipOpen(const std::string& path) {
         cleanupRegistered = true;
     }
     a.handle = handle;
-    a.target = path;
+    a.target = target.string();
     a.temporary = temporary;
 }
 
@@ -89,29 +126,28 @@ void zipAdd(const std::string& name, std::int64_t seconds) {
     OpenArchive& a = archive();
     if (!a.handle) throw tcl::Error("no zip opened");
 
-    // The entry's date is the local calendar time of the given instant (DOS date and time).
     zip_fileinfo info{};
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    if (localtime_r(&t, &local)) {
-        info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
-        info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
-        info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
-        info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
-        info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
-        info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
-    }
+    info.tmz_date = dosDateOf(seconds);
     info.dosDate = 0;
     info.internal_fa = 0;
     info.external_fa = 0;
 
+    // The name is interpreter text: the file and the entry are named in UTF-8, and an entry
+    // name beyond ASCII carries the flag that says so (general purpose bit 11), without which
+    // readers take the name for the old DOS code page.
+    const std::string utf8Name = tcl::toUtf8(name);
+    const bool ascii = std::all_of(utf8Name.begin(), utf8Name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const uLong flags = ascii ? 0 : kUtf8NameFlag;
+
     // The file is opened before the entry is started, so a missing file leaves no empty entry
     // behind in the archive.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(name.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(utf8Name.c_str(), "rb"), std::fclose);
     if (!in) throw tcl::Error("cannot open file to add");
 
-    if (zipOpenNewFileInZip(a.handle, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                            Z_DEFLATED, kLevel) != ZIP_OK)
+    if (zipOpenNewFileInZip4(a.handle, utf8Name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                             Z_DEFLATED, kLevel, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                             nullptr, 0, kVersionMadeBy, flags) != ZIP_OK)
         throw tcl::Error("cannot open in zip");
 
     std::vector<char> buffer(kChunk);

@@ -33,34 +33,13 @@ void mergeIntoCatalogue(Tcl_Interp* interp, const Texts& texts) {
     for (const auto& [key, text] : texts) msg.set(key, text);
 }
 
-namespace {
-
-// Appends a word of a language file. The reader drops every line that begins with '#' and reads
-// lines with any line ending, so a text holding a line break followed by '#', or a carriage
-// return, is written on one line with backslash sequences instead of braces.
-void appendFileWord(std::string& out, std::string_view word) {
-    if (word.find("\n#") == std::string_view::npos && word.find('\r') == std::string_view::npos) {
-        tcl::appendQuoted(out, word);
-        return;
-    }
-    int flags = 0;
-    int need = Tcl_ScanCountedElement(word.data(), static_cast<int>(word.size()), &flags);
-    size_t at = out.size();
-    out.resize(at + static_cast<size_t>(need) + 1);
-    int len = Tcl_ConvertCountedElement(word.data(), static_cast<int>(word.size()), out.data() + at,
-                                        flags | TCL_DONT_USE_BRACES);
-    out.resize(at + static_cast<size_t>(len));
-}
-
-}  // namespace
-
 std::string languageFileText(const Texts& texts) {
     std::string out;
     for (const auto& [key, text] : texts) {
-        // The key is quoted too: a key is a list element of the file like its text.
-        appendFileWord(out, key);
+        // A line is the list {key text}, read back line by line like every settings file.
+        tcl::appendFileElement(out, key, tcl::ListPosition::First, true);
         out += ' ';
-        appendFileWord(out, text);
+        tcl::appendFileElement(out, text, tcl::ListPosition::Later, true);
         out += '\n';
     }
     return out;

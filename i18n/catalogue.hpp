@@ -49,8 +49,9 @@ Texts currentCatalogue(Tcl_Interp* interp);
 // Writes: msg(<every key of texts>)
 void mergeIntoCatalogue(Tcl_Interp* interp, const Texts& texts);
 
-// A language file as the program writes it: one line per key, the key, a blank and the text
-// quoted by the interpreter's list-element rule, in key order.
+// A language file as the program writes it (in the interpreter's internal form; the writer
+// converts it to UTF-8): one line per key, the key, a blank and the text, quoted as the list
+// {key text} in the settings-file manner of tcl::appendFileElement, in key order.
 std::string languageFileText(const Texts& texts);
 
 // Installs the built-in catalogue and the language operations' interpreter commands.

@@ -200,8 +200,8 @@ void languageApply(Tcl_Interp* interp) {
 }
 
 void writeLanguageFile(const Texts& texts, const std::string& path) {
-    std::string text = languageFileText(texts);
-    fs::path target(path);
+    std::string text = tcl::toUtf8(languageFileText(texts));
+    fs::path target(tcl::toUtf8(path));
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string tempName = ".";
     tempName += target.filename().string();
@@ -233,7 +233,7 @@ void writeLanguageFile(const Texts& texts, const std::string& path) {
         ::unlink(name.data());
         throw std::runtime_error(std::strerror(err));
     }
-    if (std::rename(name.data(), path.c_str()) != 0) {
+    if (std::rename(name.data(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(name.data());
         throw std::runtime_error(std::strerror(err));

@@ -5,11 +5,13 @@
 #include "model/record.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <set>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qz::file {
 
@@ -55,26 +57,43 @@ std::string_view secondLine(std::string_view bytes) {
     return bytes.substr(start, end - start);
 }
 
+// Files larger than this are not competition files (a large event is a few megabytes); the
+// bound also ends the reading of a pipe that never runs dry.
+constexpr size_t kMaxFileBytes = size_t{1} << 30;
+
 std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        int e = errno;
-        throw tcl::Error(Tcl_ErrnoMsg(e ? e : ENOENT));
+    auto systemError = [](int e) { return tcl::Error(Tcl_ErrnoMsg(e)); };
+    // Not blocking: a FIFO without a writer would otherwise hold the open forever.
+    int fd = ::open(tcl::toUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw systemError(errno);
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) throw systemError(errno);
+    if (S_ISDIR(st.st_mode)) throw systemError(EISDIR);
+    // A device (/dev/zero) would never run dry; a pipe is read to its end.
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) throw tcl::Error("not a regular file");
+    if (S_ISFIFO(st.st_mode)) {
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    std::streamoff size = in.tellg();
     std::string bytes;
-    if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        in.read(bytes.data(), size);
-        if (in.gcount() != size) throw tcl::Error(Tcl_ErrnoMsg(errno ? errno : EIO));
-    } else {
-        // Not a regular file (a pipe): read to its end.
-        in.clear();
-        in.seekg(0);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        bytes = std::move(buffer).str();
+    if (S_ISREG(st.st_mode)) {
+        if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) throw systemError(EFBIG);
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw systemError(errno);
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) throw systemError(EFBIG);
+        bytes.append(buffer, static_cast<size_t>(n));
     }
     return bytes;
 }
@@ -130,21 +149,21 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
 
     tcl::Obj whole{std::string_view(text)};
     if (std::string e = listError(interp, whole.get()); !e.empty())
-        throw ParseError("\"" + path + "\" is not a competition file: " + e);
+        throw ParseError("not a competition file: " + e);
     std::vector<tcl::Obj> words = tcl::elements(whole);
     if (words.size() % 2 != 0)
-        throw ParseError("\"" + path + "\" is not a competition file: the record \"" +
+        throw ParseError("not a competition file: the record \"" +
                          words.back().str() + "\" has no body");
     for (size_t i = 0; i < words.size(); i += 2) {
         std::string name = words[i].str();
         tcl::Obj body = words[i + 1];
         if (std::string e = listError(interp, body.get()); !e.empty())
-            throw ParseError("\"" + path + "\" is not a competition file: record \"" + name +
+            throw ParseError("not a competition file: record \"" + name +
                              "\": " + e);
         int n = 0;
         Tcl_ListObjLength(nullptr, body.get(), &n);
         if (n % 2 != 0)
-            throw ParseError("\"" + path + "\" is not a competition file: record \"" + name +
+            throw ParseError("not a competition file: record \"" + name +
                              "\" has a key without a value");
         parsed.records.emplace_back(std::move(name), body);
     }
@@ -191,29 +210,41 @@ std::vector<std::string> listOrThrow(const tcl::Obj& value, const std::string& w
     try {
         return tcl::splitList(value.str());
     } catch (const tcl::Error&) {
-        throw ParseError(what + " is not a valid list");
+        throw ParseError("not a competition file: " + what + " is not a valid list");
     }
 }
 
 }  // namespace
 
-LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
+namespace {
+
+// The records of the current event, kept aside while a file replaces them, so that a file that
+// fails half-way can give the event back as it was.
+class EventSnapshot {
+public:
+    explicit EventSnapshot(Tcl_Interp* interp) {
+        std::vector<std::string> names = {"::skating::event"};
+        for (const auto& var : tcl::elements(tcl::eval(interp, {"info", "vars", "::skating::folder*"})))
+            names.push_back(var.str());
+        for (const auto& name : names)
+            if (tcl::eval(interp, {"array", "exists", name}).str() == "1")
+                records_.emplace_back(name, tcl::eval(interp, {"array", "get", name}));
+    }
+    void restore(Tcl_Interp* interp) const {
+        discardEvent(interp);
+        for (const auto& [name, body] : records_) tcl::eval(interp, {"array", "set", name, body});
+    }
+
+private:
+    std::vector<std::pair<std::string, tcl::Obj>> records_;
+};
+
+// Reads the file into the records; throws tcl::Error (the system's reason, or ParseError for a
+// text that is not a competition file). `before` receives the event just before it is replaced.
+LoadResult loadOrThrow(Tcl_Interp* interp, const std::string& path, std::optional<EventSnapshot>& before) {
     LoadResult result;
-    ParsedFile parsed;
-    try {
-        parsed = parseCompetitionFile(interp, path);
-    } catch (const ParseError&) {
-        throw;
-    } catch (const tcl::Error& e) {
-        ui.showError(msg(interp, "dlg:error"),
-                     msg(interp, "dlg:cantOpen") + " '" + path + "'.\n\n(" + e.what() + ")");
-        return result;
-    }
-    result.opened = true;
-    if (parsed.lineVersion > kFileFormatVersion) {
-        result.tooRecent = true;
-        ui.showInfo(msg(interp, "dlg:information"), msg(interp, "dlg:loadTooRecent"));
-    }
+    ParsedFile parsed = parseCompetitionFile(interp, path);
+    result.tooRecent = parsed.lineVersion > kFileFormatVersion;
 
     // Which records are kept is decided from the parsed text, before anything is discarded:
     // the event, the competitions of its `folders` and their sub-competitions.
@@ -223,7 +254,7 @@ LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     // A text without an event record (an empty file, some other list) is not a competition
     // file: replacing the event by nothing would only lose the current one.
     if (!eventBody)
-        throw ParseError("\"" + path + "\" is not a competition file: it has no event record");
+        throw ParseError("not a competition file: it has no event record");
     std::set<std::string> folders;
     int version = 1;
     {
@@ -233,7 +264,7 @@ LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
         if (auto v = bodyValue(eventBody, "version")) {
             double d = 0;
             if (Tcl_GetDoubleFromObj(nullptr, v->get(), &d) != TCL_OK)
-                throw ParseError("\"" + path + "\" is not a competition file: bad version \"" +
+                throw ParseError("not a competition file: bad version \"" +
                                  v->str() + "\"");
             version = static_cast<int>(d);
         }
@@ -249,6 +280,7 @@ LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     for (const auto& [name, body] : parsed.records)
         if (!kept.count(name)) result.ignoredRecords.push_back(name);
 
+    before.emplace(interp);
     discardEvent(interp);
     for (const auto& [name, body] : parsed.records) {
         if (!kept.count(name)) continue;
@@ -276,7 +308,30 @@ LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     if (hasCommand(interp, "::skating::event:judges:setMode"))
         tcl::eval(interp, {"skating::event:judges:setMode"});
     if (hasCommand(interp, "::skating::setAttributes")) tcl::eval(interp, {"skating::setAttributes"});
+    result.opened = true;
     return result;
+}
+
+}  // namespace
+
+LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
+    std::optional<EventSnapshot> before;
+    try {
+        LoadResult result = loadOrThrow(interp, path, before);
+        if (result.tooRecent) ui.showInfo(msg(interp, "dlg:information"), msg(interp, "dlg:loadTooRecent"));
+        return result;
+    } catch (const std::exception& e) {
+        // Whatever the file holds, the user learns why it cannot be opened and keeps the event.
+        LoadResult failed;
+        failed.failure = e.what();
+        try {
+            if (before) before->restore(interp);
+        } catch (const std::exception&) {
+        }
+        ui.showError(msg(interp, "dlg:error"),
+                     msg(interp, "dlg:cantOpen") + " '" + path + "'.\n\n(" + failed.failure + ")");
+        return failed;
+    }
 }
 
 }  // namespace qz::file

@@ -36,15 +36,18 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path);
 
 // What a load found, for the callers that report on it (qzcli check).
 struct LoadResult {
-    bool opened = false;         // false: the file could not be opened (the error box was shown)
+    bool opened = false;         // false: the file could not be opened or is not a competition
+                                 // file (the error box was shown, the event is unchanged)
+    std::string failure;         // why it was not opened
     int version = 1;             // event(version) as read (1 when the file has none)
     bool tooRecent = false;      // the second line names a version newer than this program's
     std::vector<std::string> ignoredRecords;  // records that are neither the event nor its competitions
 };
 
-// io:load: replaces the event by the file's. The whole file is parsed first: a file that cannot
-// be opened (error box msg(dlg:cantOpen)) or is not valid list notation (ParseError thrown)
-// leaves the current event untouched. A file newer than version 15 shows msg(dlg:loadTooRecent)
+// io:load: replaces the event by the file's. Raises nothing: a file that cannot be opened or
+// that is not a competition file (binary, truncated, not valid list notation, no event record,
+// or failing in a conversion) shows the error box msg(dlg:cantOpen) with the reason in
+// parentheses and leaves the current event as it was (opened false). A file newer than version 15 shows msg(dlg:loadTooRecent)
 // and is loaded. Then every conversion of an older version is applied, the round plans are
 // completed (`skating::manage:rounds:generate <id> io` when it exists, then any round key still
 // missing), and the event is handed to `skating::db:addEvent`, `skating::event:judges:setMode`

@@ -86,12 +86,14 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-// One body line: four blanks, the key and the value, both quoted.
+// One body line: four blanks, the key and the value, both quoted. A body's first word is always
+// `version` or `label`, so every key and value stands later in its list, where the list command
+// leaves a leading '#' unquoted (`name:3 #hash`).
 void line(std::string& out, std::string_view key, std::string_view value) {
     out += "    ";
-    tcl::appendQuoted(out, key);
+    tcl::appendFileElement(out, key, tcl::ListPosition::Later);
     out += ' ';
-    tcl::appendQuoted(out, value);
+    tcl::appendFileElement(out, value, tcl::ListPosition::Later);
     out += '\n';
 }
 
@@ -241,7 +243,7 @@ void writeAttributes(std::string& out, const Snapshot& rec) {
 // always written as a normal competition.
 void writeCompetitionBlock(Tcl_Interp* interp, std::string& out, const std::string& id, bool sub) {
     Snapshot rec(interp, id);
-    tcl::appendQuoted(out, id);
+    tcl::appendFileElement(out, id, tcl::ListPosition::Later);  // "event" comes first
     out += " {\n";
     line(out, "label", rec.at("label"));
     line(out, "mode", rec.at("mode"));
@@ -291,7 +293,7 @@ void writeCompetitionBlock(Tcl_Interp* interp, std::string& out, const std::stri
 
 void writeEmergencyRecord(Tcl_Interp* interp, std::string& out, const std::string& id) {
     Snapshot rec(interp, id);
-    tcl::appendQuoted(out, id);
+    tcl::appendFileElement(out, id, tcl::ListPosition::Later);  // "event" comes first
     out += " {\n";
     for (const auto& e : rec.entries()) {
         if (startsWith(e.key, "t:") || startsWith(e.key, "prt:")) continue;
@@ -322,7 +324,7 @@ std::string formatNormal(Tcl_Interp* interp) {
     writeEventBlock(interp, out);
     for (const auto& id : splitValue(eventRecord(interp).get("folders")))
         writeCompetitionBlock(interp, out, id, false);
-    return out;
+    return tcl::toUtf8(out);
 }
 
 std::string formatEmergency(Tcl_Interp* interp) {
@@ -339,7 +341,7 @@ std::string formatEmergency(Tcl_Interp* interp) {
             }
         }
     }
-    return out;
+    return tcl::toUtf8(out);
 }
 
 namespace {
@@ -353,14 +355,16 @@ void failWritesForTesting(int error, int count) {
 }
 
 void writeFileAtomically(const std::string& path, std::string_view content) {
-    std::string folder = folderOf(path);
+    // The name as the system knows it; messages keep the name as the program shows it.
+    const std::string target = tcl::toUtf8(path);
+    std::string folder = folderOf(target);
     mode_t mode = 0666;
     struct stat st{};
-    bool replacing = ::stat(path.c_str(), &st) == 0;
+    bool replacing = ::stat(target.c_str(), &st) == 0;
     if (replacing) mode = st.st_mode & 07777;
 
     // A hidden name in the same folder, so that the rename stays on one file system.
-    std::string tail = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::string tail = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -402,7 +406,7 @@ void writeFileAtomically(const std::string& path, std::string_view content) {
         ::unlink(temp.c_str());
         throw WriteError("error writing \"" + path + "\": " + systemReason(e), e, false);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         int e = errno;
         ::unlink(temp.c_str());
         throw WriteError("couldn't rename to \"" + path + "\": " + systemReason(e), e, false);
@@ -421,7 +425,7 @@ std::string emergencyFileName(const std::string& eventFile) {
     std::string base = fileBase(eventFile);
     for (int n = 1; n <= 99; ++n) {
         std::string name = base + ".save" + std::to_string(n) + ".ska";
-        if (::access(name.c_str(), F_OK) != 0) return name;
+        if (::access(tcl::toUtf8(name).c_str(), F_OK) != 0) return name;
     }
     return base + ".save99.ska";
 }
@@ -430,7 +434,7 @@ namespace {
 
 // The boxes for a file that cannot be created: the folder is not writable, or another reason.
 void reportCannotCreate(Tcl_Interp* interp, FileUi& ui, const std::string& path, int error) {
-    if (::access(folderOf(path).c_str(), W_OK) != 0) {
+    if (::access(tcl::toUtf8(folderOf(path)).c_str(), W_OK) != 0) {
         std::string text = msg(interp, "dlg:cannotWrite");
         auto pos = text.find("%s");
         if (pos != std::string::npos) text.replace(pos, 2, path);
@@ -446,7 +450,7 @@ void reportCannotCreate(Tcl_Interp* interp, FileUi& ui, const std::string& path,
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     // Check that the file can be created before composing the text, as opening comes first.
     std::string folder = folderOf(path);
-    if (::access(folder.c_str(), W_OK) != 0) {
+    if (::access(tcl::toUtf8(folder).c_str(), W_OK) != 0) {
         reportCannotCreate(interp, ui, path, errno);
         return false;
     }

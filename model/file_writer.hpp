@@ -36,7 +36,8 @@ void writeFileAtomically(const std::string& path, std::string_view content);
 // calls of writeFileAtomically fail while writing, with the system error `error`.
 void failWritesForTesting(int error, int count);
 
-// The normal layout of the whole event, byte for byte as saved (UTF-8 text, "\n" line ends).
+// The normal layout of the whole event, byte for byte as saved (real UTF-8, converted from the
+// interpreter's internal form by tcl::toUtf8; "\n" line ends).
 // Copies the event editor's attributes into the record first (`skating::syncAttributes`, when
 // that command exists) and deletes every `notes:` key that ends with a colon.
 // Reads:  event(version couples judges panels panel:name:<p> panel:judges:<p> useCountry
@@ -50,7 +51,7 @@ void failWritesForTesting(int error, int count);
 // round settings, round:<r>:use, :split, :name, panels).
 std::string formatNormal(Tcl_Interp* interp);
 
-// The emergency layout: the event block of the normal layout, then every key of every
+// The emergency layout (UTF-8 like the normal one): the event block of the normal layout, then every key of every
 // competition except t:* and prt:* (a ten-dance competition followed by its sub-competitions
 // in the order of its dances). Never fails on missing keys: it is the last copy of the data.
 std::string formatEmergency(Tcl_Interp* interp);

@@ -200,6 +200,7 @@ std::vector<std::string> checkCompetitionFile(Tcl_Interp* interp, const std::str
         checker.rawCompetitions(parsed);
         file::HeadlessFileUi ui;
         file::LoadResult loaded = file::ioLoad(interp, path, ui);
+        if (!loaded.opened) throw file::ParseError(loaded.failure);
         if (loaded.tooRecent)
             checker.problem("file", "written by a newer version; keys this version does not know are lost on saving");
         for (const auto& name : loaded.ignoredRecords)

@@ -78,10 +78,70 @@ void appendQuoted(std::string& out, std::string_view word) {
     out.resize(at + static_cast<size_t>(len));
 }
 
+void appendFileElement(std::string& out, std::string_view word, ListPosition position,
+                       bool lineComments) {
+    int flags = position == ListPosition::Later ? TCL_DONT_QUOTE_HASH : 0;
+    int need = Tcl_ScanCountedElement(word.data(), static_cast<int>(word.size()), &flags);
+    if (position == ListPosition::Later) flags |= TCL_DONT_QUOTE_HASH;
+    if (word.find('\r') != std::string_view::npos ||
+        (lineComments && word.find("\n#") != std::string_view::npos))
+        flags |= TCL_DONT_USE_BRACES;
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(need) + 1);
+    int len = Tcl_ConvertCountedElement(word.data(), static_cast<int>(word.size()), out.data() + at,
+                                        flags);
+    out.resize(at + static_cast<size_t>(len));
+}
+
 std::string quoteElement(std::string_view word) {
     std::string out;
     appendQuoted(out, word);
     return out;
+}
+
+namespace {
+
+Tcl_Encoding utf8Encoding() {
+    // Looked up once; the encoding stays loaded for the life of the process.
+    static Tcl_Encoding encoding = Tcl_GetEncoding(nullptr, "utf-8");
+    return encoding;
+}
+
+std::string fromDString(Tcl_DString& ds) {
+    std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
+    Tcl_DStringFree(&ds);
+    return out;
+}
+
+// A three-byte sequence of a UTF-16 surrogate (U+D800 to U+DFFF).
+bool isSurrogateAt(std::string_view s, size_t i) {
+    return i + 2 < s.size() && static_cast<unsigned char>(s[i]) == 0xED &&
+           (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0xA0;
+}
+
+}  // namespace
+
+std::string toUtf8(std::string_view text) {
+    // Only NUL (c0 80) and surrogates (ed a0..bf ..) differ from UTF-8: text without the bytes
+    // c0 and ed is already UTF-8.
+    if (text.find('\xC0') == std::string_view::npos && text.find('\xED') == std::string_view::npos)
+        return std::string(text);
+    Tcl_DString ds;
+    Tcl_UtfToExternalDString(utf8Encoding(), text.data(), static_cast<int>(text.size()), &ds);
+    std::string out = fromDString(ds);
+    // Pairs have become four-byte sequences; what is left of a surrogate stood alone.
+    size_t at = 0;
+    while ((at = out.find('\xED', at)) != std::string::npos) {
+        if (isSurrogateAt(out, at)) out.replace(at, 3, "\xEF\xBF\xBD");
+        at += 3;
+    }
+    return out;
+}
+
+std::string fromUtf8(std::string_view bytes) {
+    Tcl_DString ds;
+    Tcl_ExternalToUtfDString(utf8Encoding(), bytes.data(), static_cast<int>(bytes.size()), &ds);
+    return fromDString(ds);
 }
 
 static Obj resultOrThrow(Tcl_Interp* interp, int code) {

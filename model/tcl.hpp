@@ -64,6 +64,27 @@ std::string quoteElement(std::string_view word);
 // Appends quoteElement(word) to out; avoids a temporary in hot writers.
 void appendQuoted(std::string& out, std::string_view word);
 
+// Where a word stands in a list: only the first element of a list is braced for a leading '#'
+// (the list command's own rule; a '#' later in a list starts no comment).
+enum class ListPosition { First, Later };
+// Appends `word` to a file written line by line, quoted as the interpreter's list command quotes
+// the element at `position`. The program's files are read back with any line end (CR, LF or
+// CR LF), so a word holding a carriage return is written with backslash sequences rather than
+// in braces that would keep a bare carriage return. Settings and language files
+// (`lineComments`) also drop every line that begins with '#': a word holding a line break
+// followed by '#' is written with backslash sequences too.
+void appendFileElement(std::string& out, std::string_view word, ListPosition position,
+                       bool lineComments = false);
+
+// The interpreter keeps text in its own internal form, which differs from UTF-8 in two places:
+// NUL is the two bytes c0 80, and a character outside the Basic Multilingual Plane (an emoji)
+// is a surrogate pair of three-byte sequences. Every file the program writes is real UTF-8, so
+// every writer hands its text (and the file names it creates) through toUtf8, which converts
+// with the interpreter's own utf-8 encoding as its channels do; a lone surrogate, which has no
+// UTF-8 form, becomes U+FFFD. fromUtf8 is the way back for UTF-8 bytes read without a channel.
+std::string toUtf8(std::string_view text);
+std::string fromUtf8(std::string_view bytes);
+
 // Evaluates a command given as words at global level; returns the result. Throws Error.
 Obj eval(Tcl_Interp* interp, const std::vector<Obj>& words);
 Obj eval(Tcl_Interp* interp, std::initializer_list<Obj> words);

@@ -37,27 +37,6 @@ std::vector<std::string> currentTemplates(Tcl_Interp* interp) {
     return out;
 }
 
-// The bytes of a UTF-8 file as interpreter text.
-std::string fromUtf8(const std::string& bytes) {
-    Tcl_Encoding utf8 = Tcl_GetEncoding(nullptr, "utf-8");
-    Tcl_DString ds;
-    Tcl_ExternalToUtfDString(utf8, bytes.data(), static_cast<int>(bytes.size()), &ds);
-    std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
-    Tcl_DStringFree(&ds);
-    if (utf8) Tcl_FreeEncoding(utf8);
-    return out;
-}
-
-std::string toUtf8(const std::string& text) {
-    Tcl_Encoding utf8 = Tcl_GetEncoding(nullptr, "utf-8");
-    Tcl_DString ds;
-    Tcl_UtfToExternalDString(utf8, text.data(), static_cast<int>(text.size()), &ds);
-    std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
-    Tcl_DStringFree(&ds);
-    if (utf8) Tcl_FreeEncoding(utf8);
-    return out;
-}
-
 std::string folderOf(const std::string& file) {
     fs::path parent = fs::path(file).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
@@ -122,7 +101,7 @@ std::optional<std::string> readTemplatesText(const std::string& file) {
     if (in.bad()) return std::nullopt;
     std::string text = bytes.str();
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    return fromUtf8(text);
+    return tcl::fromUtf8(text);
 }
 
 Refusal loadTemplates(Tcl_Interp* interp, const std::string& file) {
@@ -174,7 +153,7 @@ Refusal saveTemplates(Tcl_Interp* interp, const std::string& file, const std::st
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return cantSave(errno);
-        std::string body = toUtf8(trim(text));
+        std::string body = tcl::toUtf8(trim(text));
         if (!body.empty()) body += '\n';
         out << body;
         out.close();

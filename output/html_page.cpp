@@ -107,8 +107,13 @@ std::string pageFile(const std::string& folder, const std::string& suffix) {
     return f + ".html";
 }
 
-void writeFileAtomic(const std::string& path, const std::string& content) {
-    fs::path target(path);
+void writeFileAtomic(const std::string& path, const std::string& text) {
+    // Pages are built from the interpreter's text: the file is real UTF-8.
+    writeBytesAtomic(path, tcl::toUtf8(text));
+}
+
+void writeBytesAtomic(const std::string& path, const std::string& content) {
+    fs::path target(tcl::toUtf8(path));
     fs::path dir = target.parent_path();
     static std::mt19937 rng{std::random_device{}()};
     fs::path tmp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(rng() % 1000000));

@@ -54,9 +54,12 @@ std::string fileStem(const std::string& part);
 // (empty: the competition page itself).
 std::string pageFile(const std::string& folder, const std::string& suffix = {});
 
-// Writes `content` to `path` through a temporary file in the same folder renamed over the
-// target once the write succeeded. Throws tcl::Error with the reason on failure.
-void writeFileAtomic(const std::string& path, const std::string& content);
+// Writes `content` (interpreter text, converted to UTF-8 by tcl::toUtf8 like the path) to `path`
+// through a temporary file in the same folder renamed over the target once the write
+// succeeded. Throws tcl::Error with the reason on failure.
+void writeFileAtomic(const std::string& path, const std::string& text);
+// The same for bytes written as they are (images); `path` is interpreter text all the same.
+void writeBytesAtomic(const std::string& path, const std::string& content);
 
 // print:html:generatepage: fills the template with the pairs plus "%LOGO%" and "%EMAIL%",
 // writes it with a line end as `file` in the output folder and counts the page.

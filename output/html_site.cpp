@@ -28,7 +28,7 @@ bool copyFile(const fs::path& from, const fs::path& to) {
     std::ostringstream data;
     data << in.rdbuf();
     try {
-        writeFileAtomic(to.string(), data.str());
+        writeBytesAtomic(to.string(), data.str());
     } catch (const std::exception&) {
         return false;
     }
@@ -73,7 +73,7 @@ Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progres
         }
     }
     std::string logo = htmlPref(interp, "logo");
-    if (!logo.empty()) copyFile(logo, fs::path(site.outDir) / fs::path(logo).filename());
+    if (!logo.empty()) copyFile(tcl::toUtf8(logo), fs::path(site.outDir) / fs::path(logo).filename());
 
     pageIndex(site);
     pageCouples(site);
@@ -109,8 +109,9 @@ Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progres
 
 // Reads:  gui(pref:print:html:archiveFilename)
 void writeArchive(Tcl_Interp* interp, const std::string& outDir) {
-    std::string archive = fileStem(htmlPref(interp, "archiveFilename"));
-    fs::path dir(outDir);
+    // Names on disk are UTF-8; the zip command takes interpreter text.
+    std::string archive = tcl::toUtf8(fileStem(htmlPref(interp, "archiveFilename")));
+    fs::path dir(tcl::toUtf8(outDir));
     std::error_code ec;
     fs::remove(dir / archive, ec);
     std::vector<std::string> files;
@@ -127,12 +128,12 @@ void writeArchive(Tcl_Interp* interp, const std::string& outDir) {
     fs::path previous = fs::current_path();
     fs::current_path(dir);
     try {
-        tcl::eval(interp, {"::zip", "open", tmp});
+        tcl::eval(interp, {"::zip", "open", tcl::fromUtf8(tmp)});
         try {
             for (const auto& name : files) {
                 struct stat st {};
                 long secs = ::stat(name.c_str(), &st) == 0 ? static_cast<long>(st.st_mtime) : 0;
-                tcl::eval(interp, {"::zip", "add", name, tcl::Obj(secs)});
+                tcl::eval(interp, {"::zip", "add", tcl::fromUtf8(name), tcl::Obj(secs)});
             }
         } catch (...) {
             try { tcl::eval(interp, {"::zip", "close"}); } catch (...) {}

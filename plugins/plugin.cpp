@@ -4,10 +4,13 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 namespace qz::plugins {
@@ -59,28 +62,58 @@ std::string inflatePlugin(std::string_view fileBytes) {
     return text;
 }
 
+namespace {
+
+// The plug-in's stream: the header's length C checked against the file's real size, then C
+// bytes. Only a regular file is read; a folder, a device (/dev/zero) or a FIFO is refused as a
+// file that cannot be opened, before anything is read from it.
+std::string readPluginFile(const std::string& path) {
+    // Not blocking, so that opening a FIFO without a writer returns at once.
+    int fd = ::open(tcl::toUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw tcl::Error("can not open plugin");
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw tcl::Error("can not open plugin");
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+
+    auto readExactly = [&](char* into, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            ssize_t n = ::read(fd, into + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) cannotLoad();  // a read error, or the file shrank under us
+            done += static_cast<std::size_t>(n);
+        }
+    };
+    constexpr std::size_t kHeader = 8;
+    if (size < kHeader) cannotLoad();
+    std::string bytes(kHeader, '\0');
+    readExactly(bytes.data(), kHeader);
+    const std::uint64_t compressed = littleEndian32(bytes, 0);
+    if (compressed > size - kHeader) cannotLoad();
+    bytes.resize(kHeader + static_cast<std::size_t>(compressed));
+    readExactly(bytes.data() + kHeader, static_cast<std::size_t>(compressed));
+    return bytes;
+}
+
+}  // namespace
+
 int loadPlugin(Tcl_Interp* interp, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Tcl_SetObjResult(interp, Tcl_NewStringObj("can not open plugin", -1));
-        return TCL_ERROR;
-    }
-    // The file's own size bounds what is read; the header is checked against it.
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Tcl_SetObjResult(interp, Tcl_NewStringObj("can not load plugin", -1));
-        return TCL_ERROR;
-    }
-    in.close();
+    // Every failure before the evaluation is one of the two messages; nothing thrown here may
+    // cross the interpreter's C frames.
     std::string text;
     try {
-        text = inflatePlugin(bytes);
+        text = inflatePlugin(readPluginFile(path));
     } catch (const tcl::Error& e) {
         Tcl_SetObjResult(interp, Tcl_NewStringObj(e.what(), -1));
         return TCL_ERROR;
+    } catch (...) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("can not load plugin", -1));
+        return TCL_ERROR;
     }
-    bytes.clear();
-    bytes.shrink_to_fit();
     // A plug-in is a script by definition: it is evaluated as a whole at global level.
     int code = Tcl_EvalEx(interp, text.data(), static_cast<int>(text.size()), TCL_EVAL_GLOBAL);
     if (code == TCL_RETURN) code = TCL_OK;

@@ -27,7 +27,9 @@ std::string inflatePlugin(std::string_view fileBytes);
 
 // Reads, inflates and evaluates one plug-in file at global level (`load_plugin`). Returns the
 // interpreter's completion code; the result (or the plug-in's own error) is left in the
-// interpreter. Errors: "can not open plugin", "can not load plugin"; a failing script writes
+// interpreter. Only a regular file is read, and only the C bytes its header announces once C
+// is checked against the file's size. Errors: "can not open plugin" (missing, a folder, a
+// device, a FIFO), "can not load plugin" (every other fault of the file); a failing script writes
 // "can not run the plugin" to the standard error stream and keeps its own message and trace.
 int loadPlugin(Tcl_Interp* interp, const std::string& path);
 

@@ -29,10 +29,11 @@ int PublishCommand::run(const std::vector<std::string>& args, std::ostream& out,
     int status = 0;
     try {
         output::html::registerCommands(interp);
-        tcl::eval(interp, {"::skating::io:load", file});
-        if (eventRecord(interp).getList("folders").empty() && eventRecord(interp).getList("couples").empty() &&
-            !eventRecord(interp).has("version"))
-            throw tcl::Error("\"" + file + "\" is not a competition file");
+        // A file that is not a competition file has been reported by the load itself.
+        if (tcl::eval(interp, {"::skating::io:load", file}).str() != "1") {
+            Tcl_DeleteInterp(interp);
+            return 1;
+        }
         guiRecord(interp).set("pref:print:html:outputdir", outDir);
         output::html::Report report = output::html::publish(interp, outDir);
         for (const auto& [label, reason] : report.failed) {

@@ -70,7 +70,8 @@ CompetitionResult fromModel(const CompetitionResults& m) {
 
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
-    for (unsigned char ch : s) {
+    // Interpreter text becomes real UTF-8 first; NUL then is a control character like any other.
+    for (unsigned char ch : tcl::toUtf8(s)) {
         switch (ch) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

@@ -150,6 +150,36 @@ TEST_F(SettingsTest, SavedPreferencesReadBackIdenticallyWithUnknownKeysKept) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(SettingsTest, CarriageReturnsHashesEmojiAndNulSurviveTheSettingsFile) {
+    Record gui = guiRecord(interp);
+    gui.set("pref:crlf", "line one\r\nline two\rthree");
+    gui.set("pref:hash", "#not a comment");
+    gui.set("pref:emoji", "Cup " + kEmojiInternal + " " + kNulInternal);
+    const std::string path = dir / "qz.pref";
+    host::writePreferences(interp, path);
+    const std::string text = readFile(path);
+    // The list command's own quoting of the line {key value}.
+    EXPECT_NE(text.find("\npref:hash {#not a comment}\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\npref:crlf line\\ one\\r\\nline\\ two\\rthree\n"), std::string::npos);
+    EXPECT_EQ(pythonUtf8Census(path), "1 1");
+
+    Interp fresh;
+    ASSERT_TRUE(host::parseFile(fresh, path, "::t", "dlg:prefFailed"));
+    for (const char* key : {"pref:crlf", "pref:hash", "pref:emoji"})
+        EXPECT_EQ(tcl::getVar(fresh, std::string("::t(") + key + ")", "<absent>"), gui.get(key)) << key;
+}
+
+TEST_F(SettingsTest, AByteOrderMarkBeforeTheFirstKeyIsSkipped) {
+    ASSERT_TRUE(parse("\xEF\xBB\xBFpref:save:auto 0\npref:b 2\n"));
+    EXPECT_EQ(value("pref:save:auto"), "0");
+    EXPECT_EQ(value("\xEF\xBB\xBFpref:save:auto"), "<absent>");
+    // A first line that is a comment stays one.
+    interp.script("array unset ::t");
+    ASSERT_TRUE(parse("\xEF\xBB\xBF# comment\npref:b 2\n"));
+    EXPECT_EQ(value("pref:b"), "2");
+    EXPECT_EQ(value("\xEF\xBB\xBF#"), "<absent>");
+}
+
 TEST_F(SettingsTest, OptionsSaveWritesQzPrefBesideTheProgram) {
     tcl::setVar(interp, "pathExecutable", tcl::Obj(dir.str()));
     writeFile(dir / "qz.pref", "old contents");

@@ -97,6 +97,9 @@ TEST_F(StartupTest, AFailingPlugInIsReportedByNameAndTheOthersAreLoaded) {
     writeFile(dir / "data/failing.qzp", pluginFor("error {plug-in failed}"));
     writeFile(dir / "data/good.qzp", pluginFor("lappend ::order good"));
     writeFile(dir / "data/ignored.txt", pluginFor("lappend ::order ignored"));
+    // Links to a folder and to a device are files of the listing that cannot be opened.
+    std::filesystem::create_symlink(dir / "data", dir / "data/folder.qzp");
+    std::filesystem::create_symlink("/dev/zero", dir / "data/zero.qzp");
     ::testing::internal::CaptureStderr();
     host::runStartupSequence(interp);
     ::testing::internal::GetCapturedStderr();
@@ -109,7 +112,9 @@ TEST_F(StartupTest, AFailingPlugInIsReportedByNameAndTheOthersAreLoaded) {
     }
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"ERROR while loading plugin 'broken.qzp'",
-                                               "ERROR while loading plugin 'failing.qzp'"}));
+                                               "ERROR while loading plugin 'failing.qzp'",
+                                               "ERROR while loading plugin 'folder.qzp'",
+                                               "ERROR while loading plugin 'zero.qzp'"}));
 }
 
 TEST_F(StartupTest, TheCommandLineOpensOnlyTheFirstFileAndIgnoresItsErrors) {

@@ -127,4 +127,25 @@ inline std::string shellQuote(const std::string& word) {
     return out + "'";
 }
 
+// What an independent reader makes of a file: Python's strict UTF-8 decoder. "<emoji> <NUL>"
+// counts the characters U+1F600 and U+0000 in the decoded text; "invalid" when the bytes are
+// not UTF-8.
+inline std::string pythonUtf8Census(const std::string& path) {
+    auto [status, out] = run(
+        "python3 -c 'import codecs, sys\n"
+        "try:\n"
+        "    t = codecs.open(sys.argv[1], encoding=\"utf-8\", errors=\"strict\").read()\n"
+        "except UnicodeDecodeError:\n"
+        "    print(\"invalid\"); sys.exit(0)\n"
+        "print(t.count(\"\\U0001F600\"), t.count(\"\\0\"))' " +
+        shellQuote(path));
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return status == 0 ? out : "python failed: " + out;
+}
+
+// The interpreter's text of "a grinning face" and of NUL, as a value typed in the program holds
+// them (a surrogate pair, and c0 80).
+inline const std::string kEmojiInternal = "\xED\xA0\xBD\xED\xB8\x80";
+inline const std::string kNulInternal = "\xC0\x80";
+
 }  // namespace qz::test

@@ -85,6 +85,41 @@ TEST_F(ZipTest, WritesDeflatedEntriesNamedAsGivenAndDatedInLocalTime) {
     EXPECT_EQ(files, 3);  // index.html, chunk.bin, site.zip
 }
 
+TEST_F(ZipTest, EarlyDatesAndNamesBeyondAsciiReadRightInOtherReaders) {
+    // Names as the interpreter holds them: an accent, and an emoji (a surrogate pair inside).
+    const std::string accent = "caf\xC3\xA9.html";
+    const std::string emoji = "cup " + kEmojiInternal + ".html";
+    writeFile(accent, "a");
+    writeFile("cup \xF0\x9F\x98\x80.html", "b");  // the file on disk, named in UTF-8
+    writeFile("plain.html", "c");
+    interp.eval({"zip", "open", "site.zip"});
+    interp.eval({"zip", "add", accent, 0});
+    interp.eval({"zip", "add", emoji, -86400L * 365});
+    interp.eval({"zip", "add", "plain.html", 1700000000L});
+    interp.eval({"zip", "close"});
+
+    // A date before 1980 (the first the format holds) is stored as 1980-01-01 00:00:00; names
+    // beyond ASCII carry the UTF-8 flag, plain ones do not.
+    std::string script =
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "for i in z.infolist():\n"
+        "    print('%s|%s|%d' % (ascii(i.filename), '-'.join(str(x) for x in i.date_time), i.flag_bits >> 11 & 1))\n";
+    auto [status, out] = run("python3 -c " + shellQuote(script) + " site.zip");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "'caf\\xe9.html'|1980-1-1-0-0-0|1\n"
+                   "'cup \\U0001f600.html'|1980-1-1-0-0-0|1\n"
+                   "'plain.html'|" + localStamp(1700000000) + "|0\n");
+    auto [testStatus, testOut] = run("unzip -t site.zip");
+    EXPECT_EQ(testStatus, 0) << testOut;
+    // unzip lists the names as they were written, in UTF-8.
+    auto [listStatus, listing] = run("unzip -l site.zip");
+    EXPECT_EQ(listStatus, 0) << listing;
+    EXPECT_NE(listing.find(" caf\xC3\xA9.html\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" cup \xF0\x9F\x98\x80.html\n"), std::string::npos) << listing;
+}
+
 TEST_F(ZipTest, ANewArchiveReplacesAnExistingFile) {
     writeFile("site.zip", "not an archive at all, and longer than the new one will be ...........");
     writeFile("a.txt", "a");

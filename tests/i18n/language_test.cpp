@@ -81,6 +81,17 @@ TEST_F(LanguageTest, savedFileHoldsOneLinePerKeyInListNotation) {
     EXPECT_EQ(readBytes(target), "a x\nb {two words}\nc {line\nbreak}\nd {}\n");
 }
 
+TEST_F(LanguageTest, savedFileIsRealUtf8QuotedAsTheListCommandQuotesALine) {
+    // An emoji and NUL as the interpreter holds them; a leading '#' is braced only in the key.
+    Texts texts = {{"a", "Cup \xED\xA0\xBD\xED\xB8\x80 \xC0\x80"}, {"b", "#hash"}, {"#c", "x"}};
+    fs::path target = folder.data() / "small.lang";
+    writeLanguageFile(texts, target.string());
+    EXPECT_EQ(readBytes(target), std::string("{#c} x\na {Cup \xF0\x9F\x98\x80 \0}\nb #hash\n", 30));
+    std::optional<Texts> read = readLanguageFile(folder.interp, target.string(), true);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, texts);
+}
+
 TEST_F(LanguageTest, switchingLanguageReplacesOnlyTheKeysOfTheFile) {
     writeBytes(folder.data() / "mini.lang", "# only one text\ndlg:ok Bon\n");
     std::string cancel = msg().get("dlg:cancel");

@@ -12,6 +12,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace qz;
@@ -223,18 +226,67 @@ TEST_F(FileReaderTest, OnlyCompetitionIdsNameCompetitions) {
     EXPECT_EQ(r.ignoredRecords, (Strings{"gui"}));
 }
 
-TEST_F(FileReaderTest, TextThatIsNotACompetitionFileLeavesTheEventUntouched) {
+TEST_F(FileReaderTest, FileThatIsNotACompetitionFileShowsWhyAndLeavesTheEventAsItWas) {
     ASSERT_TRUE(load("normal_layout.ska").opened);
-    std::string before = file::formatEmergency(interp);
-    for (const char* bad : {"unbalanced.ska", "odd_body.ska", "empty.ska"}) {
-        EXPECT_THROW(load(bad), file::ParseError) << bad;
-        EXPECT_EQ(file::formatEmergency(interp), before) << bad;
-        EXPECT_TRUE(rec("folder2.Viennese Waltz").exists()) << bad;
+    const std::string before = file::formatEmergency(interp);
+    const fs::path dir = fs::temp_directory_path() / ("qz_reader_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string layout;
+    {
+        std::ifstream in(kFixtures / "normal_layout.ska", std::ios::binary);
+        layout.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // Through the interpreter command the error reaches the caller as an error.
-    EXPECT_THROW(tcl::eval(interp, {"skating::io:load", (kFixtures / "unbalanced.ska").string()}),
-                 tcl::Error);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;  // part of the text in parentheses
+    };
+    const Case cases[] = {
+        {"notes.txt", "Remember to bring the numbers.\nAnd the music.\n", "not a competition file"},
+        {"list.txt", "title {Spring cup} date {May 2026}\n", "no event record"},
+        {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01{\x02\0", 24),
+         "not a competition file"},
+        {"truncated.ska", layout.substr(0, layout.size() / 2), "not a competition file"},
+        {"odd.ska", "event {version 15 couples}", "key without a value"},
+        {"empty.ska", "", "no event record"},
+        {"bad_folders.ska", "event {version 15 folders {a {b}", "not a competition file"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.name).string();
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.bytes;
+        }
+        ui.log.clear();
+        file::LoadResult r = file::ioLoad(interp, path, ui);
+        EXPECT_FALSE(r.opened) << c.name;
+        ASSERT_EQ(ui.entries("error: ").size(), 1u) << c.name;
+        const std::string box = ui.entries("error: ")[0];
+        const std::string start = "error: " + msg(interp, "dlg:error") + ": " + msg(interp, "dlg:cantOpen") +
+                                  " '" + path + "'.\n\n(";
+        EXPECT_EQ(box.substr(0, start.size()), start) << box;
+        EXPECT_NE(box.find(c.reason), std::string::npos) << box;
+        EXPECT_EQ(box.back(), ')') << box;
+        EXPECT_TRUE(ui.entries("internal: ").empty()) << c.name;
+        EXPECT_EQ(file::formatEmergency(interp), before) << c.name;
+    }
+    // Through the interpreter command: no error is raised, the answer is 0.
+    EXPECT_EQ(tcl::eval(interp, {"skating::io:load", (kFixtures / "unbalanced.ska").string()}).str(), "0");
     EXPECT_EQ(file::formatEmergency(interp), before);
+    fs::remove_all(dir);
+}
+
+TEST_F(FileReaderTest, FolderDeviceAndFifoAreRefusedWithoutHanging) {
+    ASSERT_TRUE(load("normal_layout.ska").opened);
+    const fs::path fifo = fs::temp_directory_path() / ("qz_reader_fifo_" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string path : {kFixtures.string(), std::string("/dev/zero"), fifo.string()}) {
+        ui.log.clear();
+        EXPECT_FALSE(file::ioLoad(interp, path, ui).opened) << path;
+        EXPECT_EQ(ui.entries("error: ").size(), 1u) << path;
+        EXPECT_EQ(rec("event").get("general:title"), "Cup 2026") << path;
+    }
+    fs::remove(fifo);
 }
 
 TEST_F(FileReaderTest, FileThatCannotBeOpenedShowsTheReasonAndChangesNothing) {

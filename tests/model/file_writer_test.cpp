@@ -6,6 +6,8 @@
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 
+#include "../host/support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -261,6 +263,55 @@ TEST_F(FileWriterTest, SaveCommandReportsAFullDiskInErrorCode) {
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(tcl::eval(interp, {"skating::io:save", target}).str(), "1");
     EXPECT_EQ(readFile(target), readFile(kFixtures / "normal_layout.ska"));
+}
+
+TEST_F(FileWriterTest, CharactersBeyondTheBasicPlaneAndNulAreWrittenAsRealUtf8) {
+    // A title typed with an emoji and a name holding NUL, as the interpreter holds them.
+    loadRecords();
+    const std::string title = "Cup " + test::kEmojiInternal + " 2026";
+    const std::string name = "a" + test::kNulInternal + "b";
+    set("event", "general:title", title);
+    set("event", "name:9", name);
+    file::HeadlessFileUi ui;
+    std::string target = (dir / "cup.ska").string();
+    ASSERT_TRUE(file::ioSave(interp, target, ui));
+    std::string bytes = readFile(target);
+    EXPECT_NE(bytes.find("Cup \xF0\x9F\x98\x80 2026"), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("name:9 a\0b", 10)), std::string::npos);
+    EXPECT_EQ(test::pythonUtf8Census(target), "1 1");
+    std::string emergency = file::ioSaveDirty(interp, target, ui);
+    EXPECT_EQ(test::pythonUtf8Census(emergency), "1 1");
+
+    // Read back, the values are the ones typed.
+    ASSERT_TRUE(file::ioLoad(interp, target, ui).opened);
+    EXPECT_EQ(eventRecord(interp).get("general:title"), title);
+    EXPECT_EQ(eventRecord(interp).get("name:9"), name);
+}
+
+TEST_F(FileWriterTest, ValuesAreQuotedAsTheListCommandQuotesThem) {
+    // Keys and values stand after the first word of their record, where the list command leaves
+    // a leading '#' alone; a carriage return is written as a backslash sequence, since the
+    // reader takes CR, LF and CR LF alike for a line end.
+    loadRecords();
+    struct Case {
+        const char* value;
+        const char* written;
+    };
+    const Case cases[] = {{"#hash", "#hash"}, {"#two words", "{#two words}"}, {"a]b", "a\\]b"},
+                          {"a{b}c", "a{b}c"}, {"line\r\nend", "line\\r\\nend"}};
+    file::HeadlessFileUi ui;
+    std::string target = (dir / "cup.ska").string();
+    for (const Case& c : cases) {
+        set("event", "name:9", c.value);
+        std::string text = file::formatNormal(interp);
+        EXPECT_NE(text.find(std::string("\n    name:9 ") + c.written + "\n"), std::string::npos)
+            << c.value << "\n" << text.substr(0, 400);
+        ASSERT_TRUE(file::ioSave(interp, target, ui));
+        ASSERT_TRUE(file::ioLoad(interp, target, ui).opened);
+        EXPECT_EQ(eventRecord(interp).get("name:9"), c.value);
+    }
+    // The interpreter's list command agrees on the plain cases.
+    EXPECT_EQ(tcl::eval(interp, {"list", "name:9", "#hash"}).str(), "name:9 #hash");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace qz::test {
 namespace {
@@ -114,6 +116,28 @@ TEST_F(PluginTest, ATextBeyondTheBoundIsRefusedWhateverTheHeaderSays) {
 TEST_F(PluginTest, AMissingFileCannotBeOpened) {
     EXPECT_EQ(interp.error({"load_plugin", dir / "absent.qzp"}), "can not open plugin");
     EXPECT_EQ(interp.error({"load_plugin"}), "wrong # args: should be \"load_plugin filename\"");
+}
+
+TEST_F(PluginTest, OnlyRegularFilesAreReadAndNothingHangsOrThrows) {
+    // A folder, a device that never runs dry, a FIFO without a writer, and links to them.
+    std::filesystem::create_directory(dir / "folder.qzp");
+    ASSERT_EQ(::mkfifo((dir / "pipe.qzp").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "folder.qzp", dir / "to-folder.qzp");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.qzp");
+    for (const std::string path : {dir / "folder.qzp", std::string("/dev/zero"), dir / "pipe.qzp",
+                                   dir / "to-folder.qzp", dir / "zero.qzp"}) {
+        EXPECT_EQ(interp.error({"load_plugin", path}), "can not open plugin") << path;
+        // As a plug-in would call it: the failure is an ordinary interpreter error.
+        EXPECT_EQ(interp.script("catch {load_plugin " + path + "} m; set m"), "can not open plugin");
+    }
+}
+
+TEST_F(PluginTest, AHeaderAnnouncingMoreThanTheFileHoldsReadsNothingMore) {
+    // C is checked against the file's real size before any stream byte is read.
+    const std::string stream = compressText("set ::ran 1");
+    std::string path = write("long.qzp", pluginBytes(stream, 0xfffffff0u, 11));
+    EXPECT_EQ(interp.error({"load_plugin", path}), "can not load plugin");
+    EXPECT_FALSE(defined("::ran"));
 }
 
 TEST_F(PluginTest, AFailingScriptKeepsItsOwnMessageAndWhatItDefinedBefore) {
