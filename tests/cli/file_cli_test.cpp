@@ -156,4 +156,30 @@ TEST_F(FileCliTest, CheckReportsAParseError) {
     EXPECT_NE(r.out.find("parse error"), std::string::npos) << r.out;
 }
 
+TEST_F(FileCliTest, ResultsJsonIsRealUtf8ThatPythonReads) {
+    // A label with an emoji and a NUL, written in the file as real UTF-8.
+    std::string text = readFile(kModelFixtures / "normal_layout.ska");
+    const std::string label = "label {Latin {Open} \"A\" \\ $x [y]}";
+    ASSERT_NE(text.find(label), std::string::npos);
+    text.replace(text.find(label), label.size(), std::string("label {Cup \xF0\x9F\x98\x80 \0 end}", 22));
+    const fs::path in = dir / "emoji.ska";
+    std::ofstream(in, std::ios::binary) << text;
+    const std::string json = (dir / "out.json").string();
+    std::string cmd = shellQuote(kQzcli) + " results --json " + shellQuote(in.string()) + " > " + shellQuote(json) +
+                      " && python3 -c 'import json, sys; d = json.load(open(sys.argv[1], encoding=\"utf-8\")); "
+                      "print(ascii(d[\"competitions\"][0][\"label\"]))' " + shellQuote(json) + " > " +
+                      shellQuote((dir / "label").string());
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << readFile(json);
+    EXPECT_EQ(readFile(dir / "label"), "'Cup \\U0001f600 \\x00 end'\n");
+}
+
+TEST_F(FileCliTest, ScriptsCatchLoadPluginOfAFolder) {
+    // The failure is an interpreter error a script can catch, never an abort of the tool.
+    const fs::path script = dir / "plugin.tcl";
+    std::ofstream(script) << "catch {load_plugin [pwd]} m\nset m\n";
+    CliRun r = qzcli({"script", script.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "can not open plugin\n");
+}
+
 }  // namespace

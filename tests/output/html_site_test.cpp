@@ -8,6 +8,8 @@
 #include "model/tcl.hpp"
 #include "output/html_site.hpp"
 
+#include "../host/support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -415,4 +417,38 @@ TEST_F(Site, DoitChecksTheFolderAndReportsProgress) {
     EXPECT_NE(progress.find("{competitions 3 3}"), std::string::npos) << progress;
     EXPECT_NE(progress.find("{pages 1}"), std::string::npos) << progress;
     EXPECT_EQ(progress.find("{competitions 4"), std::string::npos) << progress;
+}
+
+TEST_F(Site, PagesDataFileAndArchiveNamesAreRealUtf8) {
+    // An emoji in the title and in the name of an additional page, as the interpreter holds it.
+    const std::string emoji = qz::test::kEmojiInternal;
+    qz::eventRecord(interp).set("general:title", "Cup " + emoji);
+    qz::Record gui = qz::guiRecord(interp);
+    gui.set("pref:print:html:user:title", "More");
+    gui.set("pref:print:html:user:links", qz::tcl::joinList({"Fun", "fun " + emoji}));
+    EXPECT_TRUE(generate().failed.empty());
+    h::writeArchive(interp, out.string());
+
+    const std::string utf8Page = "fun \xF0\x9F\x98\x80.html";
+    ASSERT_TRUE(fs::is_regular_file(out / utf8Page));
+    // Python's strict decoder reads every page and the data file, each naming the emoji at least
+    // in its navigation.
+    auto [checked, report] = qz::test::run(
+        "cd " + qz::test::shellQuote(out.string()) +
+        " && python3 -c 'import glob\n"
+        "for f in sorted(glob.glob(\"*.html\") + glob.glob(\"*.ska\")):\n"
+        "    t = open(f, encoding=\"utf-8\", errors=\"strict\").read()\n"
+        "    if \"\\U0001F600\" not in t: print(\"no emoji in\", ascii(f))\n"
+        "print(\"checked\")'");
+    EXPECT_EQ(checked, 0) << report;
+    EXPECT_EQ(report, "checked\n");
+    // The link to the page names the file as it is on disk.
+    EXPECT_NE(page("index.html").find("href=\"" + utf8Page + "\""), std::string::npos);
+
+    std::string zip = (out / "site.zip").string();
+    auto [status, names] = qz::test::run(
+        "python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+        "print(sorted(ascii(n) for n in z.namelist() if n.startswith(\"fun\")))' " + qz::test::shellQuote(zip));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(names, "[\"'fun \\\\U0001f600.html'\"]\n");
 }
