@@ -3,12 +3,18 @@
 #include "host/dialogs.hpp"
 #include "model/tcl.hpp"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+
+extern char** environ;
 
 namespace qz::host {
 
@@ -38,25 +44,70 @@ bool showBoxInFreshInterpreter(const char* title, const char* text, bool beep) {
     }
 }
 
+// The fatal path runs when the interpreter's memory is gone (its allocator panics when the
+// process runs out) or its state is broken, so it allocates nothing: the text goes into a
+// buffer reserved here, to the error stream with write(2), and the message box is shown by a
+// fresh copy of the program started with vfork and execve, whose own memory starts empty.
+char panicText[1025];
+constexpr const char* kSelf = "/proc/self/exe";
+bool panicWithBox = true;
+
+void writeAll(const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t n = ::write(STDERR_FILENO, text, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// Shows the box from a new process image of this program and waits until it is closed.
+void showBoxInNewProcess() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    char* const argv[] = {const_cast<char*>(kFatalBoxProgramName), panicText, nullptr};
+    pid_t child = vfork();
+    if (child == 0) {
+        execve(kSelf, argv, environ);
+        _exit(127);
+    }
+    if (child < 0) return;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 void panicHandler(const char* format, ...) {
-    static bool inPanic = false;
-    char text[1025];
+    // A failure while the first one is reported ends the process at once.
+    static volatile sig_atomic_t inPanic = 0;
+    if (inPanic) _exit(1);
+    inPanic = 1;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    std::vsnprintf(panicText, sizeof panicText, format, args);
     va_end(args);
-    if (!inPanic) {
-        inPanic = true;
-        std::fprintf(stderr, "%s\n%s\n", kFatalTitle, text);
-        std::fflush(stderr);
-        showBoxInFreshInterpreter(kFatalTitle, text, true);
-    }
+    writeAll(kFatalTitle);
+    writeAll("\n");
+    writeAll(panicText);
+    writeAll("\n");
+    if (panicWithBox) showBoxInNewProcess();
     _exit(1);
 }
 
 }  // namespace
 
-void installPanicHandler() { Tcl_SetPanicProc(panicHandler); }
+void installPanicHandler(bool withBox) {
+    panicWithBox = withBox;
+    Tcl_SetPanicProc(panicHandler);
+}
+
+int showFatalBox(const char* text) {
+    // A program of its own: the box is all it shows, then it ends.
+    Tcl_FindExecutable(kSelf);
+    return showBoxInFreshInterpreter(kFatalTitle, text, true) ? 0 : 1;
+}
 
 std::string errorTrace(Tcl_Interp* interp) {
     const char* info = Tcl_GetVar2(interp, "errorInfo", nullptr, TCL_GLOBAL_ONLY);

@@ -14,9 +14,18 @@ inline constexpr const char* kEvalErrorTitle = "Tcl Eval Error";
 inline constexpr const char* kDecompressionTitle = "Tcl Decompression";
 
 // Installs the panic handler of the interpreter library: the formatted text (at most 1,024
-// characters) goes to a message box titled kFatalTitle when a display can be reached, to the
-// standard error stream otherwise; then the process ends with status 1.
-void installPanicHandler();
+// characters) goes to the standard error stream and, with `withBox` and a display, to a message
+// box titled kFatalTitle after a beep; then the process ends with status 1. The handler
+// allocates nothing (the interpreter panics when memory runs out): the box is shown by a new
+// process image of the program (argv[0] kFatalBoxProgramName, argv[1] the text), which main
+// hands to showFatalBox.
+void installPanicHandler(bool withBox = true);
+
+// argv[0] of the process that shows the fatal box; never a name the program is started by.
+inline constexpr const char* kFatalBoxProgramName = "qz (fatal error box)";
+
+// The fatal box alone, in a process of its own: returns the exit status (0 when shown).
+int showFatalBox(const char* text);
 
 // The interpreter's error trace (`errorInfo`), or its result text when no trace exists.
 std::string errorTrace(Tcl_Interp* interp);

@@ -14,6 +14,9 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // The fatal path of another run of the program shows its box through this one.
+    if (argc == 2 && std::string(argv[0]) == qz::host::kFatalBoxProgramName)
+        return qz::host::showFatalBox(argv[1]);
     qz::host::installPanicHandler();
     std::setlocale(LC_ALL, "C");
     // On this platform the system hands over the arguments already split; a raw command line

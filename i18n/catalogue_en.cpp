@@ -694,6 +694,8 @@ const CatalogueText kTexts[] = {
     // Templates file and its editor
     {"dlg:templatesLine", "Line %d:"},
     {"dlg:badPattern", "The search text is not a valid regular expression:"},
+    // Published site on a phone: the label that unfolds the navigation
+    {"prt:menu", "Menu"},
 };
 
 // Help texts alternate a text piece and its style (`blue`, `red` or `normal`).

@@ -4,6 +4,7 @@
 #include "model/tcl.hpp"
 #include "output/html_data.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -169,6 +170,11 @@ void generatePage(Site& site, const std::string& file, const std::string& templa
                   const Pairs& pairs, bool compressed) {
     Tcl_Interp* interp = site.interp;
     Pairs all = pairs;
+    auto given = [&](const char* name) {
+        return std::any_of(all.begin(), all.end(), [&](const auto& p) { return p.first == name; });
+    };
+    if (!given("TITLE")) all.emplace_back("TITLE", escape(pageTitle(interp, file)));
+    if (!given("MENU")) all.emplace_back("MENU", escape(text(interp, "prt:menu")));
     std::string logo = htmlPref(interp, "logo");
     std::string logoHtml;
     if (!logo.empty()) logoHtml = "<img src=\"" + href(fs::path(logo).filename().string()) + "\" alt=\"\">";
@@ -290,6 +296,61 @@ std::string navigation(Tcl_Interp* interp, const std::string& file, const NavCac
         for (const auto& folder : eventRecord(interp).getList("folders")) out += competitionEntry(interp, folder, file);
     }
     return out;
+}
+
+namespace {
+
+// What a page of competition record `id` shows, after `name` (the competition, or the
+// competition and the dance): nothing for its overview, else the round or the result page.
+std::string competitionPageName(Tcl_Interp* interp, const std::string& id, const std::string& file,
+                                const std::string& name) {
+    if (file == pageFile(id)) return name;
+    Record f = folderRecord(interp, id);
+    for (const auto& r : f.getList("levels"))
+        if (file == pageFile(id, fileStem(r))) return name + " - " + f.get("round:" + r + ":name", r);
+    struct Suffix { const char* suffix; const char* key; };
+    const Suffix results[] = {{"res", "result:simple"},          {"psum", "result:extended:place"},
+                              {"csum", "result:extended:couple"}, {"ireport", "prt:idsf:report"},
+                              {"itable", "prt:idsf:table"}};
+    for (const auto& r : results)
+        if (file == pageFile(id, r.suffix)) return name + " - " + text(interp, r.key);
+    return name;
+}
+
+// The name of the page `file` as its navigation entry names it: "Couples", "Latin B - Finale",
+// "Ten Dance - Waltz - Global results"; empty for a file the site does not know.
+// Reads: event(folders), label, mode, dances, levels, round:<r>:name of the competitions,
+// gui(pref:print:html:user:links)
+std::string pageName(Tcl_Interp* interp, const std::string& file) {
+    struct EventPage { const char* file; const char* key; };
+    for (const EventPage& p : {EventPage{"index.html", "prt:index"}, EventPage{"couples.html", "prt:couples"},
+                               EventPage{"judges.html", "prt:judges"}, EventPage{"panels.html", "prt:panels"}})
+        if (file == p.file) return text(interp, p.key);
+    auto links = tcl::splitList(htmlPref(interp, "user:links"));
+    for (size_t i = 0; i + 1 < links.size(); i += 2)
+        if (file == fileStem(links[i + 1]) + ".html") return links[i];
+    for (const auto& folder : eventRecord(interp).getList("folders")) {
+        if (!belongsTo(file, folder)) continue;
+        Record f = folderRecord(interp, folder);
+        std::string label = f.get("label");
+        if (f.get("mode") == "ten") {
+            for (const auto& dance : f.getList("dances")) {
+                std::string id = subFolderId(folder, dance);
+                if (belongsTo(file, id)) return competitionPageName(interp, id, file, label + " - " + dance);
+            }
+        }
+        return competitionPageName(interp, folder, file, label);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string pageTitle(Tcl_Interp* interp, const std::string& file) {
+    std::string title = eventRecord(interp).get("general:title");
+    if (title.empty()) title = text(interp, "noName");
+    std::string name = pageName(interp, file);
+    return name.empty() ? title : title + " - " + name;
 }
 
 namespace {

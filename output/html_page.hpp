@@ -61,7 +61,9 @@ void writeFileAtomic(const std::string& path, const std::string& text);
 // The same for bytes written as they are (images); `path` is interpreter text all the same.
 void writeBytesAtomic(const std::string& path, const std::string& content);
 
-// print:html:generatepage: fills the template with the pairs plus "%LOGO%" and "%EMAIL%",
+// print:html:generatepage: fills the template with the pairs plus "%LOGO%", "%EMAIL%" and,
+// unless given, "%TITLE%" (pageTitle of the file) and "%MENU%" (msg(prt:menu), the label that
+// unfolds the navigation on a phone),
 // writes it with a line end as `file` in the output folder and counts the page.
 // print:html:generatepageCompressed (compressed true) squeezes white space first.
 void generatePage(Site& site, const std::string& file, const std::string& templateName,
@@ -75,6 +77,11 @@ void writePage(Site& site, const std::string& file, const std::string& body, boo
 
 // print:html:navigation: the rows of the navigation column for the page `file`.
 std::string navigation(Tcl_Interp* interp, const std::string& file, const NavCache* cache = nullptr);
+
+// The text of a page's <title>: the event title (or "unknown"), a dash and the page's name as
+// the navigation names it ("Spring Cup - Standard A - Finale"); the event title alone for a
+// file the site does not know. Not escaped.
+std::string pageTitle(Tcl_Interp* interp, const std::string& file);
 
 // print:html:main:title: event title (or "unknown") and date.
 std::string mainTitle(Tcl_Interp* interp);

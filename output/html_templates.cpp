@@ -56,19 +56,31 @@ span.summaryNav { font-weight: bold; }
 a.summaryNav { color: #0000FF; text-decoration: underline; }
 span.coupleName { }
 span.coupleSchool { font-size: 12px; }
+table { font-size: medium; font-weight: normal; font-style: normal; line-height: normal; white-space: normal; text-align: start; }
+td.border { font-size: 0px; line-height: 0px; }
+input.navToggle, label.navToggle { display: none; }
 @media screen and (max-width: 640px) {
-  td.nav, td.main { display: block; width: auto; }
+  table.frame, table.frame > tbody, table.frame > tbody > tr, table.frame > tbody > tr > td { display: block; width: auto; }
+  td.spacer { display: none; }
   td.main { overflow-x: auto; }
+  label.navToggle { display: block; padding: 6px 8px; background-color: #777777; color: #ffffff; font-size: 18px; cursor: pointer; }
+  label.navToggle:before { content: "\2630\00a0\00a0"; }
+  input.navToggle:not(:checked) ~ table.navItems { display: none; }
+  span.title { font-size: 20px; }
 }
-# On a narrow screen (a phone) the navigation column stands above the content, and a wide
-# table scrolls inside the content instead of widening the page.
+# The page is in standards mode; the first rules keep what the desktop view showed before:
+# tables keep the browser's medium text, and border rows stay one pixel.
+# On a narrow screen (a phone) the navigation stands above the content, folded behind its
+# title until tapped (a check box and its label, no script), and a wide table scrolls inside
+# the content instead of widening the page.
 # The page skeleton: navigation column, content, credits.
 == body
-<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">
+<!DOCTYPE html>
 <html>
 <head>
-<meta name="resource-type" content="document">
 <meta http-equiv="Content-Type" content="text/html; charset=UTF-8">
+<title>%TITLE%</title>
+<meta name="resource-type" content="document">
 <meta name="author" content="Qzware">
 <meta name="creator" content="QZ - Qzware">
 <meta name="keywords" content="dancesport, danse sportive, skating system, scrutineer, scrutineering, QZ">
@@ -76,19 +88,21 @@ span.coupleSchool { font-size: 12px; }
 <link rel="stylesheet" href="skating.css" type="text/css">
 </head>
 <body>
-<table border="0" cellpadding="4" cellspacing="0" width="100%">
+<table class="frame" border="0" cellpadding="4" cellspacing="0" width="100%">
 <tr valign="top">
 <td class="nav" width="160">
-<table border="0" cellpadding="2" cellspacing="0" width="100%">
+<input type="checkbox" id="navToggle" class="navToggle">
+<label for="navToggle" class="navToggle">%MENU%</label>
+<table class="navItems" border="0" cellpadding="2" cellspacing="0" width="100%">
 <tr><td colspan="3">%LOGO%</td></tr>
 %NAVIGATION%
 </table>
 </td>
-<td class="main" width="1"><img src="1x1.gif" width="1" height="1" alt=""></td>
+<td class="main spacer" width="1"><img src="1x1.gif" width="1" height="1" alt=""></td>
 <td class="main">
 %BODY%
 </td>
-<td class="main" width="1"><img src="1x1.gif" width="1" height="1" alt=""></td>
+<td class="main spacer" width="1"><img src="1x1.gif" width="1" height="1" alt=""></td>
 </tr>
 </table>
 <a href="https://qzware.example.org/"><span class="copy">Qzware</span></a>

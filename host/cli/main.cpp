@@ -1,5 +1,6 @@
 // qzcli: the headless tool (check, convert, results, scripts, publishing).
 #include "host/cli/command.hpp"
+#include "host/fatal.hpp"
 #include "host/interp.hpp"
 
 #include <clocale>
@@ -19,6 +20,8 @@ static void printHelp(std::ostream& out, const std::vector<std::unique_ptr<qz::c
 }
 
 int main(int argc, char** argv) {
+    // Out of memory or a broken interpreter: a message and status 1, no box from a headless tool.
+    qz::host::installPanicHandler(false);
     std::setlocale(LC_ALL, "C");
     auto cmds = qz::cli::allCommands();
     if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {

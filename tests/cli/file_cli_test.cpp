@@ -182,4 +182,17 @@ TEST_F(FileCliTest, ScriptsCatchLoadPluginOfAFolder) {
     EXPECT_EQ(r.out, "can not open plugin\n");
 }
 
+TEST_F(FileCliTest, RunningOutOfMemoryEndsWithStatusOne) {
+    // Small objects until the interpreter's allocator gives up, under a low address-space limit
+    // set for the tool only: the fatal message and status 1, never a crash or an abort.
+    const fs::path script = dir / "fill.tcl";
+    std::ofstream(script) << "set l {}; set i 0; while 1 { lappend l [list a b [incr i]] }\n";
+    std::string cmd = "(ulimit -v 150000 && exec " + shellQuote(kQzcli) + " script " + shellQuote(script.string()) +
+                      ") 2>" + shellQuote((dir / "stderr").string());
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(readFile(dir / "stderr").rfind("Fatal Error in Wish\n", 0), 0u) << readFile(dir / "stderr");
+}
+
 }  // namespace

@@ -5,12 +5,16 @@ Publishes tests/output/fixtures/small_event.ska with `qzcli publish`, then lets 
 Chromium load the pages from file:// URLs and dump the DOM it built. Starting at the home page
 it follows the links a visitor would click (home -> competition "Standard A" -> its final in the
 navigation column) and checks the final ranking the browser shows, including a couple whose
-name is mark-up and must appear as typed text, never as an element.
+name is mark-up and must appear as typed text, never as an element. Then the demo event's
+site is laid out 390 pixels wide, as a phone shows it: no page may be wider than that.
 
 Usage: site_browser_test.py QZCLI SOURCE_DIR [CHROMIUM]
 """
+import html
 import html.parser
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -81,6 +85,84 @@ def dump(chromium, url):
     return page
 
 
+# A page of the test's own (never part of the site) that loads site pages one after the other
+# into a frame 390 pixels wide, the width of a phone, and writes what the browser laid out:
+# the page's full width, its mode, its title, where the content starts and whether the
+# content box scrolls a wide table. Needs --allow-file-access-from-files to read the frames.
+PHONE_HARNESS = """<!DOCTYPE html><html><body><pre id="out">pending</pre><script>
+const pages = %s;
+function measure(p) {
+  return new Promise(resolve => {
+    const f = document.createElement("iframe");
+    f.style.width = "390px"; f.style.height = "844px"; f.style.border = "0";
+    f.onload = () => {
+      const d = f.contentDocument;
+      const main = d.querySelector("td.main:not(.spacer)");
+      const toggle = d.querySelector("label.navToggle");
+      resolve({page: p, width: d.documentElement.scrollWidth, mode: d.compatMode, title: d.title,
+               contentTop: main ? Math.round(main.getBoundingClientRect().top) : -1,
+               contentScrolls: main ? main.scrollWidth > main.clientWidth : false,
+               toggle: toggle ? getComputedStyle(toggle).display : "none"});
+      f.remove();
+    };
+    f.src = p;
+    document.body.appendChild(f);
+  });
+}
+(async () => {
+  const out = [];
+  for (const p of pages) out.push(await measure(p));
+  document.getElementById("out").textContent = JSON.stringify(out);
+})();
+</script></body></html>"""
+
+
+def phone_layout(chromium, work, urls):
+    """What the browser lays out for each page at 390 pixels: a list of dictionaries."""
+    harness = os.path.join(work, "phone.html")
+    with open(harness, "w", encoding="utf-8") as f:
+        f.write(PHONE_HARNESS % json.dumps(urls))
+    profile = tempfile.mkdtemp(prefix="qz_e2e_profile_")
+    try:
+        out = subprocess.run(
+            [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             "--allow-file-access-from-files", "--virtual-time-budget=60000",
+             "--user-data-dir=" + profile, "--dump-dom", "file://" + urllib.parse.quote(harness)],
+            check=True, capture_output=True, text=True, timeout=240)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    match = re.search(r'<pre id="out">(.*?)</pre>', out.stdout, re.S)
+    assert match, "the harness wrote nothing"
+    return json.loads(html.unescape(match.group(1)))
+
+
+def check_phone(qzcli, source, chromium, work):
+    """The demo event's site read on a phone: no page wider than the screen, the content near
+    the top (the navigation folded), wide tables scrolling in their own box, a title on every
+    page and standards mode."""
+    site = os.path.join(work, "demo")
+    subprocess.run([qzcli, "publish", os.path.join(source, "examples/demo.ska"), site],
+                   check=True, cwd=source, capture_output=True)
+    # The home page, lists, rounds, finals and summaries that were widest, and ten-dance pages.
+    names = ["index.html", "couples.html", "folder1.html", "folder3.semi.html", "folder3.finale.html",
+             "folder4.itable.html", "folder4.psum.html", "folder9.csum.html", "folder9.Waltz.finale.html"]
+    for n in names:
+        assert os.path.exists(os.path.join(site, n)), n
+    urls = ["file://" + urllib.parse.quote(os.path.join(site, n)) for n in names]
+    layout = phone_layout(chromium, work, urls)
+    assert len(layout) == len(names), layout
+    for name, page in zip(names, layout):
+        assert page["width"] <= 390, "%s is %d px wide on a phone" % (name, page["width"])
+        assert page["mode"] == "CSS1Compat", "%s is in %s mode" % (name, page["mode"])
+        assert page["title"].startswith("City Dance Festival 2026 - "), "%s has the title %r" % (name, page["title"])
+        assert page["toggle"] == "block", "%s has no navigation toggle" % name
+        assert 0 <= page["contentTop"] <= 80, "%s: content starts at %d px" % (name, page["contentTop"])
+    wide = {n: p["contentScrolls"] for n, p in zip(names, layout)}
+    assert wide["folder9.csum.html"] and wide["folder4.itable.html"], wide
+    titles = {n: p["title"] for n, p in zip(names, layout)}
+    print("ok: %d pages fit 390 px; titles such as %r" % (len(names), titles["folder3.semi.html"]))
+
+
 def main():
     qzcli, source = sys.argv[1], sys.argv[2]
     chromium = sys.argv[3] if len(sys.argv) > 3 else shutil.which("chromium") or "chromium"
@@ -115,6 +197,7 @@ def main():
         places = [r[:2] for r in results.rows if len(r) >= 5 and r[0] in ("1", "2", "3")]
         assert places == [["1", "1"], ["2", "3"], ["3", "2"]], places
         print("ok: home -> %s -> %s shows the ranking" % (competition, final))
+        check_phone(qzcli, source, chromium, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

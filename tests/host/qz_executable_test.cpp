@@ -81,5 +81,39 @@ TEST(QzExecutable, ToolkitOptionsReachTheProgramAsArguments) {
     EXPECT_EQ(seen["later-window"], "800x600+0+0");
 }
 
+TEST(QzExecutable, RunningOutOfMemoryEndsWithStatusOneAfterTheBox) {
+    // A plug-in fills the memory with small objects under a low address-space limit until the
+    // interpreter's allocator gives up. The fatal box must appear and, once closed, the process
+    // end with status 1: no crash while reporting.
+    const std::string built = std::string(QZ_BINARY_DIR) + "/host/qz";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "qz is not built";
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "the box needs a display";
+    if (run("command -v xdotool").first != 0) GTEST_SKIP() << "no xdotool";
+    Interp interp;
+    TempDir dir;
+    std::filesystem::copy_file(built, dir / "qz");
+    std::filesystem::create_directory(dir / "data");
+    writeFile(dir / "data/fill.qzp", pluginFor("set l {}; set i 0; while 1 { lappend l [list a b [incr i]] }"));
+    writeFile(dir / "qz.pref", "pref:showNewDlgAtStartup 0\n");
+
+    // The limit applies to the program only (the shell's subshell), never to this test.
+    const std::string script =
+        "cd " + shellQuote(dir.str()) + " && (ulimit -v 200000 && exec ./qz) >log 2>&1 & pid=$!\n"
+        "box=\n"
+        "for i in $(seq 1 240); do\n"
+        "  box=$(xdotool search --name '^Fatal Error in Wish$' 2>/dev/null | head -n 1)\n"
+        "  [ -n \"$box\" ] && break\n"
+        "  kill -0 $pid 2>/dev/null || break\n"
+        "  sleep 0.5\n"
+        "done\n"
+        "if [ -n \"$box\" ]; then sleep 0.5; xdotool windowfocus --sync $box key Return; fi\n"
+        "wait $pid; echo \"status $? box ${box:+shown}\"\n";
+    auto [status, out] = run("timeout 150 sh -c " + shellQuote(script));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "status 1 box shown\n") << readFile(dir / "log");
+    EXPECT_NE(readFile(dir / "log").find("Fatal Error in Wish\n"), std::string::npos) << readFile(dir / "log");
+}
+
 }  // namespace
 }  // namespace qz::test

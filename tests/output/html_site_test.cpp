@@ -452,3 +452,31 @@ TEST_F(Site, PagesDataFileAndArchiveNamesAreRealUtf8) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(names, "[\"'fun \\\\U0001f600.html'\"]\n");
 }
+
+TEST_F(Site, EveryPageHasATitleAndTheStandardsModeDoctype) {
+    generate();
+    struct Case { const char* file; const char* title; };
+    const Case cases[] = {
+        {"index.html", "Spring &lt;Cup&gt; &amp; Ball - Home"},
+        {"couples.html", "Spring &lt;Cup&gt; &amp; Ball - Couples"},
+        {"folder1.finale.html", "Spring &lt;Cup&gt; &amp; Ball - Standard A - Final"},
+        {"folder2.semi.2.html", "Spring &lt;Cup&gt; &amp; Ball - Latin B - 1/2 Final (+)"},
+        {"folder1.psum.html", "Spring &lt;Cup&gt; &amp; Ball - Standard A - Details by place"},
+        {"folder3.Slow Foxtrot.finale.html", "Spring &lt;Cup&gt; &amp; Ball - Ten Dance - Slow Foxtrot - Final"},
+        {"folder3.res.html", "Spring &lt;Cup&gt; &amp; Ball - Ten Dance - Global results"},
+    };
+    for (const Case& c : cases) {
+        std::string html = page(c.file);
+        EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0u) << c.file;
+        EXPECT_NE(html.find(std::string("<title>") + c.title + "</title>"), std::string::npos) << c.file;
+    }
+    // Every page of the skeleton has exactly one title.
+    for (const auto& e : fs::directory_iterator(out)) {
+        if (e.path().extension() != ".html") continue;
+        std::string html = readFile(e.path());
+        EXPECT_EQ(std::count(html.begin(), html.end(), '\n') > 0 && html.find("<title>") != std::string::npos &&
+                      html.find("<title>") == html.rfind("<title>"),
+                  true)
+            << e.path();
+    }
+}
