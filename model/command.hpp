@@ -38,6 +38,7 @@ public:
     std::string command() const;
     std::size_t size() const { return objv_.empty() ? 0 : objv_.size() - 1; }
     bool has(std::size_t i) const { return i < size(); }
+    bool empty() const { return size() == 0; }
 
     // Raises "wrong # args: should be "<command> <usage>"" unless min <= size() <= max.
     void expect(std::size_t min, std::size_t max, std::string_view usage) const;

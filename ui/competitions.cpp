@@ -135,34 +135,32 @@ void folderMoveInTree(Tcl_Interp* interp, int delta) {
 }
 
 void registerCompetitionCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
-    def("folder:add", [interp](const std::vector<std::string>& a) {
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
+    def("folder:add", [interp](const tcl::Args& a) {
         if (a.size() < 2 || a.size() > 3)
             throw tcl::Error("wrong # args: should be \"folder:add folder label ?position?\"");
         int position = -1;
-        if (a.size() == 3 && a[2] != "end") position = std::atoi(a[2].c_str());
+        if (a.size() == 3 && a[2] != "end") position = a.integer(2, "position");
         folderAdd(interp, a[0], a[1], position);
         return Obj();
     });
-    def("folder:new", [interp](const std::vector<std::string>&) {
+    def("folder:new", [interp](const tcl::Args&) {
         folderNewInTree(interp);
         return Obj();
     });
-    def("folder:delete", [interp](const std::vector<std::string>& a) {
+    def("folder:delete", [interp](const tcl::Args& a) {
         folderDeleteInTree(interp, a.empty() || a[0] != "0");
         return Obj();
     });
-    def("folder:up", [interp](const std::vector<std::string>&) {
+    def("folder:up", [interp](const tcl::Args&) {
         folderMoveInTree(interp, -1);
         return Obj();
     });
-    def("folder:down", [interp](const std::vector<std::string>&) {
+    def("folder:down", [interp](const tcl::Args&) {
         folderMoveInTree(interp, +1);
         return Obj();
     });
-    def("folder:remove", [interp](const std::vector<std::string>& a) {
+    def("folder:remove", [interp](const tcl::Args& a) {
         if (a.size() != 1) throw tcl::Error("wrong # args: should be \"folder:remove folders\"");
         std::vector<std::string> ids =
             a[0] == "all" ? eventRecord(interp).getList("folders") : tcl::splitList(a[0]);
@@ -174,7 +172,7 @@ void registerCompetitionCommands(Tcl_Interp* interp) {
         }
         return Obj();
     });
-    def("gui:redisplay", [interp](const std::vector<std::string>&) {
+    def("gui:redisplay", [interp](const tcl::Args&) {
         redisplay(interp);
         return Obj();
     });

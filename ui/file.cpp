@@ -115,15 +115,13 @@ void guiNew(Tcl_Interp* interp, bool check) {
 
 void registerFileCommands(Tcl_Interp* interp) {
     file::setFileUi(interp, std::make_shared<TkFileUi>(interp));
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
-    def("gui:load", [interp](const std::vector<std::string>& a) {
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
+    def("gui:load", [interp](const tcl::Args& a) {
         if (a.size() > 1) throw tcl::Error("wrong # args: should be \"gui:load ?filename?\"");
         guiLoad(interp, a.empty() ? std::string() : a[0]);
         return Obj();
     });
-    def("gui:new", [interp](const std::vector<std::string>& a) {
+    def("gui:new", [interp](const tcl::Args& a) {
         if (a.size() > 1) throw tcl::Error("wrong # args: should be \"gui:new ?check?\"");
         guiNew(interp, a.empty() || a[0] != "0");
         return Obj();

@@ -461,10 +461,8 @@ bool guiExit(Tcl_Interp* interp, bool reallyExit) {
 }
 
 void registerMainWindowCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
-    def("gui:main", [interp](const std::vector<std::string>& a) {
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
+    def("gui:main", [interp](const tcl::Args& a) {
         bool redisplayMode = !a.empty() && a[0] == "1";
         Record gui = guiRecord(interp);
         std::string geometry;
@@ -482,27 +480,27 @@ void registerMainWindowCommands(Tcl_Interp* interp) {
         }
         return Obj();
     });
-    def("gui:splash:init", [interp](const std::vector<std::string>&) {
+    def("gui:splash:init", [interp](const tcl::Args&) {
         drawSplash(interp);
         return Obj();
     });
-    def("gui:exit", [interp](const std::vector<std::string>&) {
+    def("gui:exit", [interp](const tcl::Args&) {
         guiExit(interp, true);
         return Obj();
     });
-    def("manage:rounds:adjustTreeColor", [interp](const std::vector<std::string>& a) {
+    def("manage:rounds:adjustTreeColor", [interp](const tcl::Args& a) {
         if (a.size() != 1) throw tcl::Error("wrong # args: should be \"manage:rounds:adjustTreeColor folder\"");
         adjustTreeColor(interp, splitNode(a[0]).first);
         return Obj();
     });
-    def("gui:print:fromToolbar", [interp](const std::vector<std::string>&) {
+    def("gui:print:fromToolbar", [interp](const tcl::Args&) {
         guiRecord(interp).set("v:print:updateDisplay", 1);
         openWindow(interp, "skating::gui:print", "dlg:notAvailable:print");
         return Obj();
     });
     // gui:openWindow command ?messageKey?: runs the command that opens a window; while this
     // version of the program has no such window, says so in an information box.
-    def("gui:openWindow", [interp](const std::vector<std::string>& a) {
+    def("gui:openWindow", [interp](const tcl::Args& a) {
         if (a.empty() || a.size() > 2)
             throw tcl::Error("wrong # args: should be \"gui:openWindow command ?messageKey?\"");
         openWindow(interp, a[0], a.size() > 1 ? a[1] : "dlg:notAvailable");

@@ -426,41 +426,39 @@ void guiEvent(Tcl_Interp* interp) {
 }
 
 void registerSelectCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
-    auto args = [](const std::vector<std::string>& a, size_t n, const char* usage) {
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
+    auto args = [](const tcl::Args& a, size_t n, const char* usage) {
         if (a.size() != n) throw tcl::Error(std::string("wrong # args: should be \"") + usage + "\"");
     };
-    def("gui:select", [interp, args](const std::vector<std::string>& a) {
+    def("gui:select", [interp, args](const tcl::Args& a) {
         args(a, 2, "gui:select clicks node");
-        guiSelect(interp, std::atoi(a[0].c_str()), a[1]);
+        guiSelect(interp, a.integer(0, "clicks"), a[1]);
         return Obj();
     });
-    def("gui:select:folder", [interp](const std::vector<std::string>& a) {
+    def("gui:select:folder", [interp](const tcl::Args& a) {
         return Obj(selectFolder(interp, a.at(0), a.size() > 1 ? a[1] : "") ? 1 : 0);
     });
-    def("gui:select:folder:showTabs", [interp](const std::vector<std::string>& a) {
+    def("gui:select:folder:showTabs", [interp](const tcl::Args& a) {
         selectFolderShowTabs(interp, a.at(0));
         return Obj();
     });
-    def("gui:select:round", [interp, args](const std::vector<std::string>& a) {
+    def("gui:select:round", [interp, args](const tcl::Args& a) {
         args(a, 2, "gui:select:round folder round");
         return Obj(selectRound(interp, a[0], a[1]) ? 1 : 0);
     });
-    def("gui:select:result", [interp](const std::vector<std::string>& a) {
+    def("gui:select:result", [interp](const tcl::Args& a) {
         return Obj(selectResult(interp, a.at(0), a.size() > 1 ? a[1] : "") ? 1 : 0);
     });
-    def("gui:select:dance", [interp, args](const std::vector<std::string>& a) {
+    def("gui:select:dance", [interp, args](const tcl::Args& a) {
         args(a, 2, "gui:select:dance folder dance");
         return Obj(selectDance(interp, a[0], a[1]) ? 1 : 0);
     });
-    def("gui:tree:edit", [interp, args](const std::vector<std::string>& a) {
+    def("gui:tree:edit", [interp, args](const tcl::Args& a) {
         args(a, 1, "gui:tree:edit node");
         treeEdit(interp, a[0]);
         return Obj();
     });
-    def("gui:popup", [interp, args](const std::vector<std::string>& a) {
+    def("gui:popup", [interp, args](const tcl::Args& a) {
         args(a, 3, "gui:popup x y node");
         const std::string node = a[2];
         guiSelect(interp, 0, node);
@@ -474,7 +472,7 @@ void registerSelectCommands(Tcl_Interp* interp) {
         tk::call(interp, {"tk_popup", ".qzTreePopup", a[0], a[1]});
         return Obj();
     });
-    def("gui:popup:rename", [interp](const std::vector<std::string>& a) {
+    def("gui:popup:rename", [interp](const tcl::Args& a) {
         const std::string node = a.at(0);
         clickMark() = false;
         std::vector<std::string> data = tcl::splitList(nodeData(interp, node));
@@ -482,46 +480,47 @@ void registerSelectCommands(Tcl_Interp* interp) {
         else renameRound(interp, node);
         return Obj();
     });
-    def("gui:popup:atPointer", [interp](const std::vector<std::string>& a) {
+    def("gui:popup:atPointer", [interp](const tcl::Args& a) {
         std::vector<std::string> xy = tcl::splitList(tk::str(interp, {"winfo", "pointerxy", "."}));
         tcl::eval(interp, {"skating::gui:popup", xy.at(0), xy.at(1), a.at(0)});
         return Obj();
     });
-    def("gui:event", [interp](const std::vector<std::string>&) {
+    def("gui:event", [interp](const tcl::Args&) {
         guiEvent(interp);
         return Obj();
     });
     // Helpers of the tabs' raise and create commands: the other layers' commands run only
     // once those layers exist.
-    def("gui:select:callIfExists", [interp](const std::vector<std::string>& a) {
-        std::vector<Obj> words(a.begin(), a.end());
+    def("gui:select:callIfExists", [interp](const tcl::Args& a) {
+        std::vector<std::string> all = a.all();
+        std::vector<Obj> words(all.begin(), all.end());
         Obj r;
         callIfExists(interp, words, &r);
         return r;
     });
-    def("gui:select:raiseCouples", [interp](const std::vector<std::string>& a) {
+    def("gui:select:raiseCouples", [interp](const tcl::Args& a) {
         fastentryMode(interp, "init:couples");
         std::string frame = tabFrame(interp, "couples");
         tk::call(interp, {"focus", frame});
         return Obj();
     });
-    def("gui:select:flow", [interp, args](const std::vector<std::string>& a) {
+    def("gui:select:flow", [interp, args](const tcl::Args& a) {
         args(a, 3, "gui:select:flow container items gap");
-        if (tk::exists(interp, a[0])) flowItems(interp, a[0], tcl::splitList(a[1]), std::atoi(a[2].c_str()));
+        if (tk::exists(interp, a[0])) flowItems(interp, a[0], a.list(1), a.integer(2, "gap"));
         return Obj();
     });
-    def("gui:select:raiseDance", [interp, args](const std::vector<std::string>& a) {
+    def("gui:select:raiseDance", [interp, args](const tcl::Args& a) {
         args(a, 3, "gui:select:raiseDance folder round dance");
         raiseDancePage(interp, a[0], a[1], a[2]);
         return Obj();
     });
-    def("gui:select:raiseJudge", [interp](const std::vector<std::string>& a) {
+    def("gui:select:raiseJudge", [interp](const tcl::Args& a) {
         callIfExists(interp, {"skating::finale:refresh", a.at(0), a.at(1)});
         callIfExists(interp, {"skating::fastentry:deselectAll"});
         fastentryMode(interp, "");
         return Obj();
     });
-    def("gui:select:toggleExclusion", [interp](const std::vector<std::string>& a) {
+    def("gui:select:toggleExclusion", [interp](const tcl::Args& a) {
         // Never behind the scrutineer's back: without the display of the marks, nothing.
         if (!tk::hasCommand(interp, "::skating::finale:exclusion:display")) return Obj();
         callIfExists(interp, {"skating::finale:exclusion:toggle", a.at(0), a.at(1), a.at(2)});
