@@ -418,7 +418,10 @@ void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string
     print::Job job;
     bool composed = false;
     try {
-        composed = print::jobKindAvailable(jobKind) && print::composeJob(interp, job, {jobKind, folder, next});
+        // The quick print puts the heat list before the sheets; until the heat list is composed
+        // it says the sheets cannot be printed rather than printing only part of them.
+        composed = print::jobKindAvailable(jobKind) && jobKind.rfind("sheets:round:", 0) != 0 &&
+                   print::composeJob(interp, job, {jobKind, folder, next});
     } catch (...) {
         restore();
         throw;

@@ -66,8 +66,8 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
                 if (request.folder.empty() && (e.id == competition || e.label == competition)) request.folder = e.id;
             if (request.folder.empty()) throw tcl::Error("no competition \"" + competition + "\" in the event");
         }
-        if (request.kind == "round" && request.round.empty())
-            throw tcl::Error("the job \"round\" needs --round");
+        if ((request.kind == "round" || request.kind.rfind("sheets:round:", 0) == 0) && request.round.empty())
+            throw tcl::Error("the job \"" + request.kind + "\" needs --round");
         // The options the print dialog would preset for this competition.
         print::presetOptions(interp, request.folder);
         print::Job job;

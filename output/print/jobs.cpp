@@ -199,7 +199,8 @@ void presetOptions(Tcl_Interp* interp, const std::string& folder) {
 bool jobKindAvailable(const std::string& kind) {
     static const char* const kinds[] = {"event:couples_judges", "event:judges", "result", "folder", "round",
                                         "summary:place", "summary:couple", "all", "all:summary:place",
-                                        "all:summary:couple", "web"};
+                                        "all:summary:couple", "web", "sheets:round:portrait1",
+                                        "sheets:round:portrait2", "sheets:round:portrait4"};
     for (const char* k : kinds)
         if (kind == k) return true;
     return false;
@@ -306,6 +307,8 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
         jc.round(s, request.round);
     } else if (kind == "result") {
         jc.event(s, true);
+    } else if (startsWith(kind, "sheets:round:")) {
+        if (!printMarksSheets(jc.composer(), s, request.round, kind.substr(13))) return false;
     } else if (kind == "summary:place" || kind == "summary:couple") {
         if (s.ten) {
             gui.set("pref:print:mode", kind);

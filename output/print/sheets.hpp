@@ -29,6 +29,10 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
 void printTenRanking(Composer& c, const SheetContext& s);
 void printTenSummary(Composer& c, const SheetContext& s, const std::string& order);
 
+// Marks sheets of a round (print:ps:marksSheets) in a layout "portrait1", "portrait2" or
+// "portrait4": one sheet per adjudicator and dance. False for another layout or no round.
+bool printMarksSheets(Composer& c, const SheetContext& s, const std::string& round, const std::string& layout);
+
 // The orientation preference.
 Orientation preferredOrientation(const Composer& c);
 

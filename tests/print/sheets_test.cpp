@@ -283,3 +283,72 @@ TEST_F(Sheets, SummaryHeadsTheSecondLineWithCountryWhenTheEventUsesCountries) {
     for (const auto& pg : compose("summary:place", "folder1").pages) texts += joined(*pg);
     EXPECT_NE(texts.find("|Name|Country|Rnd|"), std::string::npos) << texts;
 }
+
+// Marks sheets of demo.ska's "Amateur Latin Open" quarter-final: 22 couples, 222 and 230
+// prequalified for it, 12 to select, 7 adjudicators, 5 dances.
+TEST_F(Sheets, MarksSheetsOnePerAdjudicatorAndDance) {
+    qz::tcl::eval(interp, {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
+    for (const std::string layout : {"portrait1", "portrait2", "portrait4"}) {
+        SCOPED_TRACE(layout);
+        p::Job job = compose("sheets:round:" + layout, "folder8", "quarter");
+        const size_t perPage = layout == "portrait1" ? 1 : layout == "portrait2" ? 2 : 4;
+        // Each adjudicator starts a new page: 5 sheets take 5, 3 or 2 pages.
+        EXPECT_EQ(job.pages.size(), 7 * ((5 + perPage - 1) / perPage));
+        size_t sentences = 0, judges = 0;
+        for (const auto& page : job.pages)
+            for (const p::Item& it : page->items()) {
+                sentences += it.hasTag("select") && it.text == "Select 10 couples among the 22 competing";
+                judges += it.hasTag("judge");
+            }
+        EXPECT_EQ(sentences, 35u);
+        EXPECT_EQ(judges, 35u);
+    }
+    p::Job job = compose("sheets:round:portrait1", "folder8", "quarter");
+    ASSERT_EQ(job.pages.size(), 35u);
+    const p::Page& first = *job.pages.front();
+    EXPECT_NE(findText(first, "Maria Schmidt"), nullptr) << joined(first);
+    EXPECT_NE(joined(first).find("Samba  [1/4 Finale]"), std::string::npos) << joined(first);
+    EXPECT_NE(findText(first, "Sign"), nullptr);
+    // Every couple once, in number order with the prequalified ones last; 12 empty boxes to
+    // write the recalled numbers in.
+    std::vector<std::string> couples;
+    size_t boxes = 0;
+    for (const p::Item& it : first.items()) {
+        if (it.hasTag("couple")) couples.push_back(it.text);
+        boxes += it.hasTag("box");
+    }
+    std::vector<std::string> expected;
+    for (int n = 221; n <= 242; ++n)
+        if (n != 222 && n != 230) expected.push_back(std::to_string(n));
+    expected.push_back("222");
+    expected.push_back("230");
+    EXPECT_EQ(couples, expected);
+    EXPECT_EQ(boxes, 22u + 12u);
+
+    // The final of folder1 (5 adjudicators, 3 dances): one row per finalist, a box with the
+    // number and an empty one for the place.
+    p::Job fin = compose("sheets:round:portrait1", "folder1", "finale");
+    ASSERT_EQ(fin.pages.size(), 15u);
+    std::vector<std::string> finalists;
+    size_t finalBoxes = 0;
+    for (const p::Item& it : fin.pages.front()->items()) {
+        if (it.hasTag("couple")) finalists.push_back(it.text);
+        finalBoxes += it.hasTag("box");
+    }
+    auto stored = qz::folderRecord(interp, "folder1").getList("couples:finale");
+    ASSERT_EQ(stored.size(), 6u);
+    EXPECT_EQ(finalists.size(), stored.size());
+    EXPECT_TRUE(std::is_sorted(finalists.begin(), finalists.end(),
+                               [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); }));
+    EXPECT_EQ(finalBoxes, 2 * stored.size());
+
+    // Ghostscript renders the job.
+    if (std::system("gs --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
+    fs::path dir = fs::temp_directory_path() / ("qz_marks_gs_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_EQ(p::writePostScriptFile(job, (dir / "m.ps").string()), "");
+    std::string cmd = "cd '" + dir.string() +
+                      "' && gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r20 -sOutputFile=p%03d.png m.ps 2>err.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile(dir / "err.txt");
+    fs::remove_all(dir);
+}

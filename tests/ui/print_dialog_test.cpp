@@ -57,7 +57,8 @@ TEST_F(PrintDialog, FinalSelectedPreselectsItsSheetAndComposesThePreview) {
     EXPECT_EQ(eval({std::string(kPrintDialog) + ".nb", "raise"}), "results");
     // Sheets that come later are shown but cannot be chosen.
     std::string marks = eval({std::string(kPrintDialog) + ".nb", "getframe", "markSheets"});
-    EXPECT_EQ(state(marks + ".layout0"), "disabled");
+    EXPECT_EQ(state(marks + ".layout0"), "normal");    // 1/portrait
+    EXPECT_EQ(state(marks + ".layout1"), "disabled");  // 1/landscape
     EXPECT_EQ(state(resultsTab() + ".sum.report"), "disabled");
     EXPECT_EQ(state(resultsTab() + ".result"), "normal");
     EXPECT_EQ(eval({resultsTab() + ".round", "cget", "-text"}), "Final of 'Standard A'");
