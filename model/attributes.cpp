@@ -1,4 +1,5 @@
 #include "model/attributes.hpp"
+#include "model/identifiers.hpp"
 
 #include "model/record.hpp"
 #include "model/tcl.hpp"
@@ -100,7 +101,7 @@ std::string attributesParseFormat(Tcl_Interp* interp, const std::string& folder,
         else if (w == "nbcouples") value = std::to_string(f.getList("couples:all").size());
         else if (w == "header") value = header;
         else if (w == "label") value = f.get("label");
-        else if (w == "round") value = round.empty() ? "" : f.get("round:" + round + ":name");
+        else if (w == "round") value = round.empty() ? "" : f.get(id::roundKey(round, "name"));
         else if (w == "dance") value = dance;
         else if (w == "index") {
             auto folders = event.getList("folders");

@@ -90,6 +90,13 @@ std::string exclusionKey(std::string_view dance) { return join({"exclusion", "fi
 std::string roundKey(std::string_view round, std::string_view field) {
     return join({"round", round, field});
 }
+std::string notesPattern(std::string_view round) { return join({"notes", round, "*"}); }
+std::string useHeatsKey(std::string_view round, std::string_view dance) {
+    return join({"t", "useHeats", round, dance});
+}
+std::string useInResultKey(std::string_view folder, std::string_view round, std::string_view dance) {
+    return join({"t", "useInResult", folder, round, dance});
+}
 std::string nameKey(std::string_view x) { return join({"name", x}); }
 std::string schoolKey(std::string_view couple) { return join({"school", couple}); }
 std::string panelNameKey(std::string_view panel) { return join({"panel", "name", panel}); }

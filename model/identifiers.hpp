@@ -37,6 +37,13 @@ std::string startInKey(std::string_view round);   // startIn:<round>
 std::string commentsKey(std::string_view round);  // comments:<round>
 std::string exclusionKey(std::string_view dance); // exclusion:finale:<dance>
 std::string roundKey(std::string_view round, std::string_view field);  // round:<r>:<field>
+// Glob pattern of every marks list of a round: notes:<round>:*
+std::string notesPattern(std::string_view round);
+// t:useHeats:<round>:<dance>: the marks grid of a dance shows its heats (working key).
+std::string useHeatsKey(std::string_view round, std::string_view dance);
+// gui(t:useInResult:<competition>:<round>:<dance>): the "Dance used in result computation"
+// check box of a dance of a round, in the interface record.
+std::string useInResultKey(std::string_view folder, std::string_view round, std::string_view dance);
 std::string nameKey(std::string_view coupleOrJudge);                    // name:<x>
 std::string schoolKey(std::string_view couple);                         // school:<couple>
 std::string panelNameKey(std::string_view panel);                       // panel:name:<p>

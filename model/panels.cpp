@@ -36,7 +36,7 @@ std::vector<std::string> usedRounds(const Record& rec, const std::string& entry)
 }
 
 bool hasMarks(const Record& rec, const std::string& round) {
-    for (const auto& key : rec.keys("notes:" + round + ":*")) {
+    for (const auto& key : rec.keys(id::notesPattern(round))) {
         auto parts = id::splitNotesKey(key);
         if (!parts || parts->round != round) continue;
         for (const auto& mark : rec.getList(key))

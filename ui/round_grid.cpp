@@ -64,7 +64,7 @@ std::string color(Tcl_Interp* interp, const std::string& key, const std::string&
 }
 
 bool heatsShown(const Record& folder, const std::string& round, const std::string& dance) {
-    return folder.getInt("t:useHeats:" + round + ":" + dance) == 1;
+    return folder.getInt(id::useHeatsKey(round, dance)) == 1;
 }
 
 // Keeps judges:<round> in adjudicator order; the marks lists follow their adjudicators.

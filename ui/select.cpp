@@ -1,6 +1,7 @@
 // The selection logic of the tree: which tabs the notebook shows for a competition, a round, a
 // dance of a ten-dance competition, a result, or the event; renaming in place; the context menu.
 #include "ui/dialogs.hpp"
+#include "model/identifiers.hpp"
 #include "ui/window.hpp"
 #include "ui/entry.hpp"
 
@@ -154,7 +155,7 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         std::string keep = tk::str(interp, {"TitleFrame", bottom + ".keep", "-text", msg(interp, "keep")});
         std::string keepIn = tk::str(interp, {keep, "getframe"});
         tk::call(interp, {"checkbutton", keepIn + ".use", "-text", msg(interp, "useInResult"), "-variable",
-                          tk::recordVar("gui", "t:useInResult:" + folder + ":" + round + ":" + dance),
+                          tk::recordVar("gui", id::useInResultKey(folder, round, dance)),
                           "-command",
                           tcl::list({"skating::gui:select:callIfExists", "skating::round:skip", folder, round, dance}).str()});
         tk::call(interp, {"pack", keepIn + ".use", "-side", "left"});
@@ -170,7 +171,7 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         tk::call(interp, {"pack", hintIn + ".text", "-side", "left"});
         std::string heats = tk::str(interp, {"TitleFrame", bottom + ".heats", "-text", msg(interp, "Heats")});
         std::string heatsIn = tk::str(interp, {heats, "getframe"});
-        std::string heatsKey = "t:useHeats:" + round + ":" + dance;
+        std::string heatsKey = id::useHeatsKey(round, dance);
         if (!record.has(heatsKey)) record.set(heatsKey, 0);
         tk::call(interp, {"checkbutton", heatsIn + ".active", "-text", msg(interp, "active"), "-variable",
                           tk::recordVar(folder, heatsKey), "-command",

@@ -1,4 +1,5 @@
 #include "scoring/records/selection_round.hpp"
+#include "model/identifiers.hpp"
 
 #include "scoring/records/round_keys.hpp"
 #include "scoring/records/round_prefinale.hpp"
@@ -15,10 +16,7 @@ namespace {
 std::string nbToNextRoundKey(const std::string& round) { return "v:nbToNextRound:" + round; }
 std::string nbSelectNextRoundKey(const std::string& round) { return "v:nbSelectNextRound:" + round; }
 std::string selectKey(const std::string& round) { return "t:select:" + round; }
-// The variable of a dance's "Take or skip" check box in the interface record.
-std::string useInResultKey(const std::string& folder, const std::string& round, const std::string& dance) {
-    return "t:useInResult:" + folder + ":" + round + ":" + dance;
-}
+using id::useInResultKey;
 
 std::optional<int> optionalInt(const Record& r, const std::string& key) {
     if (!r.has(key)) return std::nullopt;
