@@ -1,5 +1,6 @@
 #include "model/file_reader.hpp"
 
+#include "model/database.hpp"
 #include "model/file_conversions.hpp"
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
@@ -304,7 +305,8 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const std::string& path, std::optiona
         convertCompetition(interp, id, version, renumbering);
     }
 
-    if (hasCommand(interp, "::skating::db:addEvent")) tcl::eval(interp, {"skating::db:addEvent"});
+    // Every opened event adds its names to the names database.
+    model::databaseRefreshWithFile(interp);
     if (hasCommand(interp, "::skating::event:judges:setMode"))
         tcl::eval(interp, {"skating::event:judges:setMode"});
     if (hasCommand(interp, "::skating::setAttributes")) tcl::eval(interp, {"skating::setAttributes"});

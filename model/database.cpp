@@ -1,0 +1,286 @@
+#include "model/database.hpp"
+
+#include "model/file_writer.hpp"
+#include "model/identifiers.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace qz::model {
+
+namespace {
+
+Record dbRecord(Tcl_Interp* interp) { return Record(interp, "db"); }
+
+std::string convert(const std::string& text, bool toExternal) {
+    Tcl_Encoding utf8 = Tcl_GetEncoding(nullptr, "utf-8");
+    Tcl_DString ds;
+    if (toExternal) Tcl_UtfToExternalDString(utf8, text.data(), static_cast<int>(text.size()), &ds);
+    else Tcl_ExternalToUtfDString(utf8, text.data(), static_cast<int>(text.size()), &ds);
+    std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
+    Tcl_DStringFree(&ds);
+    if (utf8) Tcl_FreeEncoding(utf8);
+    return out;
+}
+
+std::string lower(std::string s) {
+    // The interpreter's case folding, so that accented capitals compare like their small letters.
+    Tcl_DString ds;
+    Tcl_DStringInit(&ds);
+    Tcl_DStringAppend(&ds, s.data(), static_cast<int>(s.size()));
+    int n = Tcl_UtfToLower(Tcl_DStringValue(&ds));
+    std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(n));
+    Tcl_DStringFree(&ds);
+    return out;
+}
+
+// The generic name of each list: a name that begins, ignoring case, with this text and a blank
+// is one the program made up ("Couple 12") and is never kept in the file.
+std::string genericPrefix(Tcl_Interp* interp, const std::string& list) {
+    if (list == "judges") return msg(interp, "judge") + " ";
+    if (list == "couples") return msg(interp, "Couple") + " ";
+    if (list == "schools") return msg(interp, "school") + " ";
+    return {};
+}
+
+bool isGeneric(const std::string& name, const std::string& prefixLower) {
+    if (prefixLower.empty() || name.size() < prefixLower.size()) return false;
+    return lower(name).compare(0, prefixLower.size(), prefixLower) == 0;
+}
+
+// The names of one list as written and exported: sorted, without empty and generic names and
+// without an entry equal to the one before it.
+std::vector<std::string> cleaned(Tcl_Interp* interp, const std::string& list) {
+    std::string prefix = lower(genericPrefix(interp, list));
+    std::vector<std::string> out;
+    for (auto& name : dictionarySorted(interp, dbRecord(interp).getList(list))) {
+        if (name.empty() || isGeneric(name, prefix)) continue;
+        if (!out.empty() && out.back() == name) continue;
+        out.push_back(std::move(name));
+    }
+    return out;
+}
+
+// One name as it stands in the file: between braces when that reads back as the same text,
+// else quoted by the interpreter's list-element rule.
+std::string fileElement(const std::string& name) {
+    std::string braced = "{" + name + "}";
+    try {
+        auto back = tcl::splitList(braced);
+        if (back.size() == 1 && back[0] == name) return braced;
+    } catch (const tcl::Error&) {
+    }
+    return tcl::quoteElement(name);
+}
+
+void appendUnique(Record& db, const std::string& list, const std::string& name) {
+    if (name.empty()) return;
+    auto names = db.getList(list);
+    if (std::find(names.begin(), names.end(), name) == names.end()) db.lappend(list, name);
+}
+
+void setDbModified(Tcl_Interp* interp) { guiRecord(interp).set("v:db:modified", 1); }
+
+std::vector<std::string> splitAt(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(sep, start);
+        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return out;
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> textLines(const std::string& text) {
+    auto lines = splitAt(text, '\n');
+    for (auto& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+std::string headerLine(Tcl_Interp* interp) {
+    return msg(interp, "Couple") + "\t" + msg(interp, "school") + "\t" + msg(interp, "judge");
+}
+std::string hyphenLine() {
+    std::string run(30, '-');
+    return run + "\t" + run + "\t" + run;
+}
+
+}  // namespace
+
+const std::vector<std::string>& databaseLists() {
+    static const std::vector<std::string> lists{"judges", "couples", "schools"};
+    return lists;
+}
+
+std::vector<std::string> dictionarySorted(Tcl_Interp* interp, const std::vector<std::string>& names) {
+    if (names.size() < 2) return names;
+    return tcl::splitList(tcl::eval(interp, {"lsort", "-dictionary", tcl::list(names)}).str());
+}
+
+Refusal databaseStart(Tcl_Interp* interp) {
+    Record db = dbRecord(interp);
+    for (const auto& list : databaseLists()) db.setList(list, {});
+    const std::string file = guiRecord(interp).get("pref:db");
+    if (file.empty() || ::access(file.c_str(), F_OK) != 0) return std::nullopt;
+    const std::string failed = msg(interp, "dlg:loadDBFailed") + " (";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return failed + std::strerror(errno) + ")";
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::vector<tcl::Obj> sections;
+    try {
+        sections = tcl::elements(tcl::Obj(convert(bytes.str(), false)));
+    } catch (const tcl::Error&) {
+        return failed + "?\?\?)";
+    }
+    for (size_t i = 0; i < sections.size(); i += 2) {
+        std::string name = sections[i].str();
+        if (i + 1 >= sections.size()) break;
+        std::vector<tcl::Obj> names;
+        try {
+            names = tcl::elements(sections[i + 1]);
+        } catch (const tcl::Error&) {
+            return failed + "?\?\?)";
+        }
+        for (const auto& n : names) db.lappend(name, n.str());
+    }
+    return std::nullopt;
+}
+
+std::string databaseFileText(Tcl_Interp* interp) {
+    std::string out;
+    bool first = true;
+    for (const auto& list : databaseLists()) {
+        if (!first) out += "\n";
+        first = false;
+        out += list + " {\n";
+        for (const auto& name : cleaned(interp, list)) out += "\t" + fileElement(name) + "\n";
+        out += "}\n";
+    }
+    return out;
+}
+
+Refusal databaseSave(Tcl_Interp* interp) {
+    const std::string file = guiRecord(interp).get("pref:db");
+    const std::string failed = msg(interp, "dlg:saveDBFailed");
+    if (file.empty()) return failed;
+    const bool exists = ::access(file.c_str(), F_OK) == 0;
+    // A read-only database is neither backed up nor replaced; the user is told it was not saved.
+    if (exists && ::access(file.c_str(), W_OK) != 0) return failed;
+    const std::string backup = file + ".bak";
+    bool backedUp = exists && std::rename(file.c_str(), backup.c_str()) == 0;
+    try {
+        file::writeFileAtomically(file, convert(databaseFileText(interp), true));
+    } catch (const tcl::Error&) {
+        if (backedUp) std::rename(backup.c_str(), file.c_str());
+        return failed;
+    }
+    guiRecord(interp).set("v:db:modified", 0);
+    return std::nullopt;
+}
+
+void databaseRefreshWithFile(Tcl_Interp* interp) {
+    Record event = eventRecord(interp);
+    Record db = dbRecord(interp);
+    for (const auto& judge : event.getList("judges")) appendUnique(db, "judges", event.get(id::nameKey(judge)));
+    for (const auto& couple : event.getList("couples")) {
+        appendUnique(db, "couples", event.get(id::nameKey(couple)));
+        appendUnique(db, "schools", event.get(id::schoolKey(couple)));
+    }
+}
+
+void databaseUpdateJudges(Tcl_Interp* interp, const std::string& judge) {
+    Record db = dbRecord(interp);
+    appendUnique(db, "judges", eventRecord(interp).get(id::nameKey(judge)));
+}
+
+void databaseUpdateCouples(Tcl_Interp* interp, const std::string& couple) {
+    Record db = dbRecord(interp);
+    Record event = eventRecord(interp);
+    appendUnique(db, "couples", event.get(id::nameKey(couple)));
+    appendUnique(db, "schools", event.get(id::schoolKey(couple)));
+}
+
+std::string databaseExportText(Tcl_Interp* interp) {
+    auto couples = cleaned(interp, "couples");
+    auto schools = cleaned(interp, "schools");
+    auto judges = cleaned(interp, "judges");
+    std::string out = headerLine(interp) + "\n" + hyphenLine() + "\n";
+    size_t rows = std::max({couples.size(), schools.size(), judges.size()});
+    auto cellAt = [](const std::vector<std::string>& v, size_t i) { return i < v.size() ? v[i] : std::string(); };
+    for (size_t i = 0; i < rows; ++i)
+        out += cellAt(couples, i) + "\t" + cellAt(schools, i) + "\t" + cellAt(judges, i) + "\n";
+    return out;
+}
+
+bool databaseHasExportHeader(Tcl_Interp* interp, const std::string& text) {
+    auto lines = textLines(text);
+    return lines.size() >= 2 && lines[0] == headerLine(interp) && lines[1] == hyphenLine();
+}
+
+bool databaseHasNames(Tcl_Interp* interp) {
+    Record db = dbRecord(interp);
+    for (const auto& list : databaseLists())
+        if (!db.getList(list).empty()) return true;
+    return false;
+}
+
+void databaseImportText(Tcl_Interp* interp, const std::string& text) {
+    auto lines = textLines(text);
+    // The two header lines are skipped only when they are the export's: a plain spreadsheet
+    // selection loses none of its rows.
+    size_t first = databaseHasExportHeader(interp, text) ? 2 : 0;
+    Record db = dbRecord(interp);
+    for (const auto& list : databaseLists()) db.setList(list, {});
+    for (size_t i = first; i < lines.size(); ++i) {
+        auto fields = splitAt(lines[i], '\t');
+        fields.resize(std::max<size_t>(fields.size(), 3));
+        appendUnique(db, "couples", fields[0]);
+        appendUnique(db, "schools", fields[1]);
+        appendUnique(db, "judges", fields[2]);
+    }
+    setDbModified(interp);
+}
+
+void databaseReplaceName(Tcl_Interp* interp, const std::string& list, const std::string& previous,
+                         const std::string& name) {
+    Record db = dbRecord(interp);
+    auto names = db.getList(list);
+    auto at = previous.empty() ? names.end() : std::find(names.begin(), names.end(), previous);
+    if (at != names.end()) *at = name;
+    else names.insert(names.begin(), name);
+    db.setList(list, names);
+    setDbModified(interp);
+}
+
+void databaseAddSchool(Tcl_Interp* interp, const std::string& school) {
+    Record db = dbRecord(interp);
+    auto names = db.getList("schools");
+    if (!school.empty() && std::find(names.begin(), names.end(), school) == names.end()) {
+        names.insert(names.begin(), school);
+        db.setList("schools", names);
+    }
+    setDbModified(interp);
+}
+
+std::vector<std::string> databaseCompletion(Tcl_Interp* interp, const std::string& list,
+                                            const std::string& stem) {
+    std::string stemLower = lower(stem);
+    std::vector<std::string> out;
+    for (const auto& name : dbRecord(interp).getList(list))
+        if (!name.empty() && lower(name).compare(0, stemLower.size(), stemLower) == 0) out.push_back(name);
+    out = dictionarySorted(interp, out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace qz::model
