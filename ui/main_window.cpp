@@ -2,6 +2,7 @@
 // tree colours and the exit sequence.
 #include "ui/app.hpp"
 #include "output/html_site.hpp"
+#include "ui/database.hpp"
 #include "ui/dialogs.hpp"
 #include "output/print/commands.hpp"
 #include "ui/options.hpp"
@@ -87,6 +88,10 @@ void ensureDefaults(Tcl_Interp* interp) {
     ensureFont(interp, "normal", {"-family", "Helvetica", "-size", -12});
     ensureFont(interp, "bold", {"-family", "Helvetica", "-size", -12, "-weight", "bold"});
     ensureFont(interp, "small", {"-family", "Helvetica", "-size", -10});
+    ensureFont(interp, "event:data", {"-family", "Helvetica", "-size", -12});
+    ensureFont(interp, "event:data:bold", {"-family", "Helvetica", "-size", -12, "-weight", "bold"});
+    ensureFont(interp, "canvas:label", {"-family", "Helvetica", "-size", -12, "-weight", "bold"});
+    ensureFont(interp, "canvas:couple", {"-family", "Helvetica", "-size", -12});
     tcl::evalScript(interp, "namespace eval ::skating { variable displayFolder {}; variable displayRound {} }");
 }
 
@@ -455,7 +460,7 @@ bool guiExit(Tcl_Interp* interp, bool reallyExit) {
         if (answer == "cancel") return false;
         if (answer == "yes" && i18n::languageSaveInteractive(interp) != i18n::SaveResult::Saved) return false;
     }
-    if (gui.getInt("v:db:modified") == 1) callIfExists(interp, {"skating::event:database:save"});
+    databaseSaveAtExit(interp);
     if (reallyExit) tcl::eval(interp, {"exit", 0});
     return true;
 }
@@ -543,6 +548,8 @@ void registerCommands(Tcl_Interp* interp) {
     registerPrintDialogCommands(interp);
     // Event day: marks grids, final views, result pages and fast entry.
     registerEntryCommands(interp);
+    // The event editor, the competition manager's tabs and the names database.
+    registerEditorCommands(interp);
     // The results site (print:html:*) for the print dialog and plug-ins.
     output::html::registerCommands(interp);
     // The page engine's commands (print:ps:*) for print plug-ins.

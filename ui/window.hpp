@@ -54,6 +54,8 @@ void registerFileCommands(Tcl_Interp* interp);
 void registerNewEventCommands(Tcl_Interp* interp);
 void registerTemplateCommands(Tcl_Interp* interp);
 void registerTableCommands(Tcl_Interp* interp);
+// The event editor, the competition manager's tabs and the names database (editor_commands.cpp).
+void registerEditorCommands(Tcl_Interp* interp);
 
 // The page of one dance of a round (marks or crosses grid and the controls under it), built
 // into `frame`; raising such a page (fast entry, v:dance, v:judge).
