@@ -259,11 +259,15 @@ void insertRow(Tcl_Interp* interp, const std::string& t, int at, const std::stri
     TableState& s = state(interp, t);
     tk::call(interp, {t, "insert", "rows", at - 1, 1});
     std::string proposal = s.cb.getIndex ? s.cb.getIndex(above, below, last) : std::string();
-    setCell(interp, t, at, 0, proposal);
+    // The proposal is only the edit's starting text: the row holds no key until it is
+    // validated, so that validating the proposal as it stands adds it like a typed key.
+    setCell(interp, t, at, 0, "");
     setCell(interp, t, at, -1, "");
     if (s.cb.buttonDisplay) s.cb.buttonDisplay(at, proposal);
     s.editing = false;
     activateCell(interp, t, at, 0);
+    tk::call(interp, {t, "curvalue", proposal});
+    tk::call(interp, {t, "icursor", "end"});
 }
 
 void moveCell(Tcl_Interp* interp, const std::string& t, int dy, int dx, bool activate) {

@@ -109,7 +109,8 @@ TEST_F(TableTest, returnFromTheLastDataColumnMovesToTheNextRowAndAppendsRowsAtTh
     EXPECT_EQ(current(), std::to_string(rowsBefore) + ",0");
     EXPECT_EQ(mode(), "edit");
     // The key is proposed from the row above; the buttons of the row are drawn.
-    EXPECT_EQ(cellAt(std::to_string(rowsBefore) + ",0"), "13");  // neighbours 0 and 0, last key 12
+    // The proposal is the edit's text; the row holds no key until it is validated.
+    EXPECT_EQ(eval({table, "curvalue"}), "13");  // neighbours 0 and 0, last key 12
     EXPECT_EQ(script("lindex $::log end 0"), "display");
     // Escape on that fresh row whose key the event does not know removes it.
     key("Escape");

@@ -1,0 +1,119 @@
+// The couples tabs with the benchmark event: 1,000 couples and 60 competitions of 30 to 89
+// couples, each with a plan generated from its couples. Measures building the event editor's
+// couples tab (one button column per competition), building a competition's couples list
+// (which shows the wait dialog) and toggling one couple in each.
+#include "host/interp.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+#include "scoring/records/round_plan.hpp"
+#include "ui/app.hpp"
+#include "ui/tk.hpp"
+
+#include <benchmark/benchmark.h>
+#include <tk.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qz;
+
+Tcl_Interp* window() {
+    static Tcl_Interp* interp = [] {
+        Tcl_Interp* in = host::createInterpreter("bench", {});
+        if (Tk_Init(in) != TCL_OK) {
+            std::fprintf(stderr, "no display: %s\n", Tcl_GetStringResult(in));
+            std::exit(1);
+        }
+        tcl::evalScript(in, "wm withdraw .");
+        ui::tk::setMessageBoxHook([](const ui::tk::MessageBox& b) { return b.defaultButton.empty() ? std::string("ok") : b.defaultButton; });
+        ui::buildMainWindow(in);
+        tcl::evalScript(in, "wm geometry .top 1024x768; update; foreach id [after info] { after cancel $id }");
+        Record event = eventRecord(in);
+        std::vector<std::string> couples, folders;
+        for (int c = 1; c <= 1000; ++c) {
+            std::string n = std::to_string(c);
+            couples.push_back(n);
+            event.set("name:" + n, "Dancer " + n + " & Partner " + n);
+            event.set("school:" + n, "Club " + std::to_string(c % 40));
+        }
+        event.setList("couples", couples);
+        event.setList("judges", {"A", "B", "C", "D", "E", "F", "G"});
+        for (int f = 1; f <= 60; ++f) {
+            std::string id = "folder" + std::to_string(f);
+            folders.push_back(id);
+            tcl::eval(in, {"skating::folder:init:normal", id, "Competition " + std::to_string(f), tcl::list({"Waltz", "Tango", "Quickstep"})});
+            Record rec = folderRecord(in, id);
+            std::vector<std::string> entered;
+            for (int c = 1; c <= 1000; ++c)
+                if ((c * 7 + f * 13) % 17 < 1 + f % 5) entered.push_back(std::to_string(c));
+            rec.setList("couples:names", entered);
+            rec.setList("couples:all", entered);
+            rec.setList("judges:requested", {"A", "B", "C", "D", "E"});
+        }
+        event.setList("folders", folders);
+        for (const auto& id : folders) engine::manageRoundsGenerate(in, id, "create");
+        return in;
+    }();
+    return interp;
+}
+
+void BM_EventCouplesTabBuilt(benchmark::State& state) {
+    Tcl_Interp* interp = window();
+    for (auto _ : state) {
+        tcl::eval(interp, {"skating::gui:event"});
+        std::string nb = guiRecord(interp).get("w:notebook");
+        tcl::eval(interp, {nb, "raise", "couples"});
+        tcl::evalScript(interp, "update");
+        benchmark::DoNotOptimize(tcl::eval(interp, {guiRecord(interp).get("w:event:couples"), "cget", "-rows"}));
+    }
+}
+BENCHMARK(BM_EventCouplesTabBuilt)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_EventCoupleToggle(benchmark::State& state) {
+    Tcl_Interp* interp = window();
+    tcl::eval(interp, {"skating::gui:event"});
+    tcl::eval(interp, {guiRecord(interp).get("w:notebook"), "raise", "couples"});
+    tcl::evalScript(interp, "update");
+    std::string t = guiRecord(interp).get("w:event:couples");
+    for (auto _ : state) {
+        // Couple 500 into folder30 (button 29) and out again: two toggles.
+        tcl::eval(interp, {"skating::event:couples:buttons:handle", "space", "500", 500, 29});
+        tcl::eval(interp, {"skating::event:couples:buttons:handle", "space", "500", 500, 29});
+        tcl::evalScript(interp, "update idletasks");
+    }
+    state.counters["toggles"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    (void)t;
+}
+BENCHMARK(BM_EventCoupleToggle)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CompetitionCouplesTabBuilt(benchmark::State& state) {
+    Tcl_Interp* interp = window();
+    for (auto _ : state) {
+        tcl::eval(interp, {"skating::gui:select", 1, "folder30"});
+        tcl::eval(interp, {guiRecord(interp).get("w:notebook"), "raise", "couples"});
+        tcl::evalScript(interp, "update");
+        tcl::evalScript(interp, "set ::skating::gui(v:lastselection) {}");
+    }
+}
+BENCHMARK(BM_CompetitionCouplesTabBuilt)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CompetitionCoupleToggle(benchmark::State& state) {
+    Tcl_Interp* interp = window();
+    tcl::eval(interp, {"skating::gui:select", 1, "folder30"});
+    tcl::eval(interp, {guiRecord(interp).get("w:notebook"), "raise", "couples"});
+    tcl::evalScript(interp, "update");
+    for (auto _ : state) {
+        tcl::eval(interp, {"skating::manage:couples:toggle", "500"});
+        tcl::eval(interp, {"skating::manage:couples:toggle", "500"});
+        tcl::evalScript(interp, "update idletasks");
+    }
+    state.counters["toggles"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CompetitionCoupleToggle)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

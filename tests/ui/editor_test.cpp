@@ -1,0 +1,268 @@
+// The event editor, the competition manager's tabs and the names database, driven through
+// their real widgets: keys on the tables, clicks on the lists, the boxes answered by the hook.
+#include "ui_fixture.hpp"
+
+#include "model/couples.hpp"
+#include "model/database.hpp"
+#include "model/identifiers.hpp"
+#include "ui/database.hpp"
+#include "ui/window.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qz::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+class EditorTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        if (IsSkipped()) return;
+        script("set ::bgerrors {}; proc ::bgerror {m} {lappend ::bgerrors $m}");
+    }
+    void TearDown() override {
+        if (interp) EXPECT_EQ(script("set ::bgerrors"), "");
+        UiTest::TearDown();
+    }
+    void openEditor(const std::string& tab) {
+        eval({"skating::gui:event"});
+        eval({guiRecord(interp).get("w:notebook"), "raise", tab});
+        pumpAll();
+    }
+    std::string couplesTable() { return guiRecord(interp).get("w:event:couples"); }
+    std::string judgesTable() { return guiRecord(interp).get("w:event:judges"); }
+    void key(const std::string& table, const std::string& keysym, const std::string& ch = "") {
+        eval({"skating::Table::key", table, keysym, ch, 0});
+    }
+    void type(const std::string& table, const std::string& text) {
+        for (char c : text) {
+            std::string ch(1, c);
+            std::string sym = c == '.' ? "period" : c == ' ' ? "space" : ch;
+            key(table, sym, ch);
+        }
+    }
+    int rowOf(const std::string& table, const std::string& key0) {
+        int rows = std::stoi(eval({table, "cget", "-rows"}));
+        for (int r = 1; r < rows; ++r)
+            if (eval({table, "get", std::to_string(r) + ",-1"}) == key0) return r;
+        return -1;
+    }
+    void select(const std::string& table, int row, int col) {
+        eval({"skating::Table::select", table, std::to_string(row) + "," + std::to_string(col)});
+    }
+    std::string help(const std::string& path) { return eval({guiRecord(interp).get(path), "get", "1.0", "end-1c"}); }
+    Record folder(const std::string& id) { return folderRecord(interp, id); }
+    void selectCompetition(const std::string& id, const std::string& tab) {
+        eval({"skating::gui:select", 1, id});
+        eval({guiRecord(interp).get("w:notebook"), "raise", tab});
+        pumpAll();
+    }
+};
+
+TEST_F(EditorTest, typingACoupleAddsItWithItsNameAndTheDatabaseLearnsIt) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    openEditor("couples");
+    const std::string t = couplesTable();
+    int last = std::stoi(eval({t, "cget", "-rows"})) - 1;
+    select(t, last, 0);
+    key(t, "Down");  // appends a row and proposes the next number
+    ASSERT_EQ(eval({"skating::Table::get:mode", t}), "edit");
+    EXPECT_EQ(eval({t, "curvalue"}), "23");
+    key(t, "Return");
+    type(t, "Anna Berg");
+    key(t, "Return");
+    type(t, "TSC Nord");
+    key(t, "Return");
+    Record event = eventRecord(interp);
+    EXPECT_EQ(event.get("name:23"), "Anna Berg");
+    EXPECT_EQ(event.get("school:23"), "TSC Nord");
+    EXPECT_EQ(Record(interp, "db").getList("couples").front(), "Anna Berg");
+    EXPECT_EQ(guiRecord(interp).get("v:db:modified"), "1");
+    // An alias without its root is refused with its message on the help line.
+    select(t, rowOf(t, "23"), 0);
+    key(t, "Down");
+    key(t, "BackSpace");
+    key(t, "BackSpace");
+    type(t, "40.5");
+    key(t, "Return");
+    EXPECT_EQ(help("w:event:couplesHelp"), "ERROR: can not create alias because the root couple does not exist");
+}
+
+TEST_F(EditorTest, renumberingACoupleMovesItsMarksKeysAndAliasesRefuseIt) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record f = folder("folder1");
+    f.setList("couples:semi", {"11", "12", "13"});
+    f.setList("notes:semi:12:Waltz", {"1", "0", "1"});
+    openEditor("couples");
+    const std::string t = couplesTable();
+    select(t, rowOf(t, "12"), 0);
+    key(t, "F2");
+    key(t, "End");
+    type(t, "0");  // 12 -> 120
+    key(t, "Return");
+    EXPECT_FALSE(f.has("notes:semi:12:Waltz"));
+    EXPECT_EQ(f.getList("notes:semi:120:Waltz"), (Words{"1", "0", "1"}));
+    EXPECT_EQ(f.getList("couples:semi"), (Words{"11", "13", "120"}));
+    EXPECT_EQ(eventRecord(interp).get("name:120"), "Couple 12");
+    // With an alias 13.1 the root 13 cannot be renumbered.
+    model::addCouple(interp, "13.1");
+    eval({"skating::event:couples:redisplay"});
+    select(t, rowOf(t, "13"), 0);
+    key(t, "F2");
+    type(t, "5");
+    key(t, "Return");
+    EXPECT_EQ(help("w:event:couplesHelp"), "ERROR: can not rename the couple because some aliases are defined");
+    EXPECT_EQ(eval({t, "get", std::to_string(rowOf(t, "13")) + ",0"}), "13");
+}
+
+TEST_F(EditorTest, buttonCellsToggleACoupleIntoACompetitionAndRemovalIsRefusedWhileUsed) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    openEditor("couples");
+    const std::string t = couplesTable();
+    int row = rowOf(t, "13");
+    // folder2 is the second button column (data columns 0..2, buttons from 3).
+    select(t, row, 4);
+    EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "no");
+    key(t, "space", " ");
+    EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "yes");
+    auto names = folder("folder2").getList("couples:names");
+    EXPECT_NE(std::find(names.begin(), names.end(), "13"), names.end());
+    // Removing it now names the competitions that use it.
+    eval({"skating::event:couples:remove", "13"});
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().message.substr(0, 36), "Cannot suppress this couple used in:");
+    EXPECT_NE(boxes.back().message.find("  - Adults Latin"), std::string::npos);
+    EXPECT_EQ(rowOf(t, "13"), row);
+}
+
+TEST_F(EditorTest, panelAppliedFromTheLowerTableAndLockedOnceMarksExist) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    openEditor("panels");
+    eval({"skating::event:panels:add"});
+    std::string panel = eventRecord(interp).getList("panels").back();
+    const std::string grid = guiRecord(interp).get("w:event:panels");
+    eval({"skating::event:panels:click", 1, 1});  // A
+    eval({"skating::event:panels:click", 3, 1});  // C
+    EXPECT_EQ(eventRecord(interp).getList("panel:judges:" + panel), (Words{"A", "C"}));
+    const std::string lower = guiRecord(interp).get("w:event:panels2");
+    select(lower, 1, 0);  // folder1
+    key(lower, "space", " ");
+    EXPECT_EQ(folder("folder1").getList("judges:semi"), (Words{"A", "C"}));
+    EXPECT_EQ(folder("folder1").getList("judges:finale"), (Words{"A", "C"}));
+    EXPECT_EQ(eval({lower, "get", "1,0"}), "yes");
+    // Marks in a round the panel judges lock it.
+    folder("folder1").setList("notes:semi:11:Waltz", {"1", "0"});
+    size_t before = boxes.size();
+    eval({"skating::event:panels:click", 2, 1});
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().title, "Question");
+    EXPECT_EQ(boxes.back().message, msg(interp, "dlg:panelLocked"));
+    EXPECT_EQ(eventRecord(interp).getList("panel:judges:" + panel), (Words{"A", "C"}));
+}
+
+TEST_F(EditorTest, removingADanceWithMarksAsksAndEachAnswerIsHonoured) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record f = folder("folder1");
+    f.setList("couples:finale", {"11", "12"});
+    f.setList("notes:finale:11:Tango", {"1", "2", "1"});
+    f.setList("notes:finale:11:Waltz", {"1", "1", "1"});
+    selectCompetition("folder1", "dances");
+    std::string box = tabFrame(interp, "dances") + ".d.list";
+    eval({box, "selection", "set", 1});  // Tango
+    answers = {"no"};
+    eval({"skating::manage:dances:adjust", "folder1", "remove"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:dancesReinit2"));
+    EXPECT_EQ(f.getList("dances"), (Words{"Waltz", "Tango"}));
+    EXPECT_TRUE(f.has("notes:finale:11:Tango"));
+    eval({box, "selection", "set", 1});
+    answers = {"yes"};
+    eval({"skating::manage:dances:adjust", "folder1", "remove"});
+    EXPECT_EQ(f.getList("dances"), Words{"Waltz"});
+    EXPECT_FALSE(f.has("notes:finale:11:Tango"));
+    EXPECT_TRUE(f.has("notes:finale:11:Waltz"));
+    EXPECT_EQ(eval({box, "get", 0, "end"}), "Waltz");
+}
+
+TEST_F(EditorTest, competitionCouplesListTogglesOneLineAndGuardsMarks) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record f = folder("folder2");
+    selectCompetition("folder2", "couples");
+    const std::string c = guiRecord(interp).get("w:listCouples");
+    auto shown = guiRecord(interp).getList("t:nav:all");
+    ASSERT_FALSE(shown.empty());
+    size_t before = f.getList("couples:names").size();
+    // Down twice highlights the second couple; space toggles it.
+    eval({"skating::manage:couples:keyboard", "Down", 0});
+    eval({"skating::manage:couples:keyboard", "Down", 0});
+    eval({"skating::manage:couples:keyboard", "space", 0});
+    EXPECT_NE(f.getList("couples:names").size(), before);
+    // Shift+Down three times from the first item highlights four couples.
+    eval({"skating::manage:couples:keyboard", "Home", 0});
+    for (int i = 0; i < 3; ++i) eval({"skating::manage:couples:keyboard", "Down", 1});
+    EXPECT_EQ(guiRecord(interp).getList("t:nav:selected").size(), 4u);
+    eval({"skating::manage:couples:keyboard", "Up", 1});
+    EXPECT_EQ(guiRecord(interp).getList("t:nav:selected").size(), 3u);
+    // A couple with a cross: deselecting asks first; No keeps everything.
+    std::string chosen = f.getList("couples:names").front();
+    f.setList("notes:finale:" + chosen + ":Rumba", {"1", "2"});
+    answers = {"no"};
+    eval({"skating::manage:couples:toggle", chosen});
+    EXPECT_EQ(boxes.back().message, msg(interp, "dlg:couplesReinit"));
+    EXPECT_EQ(f.getList("couples:names").front(), chosen);
+    EXPECT_TRUE(f.has("notes:finale:" + chosen + ":Rumba"));
+    (void)c;
+}
+
+TEST_F(EditorTest, adjudicatorCellsAndPanelsOfACompetition) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record f = folder("folder1");
+    selectCompetition("folder1", "judges");
+    // A click on a cell toggles the adjudicator in that round; by hand, panel use is forgotten.
+    eval({"skating::manage:judges:toggleJudge", "B", "semi"});
+    EXPECT_EQ(f.getList("judges:semi"), (Words{"A", "C"}));
+    eval({"skating::manage:judges:toggleJudge", "B", "semi"});
+    EXPECT_EQ(f.getList("judges:semi"), (Words{"A", "C", "B"}));
+    // A cell of a round with marks asks first.
+    f.setList("notes:semi:11:Waltz", {"1", "0", "1"});
+    answers = {"no"};
+    eval({"skating::manage:judges:toggleJudge", "A", "semi"});
+    EXPECT_EQ(boxes.back().message, msg(interp, "dlg:judgesReinit"));
+    EXPECT_EQ(f.getList("judges:semi"), (Words{"A", "C", "B"}));
+}
+
+TEST_F(EditorTest, databaseFileIsReadAtStartAndTheExitAsksBeforeWritingIt) {
+    fs::path dir = fs::temp_directory_path() / ("qz-ui-db-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string file = (dir / "qz.db").string();
+    std::ofstream(file) << "judges {\n\t{Anna}\n}\n\ncouples {\n}\n\nschools {\n}\n";
+    guiRecord(interp).set("pref:db", file);
+    eval({"skating::event:database:start"});
+    EXPECT_EQ(Record(interp, "db").getList("judges"), Words{"Anna"});
+    // A malformed file warns once the program is idle.
+    std::ofstream(file) << "judges {\n";
+    eval({"skating::event:database:start"});
+    EXPECT_TRUE(boxes.empty());
+    pumpAll();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:loadDBFailed") + " (???)");
+    // At exit the modified database is written after a Yes.
+    Record(interp, "db").setList("couples", {"Pair One"});
+    guiRecord(interp).set("v:db:modified", 1);
+    answers = {"yes"};
+    databaseSaveAtExit(interp);
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), "judges {\n}\n\ncouples {\n\t{Pair One}\n}\n\nschools {\n}\n");
+    EXPECT_EQ(boxes.back().message, msg(interp, "dlg:modifiedDB"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qz::ui::testing
