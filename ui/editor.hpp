@@ -42,6 +42,7 @@ std::string columnTip(Tcl_Interp* interp, const CompetitionColumn& column, const
 void registerDatabaseCommands(Tcl_Interp* interp);
 void registerEventGeneralCommands(Tcl_Interp* interp);
 void registerEventCouplesCommands(Tcl_Interp* interp);
+void registerEventGroupingCommands(Tcl_Interp* interp);
 void registerEventJudgesCommands(Tcl_Interp* interp);
 void registerEventPanelsCommands(Tcl_Interp* interp);
 void registerManageGeneralCommands(Tcl_Interp* interp);

@@ -95,6 +95,7 @@ void registerEditorCommands(Tcl_Interp* interp) {
     registerDatabaseCommands(interp);
     registerEventGeneralCommands(interp);
     registerEventCouplesCommands(interp);
+    registerEventGroupingCommands(interp);
     registerEventJudgesCommands(interp);
     registerEventPanelsCommands(interp);
     registerManageGeneralCommands(interp);

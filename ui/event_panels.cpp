@@ -143,8 +143,11 @@ void startRename(Tcl_Interp* interp) {
     auto at = std::find(ids.begin(), ids.end(), current(interp));
     if (at == ids.end()) return;
     int col = static_cast<int>(at - ids.begin()) + 1;
+    tk::call(interp, {t, "see", cellIndex(0, col)});
+    tk::update(interp, true);
     std::vector<std::string> box = tcl::splitList(tk::str(interp, {t, "bbox", cellIndex(0, col)}));
-    if (box.size() != 4) return;
+    // A heading not drawn yet (the grid still being laid out) gets the editor at the grid's top.
+    if (box.size() != 4) box = {"0", "0", "160", std::to_string(tk::integer(interp, {"font", "metrics", "bold", "-linespace"}) + 4)};
     const std::string entry = t + ".rename";
     tk::destroy(interp, entry);
     guiRecord(interp).set("t:panels:renaming", *at);

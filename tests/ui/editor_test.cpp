@@ -26,7 +26,9 @@ protected:
         script("set ::bgerrors {}; proc ::bgerror {m} {lappend ::bgerrors $m}");
     }
     void TearDown() override {
-        if (interp) EXPECT_EQ(script("set ::bgerrors"), "");
+        if (interp) {
+            EXPECT_EQ(script("set ::bgerrors"), "");
+        }
         UiTest::TearDown();
     }
     void openEditor(const std::string& tab) {
@@ -262,6 +264,65 @@ TEST_F(EditorTest, databaseFileIsReadAtStartAndTheExitAsksBeforeWritingIt) {
     EXPECT_EQ(s.str(), "judges {\n}\n\ncouples {\n\t{Pair One}\n}\n\nschools {\n}\n");
     EXPECT_EQ(boxes.back().message, msg(interp, "dlg:modifiedDB"));
     fs::remove_all(dir);
+}
+
+
+TEST_F(EditorTest, groupingDialogNumbersEachGroupAlphabetically) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record event = eventRecord(interp);
+    event.set("name:11", "Zeta");
+    event.set("name:12", "Alpha");
+    openEditor("couples");
+    eval({"skating::event:couples:grouping:dialog"});
+    ASSERT_EQ(eval({"winfo", "exists", ".qzGroups"}), "1");
+    EXPECT_EQ(eval({"wm", "title", ".qzGroups"}), msg(interp, "dlg:editgroups"));
+    // Rows in dictionary order of name (the ten couples without a name first, then Alpha and
+    // Zeta); Zeta goes to group 100.
+    auto order = tcl::splitList(tcl::getVar(interp, "::skating::t_groupsOrder", ""));
+    ASSERT_EQ(order.size(), 12u);
+    ASSERT_EQ(order[10], "12");
+    int zeta = static_cast<int>(std::find(order.begin(), order.end(), "11") - order.begin()) + 1;
+    eval({"skating::event:couples:grouping:click", zeta, 3});
+    eval({"skating::event:couples:grouping:close", 1});
+    EXPECT_EQ(eval({"winfo", "exists", ".qzGroups"}), "0");
+    EXPECT_EQ(event.get("name:101"), "Zeta");
+    EXPECT_EQ(event.get("name:21"), "Alpha");
+    EXPECT_FALSE(event.has("name:22"));
+    // With an alias the dialog does not open.
+    model::addCouple(interp, "11.1");
+    eval({"skating::event:couples:grouping:dialog"});
+    EXPECT_EQ(eval({"winfo", "exists", ".qzGroups"}), "0");
+}
+
+TEST_F(EditorTest, generalTabCountsAndOverviewSelectsACompetition) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    openEditor("general");
+    const std::string f = guiRecord(interp).get("w:event:general");
+    EXPECT_EQ(eval({f + ".counts.couplesN", "cget", "-text"}), "12");
+    EXPECT_EQ(eval({f + ".counts.judgesN", "cget", "-text"}), "3");
+    EXPECT_EQ(eval({f + ".counts.foldersN", "cget", "-text"}), "3");
+    // The second line of the overview is the second competition.
+    eval({"skating::gui:select", 0, "folder2"});
+    EXPECT_EQ(guiRecord(interp).get("v:lastselection"), "folder2");
+}
+
+TEST_F(EditorTest, roundsTabAddsARoundInFrontAndAsksBeforeTheAutomaticPlan) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record f = folder("folder1");
+    selectCompetition("folder1", "rounds");
+    const std::string frame = guiRecord(interp).get("w:manage:rounds");
+    EXPECT_EQ(eval({frame + ".summary", "cget", "-text"}), "12 couples competing.");
+    // Manual plan semi, final: clicking the quarter-final adds it in front.
+    f.set("round:generation", "user");
+    eval({frame + ".plan.rows.rquarteruse", "invoke"});
+    EXPECT_EQ(f.getList("levels"), (Words{"quarter", "semi", "finale"}));
+    // Back to automatic with marks asks first; No keeps the manual plan.
+    f.setList("notes:quarter:11:Waltz", {"1", "0", "1"});
+    answers = {"no"};
+    eval({frame + ".mode.auto", "invoke"});
+    EXPECT_EQ(boxes.back().message, msg(interp, "dlg:roundModeReinit"));
+    EXPECT_EQ(f.get("round:generation"), "user");
+    EXPECT_TRUE(f.has("notes:quarter:11:Waltz"));
 }
 
 }  // namespace
