@@ -106,8 +106,10 @@ void folderDeleteInTree(Tcl_Interp* interp, bool interactive) {
     if (interactive && model::folderHasContent(interp, folder) &&
         !ask::confirmDelete(interp, msg(interp, "dlg:confirmDelete")))
         return;
-    std::string next = model::folderDelete(interp, folder);
+    // The tabs go first: a field bound to the competition's record would otherwise bring
+    // back the keys it shows once the record is discarded.
     deleteAllTabs(interp);
+    std::string next = model::folderDelete(interp, folder);
     clearSelection(interp);
     if (mainWindowExists(interp)) {
         const std::string tree = treePath(interp);

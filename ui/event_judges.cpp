@@ -385,9 +385,6 @@ void registerEventJudgesCommands(Tcl_Interp* interp) {
         if (b < 0 || b >= static_cast<int>(cols.size())) return Obj("");
         return Obj(columnTip(interp, cols[static_cast<size_t>(b)], eventRecord(interp).get(id::nameKey(a.at(1)))));
     });
-    defineUi(interp, "event:judges:isUsed", [interp](const std::vector<std::string>& a) {
-        return tcl::list(model::judgeUses(interp, a.at(0)));
-    });
     defineUi(interp, "event:judges:remove", [interp](const std::vector<std::string>& a) {
         removeJudge(interp, a.empty() ? std::string() : a[0]);
         return Obj();

@@ -303,9 +303,10 @@ void registerEventPanelsCommands(Tcl_Interp* interp) {
     });
     defineUi(interp, "event:panels:add", [interp](const auto&) {
         storeName(interp);
-        setCurrent(interp, model::addPanel(interp));
+        std::string panel = model::addPanel(interp);
+        setCurrent(interp, panel);
         refreshAll(interp);
-        return Obj();
+        return Obj(panel);
     });
     defineUi(interp, "event:panels:remove", [interp](const auto&) {
         std::string panel = current(interp);

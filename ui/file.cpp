@@ -85,8 +85,14 @@ void guiLoad(Tcl_Interp* interp, std::string fileName) {
         fileName = tk::fileDialog(interp, d);
         if (fileName.empty()) return;
     }
+    // The tabs go before the records are discarded: a field bound to a record would otherwise
+    // bring the old event's value back into the new one.
+    deleteAllTabs(interp);
     file::LoadResult r = file::ioLoad(interp, fileName, file::fileUi(interp));
-    if (!r.opened) return;
+    if (!r.opened) {
+        clearSelection(interp);
+        return;
+    }
     gui.set("v:filename", fileName);
     std::string folder = std::filesystem::absolute(fileName).parent_path().generic_string();
     gui.set("pref:print:html:outputdir", folder + "/web");

@@ -364,8 +364,14 @@ void syncRoundNodes(Tcl_Interp* interp, const std::string& folder) {
     for (size_t i = 0; i < wanted.size(); ++i) {
         const Node& n = wanted[i];
         if (tk::str(interp, {tree, "exists", n.id}) == "1") {
-            tk::call(interp, {tree, "itemconfigure", n.id, "-text", n.text, "-data", n.data, "-image", n.image});
-            tk::call(interp, {tree, "move", folder, n.id, static_cast<int>(i)});
+            // Only what changed is touched: every change makes the tree redraw itself, which
+            // is slow with many competitions and runs after each couple toggled.
+            if (tk::str(interp, {tree, "itemcget", n.id, "-text"}) != n.text ||
+                tk::str(interp, {tree, "itemcget", n.id, "-data"}) != n.data ||
+                tk::str(interp, {tree, "itemcget", n.id, "-image"}) != n.image)
+                tk::call(interp, {tree, "itemconfigure", n.id, "-text", n.text, "-data", n.data, "-image", n.image});
+            if (tk::integer(interp, {tree, "index", n.id}) != static_cast<int>(i))
+                tk::call(interp, {tree, "move", folder, n.id, static_cast<int>(i)});
         } else {
             tk::call(interp, {tree, "insert", static_cast<int>(i), folder, n.id, "-text", n.text, "-data", n.data,
                               "-image", n.image});
@@ -420,10 +426,8 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
     }
     std::string resultNode = folder + ".__result__";
     if (tk::str(interp, {tree, "exists", resultNode}) == "1")
-        tk::call(interp, {tree, "itemconfigure", resultNode, "-fill", resultReady ? normal : disabled});
-    tk::call(interp, {tree, "itemconfigure", folder, "-fill",
-                      resultReady ? gui.get("color:finishedCompetition", "black")
-                                  : gui.get("color:activeCompetition", "red")});
+        setFill(resultNode, resultReady ? normal : disabled);
+    setFill(folder, resultReady ? gui.get("color:finishedCompetition", "black") : gui.get("color:activeCompetition", "red"));
 }
 
 void openWindow(Tcl_Interp* interp, const std::string& command, const std::string& messageKey) {

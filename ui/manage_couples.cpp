@@ -368,6 +368,12 @@ void registerManageCouplesCommands(Tcl_Interp* interp) {
         return Obj();
     });
     defineUi(interp, "manage:couples:toggle", [interp](const std::vector<std::string>& a) {
+        // manage:couples:toggle couple ?update?, or (fast entry) folder couple.
+        if (a.size() >= 2 && folderRecord(interp, a[0]).exists()) {
+            if (a[0] == view().folder && tk::exists(interp, view().canvas)) return Obj(toggle(interp, a[1]) ? 0 : -1);
+            Record folder = folderRecord(interp, a[0]);
+            return Obj(engine::manageCouplesToggle(folder, a[1]) ? 0 : -1);
+        }
         return Obj(toggle(interp, a.at(0)) ? 0 : -1);
     });
     defineUi(interp, "manage:couples:click", [interp](const std::vector<std::string>& a) {

@@ -288,7 +288,9 @@ void registerManageJudgesCommands(Tcl_Interp* interp) {
             std::optional<bool> state;
             if (a.size() > 4 && !a[4].empty()) state = a[4] == "1" || a[4] == "in";
             bool check = a.size() <= 5 || a[5] != "0";
-            return Obj(engine::manageJudgesToggleJudge(other, a.at(1), a.at(2), std::atoi(a.at(3).c_str()), state, check) ? 1 : 0);
+            bool done = engine::manageJudgesToggleJudge(other, a.at(1), a.at(2), std::atoi(a.at(3).c_str()), state, check);
+            if (done && a[0] == view().folder && tk::exists(interp, view().grid)) afterChange(interp);
+            return Obj(done ? 1 : 0);
         }
         engine::manageJudgesToggleJudge(folder, a.at(0), a.at(1), engine::kJudgeRedraw);
         afterChange(interp);

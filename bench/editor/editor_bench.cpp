@@ -55,6 +55,8 @@ Tcl_Interp* window() {
         }
         event.setList("folders", folders);
         for (const auto& id : folders) engine::manageRoundsGenerate(in, id, "create");
+        tcl::eval(in, {"skating::gui:redisplay"});
+        tcl::evalScript(in, "update");
         return in;
     }();
     return interp;
@@ -69,6 +71,8 @@ void BM_EventCouplesTabBuilt(benchmark::State& state) {
         tcl::evalScript(interp, "update");
         benchmark::DoNotOptimize(tcl::eval(interp, {guiRecord(interp).get("w:event:couples"), "cget", "-rows"}));
     }
+    state.counters["rows"] = std::stod(tcl::eval(interp, {guiRecord(interp).get("w:event:couples"), "cget", "-rows"}).str());
+    state.counters["cols"] = std::stod(tcl::eval(interp, {guiRecord(interp).get("w:event:couples"), "cget", "-cols"}).str());
 }
 BENCHMARK(BM_EventCouplesTabBuilt)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -97,6 +101,9 @@ void BM_CompetitionCouplesTabBuilt(benchmark::State& state) {
         tcl::evalScript(interp, "update");
         tcl::evalScript(interp, "set ::skating::gui(v:lastselection) {}");
     }
+    // Three canvas items per couple of the event: the list was really built.
+    state.counters["items"] = static_cast<double>(
+        std::stoi(tcl::evalScript(interp, "llength [$::skating::gui(w:listCouples) find all]").str()));
 }
 BENCHMARK(BM_CompetitionCouplesTabBuilt)->Unit(benchmark::kMillisecond)->Iterations(5);
 
