@@ -393,6 +393,11 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
         disabled = tk::cget(interp, ".qzColourProbe", "-disabledforeground");
         tk::destroy(interp, ".qzColourProbe");
     }
+    // Colours change only when they differ: every change makes the tree redraw all its nodes.
+    auto setFill = [&](const std::string& node, const std::string& colour) {
+        if (tk::str(interp, {tree, "itemcget", node, "-fill"}) != colour)
+            tk::call(interp, {tree, "itemconfigure", node, "-fill", colour});
+    };
     // Finished means the final can be placed: the results model's one rule, asked without
     // writing anything into the event.
     Record record = folderRecord(interp, folder);
