@@ -51,7 +51,7 @@ mode_t newFileMode() {
 
 constexpr std::size_t kChunk = 65536;
 constexpr int kLevel = 7;
-// "Version made by" of every entry: NTFS (host 11), specification 2.0. The attributes stay in
+// "Version made by" of every entry: NTFS (host 11), zip format version 2.0. The attributes stay in
 // the MS-DOS form (0); readers such as unzip convert a name made on a FAT host (0) from the old
 // DOS code page even when its UTF-8 flag is set, but take the flag of an NTFS host as it is.
 constexpr uLong kVersionMadeBy = (11u << 8) | 20u;
