@@ -1,6 +1,7 @@
 #include "output/print/font_metrics.hpp"
 
 #include "output/print/afm_data.hpp"
+#include "output/print/encoding_glyphs.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,17 +12,6 @@
 namespace qz::print {
 
 namespace {
-
-struct Glyph {
-    int code;
-    int unicode;
-    const char* name;
-};
-const Glyph kGlyphs[] = {
-#define QZ_GLYPH(code, unicode, name) {code, unicode, name},
-#include "output/print/encoding_table.inc"
-#undef QZ_GLYPH
-};
 
 const std::unordered_map<int, unsigned char>& unicodeToCode() {
     static const auto map = [] {

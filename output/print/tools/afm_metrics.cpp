@@ -1,6 +1,8 @@
 // Build tool: reads the .afm files of the standard PostScript fonts and writes the C++ table of
 // their metrics for the print encoding (afm_data.hpp).
 //   qz_afm_metrics AFM_DIR OUTPUT.cpp
+#include "../encoding_glyphs.hpp"
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -11,16 +13,8 @@
 
 namespace {
 
-struct Glyph {
-    int code;
-    int unicode;
-    const char* name;
-};
-const Glyph kGlyphs[] = {
-#define QZ_GLYPH(code, unicode, name) {code, unicode, name},
-#include "../encoding_table.inc"
-#undef QZ_GLYPH
-};
+using qz::print::Glyph;
+using qz::print::kGlyphs;
 
 struct FontFile {
     const char* file;
