@@ -37,6 +37,16 @@ struct CompetitionColumn {
 std::vector<CompetitionColumn> competitionColumns(Tcl_Interp* interp, bool withDances = true);
 // The tooltip of a button cell: the column's tip, and with pref:tip:name the row's name.
 std::string columnTip(Tcl_Interp* interp, const CompetitionColumn& column, const std::string& rowName);
+// The text of a button cell in a style: "yes" for ON and PARTIAL, "no" for OFF, "All" for
+// BUTTON, "---" for a cell that is not a button.
+std::string buttonStyleText(Tcl_Interp* interp, const std::string& style);
+// Draws the button cells of `rows` (table row, row's couple or judge) from column `firstColumn`
+// on: one `set` and one `tag cell` per style for the whole batch, so a large event is drawn in a
+// handful of calls. `styleOf(column index, row's id)` gives each cell's style.
+void drawButtonCells(Tcl_Interp* interp, const std::string& table, int firstColumn,
+                     const std::vector<CompetitionColumn>& columns,
+                     const std::vector<std::pair<int, std::string>>& rows,
+                     const std::function<std::string(const CompetitionColumn&, const std::string&)>& styleOf);
 
 // Each tab's registration.
 void registerDatabaseCommands(Tcl_Interp* interp);

@@ -105,4 +105,34 @@ void registerEditorCommands(Tcl_Interp* interp) {
     registerManageJudgesCommands(interp);
 }
 
+std::string buttonStyleText(Tcl_Interp* interp, const std::string& style) {
+    if (style == "ON" || style == "PARTIAL") return msg(interp, "yes");
+    if (style == "OFF") return msg(interp, "no");
+    if (style == "BUTTON") return msg(interp, "all");
+    return "---";
+}
+
+void drawButtonCells(Tcl_Interp* interp, const std::string& table, int firstColumn,
+                     const std::vector<CompetitionColumn>& columns,
+                     const std::vector<std::pair<int, std::string>>& rows,
+                     const std::function<std::string(const CompetitionColumn&, const std::string&)>& styleOf) {
+    std::vector<tcl::Obj> setWords{table, "set"};
+    std::map<std::string, std::vector<tcl::Obj>> byStyle;
+    for (const auto& [row, id] : rows) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            std::string style = styleOf(columns[i], id);
+            std::string index = std::to_string(row) + "," + std::to_string(firstColumn + static_cast<int>(i));
+            setWords.push_back(index);
+            setWords.push_back(buttonStyleText(interp, style));
+            byStyle[style].push_back(index);
+        }
+    }
+    if (setWords.size() > 2) tk::call(interp, setWords);
+    for (auto& [style, cells] : byStyle) {
+        std::vector<tcl::Obj> words{table, "tag", "cell", style};
+        words.insert(words.end(), cells.begin(), cells.end());
+        tk::call(interp, words);
+    }
+}
+
 }  // namespace qz::ui

@@ -41,35 +41,12 @@ std::string buttonStyle(Tcl_Interp* interp, const CompetitionColumn& column, con
     return engine::manageCouplesIsSelected(folderRecord(interp, column.record), couple) ? "ON" : "OFF";
 }
 
-std::string styleText(Tcl_Interp* interp, const std::string& style) {
-    if (style == "ON" || style == "PARTIAL") return msg(interp, "yes");
-    if (style == "OFF") return msg(interp, "no");
-    if (style == "BUTTON") return msg(interp, "all");
-    return "---";
-}
-
-// Draws the button cells of rows: one `set` and one `tag cell` per style for the whole batch,
-// so a large event is drawn in a handful of calls.
 void drawButtons(Tcl_Interp* interp, const std::string& t, const std::vector<std::pair<int, std::string>>& rows,
                  bool known) {
-    auto columns = competitionColumns(interp);
-    std::vector<Obj> setWords{t, "set"};
-    std::map<std::string, std::vector<Obj>> byStyle;
-    for (const auto& [row, couple] : rows) {
-        for (size_t i = 0; i < columns.size(); ++i) {
-            std::string style = buttonStyle(interp, columns[i], couple, known);
-            std::string index = cellIndex(row, kData + static_cast<int>(i));
-            setWords.push_back(index);
-            setWords.push_back(styleText(interp, style));
-            byStyle[style].push_back(index);
-        }
-    }
-    if (setWords.size() > 2) tk::call(interp, setWords);
-    for (auto& [style, cells] : byStyle) {
-        std::vector<Obj> words{t, "tag", "cell", style};
-        words.insert(words.end(), cells.begin(), cells.end());
-        tk::call(interp, words);
-    }
+    drawButtonCells(interp, t, kData, competitionColumns(interp), rows,
+                    [&](const CompetitionColumn& column, const std::string& couple) {
+                        return buttonStyle(interp, column, couple, known);
+                    });
 }
 
 void setHeadings(Tcl_Interp* interp, const std::string& t) {

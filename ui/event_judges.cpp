@@ -35,33 +35,12 @@ std::string buttonStyle(Tcl_Interp* interp, const CompetitionColumn& column, con
     return engine::manageJudgesIsSelected(interp, column.record, judge);
 }
 
-std::string styleText(Tcl_Interp* interp, const std::string& style) {
-    if (style == "ON" || style == "PARTIAL") return msg(interp, "yes");
-    if (style == "OFF") return msg(interp, "no");
-    if (style == "BUTTON") return msg(interp, "all");
-    return "---";
-}
-
 void drawButtons(Tcl_Interp* interp, const std::string& t, const std::vector<std::pair<int, std::string>>& rows,
                  bool known) {
-    auto cols = columns(interp);
-    std::vector<Obj> setWords{t, "set"};
-    std::map<std::string, std::vector<Obj>> byStyle;
-    for (const auto& [row, judge] : rows) {
-        for (size_t i = 0; i < cols.size(); ++i) {
-            std::string style = buttonStyle(interp, cols[i], judge, known);
-            std::string index = cellIndex(row, kData + static_cast<int>(i));
-            setWords.push_back(index);
-            setWords.push_back(styleText(interp, style));
-            byStyle[style].push_back(index);
-        }
-    }
-    if (setWords.size() > 2) tk::call(interp, setWords);
-    for (auto& [style, cells] : byStyle) {
-        std::vector<Obj> words{t, "tag", "cell", style};
-        words.insert(words.end(), cells.begin(), cells.end());
-        tk::call(interp, words);
-    }
+    drawButtonCells(interp, t, kData, columns(interp), rows,
+                    [&](const CompetitionColumn& column, const std::string& judge) {
+                        return buttonStyle(interp, column, judge, known);
+                    });
 }
 
 void display(Tcl_Interp* interp) {
