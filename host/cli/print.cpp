@@ -70,6 +70,8 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             throw tcl::Error("the job \"" + request.kind + "\" needs --round");
         // The options the print dialog would preset for this competition.
         print::presetOptions(interp, request.folder);
+        // Choosing a sheet about the whole event sets portrait in the dialog.
+        if (request.kind.rfind("event:", 0) == 0) guiRecord(interp).set("pref:print:orientation", "-portrait");
         print::Job job;
         if (!print::jobKindAvailable(request.kind) || request.kind == "web")
             throw tcl::Error("unknown job \"" + request.kind + "\"");

@@ -4,6 +4,7 @@
 #include "model/record.hpp"
 #include "output/print/commands.hpp"
 #include "output/print/composer.hpp"
+#include "output/print/lists.hpp"
 #include "output/print/postscript.hpp"
 #include "output/print/sheets.hpp"
 
@@ -203,7 +204,7 @@ bool jobKindAvailable(const std::string& kind) {
                                         "sheets:round:portrait2", "sheets:round:portrait4"};
     for (const char* k : kinds)
         if (kind == k) return true;
-    return false;
+    return isListJob(kind);
 }
 
 std::string fileNameOf(const std::string& label) {
@@ -290,6 +291,7 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
         jc.event(SheetContext{}, false);
         return true;
     }
+    if (isListJob(kind)) return composeListJob(jc.composer(), kind, request.folder, request.round);
     if (!jobKindAvailable(kind)) {
         // A plug-in's job kind: its command composes the pages with the engine's commands.
         std::optional<PrintPlugin> plugin = printPlugin(interp, kind);
