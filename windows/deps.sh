@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Builds the Windows (x86_64, mingw-w64) libraries that QZ links and ships, once, into a cache
+# folder outside the source tree:
+#   Tcl/Tk 8.6      Debian's source packages, win/configure --host=x86_64-w64-mingw32
+#   Tktable 2.10.8  the vendored source tarball (see VENDOR_DIR)
+#   BWidget         the Tcl files of Debian's bwidget package
+#   minizip         Debian's source package, as a static library with a pkg-config file
+# zlib is Debian's libz-mingw-w64-dev. Every step leaves a stamp file; a second run does nothing.
+#
+#   QZ_WIN_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/qz-windows)
+#   QZ_VENDOR_DIR  folder of tk-table_2.10.8.orig.tar.gz (default: ../shared/vendor beside the
+#                  source tree)
+#   QZ_DEBIAN_MIRROR  the Debian mirror the source packages come from (default: the one apt uses)
+# Result (also listed in $QZ_WIN_CACHE/READY):
+#   tcl/bin      tcl86.dll tk86.dll zlib1.dll tclsh86.exe wish86.exe
+#   tcl/lib      tcl8.6/ tk8.6/ tktable2.10/ bwidget/ and the import libraries
+#   tcl/include  tcl.h tk.h ...
+#   minizip/     include/minizip/*.h lib/libminizip.a lib/pkgconfig/minizip.pc
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+
+host=x86_64-w64-mingw32
+cache=${QZ_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qz-windows}
+vendor=${QZ_VENDOR_DIR:-$(dirname "$source_dir")/shared/vendor}
+jobs=$(nproc 2>/dev/null || echo 2)
+tktable_tarball=tk-table_2.10.8.orig.tar.gz
+tktable_sha256=6d23e4380fd98657a78cb50f2cc654b38fd12e57b29fd429e79992df13f065ed
+
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd)
+src=$cache/src
+prefix=$cache/tcl
+log=$cache/build.log
+mkdir -p "$src" "$prefix"
+
+say() { echo "windows deps: $*"; }
+# Runs a build step with its output in the log; on failure shows the log's end.
+step() {
+  if ! "$@" >>"$log" 2>&1; then
+    echo "windows deps: failed: $*" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
+}
+done_stamp() { [ -f "$cache/.stamp-$1" ]; }
+stamp() { date -u +%FT%TZ >"$cache/.stamp-$1"; }
+
+# Debian source packages through a private source list: the machine's own apt configuration is
+# neither read for this nor changed.
+mirror() {
+  if [ -n "${QZ_DEBIAN_MIRROR:-}" ]; then echo "$QZ_DEBIAN_MIRROR"; return; fi
+  local uri
+  uri=$(grep -hsE '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
+          /etc/apt/sources.list 2>/dev/null \
+        | grep -v security | grep -oE 'https?://[^ ]+/debian/?' | head -n1 || true)
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+apt_source() {
+  local apt=$src/apt
+  local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+              -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+              -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
+  if [ ! -f "$apt/updated" ]; then
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts"
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(mirror) $codename main" \
+      >"$apt/sources.list"
+    say "reading the source package list ($(mirror) $codename)"
+    step apt-get "${opts[@]}" update
+    touch "$apt/updated"
+  fi
+  (cd "$src" && step apt-get "${opts[@]}" source "$@")
+}
+
+# The configure scripts of Tcl, Tk and Tktable look for the cross tools by their prefixed names.
+for tool in $host-gcc $host-windres $host-ar $host-ranlib; do
+  command -v "$tool" >/dev/null || { echo "windows deps: $tool is missing (mingw-w64)" >&2; exit 1; }
+done
+
+if ! done_stamp tcl; then
+  say "Tcl (log: $log)"
+  [ -d "$(ls -d "$src"/tcl8.6-*/ 2>/dev/null | head -n1)" ] || apt_source tcl8.6
+  tcl_src=$(ls -d "$src"/tcl8.6-*/ | head -n1)
+  rm -rf "$src/build-tcl" && mkdir -p "$src/build-tcl"
+  (cd "$src/build-tcl" && step "$tcl_src/win/configure" --host=$host --prefix="$prefix" --enable-64bit --enable-threads \
+     && step make -j"$jobs" binaries libraries && step make install-binaries install-libraries)
+  stamp tcl
+fi
+tcl_src=$(ls -d "$src"/tcl8.6-*/ | head -n1)
+
+if ! done_stamp tk; then
+  say "Tk"
+  [ -d "$(ls -d "$src"/tk8.6-*/ 2>/dev/null | head -n1)" ] || apt_source tk8.6
+  tk_src=$(ls -d "$src"/tk8.6-*/ | head -n1)
+  rm -rf "$src/build-tk" && mkdir -p "$src/build-tk"
+  (cd "$src/build-tk" && step "$tk_src/win/configure" --host=$host --prefix="$prefix" --enable-64bit --enable-threads \
+        --with-tcl="$src/build-tcl" \
+     && step make -j"$jobs" binaries libraries && step make install-binaries install-libraries)
+  stamp tk
+fi
+tk_src=$(ls -d "$src"/tk8.6-*/ | head -n1)
+
+if ! done_stamp tktable; then
+  say "Tktable"
+  tarball=$vendor/$tktable_tarball
+  [ -f "$tarball" ] || { echo "windows deps: $tarball is missing (set QZ_VENDOR_DIR)" >&2; exit 1; }
+  echo "$tktable_sha256  $tarball" | sha256sum -c --quiet - || { echo "windows deps: $tarball: wrong checksum" >&2; exit 1; }
+  rm -rf "$src/tktable-2.10.8" && tar -xzf "$tarball" -C "$src"
+  # The export macros need BUILD_Tktable, and the widget draws with GDI.
+  (cd "$src/tktable-2.10.8" && step ./configure --host=$host --prefix="$prefix" --enable-64bit --enable-threads \
+        --with-tcl="$prefix/lib" --with-tk="$prefix/lib" \
+        --with-tclinclude="$prefix/include" --with-tkinclude="$prefix/include" \
+        CPPFLAGS="-DBUILD_Tktable -I$tk_src/win -I$tk_src/generic -I$tk_src/xlib" LIBS=-lgdi32 \
+     && step make -j"$jobs" binaries libraries && step make install-binaries install-libraries)
+  # The generated index names the package "tktable", the library provides "Tktable".
+  tkt=$prefix/lib/tktable2.10
+  dll=$(cd "$tkt" && ls -- *.dll)
+  [ -n "$dll" ] || { echo "windows deps: Tktable built no DLL" >&2; exit 1; }
+  printf 'package ifneeded Tktable 2.10 [list load [file join $dir %s] Tktable]\n' "$dll" >"$tkt/pkgIndex.tcl"
+  rm -f "$tkt/tktable.py"
+  stamp tktable
+fi
+
+if ! done_stamp bwidget; then
+  say "BWidget"
+  bw=$(ls -d /usr/share/tcltk/bwidget*/ 2>/dev/null | head -n1)
+  [ -n "$bw" ] || { echo "windows deps: BWidget's Tcl files are missing (install bwidget)" >&2; exit 1; }
+  rm -rf "$prefix/lib/bwidget" && cp -rL "$bw" "$prefix/lib/bwidget"
+  stamp bwidget
+fi
+
+if ! done_stamp minizip; then
+  say "minizip"
+  [ -d "$(ls -d "$src"/minizip-*/ 2>/dev/null | head -n1)" ] || apt_source minizip
+  mz_src=$(ls -d "$src"/minizip-*/ | head -n1)
+  mz=$cache/minizip
+  rm -rf "$mz" "$src/build-minizip" && mkdir -p "$mz/include/minizip" "$mz/lib/pkgconfig" "$src/build-minizip"
+  objs=()
+  for f in ioapi zip unzip iowin32 mztools; do
+    step $host-gcc -O2 -DNOCRYPT -I/usr/$host/include -c "$mz_src/$f.c" -o "$src/build-minizip/$f.o"
+    objs+=("$src/build-minizip/$f.o")
+  done
+  step $host-ar rcs "$mz/lib/libminizip.a" "${objs[@]}"
+  for h in ioapi zip unzip iowin32 mztools crypt; do cp "$mz_src/$h.h" "$mz/include/minizip/"; done
+  version=$(cd "$mz_src" && dpkg-parsechangelog -S Version 2>/dev/null | sed 's/^[0-9]*://; s/-.*//' || echo 1.1)
+  cat >"$mz/lib/pkgconfig/minizip.pc" <<EOF
+prefix=$mz
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: minizip
+Description: Zip manipulation library (mingw-w64 build)
+Version: ${version:-1.1}
+Requires.private: zlib
+Libs: -L\${libdir} -lminizip -lz
+Cflags: -I\${includedir}/minizip
+EOF
+  stamp minizip
+fi
+
+# What is there, for the build and for anyone sharing the cache.
+{
+  echo "QZ Windows dependency cache (x86_64-w64-mingw32), built $(cat "$cache/.stamp-minizip")"
+  echo "Tcl     $(basename "$tcl_src")   -> tcl/ (bin/tcl86.dll, lib/tcl8.6, include/tcl.h, lib/libtcl86.dll.a)"
+  echo "Tk      $(basename "$tk_src")   -> tcl/ (bin/tk86.dll, lib/tk8.6, include/tk.h, lib/libtk86.dll.a)"
+  echo "Tktable 2.10.8           -> tcl/lib/tktable2.10/ (package Tktable)"
+  echo "BWidget $(basename "$(ls -d /usr/share/tcltk/bwidget*/ | head -n1)") -> tcl/lib/bwidget/"
+  echo "minizip                  -> minizip/ (include/minizip, lib/libminizip.a, lib/pkgconfig/minizip.pc)"
+  echo "zlib    libz-mingw-w64-dev -> /usr/$host (libz.a); tcl86.dll uses tcl/bin/zlib1.dll"
+  echo
+  echo "Files:"
+  (cd "$cache" && find tcl/bin minizip -type f | sort; ls -d tcl/lib/*/ tcl/lib/*.a 2>/dev/null)
+} >"$cache/READY"
+say "ready in $cache"
