@@ -29,8 +29,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static zlib, never the DLL's import library.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# Static zlib for our own code (the zlib1.dll beside tcl86.dll is the interpreter's).
+set(ZLIB_LIBRARY /usr/${QZ_MINGW_TRIPLET}/lib/libz.a CACHE FILEPATH "")
+set(ZLIB_INCLUDE_DIR /usr/${QZ_MINGW_TRIPLET}/include CACHE PATH "")
 
 # pkg-config sees only the Windows libraries (minizip from the cache, zlib from mingw-w64).
 set(ENV{PKG_CONFIG_LIBDIR} ${QZ_WIN_CACHE}/minizip/lib/pkgconfig:/usr/${QZ_MINGW_TRIPLET}/lib/pkgconfig)
