@@ -2,6 +2,7 @@
 
 #include "host/dialogs.hpp"
 #include "host/interp.hpp"
+#include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 
@@ -26,27 +27,12 @@ std::string bugReportText(Tcl_Interp* interp) {
 namespace {
 
 bool writeReportFile(const std::string& file, const std::string& internalText) {
-    const std::string path = tcl::toUtf8(file);
-    const std::string text = tcl::toUtf8(internalText);
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    std::FILE* out = fdopen(fd, "wb");
-    if (!out) {
-        close(fd);
-        std::remove(temporary.c_str());
+    try {
+        file::writeFileAtomically(file, tcl::toUtf8(internalText));
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
-    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) {
-        mode_t mask = umask(0);
-        umask(mask);
-        chmod(temporary.c_str(), static_cast<mode_t>(0666 & ~mask));
-        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    }
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "host/dialogs.hpp"
 #include "host/interp.hpp"
+#include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 
@@ -57,12 +58,6 @@ std::optional<std::string> readSettingsLines(Tcl_Interp* interp, const std::stri
     Tcl_ResetResult(interp);
     if (failed) return std::nullopt;
     return text;
-}
-
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
 }
 
 // The target or its folder refuses a new file.
@@ -149,38 +144,12 @@ std::string preferencesText(Tcl_Interp* interp) {
 }
 
 void writePreferences(Tcl_Interp* interp, const std::string& file) {
-    std::string text = tcl::toUtf8(preferencesText(interp));
-    const std::string path = tcl::toUtf8(file);
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) throw CannotOpen(std::strerror(errno));
-    std::FILE* out = fdopen(fd, "wb");
-    if (!out) {
-        int err = errno;
-        close(fd);
-        std::remove(temporary.c_str());
-        throw CannotOpen(std::strerror(err));
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    int err = ok ? 0 : errno;
-    if (std::fflush(out) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (std::fclose(out) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok) {
-        chmod(temporary.c_str(), newFileMode());
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-            ok = false;
-            err = errno;
-        }
-    }
-    if (!ok) {
-        std::remove(temporary.c_str());
-        throw std::runtime_error(std::strerror(err ? err : EIO));
+    // Through a synced temporary file renamed over the settings, as the event file is written.
+    try {
+        file::writeFileAtomically(file, tcl::toUtf8(preferencesText(interp)));
+    } catch (const file::WriteError& e) {
+        if (e.opening()) throw CannotOpen(std::strerror(e.error()));
+        throw std::runtime_error(std::strerror(e.error() ? e.error() : EIO));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "i18n/format.hpp"
 
+#include "model/numbers.hpp"
 #include "model/record.hpp"
 
 #include <cerrno>
@@ -47,9 +48,11 @@ bool toInteger(const std::string& text, long long& value) {
     errno = 0;
     end = nullptr;
     double d = std::strtod(t.c_str(), &end);
-    if (end && *end == '\0' && errno == 0 && std::isfinite(d)) {
-        value = static_cast<long long>(d);
-        return true;
+    if (end && *end == '\0' && errno == 0) {
+        if (auto whole = wholeNumber<long long>(d)) {
+            value = *whole;
+            return true;
+        }
     }
     return false;
 }

@@ -1,12 +1,17 @@
 #include "model/couples.hpp"
 
 #include "model/identifiers.hpp"
+#include "model/numbers.hpp"
 
 #include <algorithm>
 
 namespace qz::model {
 
 namespace {
+
+// The start number of a couple as a whole number (12.1 gives 12); 0 for text that has none,
+// such as `1e26` or `inf` read from a file. Kept within int so that adding to it cannot overflow.
+long wholeCouple(const std::string& couple) { return wholeNumber<int>(id::coupleValue(couple)).value_or(0); }
 
 // Canonical form for comparisons; text that is not a couple number stays as it is.
 std::string canonical(const std::string& couple) {
@@ -128,7 +133,7 @@ bool isPrequalified(Tcl_Interp* interp, const std::string& folder, const std::st
 
 Proposal proposeCoupleNumber(Tcl_Interp* interp, const std::string& above, const std::string& below) {
     auto couples = eventRecord(interp).getList("couples");
-    auto whole = [](const std::string& c) { return static_cast<long>(id::coupleValue(c)); };
+    auto whole = [](const std::string& c) { return wholeCouple(c); };
     const long a = above.empty() ? 0 : whole(above);
     const bool appending = below.empty();
     long candidate = -1;
@@ -342,7 +347,7 @@ bool anyAlias(Tcl_Interp* interp) {
 }
 
 int coupleGroup(const std::string& couple) {
-    long n = static_cast<long>(id::coupleValue(couple));
+    long n = wholeCouple(couple);
     return static_cast<int>(std::clamp(n / 100, 0L, 9L));
 }
 
@@ -375,10 +380,10 @@ Refusal regroupCouples(Tcl_Interp* interp, const std::vector<std::pair<std::stri
         }
     }
     for (const auto& [from, to] : moves)
-        if (auto refused = renumberCouple(interp, from, std::to_string(static_cast<long>(id::coupleValue(from)) + 10000)))
+        if (auto refused = renumberCouple(interp, from, std::to_string(wholeCouple(from) + 10000)))
             return refused;
     for (const auto& [from, to] : moves)
-        if (auto refused = renumberCouple(interp, std::to_string(static_cast<long>(id::coupleValue(from)) + 10000), to))
+        if (auto refused = renumberCouple(interp, std::to_string(wholeCouple(from) + 10000), to))
             return refused;
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace qz::file {
@@ -13,7 +14,8 @@ bool coupleValue(std::string_view couple, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     while (end && (*end == ' ' || *end == '\t')) ++end;
-    return end && *end == '\0' && errno == 0;
+    // `inf` and `nan` are numbers to strtod, never couple numbers.
+    return end && *end == '\0' && errno == 0 && std::isfinite(value);
 }
 
 void sortCouplesNumerically(std::vector<std::string>& couples) {

@@ -1,11 +1,15 @@
 #include "model/file_reader.hpp"
 
 #include "model/database.hpp"
+#include "model/excerpt.hpp"
 #include "model/file_conversions.hpp"
 #include "model/file_writer.hpp"
+#include "model/numbers.hpp"
 #include "model/record.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <cerrno>
 #include <cstring>
@@ -105,7 +109,59 @@ std::string listError(Tcl_Interp* interp, Tcl_Obj* obj) {
     if (Tcl_ListObjGetElements(interp, obj, &n, &items) == TCL_OK) return {};
     std::string message = Tcl_GetStringResult(interp);
     Tcl_ResetResult(interp);
-    return message.empty() ? "malformed list" : message;
+    if (message.empty()) return "malformed list";
+    // "list element in braces followed by "<the rest of the word>" instead of space": the
+    // quoted word may be the rest of a huge file.
+    size_t open = message.find('"'), close = message.rfind('"');
+    if (open != std::string::npos && close > open + 1)
+        message = message.substr(0, open + 1) + excerpt(std::string_view(message).substr(open + 1, close - open - 1), 20) +
+                  message.substr(close);
+    return excerpt(message, 120);
+}
+
+// Where the words of a text in list notation begin, up to the word the parse stops at. This
+// follows the interpreter's list rules only to point the user at a line: the text itself is
+// always parsed by the interpreter.
+struct WordStarts {
+    std::vector<size_t> starts;  // offset of every complete word
+    size_t bodyOffset(size_t word, std::string_view text) const {  // inside a braced word
+        size_t at = starts[word];
+        return at < text.size() && text[at] == '{' ? at + 1 : at;
+    }
+    size_t failure = std::string_view::npos;  // offset of the word that does not parse
+};
+
+WordStarts wordStarts(std::string_view text) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    WordStarts out;
+    size_t i = 0;
+    while (true) {
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size()) return out;
+        size_t start = i;
+        bool ok = true;
+        if (text[i] == '{') {
+            int depth = 0;
+            for (; i < text.size(); ++i) {
+                if (text[i] == '\\') { ++i; continue; }
+                if (text[i] == '{') ++depth;
+                if (text[i] == '}' && --depth == 0) break;
+            }
+            ok = i < text.size() && (++i == text.size() || isSpace(text[i]));
+        } else if (text[i] == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            ok = i < text.size() && (++i == text.size() || isSpace(text[i]));
+        } else {
+            for (; i < text.size() && !isSpace(text[i]); ++i)
+                if (text[i] == '\\') ++i;
+        }
+        if (!ok) {
+            out.failure = start;
+            return out;
+        }
+        out.starts.push_back(start);
+    }
 }
 
 }  // namespace
@@ -148,25 +204,50 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
     bytes.clear();
     bytes.shrink_to_fit();
 
+    // Each refusal names the line where the damage is and quotes only the start of the text
+    // there: a damaged file may hold a record of many lines or a word of many megabytes.
+    auto refuse = [&](size_t offset, const std::string& what) {
+        return ParseError("not a competition file: line " + std::to_string(lineOfOffset(text, offset)) + ": " + what);
+    };
     tcl::Obj whole{std::string_view(text)};
-    if (std::string e = listError(interp, whole.get()); !e.empty())
-        throw ParseError("not a competition file: " + e);
+    if (std::string e = listError(interp, whole.get()); !e.empty()) {
+        WordStarts words = wordStarts(text);
+        throw refuse(words.failure == std::string_view::npos ? text.size() : words.failure, e);
+    }
     std::vector<tcl::Obj> words = tcl::elements(whole);
-    if (words.size() % 2 != 0)
-        throw ParseError("not a competition file: the record \"" +
-                         words.back().str() + "\" has no body");
+    if (words.size() % 2 != 0) {
+        WordStarts starts = wordStarts(text);
+        size_t at = starts.starts.size() == words.size() ? starts.starts.back() : text.size();
+        throw refuse(at, "the record \"" + excerpt(words.back().str()) + "\" has no body");
+    }
     for (size_t i = 0; i < words.size(); i += 2) {
         std::string name = words[i].str();
         tcl::Obj body = words[i + 1];
-        if (std::string e = listError(interp, body.get()); !e.empty())
-            throw ParseError("not a competition file: record \"" + name +
-                             "\": " + e);
+        std::string e = listError(interp, body.get());
         int n = 0;
-        Tcl_ListObjLength(nullptr, body.get(), &n);
-        if (n % 2 != 0)
-            throw ParseError("not a competition file: record \"" + name +
-                             "\" has a key without a value");
-        parsed.records.emplace_back(std::move(name), body);
+        if (e.empty()) Tcl_ListObjLength(nullptr, body.get(), &n);
+        if (e.empty() && n % 2 == 0) {
+            parsed.records.emplace_back(std::move(name), body);
+            continue;
+        }
+        // The line: where the body's own parse stops, or its last key (the one without a value).
+        WordStarts top = wordStarts(text);
+        size_t at = text.size();
+        if (top.starts.size() == words.size()) {
+            // A braced body is the text between its braces, so its offsets are the file's; a
+            // body written with quotes or backslashes is pointed at by its record's name.
+            at = top.starts[i];
+            if (text[top.starts[i + 1]] == '{') {
+                size_t bodyAt = top.bodyOffset(i + 1, text);
+                WordStarts inner = wordStarts(body.str());
+                if (!e.empty() && inner.failure != std::string_view::npos)
+                    at = bodyAt + inner.failure;
+                else if (e.empty() && !inner.starts.empty())
+                    at = bodyAt + inner.starts.back();
+            }
+        }
+        if (!e.empty()) throw refuse(at, "record \"" + excerpt(name) + "\": " + e);
+        throw refuse(at, "record \"" + excerpt(name) + "\" has a key without a value");
     }
     return parsed;
 }
@@ -192,6 +273,20 @@ std::optional<tcl::Obj> bodyValue(const tcl::Obj& body, std::string_view key) {
         if (std::string_view(k, static_cast<size_t>(len)) == key) found = tcl::Obj(items[i + 1]);
     }
     return found;
+}
+
+// The format version of a `version` value. A version beyond the newest is a file of a later
+// program, however large the number (99999999999999999999, 1e400): it is read as the largest
+// int, so that no conversion of an older version runs on it. A value that is no version at all
+// (not a number, negative, `inf`, `nan`) gives nullopt.
+std::optional<int> formatVersion(const std::string& text) {
+    tcl::Obj value(text);
+    double d = 0;
+    if (Tcl_GetDoubleFromObj(nullptr, value.get(), &d) != TCL_OK || std::isnan(d) || d < 0) return std::nullopt;
+    // Infinity is only a version when written as a number too large to hold (1e400).
+    if (std::isinf(d) && text.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+    // Rounded up, so that 15.5 is beyond 15 too.
+    return wholeNumber<int>(std::ceil(d)).value_or(std::numeric_limits<int>::max());
 }
 
 // `folder<N>`, the only form of competition id.
@@ -242,10 +337,8 @@ private:
 
 // Reads the file into the records; throws tcl::Error (the system's reason, or ParseError for a
 // text that is not a competition file). `before` receives the event just before it is replaced.
-LoadResult loadOrThrow(Tcl_Interp* interp, const std::string& path, std::optional<EventSnapshot>& before) {
+LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::optional<EventSnapshot>& before) {
     LoadResult result;
-    ParsedFile parsed = parseCompetitionFile(interp, path);
-    result.tooRecent = parsed.lineVersion > kFileFormatVersion;
 
     // Which records are kept is decided from the parsed text, before anything is discarded:
     // the event, the competitions of its `folders` and their sub-competitions.
@@ -263,11 +356,11 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const std::string& path, std::optiona
             for (auto& id : listOrThrow(*f, "the list of competitions"))
                 if (isCompetitionId(id)) folders.insert(id);
         if (auto v = bodyValue(eventBody, "version")) {
-            double d = 0;
-            if (Tcl_GetDoubleFromObj(nullptr, v->get(), &d) != TCL_OK)
-                throw ParseError("not a competition file: bad version \"" +
-                                 v->str() + "\"");
-            version = static_cast<int>(d);
+            std::optional<int> read = formatVersion(v->str());
+            if (!read)
+                throw ParseError("not a competition file: the version \"" + excerpt(v->str()) +
+                                 "\" is not a file format version");
+            version = *read;
         }
     }
     std::set<std::string> kept = {"event"};
@@ -275,7 +368,7 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const std::string& path, std::optiona
         if (!folders.count(name)) continue;
         kept.insert(name);
         if (auto dances = bodyValue(body, "dances"))
-            for (const auto& d : listOrThrow(*dances, "the dances of " + name))
+            for (const auto& d : listOrThrow(*dances, "the dances of " + excerpt(name)))
                 if (isUsableRecordName(subFolderId(name, d))) kept.insert(subFolderId(name, d));
     }
     for (const auto& [name, body] : parsed.records)
@@ -298,6 +391,7 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const std::string& path, std::optiona
         if (valid.size() != listed.size()) ev.setList("folders", valid);
     }
     result.version = version;
+    result.tooRecent = parsed.lineVersion > kFileFormatVersion || version > kFileFormatVersion;
 
     JudgeRenumbering renumbering = convertEvent(interp, version);
     for (const auto& id : ev.getList("folders")) {
@@ -317,15 +411,22 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const std::string& path, std::optiona
 }  // namespace
 
 LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
+    return ioLoad(interp, path, ui, std::nullopt);
+}
+
+LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui, std::optional<ParsedFile> parsed) {
     std::optional<EventSnapshot> before;
     try {
-        LoadResult result = loadOrThrow(interp, path, before);
+        if (!parsed) parsed = parseCompetitionFile(interp, path);
+        LoadResult result = loadOrThrow(interp, *parsed, before);
         if (result.tooRecent) ui.showInfo(msg(interp, "dlg:information"), msg(interp, "dlg:loadTooRecent"));
         return result;
     } catch (const std::exception& e) {
         // Whatever the file holds, the user learns why it cannot be opened and keeps the event.
         LoadResult failed;
-        failed.failure = e.what();
+        // Every part of the reason that quotes the file is already short; the bound is for a
+        // reason from elsewhere (a conversion, the system) that might quote a whole value.
+        failed.failure = excerpt(e.what(), 300);
         try {
             if (before) before->restore(interp);
         } catch (const std::exception&) {

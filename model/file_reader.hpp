@@ -6,6 +6,7 @@
 #include "model/file_ui.hpp"
 #include "model/tcl.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,8 @@ struct LoadResult {
 // and `skating::setAttributes` when those commands exist.
 // Reads/writes: every key of `event` and of every competition record (see file_conversions.hpp).
 LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui);
+// The same with the file already parsed (a pipe can be read only once).
+LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui, std::optional<ParsedFile> parsed);
 
 // Unsets the event record, every competition and every ten-dance sub-competition
 // (`skating::event`, `skating::folder*`).

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -354,6 +357,47 @@ void failWritesForTesting(int error, int count) {
     injectedCount = count;
 }
 
+namespace {
+
+// The process id of a name of our own temporary pattern `.<name>.tmp<pid>-<n>`, or 0.
+long temporaryOwner(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    size_t dash = name.rfind('-');
+    size_t tmp = name.rfind(".tmp", dash);
+    if (dash == std::string_view::npos || tmp == std::string_view::npos || tmp < 1 || dash + 1 == name.size())
+        return 0;
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 9 && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::string_view pid = name.substr(tmp + 4, dash - tmp - 4), attempt = name.substr(dash + 1);
+    if (!digits(pid) || !digits(attempt)) return 0;
+    return std::stol(std::string(pid));
+}
+
+void removeStaleTemporaries(const std::string& folder) {
+    // A save killed half-way (power cut, kill -9) leaves its hidden temporary file behind. Only
+    // files of our own pattern are touched, and only when no save can still be writing them: the
+    // process named in the file is not running (this process writes one file at a time, so its
+    // own leftovers are stale too), or the file is older than any save takes, in case the
+    // number now names another process.
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        long pid = temporaryOwner(entry->d_name);
+        if (pid <= 0) continue;
+        std::string path = folder + "/" + entry->d_name;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const double age = std::difftime(now, st.st_mtime);
+        const bool ownerGone = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (ownerGone || age > 15 * 60) (void)::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
 void writeFileAtomically(const std::string& path, std::string_view content) {
     // The name as the system knows it; messages keep the name as the program shows it.
     const std::string target = tcl::toUtf8(path);
@@ -363,6 +407,7 @@ void writeFileAtomically(const std::string& path, std::string_view content) {
     bool replacing = ::stat(target.c_str(), &st) == 0;
     if (replacing) mode = st.st_mode & 07777;
 
+    removeStaleTemporaries(folder);
     // A hidden name in the same folder, so that the rename stays on one file system.
     std::string tail = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
     std::string temp;

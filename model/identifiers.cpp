@@ -1,6 +1,7 @@
 #include "model/identifiers.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace qz::id {
@@ -153,7 +154,8 @@ double coupleValue(std::string_view couple) {
     std::string s(couple);
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() ? 0.0 : v;
+    // A NaN would break the strict order that sorting relies on.
+    return end == s.c_str() || std::isnan(v) ? 0.0 : v;
 }
 
 void sortCouples(std::vector<std::string>& couples) {

@@ -1,5 +1,7 @@
 #include "model/record.hpp"
 
+#include "model/numbers.hpp"
+
 #include <cstdlib>
 
 namespace qz {
@@ -58,7 +60,7 @@ int Record::getInt(std::string_view key, int fallback) const {
     int v = 0;
     if (Tcl_GetIntFromObj(nullptr, o.get(), &v) == TCL_OK) return v;
     double d = 0;
-    if (Tcl_GetDoubleFromObj(nullptr, o.get(), &d) == TCL_OK) return static_cast<int>(d);
+    if (Tcl_GetDoubleFromObj(nullptr, o.get(), &d) == TCL_OK) return wholeNumberOr(d, fallback);
     return fallback;
 }
 

@@ -1,10 +1,12 @@
 #include "model/records_check.hpp"
 
+#include "model/excerpt.hpp"
 #include "model/file_keys.hpp"
 #include "model/file_reader.hpp"
 #include "model/file_ui.hpp"
 #include "model/file_writer.hpp"
 #include "model/identifiers.hpp"
+#include "model/numbers.hpp"
 #include "model/record.hpp"
 
 #include <cmath>
@@ -36,7 +38,9 @@ std::vector<std::string> listOf(const std::string& value) {
 bool startNumber(const std::string& couple, long& number) {
     double v = 0;
     if (!file::coupleValue(couple, v)) return false;
-    number = static_cast<long>(std::floor(v));
+    auto whole = wholeNumber<long>(std::floor(v));  // 1e26 is a number but no start number
+    if (!whole) return false;
+    number = *whole;
     return true;
 }
 
@@ -52,7 +56,7 @@ public:
             if (r.find('.') != std::string::npos) continue;
             for (const char* field : {"use", "split", "name"}) {
                 std::string key = id::roundKey(r, field);
-                if (!body.count(key)) problem(id, "missing round key " + key);
+                if (!body.count(key)) problem(id, "missing round key " + excerpt(key));
             }
             auto split = body.find(id::roundKey(r, "split"));
             if (split != body.end() && split->second == "1" && !body.count(id::roundKey(id::secondChanceId(r), "name")))
@@ -82,7 +86,7 @@ public:
             if (f->second["mode"] != "ten") continue;
             for (const auto& d : listOf(f->second["dances"]))
                 if (!bodies.count(subFolderId(id, d)))
-                    problem(id, "ten-dance competition has no sub-competition for \"" + d + "\"");
+                    problem(id, "ten-dance competition has no sub-competition for \"" + excerpt(d) + "\"");
         }
     }
 
@@ -92,12 +96,12 @@ public:
             couples_.insert(c);
             long n = 0;
             if (startNumber(c, n)) startNumbers_.insert(n);
-            else problem("event", "couple number \"" + c + "\" is not a number");
+            else problem("event", "couple number \"" + excerpt(c) + "\" is not a number");
         }
         for (const auto& j : ev.getList("judges")) judges_.insert(j);
         for (const auto& p : ev.getList("panels"))
             for (const auto& j : ev.getList(id::panelJudgesKey(p)))
-                if (!judges_.count(j)) problem("event", "panel " + p + " names judge " + j + " who does not exist");
+                if (!judges_.count(j)) problem("event", "panel " + excerpt(p) + " names judge " + excerpt(j) + " who does not exist");
 
         std::set<std::string> listed;
         for (const auto& id : ev.getList("folders")) {
@@ -116,7 +120,7 @@ public:
     }
 
     void problem(const std::string& where, const std::string& what) {
-        problems_.push_back(where + ": " + what);
+        problems_.push_back(excerpt(where) + ": " + what);
     }
 
 private:
@@ -130,11 +134,11 @@ private:
                 if (k.substr(0, std::string_view(g).size()) != g) continue;
                 auto parts = file::splitKey(k, 3);
                 std::string round(parts.size() > 1 ? parts[1] : std::string_view{});
-                if (id::roundRank(round) < 0) problem(id, "key " + key + " names no round");
+                if (id::roundRank(round) < 0) problem(id, "key " + excerpt(key) + " names no round");
             }
         }
         for (const auto& c : f.getList(id::couplesKey("names")))
-            if (!couples_.count(c)) problem(id, "couples:names lists couple " + c + " who does not exist");
+            if (!couples_.count(c)) problem(id, "couples:names lists couple " + excerpt(c) + " who does not exist");
         std::map<std::string, std::string> startIn;  // couple → round
         for (const auto& key : f.keys()) {
             bool couplesList = key.rfind("couples:", 0) == 0 && key != "couples:names";
@@ -143,18 +147,18 @@ private:
                 for (const auto& c : f.getList(key)) {
                     long n = 0;
                     if (!startNumber(c, n) || !startNumbers_.count(n))
-                        problem(id, key + " lists couple " + c + " who does not exist");
+                        problem(id, excerpt(key) + " lists couple " + excerpt(c) + " who does not exist");
                     if (startList) {
                         auto [it, fresh] = startIn.emplace(c, key.substr(8));
                         if (!fresh)
-                            problem(id, "couple " + c + " starts in two rounds (" + it->second +
-                                            " and " + key.substr(8) + ")");
+                            problem(id, "couple " + excerpt(c) + " starts in two rounds (" + excerpt(it->second) +
+                                            " and " + excerpt(key.substr(8)) + ")");
                     }
                 }
             }
             if (key.rfind("judges:", 0) == 0)
                 for (const auto& j : f.getList(key))
-                    if (!judges_.count(j)) problem(id, key + " lists judge " + j + " who does not exist");
+                    if (!judges_.count(j)) problem(id, excerpt(key) + " lists judge " + excerpt(j) + " who does not exist");
         }
         std::vector<std::string> dances = f.getList("dances");
         for (const auto& r : f.getList("levels")) {
@@ -167,7 +171,7 @@ private:
                     if (!f.has(key)) continue;
                     size_t marks = f.getList(key).size();
                     if (marks != judges)
-                        problem(id, key + " holds " + std::to_string(marks) + " marks for " +
+                        problem(id, excerpt(key) + " holds " + std::to_string(marks) + " marks for " +
                                         std::to_string(judges) + " judges");
                 }
         }
@@ -199,7 +203,7 @@ std::vector<std::string> checkCompetitionFile(Tcl_Interp* interp, const std::str
         }
         checker.rawCompetitions(parsed);
         file::HeadlessFileUi ui;
-        file::LoadResult loaded = file::ioLoad(interp, path, ui);
+        file::LoadResult loaded = file::ioLoad(interp, path, ui, std::move(parsed));
         if (!loaded.opened) throw file::ParseError(loaded.failure);
         if (loaded.tooRecent)
             checker.problem("file", "written by a newer version; keys this version does not know are lost on saving");

@@ -51,6 +51,9 @@ std::vector<std::string> splitList(std::string_view text) {
 }
 
 std::vector<Obj> elements(const Obj& listObj) {
+    // A missing value (a record key that is not there) is the empty list; the interpreter
+    // itself would dereference the null object.
+    if (!listObj) return {};
     int n = 0;
     Tcl_Obj** items = nullptr;
     if (Tcl_ListObjGetElements(nullptr, listObj.get(), &n, &items) != TCL_OK)

@@ -1,5 +1,6 @@
 #include "model/templates.hpp"
 
+#include "model/file_writer.hpp"
 #include "model/folders.hpp"
 #include "model/identifiers.hpp"
 
@@ -148,21 +149,8 @@ Refusal saveTemplates(Tcl_Interp* interp, const std::string& file, const std::st
         // The interpreter's wording of the system's reason, as for competition files.
         return msg(interp, "dlg:cantSave") + " '" + file + "'.\n\n(" + Tcl_ErrnoMsg(err) + ")";
     };
-    // Written beside the target and renamed over it only once complete.
-    std::string temp = file + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return cantSave(errno);
-        std::string body = tcl::toUtf8(trim(text));
-        if (!body.empty()) body += '\n';
-        out << body;
-        out.close();
-        if (!out) {
-            int err = errno ? errno : EIO;
-            std::remove(temp.c_str());
-            return cantSave(err);
-        }
-    }
+    std::string body = tcl::toUtf8(trim(text));
+    if (!body.empty()) body += '\n';
     std::error_code ec;
     if (backup && fs::exists(file, ec)) {
         // The previous file becomes <file>.bak, linked or copied so that the file itself stays
@@ -171,10 +159,11 @@ Refusal saveTemplates(Tcl_Interp* interp, const std::string& file, const std::st
         fs::remove(bak, ec);
         if (::link(file.c_str(), bak.c_str()) != 0) fs::copy_file(file, bak, fs::copy_options::overwrite_existing, ec);
     }
-    fs::rename(temp, file, ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        return cantSave(ec.value());
+    // Written to a synced temporary file and renamed over the target only once complete.
+    try {
+        file::writeFileAtomically(file, body);
+    } catch (const file::WriteError& e) {
+        return cantSave(e.error());
     }
     return loadTemplates(interp, file);
 }

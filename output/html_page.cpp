@@ -1,5 +1,6 @@
 #include "output/html_page.hpp"
 
+#include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html_data.hpp"
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace qz::output::html {
 
@@ -114,29 +114,11 @@ void writeFileAtomic(const std::string& path, const std::string& text) {
 }
 
 void writeBytesAtomic(const std::string& path, const std::string& content) {
-    fs::path target(tcl::toUtf8(path));
-    fs::path dir = target.parent_path();
-    static std::mt19937 rng{std::random_device{}()};
-    fs::path tmp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw tcl::Error("cannot write \"" + path + "\": " + std::strerror(errno));
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            int e = errno;
-            out.close();
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            throw tcl::Error("cannot write \"" + path + "\": " + std::strerror(e));
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
-        throw tcl::Error("cannot write \"" + path + "\": " + ec.message());
+    // A synced temporary file renamed over the page, as the event file is written.
+    try {
+        file::writeFileAtomically(path, content);
+    } catch (const file::WriteError& e) {
+        throw tcl::Error("cannot write \"" + path + "\": " + std::strerror(e.error()));
     }
 }
 

@@ -47,17 +47,16 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         err << "usage: qzcli print " << usage() << "\n";
         return 2;
     }
-    namespace fs = std::filesystem;
     const std::string& file = positional[0];
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        err << "qzcli print: cannot read \"" << file << "\": no such file\n";
-        return 1;
-    }
+    // A file that cannot be read (missing, a folder, a device) is refused by the load itself,
+    // with the system's reason, as the window refuses it.
     Tcl_Interp* interp = newInterpreter({});
     int status = 0;
     try {
-        tcl::eval(interp, {"::skating::io:load", file});
+        if (tcl::eval(interp, {"::skating::io:load", file}).str() != "1") {
+            Tcl_DeleteInterp(interp);
+            return 1;
+        }
         print::JobRequest request{positional[1], {}, round};
         if (!competition.empty()) {
             for (const std::string& id : eventRecord(interp).getList("folders"))

@@ -19,11 +19,8 @@ int PublishCommand::run(const std::vector<std::string>& args, std::ostream& out,
     }
     namespace fs = std::filesystem;
     const std::string& file = args[0];
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        err << "qzcli publish: cannot read \"" << file << "\": no such file\n";
-        return 1;
-    }
+    // A file that cannot be read (missing, a folder, a device) is refused by the load itself,
+    // with the system's reason, as the window refuses it.
     std::string outDir = args.size() > 1 ? args[1] : (fs::absolute(file).parent_path() / "web").string();
     Tcl_Interp* interp = newInterpreter({});
     int status = 0;

@@ -1,5 +1,6 @@
 #include "scoring/records/marks_entry.hpp"
 
+#include "model/numbers.hpp"
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
 #include "scoring/records/round_keys.hpp"
@@ -17,7 +18,7 @@ namespace {
 std::vector<int> intsOf(const std::vector<std::string>& words, std::size_t size) {
     std::vector<int> out(size, 0);
     for (std::size_t i = 0; i < std::min(size, words.size()); ++i)
-        out[i] = static_cast<int>(std::strtod(words[i].c_str(), nullptr));
+        out[i] = wholeNumberOr(std::strtod(words[i].c_str(), nullptr), 0);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "scoring/records/results_model.hpp"
 
+#include "model/numbers.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "scoring/final_result.hpp"
@@ -141,7 +142,7 @@ MarksRow readCrosses(Tcl_Obj* o) {
         if (Tcl_GetIntFromObj(nullptr, items[i], &v) == TCL_OK) {
             d = v;
         } else if (Tcl_GetDoubleFromObj(nullptr, items[i], &d) == TCL_OK) {
-            v = static_cast<int>(d);
+            v = wholeNumberOr(d, 0);
         } else {
             d = 0;
         }

@@ -1,5 +1,6 @@
 #include "scoring/records/round_result.hpp"
 
+#include "model/numbers.hpp"
 #include "scoring/records/round_keys.hpp"
 #include "scoring/round_plan.hpp"
 #include "scoring/types.hpp"
@@ -26,7 +27,7 @@ int markValue(Tcl_Obj* o) {
     int v = 0;
     if (Tcl_GetIntFromObj(nullptr, o, &v) == TCL_OK) return v;
     double d = 0;
-    if (Tcl_GetDoubleFromObj(nullptr, o, &d) == TCL_OK) return static_cast<int>(d);
+    if (Tcl_GetDoubleFromObj(nullptr, o, &d) == TCL_OK) return wholeNumberOr(d, 0);
     return 0;
 }
 
@@ -46,7 +47,7 @@ long longValue(Tcl_Obj* o) {
     long v = 0;
     if (Tcl_GetLongFromObj(nullptr, o, &v) == TCL_OK) return v;
     double d = 0;
-    if (Tcl_GetDoubleFromObj(nullptr, o, &d) == TCL_OK) return static_cast<long>(d);
+    if (Tcl_GetDoubleFromObj(nullptr, o, &d) == TCL_OK) return wholeNumber<long>(d).value_or(0);
     return 0;
 }
 

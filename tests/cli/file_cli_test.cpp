@@ -156,6 +156,40 @@ TEST_F(FileCliTest, CheckReportsAParseError) {
     EXPECT_NE(r.out.find("parse error"), std::string::npos) << r.out;
 }
 
+TEST_F(FileCliTest, AFolderIsRefusedWithTheSystemsReasonAndAPipeIsReadToItsEnd) {
+    // Every command names the system's reason, as for a file that does not exist.
+    for (const char* command : {"check", "results", "publish"}) {
+        CliRun r = qzcli({command, dir.string()});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE((r.out + r.err).find("illegal operation on a directory"), std::string::npos) << command << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find("bad_alloc"), std::string::npos) << command;
+    }
+    CliRun r = qzcli({"print", dir.string(), "all", "-o", (dir / "x.ps").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Cannot open the file '" + dir.string() + "'.\n\n(illegal operation on a directory)"),
+              std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "x.ps"));
+    // check reads a pipe once, to its end.
+    std::string in = (kModelFixtures / "normal_layout.ska").string();
+    std::string cmd = "cat " + shellQuote(in) + " | " + shellQuote(kQzcli) + " check /dev/stdin >" +
+                      shellQuote((dir / "stdout").string());
+    int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readFile(dir / "stdout");
+    EXPECT_EQ(readFile(dir / "stdout"), "/dev/stdin: ok\n");
+}
+
+TEST_F(FileCliTest, CheckReportsCoupleNumbersThatAreNoNumbers) {
+    std::string text = readFile(kModelFixtures / "normal_layout.ska");
+    text.replace(text.find("couples {9 9.1 10}"), 18, "couples {9 9.1 10 1e26 inf nan -1e400}");
+    fs::path in = dir / "numbers.ska";
+    std::ofstream(in, std::ios::binary) << text;
+    CliRun r = qzcli({"check", in.string()});
+    EXPECT_EQ(r.status, 1);
+    for (const char* bad : {"1e26", "inf", "nan", "-1e400"})
+        EXPECT_NE(r.out.find("event: couple number \"" + std::string(bad) + "\" is not a number"), std::string::npos)
+            << bad << "\n" << r.out;
+}
+
 TEST_F(FileCliTest, ResultsJsonIsRealUtf8ThatPythonReads) {
     // A label with an emoji and a NUL, written in the file as real UTF-8.
     std::string text = readFile(kModelFixtures / "normal_layout.ska");

@@ -4,9 +4,11 @@
 #include "host/settings.hpp"
 
 #include "host/preferences.hpp"
+#include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "support.hpp"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace qz::test {
@@ -199,6 +201,16 @@ TEST_F(SettingsTest, AFailedSaveReportsTheReasonAndKeepsTheTarget) {
     EXPECT_EQ(recorder.boxes[0].first, msg(interp, "dlg:error"));
     EXPECT_EQ(recorder.boxes[0].second,
               msg(interp, "dlg:saveDefaultsFailed") + "\n\n(No such file or directory)");
+
+    // A full disk while writing: the previous settings stay as they were (the file is written
+    // and synced under a temporary name, like the event file).
+    host::writePreferences(interp, dir / "kept.pref");
+    const std::string kept = readFile(dir / "kept.pref");
+    file::failWritesForTesting(ENOSPC, 1);
+    EXPECT_THROW(host::writePreferences(interp, dir / "kept.pref"), std::runtime_error);
+    file::failWritesForTesting(0, 0);
+    EXPECT_EQ(readFile(dir / "kept.pref"), kept);
+    std::filesystem::remove(dir / "kept.pref");
 
     // The target is a folder: the write is refused and the folder stays.
     std::filesystem::create_directory(dir / "qz.pref");

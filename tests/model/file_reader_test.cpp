@@ -82,6 +82,42 @@ TEST_F(FileReaderTest, NewerVersionShowsTheInformationAndLoads) {
     EXPECT_EQ(rec("event").get("version"), "16");
 }
 
+TEST_F(FileReaderTest, HugeVersionsAreNewerAndNonsensicalOnesAreRefused) {
+    std::string layout;
+    {
+        std::ifstream in(kFixtures / "normal_layout.ska", std::ios::binary);
+        layout.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const fs::path path = fs::temp_directory_path() / ("qz_version_" + std::to_string(::getpid()) + ".ska");
+    struct Case {
+        const char* version;
+        bool opened;
+    };
+    for (const Case& c : {Case{"99999999999999999999", true}, Case{"1e400", true}, Case{"1e26", true},
+                          Case{"15.5", true}, Case{"nan", false}, Case{"inf", false}, Case{"-Inf", false},
+                          Case{"-3", false}}) {
+        std::string text = layout;
+        text.replace(text.find("version 15"), 10, std::string("version ") + c.version);
+        std::ofstream(path, std::ios::binary) << text;
+        ui.log.clear();
+        file::LoadResult r = file::ioLoad(interp, path.string(), ui);
+        EXPECT_EQ(r.opened, c.opened) << c.version;
+        if (c.opened) {
+            // A file of a later program: the information, and none of the conversions of old
+            // versions (panels kept, marks not moved under notes:finale:).
+            EXPECT_TRUE(r.tooRecent) << c.version;
+            EXPECT_EQ(ui.entries("info: ").size(), 1u) << c.version;
+            EXPECT_EQ(list("event", "panels"), (Strings{"2", "1"})) << c.version;
+            EXPECT_TRUE(rec("folder1").keys("notes:finale:finale:*").empty()) << c.version;
+        } else {
+            ASSERT_EQ(ui.entries("error: ").size(), 1u) << c.version;
+            EXPECT_NE(ui.entries("error: ")[0].find(std::string("the version \"") + c.version + "\" is not a file format version"),
+                      std::string::npos) << ui.entries("error: ")[0];
+        }
+    }
+    fs::remove(path);
+}
+
 TEST_F(FileReaderTest, CurrentVersionShowsNoMessage) {
     ASSERT_TRUE(load("normal_layout.ska").opened);
     EXPECT_TRUE(ui.log.empty());
@@ -274,6 +310,37 @@ TEST_F(FileReaderTest, FileThatIsNotACompetitionFileShowsWhyAndLeavesTheEventAsI
     EXPECT_EQ(tcl::eval(interp, {"skating::io:load", (kFixtures / "unbalanced.ska").string()}).str(), "0");
     EXPECT_EQ(file::formatEmergency(interp), before);
     fs::remove_all(dir);
+}
+
+TEST_F(FileReaderTest, RefusalsQuoteAShortExcerptAndTheLine) {
+    const fs::path path = fs::temp_directory_path() / ("qz_excerpt_" + std::to_string(::getpid()) + ".ska");
+    const std::string event = "event {\n    version 15\n    folders {}\n}\n";
+    struct Case {
+        std::string text;
+        std::string reason;  // the whole text in parentheses
+    };
+    const Case cases[] = {
+        // A file ending with a word of a megabyte.
+        {event + std::string(1 << 20, 'w'),
+         "not a competition file: line 5: the record \"" + std::string(60, 'w') + "\u2026\" has no body"},
+        {event + "x {" + std::string(1 << 20, 'a'), "not a competition file: line 5: unmatched open brace in list"},
+        // Damage inside a record of many lines points at its line, not at the whole body.
+        {event + "folder1 {\n    label Cup\n    couples:all {1 2}x\n    levels finale\n}\n",
+         "not a competition file: line 7: record \"folder1\": list element in braces followed by \"x\" instead of space"},
+        {event + "folder1 {\n    label Cup\n    couples:all\n}\n",
+         "not a competition file: line 7: record \"folder1\" has a key without a value"},
+        {"event {\n    version " + std::string(1000, '9') + "x\n}\n",
+         "not a competition file: the version \"" + std::string(60, '9') + "\u2026\" is not a file format version"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        ui.log.clear();
+        EXPECT_FALSE(file::ioLoad(interp, path.string(), ui).opened);
+        ASSERT_EQ(ui.entries("error: ").size(), 1u);
+        const std::string box = ui.entries("error: ")[0];
+        EXPECT_EQ(box.substr(box.find("\n\n(")), "\n\n(" + c.reason + ")") << box.substr(0, 300);
+    }
+    fs::remove(path);
 }
 
 TEST_F(FileReaderTest, FolderDeviceAndFifoAreRefusedWithoutHanging) {

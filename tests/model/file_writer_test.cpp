@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -225,6 +226,36 @@ TEST_F(FileWriterTest, FailedWriteLeavesThePreviousFileInPlace) {
         << "the temporary file was left behind";
     file::writeFileAtomically(target.string(), "new text");
     EXPECT_EQ(readFile(target), "new text");
+}
+
+TEST_F(FileWriterTest, StaleTemporariesOfAKilledSaveAreRemovedByTheNextSave) {
+    // 99999999 is beyond any process id; the parent of this test is running.
+    const std::string running = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool directory;
+        int hoursOld;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".cup.ska.tmp99999999-0", false, 0, true},          // its save was killed
+        {".other.ska.tmp99999999-3", false, 0, true},        // any file of the folder
+        {".cup.ska.tmp" + running + "-0", false, 0, false},  // a save still writing it
+        {".cup.ska.tmp" + running + "-0x", false, 2, false}, // not our pattern
+        {".cup.ska.tmp" + running + "-1", false, 2, true},   // older than any save: the number was reused
+        {"cup.ska.tmp99999999-0", false, 0, false},          // not hidden: not ours
+        {".cup.ska.tmp-0", false, 0, false},
+        {".cup.ska.tmp99999999-0.keep", false, 0, false},
+        {".dir.ska.tmp99999999-0", true, 0, false},          // only files
+    };
+    for (const Case& c : cases) {
+        if (c.directory) fs::create_directory(dir / c.name);
+        else writeBytes(dir / c.name, "half");
+        if (c.hoursOld) fs::last_write_time(dir / c.name, fs::file_time_type::clock::now() - std::chrono::hours(c.hoursOld));
+    }
+    file::writeFileAtomically((dir / "cup.ska").string(), "new");
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_EQ(readFile(dir / "cup.ska"), "new");
 }
 
 TEST_F(FileWriterTest, ReplacedFileKeepsItsPermissions) {

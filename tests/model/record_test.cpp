@@ -1,4 +1,6 @@
 #include "host/interp.hpp"
+#include "model/excerpt.hpp"
+#include "model/numbers.hpp"
 #include "model/record.hpp"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,45 @@ TEST_F(RecordTest, missingKeysFallBackAndAtThrows) {
     ASSERT_EQ(keys.size(), 1u);
     event.unsetMatching("notes:*");
     EXPECT_TRUE(event.keys("notes:*").empty());
+}
+
+TEST_F(RecordTest, missingKeysReadAsEmptyLists) {
+    // A competition whose `couples:semi` line was removed: every reader of the key sees nothing.
+    Record folder = folderRecord(interp, "folder1");
+    EXPECT_TRUE(tcl::elements(folder.getObj("couples:semi")).empty());
+    EXPECT_TRUE(folder.getList("couples:semi").empty());
+}
+
+TEST_F(RecordTest, numbersWithoutAnIntValueReadAsTheFallback) {
+    // A cast of 1e26, inf or nan to int is undefined; such values are not numbers of the record.
+    Record event = eventRecord(interp);
+    const std::pair<const char*, int> cases[] = {
+        {"12", 12},       {"12.7", 12},    {"-3.5", -3},   {"1e26", -1}, {"-1e26", -1},
+        {"inf", -1},      {"-inf", -1},    {"nan", -1},    {"1e400", -1}, {"99999999999999999999", -1},
+        {"2147483647", 2147483647}, {"2147483648.5", -1}, {"word", -1},
+    };
+    for (auto [text, expected] : cases) {
+        event.set("n", text);
+        EXPECT_EQ(event.getInt("n", -1), expected) << text;
+    }
+}
+
+TEST(WholeNumber, refusesValuesOutsideTheType) {
+    EXPECT_EQ(wholeNumber<int>(-2147483648.0), -2147483647 - 1);
+    EXPECT_EQ(wholeNumber<int>(-2147483648.9), -2147483647 - 1);
+    EXPECT_FALSE(wholeNumber<int>(-2147483649.0));
+    EXPECT_FALSE(wholeNumber<int>(2147483648.0));
+    EXPECT_FALSE(wholeNumber<long>(9.3e18));
+    EXPECT_EQ(wholeNumber<long>(-7.9), -7);
+}
+
+TEST(Excerpt, quotesTheFirstLineUpToALength) {
+    EXPECT_EQ(excerpt("short"), "short");
+    EXPECT_EQ(excerpt(std::string(100, 'a'), 10), std::string(10, 'a') + "\u2026");
+    EXPECT_EQ(excerpt("first line\nsecond line"), "first line\u2026");
+    // A character of several bytes is never cut.
+    EXPECT_EQ(excerpt("\u00e9\u00e9\u00e9", 2), "\u00e9\u00e9\u2026");
+    EXPECT_EQ(lineOfOffset("a\nb\nc", 4), 3u);
 }
 
 TEST(ListQuoting, followsTheInterpreter) {

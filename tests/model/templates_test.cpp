@@ -1,10 +1,12 @@
 #include "host/interp.hpp"
+#include "model/file_writer.hpp"
 #include "model/folders.hpp"
 #include "model/record.hpp"
 #include "model/templates.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -139,6 +141,23 @@ TEST_F(TemplatesTest, saveKeepsThePreviousFileAsBak) {
     EXPECT_EQ(parseTemplate(templates()[0]).label, "Bé");
     // Only the target and its backup are left: no temporary file.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(TemplatesTest, aFailedWriteKeepsTheTemplatesFileAndItsBackup) {
+    // The write goes through the synced temporary file of the event file; a full disk leaves
+    // the previous templates in place, never a missing file.
+    msgRecord(interp).set("dlg:cantSave", "Cannot save");
+    fs::path file = dir / "mine.skt";
+    const std::string first = "{A} {Waltz} {} normal";
+    ASSERT_FALSE(saveTemplates(interp, file.string(), first, false));
+    file::failWritesForTesting(ENOSPC, 1);
+    auto refused = saveTemplates(interp, file.string(), "{B} {Jive} {} normal", true);
+    file::failWritesForTesting(0, 0);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->rfind("Cannot save '" + file.string() + "'.\n\n(", 0), 0u) << *refused;
+    EXPECT_EQ(slurp(file), first + "\n");
+    EXPECT_EQ(slurp(dir / "mine.skt.bak"), first + "\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary left";
 }
 
 TEST_F(TemplatesTest, saveIntoAMissingFolderIsRefused) {
