@@ -7,6 +7,7 @@
 #include "output/html_competition.hpp"
 #include "output/html_data.hpp"
 #include "output/html_site.hpp"
+#include "scoring/records/federation.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -81,12 +82,12 @@ std::string attributesBlock(Tcl_Interp* interp, const std::string& folder, const
 void pageIdsfReport(Site& site, const CompetitionResults& results) {
     Tcl_Interp* interp = site.interp;
     const std::string& folder = results.id;
-    Record f = folderRecord(interp, folder);
+    const FederationReport report = federationReport(interp, results);
     std::string file = pageFile(folder, "ireport");
     bool country = eventRecord(interp).get("useCountry") == "1";
     std::string body = folderTitle(interp, folder) + summaryNav(interp, folder, file) +
                        attributesBlock(interp, folder, text(interp, "prt:idsf:report"), "idsf_report");
-    body += "<br class=\"vskip\">\n" + listJudges(interp, sortJudgesUnique(results.final ? results.final->judges : std::vector<std::string>{}));
+    body += "<br class=\"vskip\">\n" + listJudges(interp, report.judges);
 
     // The finalists in order of place.
     std::string rank = tableOpen() + borderRow(7);
@@ -94,8 +95,7 @@ void pageIdsfReport(Site& site, const CompetitionResults& results) {
             td("left", escape(text(interp, "prt:couples"))) + borderCell() +
             td("left", escape(text(interp, country ? "prt:country" : "prt:school"))) + borderCell() + "</tr>\n";
     int i = 0;
-    for (const auto& item : results.ranking) {
-        if (item.round != "finale") break;
+    for (const auto& item : report.finalists) {
         rank += "<tr class=\"" + std::string(rowClass(i++)) + "\">" + borderCell() +
                 td("center", formatPlace(interp, item)) + borderCell() +
                 td("left", escapeNoWrap(coupleName(interp, folder, item.couple))) + borderCell() +
@@ -105,20 +105,17 @@ void pageIdsfReport(Site& site, const CompetitionResults& results) {
     body += "<br class=\"vskip\">\n" + rank;
 
     // Statistics of the rounds.
-    const auto& levels = results.levels;
-    int columns = 2 * (static_cast<int>(levels.size()) + 1) + 1;
+    int columns = 2 * (static_cast<int>(report.statistics.size()) + 1) + 1;
     std::string stats = tableOpen() + borderRow(columns);
     stats += "<tr class=\"header\">" + borderCell() + td("center", escape(text(interp, "prt:statistics")), colspan(columns - 2)) +
              borderCell() + "</tr>\n";
     std::string names = "<tr>" + borderCell() + td("nav", kNbsp) + borderCell();
     std::string totals = "<tr class=\"row\">" + borderCell() + td("left", escape(text(interp, "prt:total"))) + borderCell();
     std::string sets = "<tr class=\"rowOdd\">" + borderCell() + td("left", escape(text(interp, "prt:set"))) + borderCell();
-    for (const auto& r : levels) {
-        names += td("nav", escapeNoWrap(roundName(results, r))) + borderCell();
-        totals += td("center", std::to_string(roundCouples(results, r).size())) + borderCell();
-        std::string set = "-";
-        if (id::isSecondChance(r)) set = f.get(id::roundKey(id::mainRoundOf(r), "nbSelected"), "-");
-        sets += td("center", escape(set)) + borderCell();
+    for (const FederationStatistic& s : report.statistics) {
+        names += td("nav", escapeNoWrap(s.name)) + borderCell();
+        totals += td("center", std::to_string(s.couples)) + borderCell();
+        sets += td("center", escape(s.set)) + borderCell();
     }
     stats += names + "</tr>\n" + borderRow(columns) + totals + "</tr>\n" + sets + "</tr>\n" + borderRow(columns) + "</table>\n";
     body += "<br class=\"vskip\">\n" + stats;
@@ -131,12 +128,8 @@ void pageIdsfTable(Site& site, const CompetitionResults& results) {
     const std::string& folder = results.id;
     Record event = eventRecord(interp);
     std::string file = pageFile(folder, "itable");
-    // The couples in order of their numbers.
-    scoring::Ranking ranking = results.ranking;
-    std::stable_sort(ranking.begin(), ranking.end(),
-                     [](const auto& a, const auto& b) { return toDouble(a.couple) < toDouble(b.couple); });
-    std::vector<std::string> couples;
-    for (const auto& item : ranking) couples.push_back(item.couple);
+    const FederationTable table = federationTable(results);
+    const std::vector<std::string>& couples = table.couples;
     size_t longest = 1;
     for (const auto& c : couples) longest = std::max(longest, c.size());
     std::string width = "width=\"" + std::to_string(5 + 10 * longest) + "\"";
@@ -152,6 +145,9 @@ void pageIdsfTable(Site& site, const CompetitionResults& results) {
         }
         return out;
     };
+    auto cellsOf = [&](const std::vector<std::string>& values, const char* cls) {
+        return coupleCells([&](size_t i) { return td(cls, escape(i < values.size() ? values[i] : std::string("-"))); }, kNbsp);
+    };
     int columns = 3 + static_cast<int>(couples.size()) + 3 * static_cast<int>(groups - 1) + 1;
 
     std::string t = "<table border=\"0\" cellspacing=\"0\" cellpadding=\"3\">\n" + borderRow(columns + 1);
@@ -165,83 +161,36 @@ void pageIdsfTable(Site& site, const CompetitionResults& results) {
     t += borderCell() + "</tr>\n<tr class=\"subheader\">" + borderCell() + borderCell() +
          coupleCells([&](size_t i) { return td("center2", escape(couples[i]), width); }, kNbsp) + borderCell() + "</tr>\n";
 
-    const auto& levels = results.levels;
-    std::map<std::string, const scoring::RankingItem*> itemOf;
-    for (const auto& item : ranking) itemOf[item.couple] = &item;
-    for (size_t li = 0; li < levels.size(); ++li) {
-        const std::string& r = levels[li];
-        const auto& inMain = roundCouples(results, id::mainRoundOf(r));
-        const auto& inRound = roundCouples(results, r);
-        if (li > 0) {
+    for (size_t ri = 0; ri < table.rounds.size(); ++ri) {
+        const FederationRound& round = table.rounds[ri];
+        if (ri > 0) {
             t += "<tr class=\"subHeader\">" + borderCell() +
                  td("", "<b>" + escape(text(interp, "prt:set")) + "</b>", colspan(2) + " align=\"right\" style=\"padding-left: 100px\"") +
-                 borderCell() +
-                 coupleCells([&](size_t i) { return td("center", contains(inMain, couples[i]) ? escape(couples[i]) : "-"); }, kNbsp) +
-                 borderCell() + "</tr>\n";
+                 borderCell() + cellsOf(round.set, "center") + borderCell() + "</tr>\n";
         }
-        if (r == "finale") {
-            static const std::vector<double> noTotals;
-            const auto& finalists = inRound;
-            const auto& totals = results.final ? results.final->totals : noTotals;
+        if (round.final) {
             t += "<tr class=\"row\">" + borderCell() + td("", escape(text(interp, "prt:sumInFinale")), colspan(2) + " align=\"right\"") +
-                 borderCell() + coupleCells([&](size_t i) {
-                     int at = indexOf(finalists, couples[i]);
-                     return td("center", at < 0 || at >= static_cast<int>(totals.size()) ? "-" : formatNumber(totals[static_cast<size_t>(at)]));
-                 }, kNbsp) +
-                 borderCell() + "</tr>\n";
+                 borderCell() + cellsOf(round.sums, "center") + borderCell() + "</tr>\n";
             t += "<tr><td colspan=\"" + std::to_string(columns + 1) + "\" height=\"5\"></td></tr>\n";
             t += "<tr class=\"subheader\">" + borderCell() + td("", escape(text(interp, "prt:couples")), colspan(2) + " align=\"right\"") +
-                 borderCell() + coupleCells([&](size_t i) { return td("center2", escape(couples[i])); }, kNbsp) + borderCell() + "</tr>\n";
-            auto placeRow = [&](const char* key, const char* cls, bool to) {
+                 borderCell() + cellsOf(couples, "center2") + borderCell() + "</tr>\n";
+            auto placeRow = [&](const char* key, const char* cls, const std::vector<std::string>& values) {
                 return "<tr class=\"" + std::string(cls) + "\">" + borderCell() +
                        td("", escape(text(interp, key)), colspan(2) + " align=\"right\"") + borderCell() +
-                       coupleCells([&](size_t i) {
-                           const scoring::RankingItem* item = itemOf[couples[i]];
-                           if (!item) return td("center", kNbsp);
-                           if (!to) return td("center", formatNumber(item->first));
-                           return td("center", item->first == item->last ? "-" : formatNumber(item->last));
-                       }, kNbsp) +
-                       borderCell() + "</tr>\n";
+                       cellsOf(values, "center") + borderCell() + "</tr>\n";
             };
-            t += placeRow("prt:placeFrom", "row", false) + placeRow("prt:placeTo", "rowOdd", true);
+            t += placeRow("prt:placeFrom", "row", round.placeFrom) + placeRow("prt:placeTo", "rowOdd", round.placeTo);
             continue;
         }
-        const RoundResults* rr = results.round(r);
-        static const std::vector<std::string> none;
-        const auto& judges = rr ? rr->judges : none;
-        const auto& dancesRound = rr ? rr->dances : results.dances;
-        // A couple's cell in round r: "+" prequalified, "-" not in r nor in its main round,
-        // "*" in the main round but not in this second-chance round, else its crosses.
-        std::vector<std::string> fixed(couples.size());
-        for (size_t i = 0; i < couples.size(); ++i) {
-            const std::string& c = couples[i];
-            const RoundCouple* rc = rr ? rr->row(c) : nullptr;
-            if (rc && rc->prequalified) fixed[i] = "+";
-            else if (!contains(inRound, c)) fixed[i] = contains(inMain, c) ? "*" : "-";
+        for (size_t j = 0; j < round.judges.size(); ++j) {
+            const std::string& judge = round.judges[j];
+            t += "<tr class=\"" + std::string(rowClass(static_cast<int>(j))) + "\">" + borderCell() +
+                 td("centerSubheader", escape(judge)) + td("left", escapeNoWrap(event.get("name:" + judge))) + borderCell() +
+                 coupleCells([&](size_t i) { return td("center", escape(round.cells[j][i])); }, escape(judge)) +
+                 borderCell() + "</tr>\n";
         }
-        std::vector<long> sums(couples.size(), 0);
-        int ji = 0;
-        for (size_t j = 0; j < judges.size(); ++j) {
-            std::string row = "<tr class=\"" + std::string(rowClass(ji++)) + "\">" + borderCell() +
-                              td("centerSubheader", escape(judges[j])) + td("left", escapeNoWrap(event.get("name:" + judges[j]))) +
-                              borderCell();
-            row += coupleCells([&](size_t i) {
-                if (!fixed[i].empty()) return td("center", fixed[i]);
-                long n = 0;
-                const RoundCouple* rc = rr ? rr->row(couples[i]) : nullptr;
-                for (const auto& d : dancesRound) {
-                    int at = indexOf(results.dances, d);
-                    if (rc && at >= 0) n += static_cast<long>(rc->mark(static_cast<size_t>(at), j));
-                }
-                sums[i] += n;
-                return td("center", std::to_string(n));
-            }, escape(judges[j]));
-            t += row + borderCell() + "</tr>\n";
-        }
-        t += "<tr class=\"header\">" + borderCell() + td("", escapeNoWrap(roundName(results, r)), colspan(2) + " align=\"right\"") +
-             borderCell() +
-             coupleCells([&](size_t i) { return td("center", fixed[i].empty() ? std::to_string(sums[i]) : fixed[i]); }, kNbsp) +
-             borderCell() + "</tr>\n";
+        t += "<tr class=\"header\">" + borderCell() + td("", escapeNoWrap(round.name), colspan(2) + " align=\"right\"") +
+             borderCell() + cellsOf(round.totals, "center") + borderCell() + "</tr>\n";
     }
     t += borderRow(columns + 1) + "</table>\n";
     std::string body = folderTitle(interp, folder) + summaryNav(interp, folder, file) +

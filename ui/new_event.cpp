@@ -1,6 +1,7 @@
 // The quick-new dialog: today's date, the event's title, generic couples and adjudicators in
 // one step. The records are filled by the model's quick creation (model::quickNew).
 #include "ui/dialogs.hpp"
+#include "ui/import_plugins.hpp"
 #include "ui/kit/dialog.hpp"
 #include "ui/window.hpp"
 
@@ -23,14 +24,7 @@ bool templatesLoaded(Tcl_Interp* interp) {
     return !tcl::splitList(tcl::getVar(interp, "::templates")).empty();
 }
 
-bool importPluginRegistered(Tcl_Interp* interp) {
-    try {
-        return !tcl::splitList(tk::str(interp, {"array", "get", "::plugins", "IO"})).empty() &&
-               !tcl::splitList(tk::str(interp, {"set", "::plugins(IO)"})).empty();
-    } catch (const tcl::Error&) {
-        return false;
-    }
-}
+bool importPluginRegistered(Tcl_Interp* interp) { return !importPlugins(interp).empty(); }
 
 // What may be typed into a spin box of whole numbers from `lo` to `hi`: digits only, and a
 // value that stays within the limits (an empty field is allowed while retyping).
@@ -159,9 +153,10 @@ void registerNewEventCommands(Tcl_Interp* interp) {
     });
     def("gui:newQuick:plugin", [interp](const tcl::Args&) {
         closeDialog(interp);
-        openWindow(interp, "skating::plugins:import:dialog", "dlg:notAvailable");
+        tcl::eval(interp, {"skating::gui:newPlugin"});
         return Obj();
     });
+    registerImportPluginCommands(interp);
 }
 
 }  // namespace qz::ui

@@ -4,6 +4,7 @@
 #include "model/record.hpp"
 #include "output/print/commands.hpp"
 #include "output/print/composer.hpp"
+#include "output/print/federation_sheets.hpp"
 #include "output/print/lists.hpp"
 #include "output/print/postscript.hpp"
 #include "output/print/sheets.hpp"
@@ -120,7 +121,12 @@ public:
     // print:summary of a type.
     void summary(const SheetContext& s, const std::string& type) {
         c_.setFolder(s.folder);
-        if (type != "place" && type != "couple") return;  // the federation sheets come later
+        if (type == "idsf:report" || type == "idsf:table") {
+            if (type == "idsf:report") printIdsfReport(c_, s);
+            else printIdsfTable(c_, s);
+            return;
+        }
+        if (type != "place" && type != "couple") return;
         std::string header;
         if (s.subten) header = c_.text("prt:summaryFor") + " '" + s.danceHeader + "'";
         printSummarySheet(c_, s, type, header);
@@ -150,6 +156,9 @@ public:
                 for (const std::string& r : df.getList("levels"))
                     if (!df.getList("couples:" + r).empty()) round(sub, r);
             }
+        } else if (mode == "summary:idsf:report" || mode == "summary:idsf:table") {
+            // The federation documents exist for each dance, not for the competition as a whole.
+            for (const std::string& d : dances) summary(contextOf(interp_, s.folder + "." + d), mode.substr(8));
         } else if (mode == "summary:place" || mode == "summary:couple") {
             printTenSummary(c_, s, mode.substr(8));
         } else if (mode == "place" || mode == "couple") {
@@ -201,7 +210,10 @@ bool jobKindAvailable(const std::string& kind) {
     static const char* const kinds[] = {"event:couples_judges", "event:judges", "result", "folder", "round",
                                         "summary:place", "summary:couple", "all", "all:summary:place",
                                         "all:summary:couple", "web", "sheets:round:portrait1",
-                                        "sheets:round:portrait2", "sheets:round:portrait4"};
+                                        "sheets:round:portrait2", "sheets:round:portrait4",
+                                        // federation report and table
+                                        "summary:idsf:report", "summary:idsf:table", "all:summary:idsf:report",
+                                        "all:summary:idsf:table"};
     for (const char* k : kinds)
         if (kind == k) return true;
     return isListJob(kind);
@@ -257,8 +269,9 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
     job.label = label;
     const std::vector<std::string> folders = event.getList("folders");
 
-    if (kind == "all" || kind == "all:summary:place" || kind == "all:summary:couple") {
-        jc.eventListsSheet();
+    const bool federation = kind == "all:summary:idsf:report" || kind == "all:summary:idsf:table";
+    if (kind == "all" || kind == "all:summary:place" || kind == "all:summary:couple" || federation) {
+        if (!federation) jc.eventListsSheet();
         gui.set("pref:print:comment", 0);
         gui.set("pref:print:names:judges", 1);
         gui.set("pref:print:names:couples", 0);
@@ -272,7 +285,9 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
                 std::string type = kind.substr(12);
                 bool landscape = fs.ten || folderRecord(interp, folder).getList("dances").size() > 4;
                 gui.set("pref:print:judgesInSummary", judgesInSummaryPreset(interp, folder, landscape));
+                if (type == "idsf:report") landscape = false;  // the federation report is portrait
                 if (fs.ten) {
+                    if (type == "idsf:report") gui.set("pref:print:orientation", "-portrait");
                     gui.set("pref:print:mode", "summary:" + type);
                     jc.folder(fs);
                 } else {
@@ -311,7 +326,8 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
         jc.event(s, true);
     } else if (startsWith(kind, "sheets:round:")) {
         if (!printMarksSheets(jc.composer(), s, request.round, kind.substr(13))) return false;
-    } else if (kind == "summary:place" || kind == "summary:couple") {
+    } else if (kind == "summary:place" || kind == "summary:couple" || kind == "summary:idsf:report" ||
+               kind == "summary:idsf:table") {
         if (s.ten) {
             gui.set("pref:print:mode", kind);
             jc.folder(s);

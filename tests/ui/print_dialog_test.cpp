@@ -59,7 +59,7 @@ TEST_F(PrintDialog, FinalSelectedPreselectsItsSheetAndComposesThePreview) {
     std::string marks = eval({std::string(kPrintDialog) + ".nb", "getframe", "markSheets"});
     EXPECT_EQ(state(marks + ".layout0"), "normal");    // 1/portrait
     EXPECT_EQ(state(marks + ".layout1"), "disabled");  // 1/landscape
-    EXPECT_EQ(state(resultsTab() + ".sum.report"), "disabled");
+    EXPECT_EQ(state(resultsTab() + ".sum.report"), "normal");
     EXPECT_EQ(state(resultsTab() + ".result"), "normal");
     EXPECT_EQ(eval({resultsTab() + ".round", "cget", "-text"}), "Final of 'Standard A'");
     screenshot(kPrintDialog, "print_dialog.png");
