@@ -62,7 +62,7 @@ proc ::tsvImport::importFile {file} {
                 set letter [expr {$letter eq "" ? "A" : [skating::event:judges:nextLetter $letter]}]
                 set refused [skating::event:judges:add $letter [string trim [lindex $fields 1]]]
                 if {$refused ne ""} {
-                    error "line $number: $refused"
+                    error "line $number: [lindex $refused 0]"
                 }
                 lappend judges $letter
             }
@@ -71,7 +71,7 @@ proc ::tsvImport::importFile {file} {
                 set refused [skating::event:couples:add $couple [string trim [lindex $fields 2]] \
                                  [string trim [lindex $fields 3]]]
                 if {$refused ne ""} {
-                    error "line $number: $refused"
+                    error "line $number: [lindex $refused 0]"
                 }
                 foreach label [split [lindex $fields 4] ";"] {
                     set label [string trim $label]

@@ -227,7 +227,10 @@ void printIdsfReport(Composer& c, const SheetContext& s) {
 
     // Statistics of the rounds: couples per round, and for a second-chance round the couples
     // its main round selected.
-    const double xTotal = x0 + tableW - 160, xSet = x0 + tableW - 80;
+    // The total and set columns are 80 wide; the set column widens to hold its heading (the
+    // round column gives the room), as a translated heading may be longer.
+    const double setW = std::max(80.0, std::ceil(c.textWidth(c.text("prt:set"), "print:normal")) + 10);
+    const double xSet = x0 + tableW - setW, xTotal = xSet - 80;
     if (at.y + 3 * h > c.layout().max) newPage();
     c.textCell(*at.page, x0, at.y, xEnd, at.y + h, c.text("prt:statistics"), "print:bold", c.dark());
     at.y += h;
