@@ -11,6 +11,7 @@
 #include "ui/window.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <unistd.h>
@@ -61,6 +62,14 @@ protected:
         tcl::setVar(interp, "::testOpenFile", tcl::Obj(file));
         script("proc ::tk_getOpenFile {args} { return $::testOpenFile }");
     }
+    // A picture of a window when QZ_SCREENSHOT_DIR names a folder (to look at, not compared).
+    void screenshot(const std::string& window, const std::string& name) {
+        const char* dir = std::getenv("QZ_SCREENSHOT_DIR");
+        if (!dir) return;
+        script("update");
+        std::string cmd = "import -window " + eval({"winfo", "id", window}) + " '" + std::string(dir) + "/" + name + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
     std::string resultsTab() { return eval({std::string(kPrintDialog) + ".nb", "getframe", "results"}); }
     void click(const std::string& button) {
         eval({"focus", "-force", button});
@@ -84,6 +93,7 @@ TEST_F(PluginHooks, ExamplePluginsLoadAtStartAndAppearInTheirDialogs) {
     eval({"skating::gui:newQuick:dialog"});
     script("update");
     EXPECT_EQ(eval({".quickNew.buttons.plugin", "cget", "-text"}), "Plugin ... ");
+    screenshot(".quickNew", "quick_new_plugin.png");
     eval({".quickNew.buttons.cancel", "invoke"});
 
     eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
@@ -95,6 +105,8 @@ TEST_F(PluginHooks, ExamplePluginsLoadAtStartAndAppearInTheirDialogs) {
     ASSERT_EQ(eval({"winfo", "exists", radio}), "1");
     EXPECT_EQ(eval({radio, "cget", "-text"}), "Attendance sheet");
     EXPECT_EQ(eval({"winfo", "ismapped", radio}), "1");
+    eval({std::string(kPrintDialog) + ".nb", "raise", "results"});
+    screenshot(kPrintDialog, "print_dialog_plugin.png");
     eval({std::string(kPrintDialog) + ".buttons.cancel", "invoke"});
 }
 
@@ -135,6 +147,7 @@ TEST_F(PluginHooks, SeveralImportPluginsAreOfferedInRegistrationOrder) {
     EXPECT_EQ(eval({"winfo", "exists", ".quickNew"}), "0");
     EXPECT_EQ(eval({".pluginChoice.list.p0", "cget", "-text"}), "Entries from a tab-separated file");
     EXPECT_EQ(eval({".pluginChoice.list.p1", "cget", "-text"}), "Second [source]");
+    screenshot(".pluginChoice", "plugin_choice.png");
     click(".pluginChoice.list.p1");
     pumpAll();
     // The command's words reach the plug-in as they are, never evaluated again.
@@ -172,6 +185,7 @@ TEST_F(PluginHooks, PrintPluginComposesItsSheetInThePreview) {
     for (const std::string& c : folderRecord(interp, "folder1").getList("couples:all"))
         EXPECT_TRUE(has(c)) << c;
     EXPECT_TRUE(has("Ada Lovel & Ben Lovel"));
+    screenshot(kPreview, "attendance_preview.png");
     eval({"destroy", kPreview});
 }
 
