@@ -1,0 +1,78 @@
+// qzcli print of the federation documents, run as the built executable on the small event:
+// the table of one competition and the report of every competition.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kEvent = fs::path(QZ_SOURCE_DIR) / "tests/output/fixtures/small_event.ska";
+const std::string kQzcli = QZ_BINARY_DIR "/host/qzcli";
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class PrintCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("qz_print_cli_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // Runs qzcli print; returns its exit status, standard output in `out`.
+    int print(const std::vector<std::string>& args) {
+        std::string cmd = quote(kQzcli) + " print";
+        for (const auto& a : args) cmd += " " + quote(a);
+        cmd += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string());
+        int raw = std::system(cmd.c_str());
+        out = readAll(dir / "out") + readAll(dir / "err");
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    // The text of a PDF with the runs of blanks of its layout collapsed.
+    std::string pdfText(const fs::path& pdf) {
+        std::system(("pdftotext -layout " + quote(pdf.string()) + " " + quote((dir / "t.txt").string())).c_str());
+        std::string flat;
+        for (char ch : readAll(dir / "t.txt"))
+            if (ch != ' ' || (!flat.empty() && flat.back() != ' ')) flat += ch;
+        return flat;
+    }
+    fs::path dir;
+    std::string out;
+};
+
+}  // namespace
+
+TEST_F(PrintCliTest, FederationTableAndReportsOfEveryCompetition) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(print({kEvent.string(), "summary:idsf:table", "--competition", "folder2", "-o", (dir / "t.pdf").string()}), 0)
+        << out;
+    EXPECT_NE(out.find("printed 1 pages"), std::string::npos) << out;
+    std::string table = pdfText(dir / "t.pdf");
+    EXPECT_NE(table.find("Place from 1 2 3 4 5 7 8 6"), std::string::npos) << table;
+    EXPECT_NE(table.find("1/2 Final (+) * * * 3 2 1 0 *"), std::string::npos) << table;
+
+    // Every competition's report; a ten-dance competition's for each of its dances.
+    ASSERT_EQ(print({kEvent.string(), "all:summary:idsf:report", "-o", (dir / "r.pdf").string()}), 0) << out;
+    std::string reports = pdfText(dir / "r.pdf");
+    EXPECT_NE(reports.find("Competition Report 'Waltz'"), std::string::npos) << reports;
+    EXPECT_NE(reports.find("1/2 Final (+) 4 4"), std::string::npos) << reports;
+}
