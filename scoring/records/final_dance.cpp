@@ -405,8 +405,9 @@ void registerFinalDanceCommands(Tcl_Interp* interp) {
         {"skating::finale:exclusion:deactivate", finaleExclusionDeactivate},
         {"skating::finale:exclusion:setAverageNote", finaleExclusionSetAverageNote},
     };
-    for (const auto& [name, update] : exclusions) {
-        tcl::defineCommand(interp, name, [update](Tcl_Interp* ip, auto objv) {
+    for (const auto& exclusion : exclusions) {
+        const Update update = exclusion.second;
+        tcl::defineCommand(interp, exclusion.first, [update](Tcl_Interp* ip, auto objv) {
             if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "competition dance couple");
             Record rec = folderRecord(ip, arg(objv, 1));
             update(rec, arg(objv, 2), arg(objv, 3));
