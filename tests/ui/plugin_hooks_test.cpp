@@ -82,7 +82,63 @@ protected:
     fs::path folder;
 };
 
+// The main window as the other window tests build it: no plug-in loaded.
+class HookLists : public UiTest {
+protected:
+    std::string resultsTab() { return eval({std::string(kPrintDialog) + ".nb", "getframe", "results"}); }
+    bool quickNewHasPluginButton() {
+        eval({"skating::gui:newQuick:dialog"});
+        script("update");
+        bool has = eval({"winfo", "exists", ".quickNew.buttons.plugin"}) == "1";
+        eval({".quickNew.buttons.cancel", "invoke"});
+        return has;
+    }
+    std::vector<std::string> pluginRadios() {
+        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+        pumpAll();
+        guiRecord(interp).set("v:folder", "folder1");
+        eval({"skating::gui:print"});
+        script("update");
+        std::vector<std::string> found;
+        for (const std::string& w : tcl::splitList(eval({"winfo", "children", resultsTab()})))
+            if (w.find(".plugin_") != std::string::npos) found.push_back(eval({w, "cget", "-text"}));
+        eval({std::string(kPrintDialog) + ".buttons.cancel", "invoke"});
+        return found;
+    }
+};
+
 }  // namespace
+
+TEST_F(HookLists, WithoutPluginsNothingIsOffered) {
+    EXPECT_FALSE(quickNewHasPluginButton());
+    EXPECT_TRUE(pluginRadios().empty());
+}
+
+TEST_F(HookLists, APluginWithBothHooksAppearsInBothPlaces) {
+    script("namespace eval ::both { proc import {} {}; proc sheet {} {} }");
+    script("lappend ::skating::plugins(IO) Both ::both::import; "
+           "lappend ::skating::plugins(print) {Both sheet} results bothSheet ::both::sheet");
+    EXPECT_TRUE(quickNewHasPluginButton());
+    EXPECT_EQ(pluginRadios(), (std::vector<std::string>{"Both sheet"}));
+}
+
+TEST_F(HookLists, AFailingImportLeavesTheTreeAsItWas) {
+    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+    pumpAll();
+    const std::string before = eval({tree(), "nodes", "root"});
+    // The plug-in adds a competition, then fails: the error reaches the caller (the
+    // unexpected-error handler in the program) and the tree is not rebuilt.
+    script("proc ::failingImport {} { lappend ::skating::event(folders) folder99; error {no such file} }");
+    guiRecord(interp).set("v:modified", 0);
+    try {
+        eval({"skating::gui:doPlugin", "::failingImport"});
+        ADD_FAILURE() << "the failure was swallowed";
+    } catch (const tcl::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "no such file");
+    }
+    EXPECT_EQ(eval({tree(), "nodes", "root"}), before);
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
+}
 
 TEST_F(PluginHooks, ExamplePluginsLoadAtStartAndAppearInTheirDialogs) {
     EXPECT_TRUE(boxes.empty()) << boxes.front().message;
