@@ -1,6 +1,7 @@
 #include "output/print/commands.hpp"
 
 #include "model/record.hpp"
+#include "output/print/federation_sheets.hpp"
 #include "model/tcl.hpp"
 
 #include <map>
@@ -134,6 +135,8 @@ Obj newPage(Tcl_Interp* interp, Args objv) {
 
 }  // namespace
 
+Composer& currentComposer(Tcl_Interp* interp) { return composer(interp); }
+
 CurrentComposer::CurrentComposer(Tcl_Interp* interp, Composer& composer) : interp_(interp) {
     State& s = states()[interp];
     previous_ = s.current;
@@ -156,6 +159,7 @@ void registerCommands(Tcl_Interp* interp) {
         return Obj();
     });
     define("print:ps:newpage", newPage);
+    registerFederationCommands(interp);
     define("print:ps:header", [](Tcl_Interp* ip, Args objv) -> Obj {
         // folder page style boxed
         return Obj(composer(ip).header(arg(objv, 1), pageOf(ip, arg(objv, 2)), arg(objv, 3, "header"),

@@ -31,9 +31,14 @@ private:
     Composer* previous_;
 };
 
+// The composer the commands draw with now: the job being composed, or the one print:ps:setup
+// began outside a job.
+Composer& currentComposer(Tcl_Interp* interp);
+
 // Installs print:ps:setup, print:ps:set:margins, print:ps:newpage, print:ps:header,
 // print:ps:footer, print:ps:textWidth, print:ps:textInBox, print:ps:fullTextInBox, print:ps:mark,
-// print:ps:attributesBlock and print:ps:signatures in `skating`.
+// print:ps:attributesBlock and print:ps:signatures in `skating`, and the sheets plug-ins may
+// add to their pages (print:ps:idsf:report, print:ps:idsf:table).
 void registerCommands(Tcl_Interp* interp);
 
 }  // namespace qz::print

@@ -1,7 +1,9 @@
 #include "output/print/federation_sheets.hpp"
 
 #include "model/couples.hpp"
+#include "model/command.hpp"
 #include "model/record.hpp"
+#include "output/print/commands.hpp"
 #include "output/print/sheet_data.hpp"
 #include "scoring/records/federation.hpp"
 
@@ -12,9 +14,10 @@ namespace qz::print {
 
 namespace {
 
-// "Competition Report", or "Competition Report 'Waltz'" for one dance of a ten-dance competition.
-std::string documentTitle(const Composer& c, const SheetContext& s, const char* key) {
-    std::string title = c.text(key);
+// "Competition Report", or "Competition Report 'Waltz'" for one dance of a ten-dance
+// competition; a title given by the caller replaces the first part.
+std::string documentTitle(const Composer& c, const SheetContext& s, const char* key, const std::string& given) {
+    std::string title = given.empty() ? c.text(key) : given;
     if (s.subten && !s.danceHeader.empty()) title += " '" + s.danceHeader + "'";
     return title;
 }
@@ -35,8 +38,8 @@ struct TableGeometry {
 
 class TableSheet {
 public:
-    TableSheet(Composer& c, const SheetContext& s, const FederationTable& t)
-        : c_(c), s_(s), t_(t), orient_(preferredOrientation(c)), title_(documentTitle(c, s, "prt:idsf:table")) {}
+    TableSheet(Composer& c, const SheetContext& s, const FederationTable& t, const std::string& title)
+        : c_(c), s_(s), t_(t), orient_(preferredOrientation(c)), title_(title) {}
 
     void print() {
         // The couple column: 1.25 × the row height, widened for more than 10 and again for more
@@ -172,10 +175,10 @@ private:
 
 // Reads:  the results model, event(name:<judge>), round:<main>:nbSelected, the attributes of
 //         pref:format:block:idsf_report
-void printIdsfReport(Composer& c, const SheetContext& s) {
+void printIdsfReport(Composer& c, const SheetContext& s, const std::string& header) {
     Tcl_Interp* interp = c.interp();
     const CompetitionResults results = competitionResults(interp, s.folder);
-    const std::string title = documentTitle(c, s, "prt:idsf:report");
+    const std::string title = documentTitle(c, s, "prt:idsf:report", header);
     if (results.ranking.empty()) {
         notAvailablePage(c, s, title);
         return;
@@ -252,14 +255,34 @@ void printIdsfReport(Composer& c, const SheetContext& s) {
 }
 
 // Reads:  the results model, event(name:<judge>), the attributes of pref:format:block:idsf_table
-void printIdsfTable(Composer& c, const SheetContext& s) {
+void printIdsfTable(Composer& c, const SheetContext& s, const std::string& header) {
     const CompetitionResults results = competitionResults(c.interp(), s.folder);
     const FederationTable table = federationTable(results);
+    const std::string title = documentTitle(c, s, "prt:idsf:table", header);
     if (table.couples.empty()) {
-        notAvailablePage(c, s, documentTitle(c, s, "prt:idsf:table"));
+        notAvailablePage(c, s, title);
         return;
     }
-    TableSheet(c, s, table).print();
+    TableSheet(c, s, table, title).print();
+}
+
+void registerFederationCommands(Tcl_Interp* interp) {
+    for (const bool report : {true, false}) {
+        const std::string name = report ? "print:ps:idsf:report" : "print:ps:idsf:table";
+        tcl::defineSkating(interp, name, [interp, report](const tcl::Args& a) {
+            a.expect(2, 3, "competition order ?header?");
+            Composer& c = currentComposer(interp);
+            SheetContext s;
+            s.folder = a[0];
+            const size_t dot = s.folder.find('.');
+            s.subten = dot != std::string::npos;
+            if (s.subten) s.danceHeader = s.folder.substr(dot + 1);
+            c.setFolder(s.folder);
+            if (report) printIdsfReport(c, s, a.strOr(2, ""));
+            else printIdsfTable(c, s, a.strOr(2, ""));
+            return tcl::Obj();
+        });
+    }
 }
 
 }  // namespace qz::print

@@ -4,6 +4,7 @@
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "output/print/commands.hpp"
 #include "output/print/jobs.hpp"
 #include "output/print/postscript.hpp"
 
@@ -185,4 +186,21 @@ TEST_F(Federation, AllCompetitionsGiveTheDancesOfTenDanceOnesAndGhostscriptRende
         EXPECT_NE(flat.find("to - - - - - 8 8 -"), std::string::npos) << flat;
     }
     fs::remove_all(dir);
+}
+
+TEST_F(Federation, PluginsPrintTheDocumentsThroughTheirCommands) {
+    p::registerCommands(interp);
+    qz::tcl::evalScript(interp, R"(
+        proc ::federationCopy {} {
+            skating::print:ps:idsf:report folder2 place {Report [for the federation]}
+            skating::print:ps:idsf:table folder2 place
+        }
+        lappend ::skating::plugins(print) "Federation copy" results federationCopy ::federationCopy
+    )");
+    p::Job job = compose("federationCopy", "folder2");
+    ASSERT_EQ(job.pages.size(), 2u);
+    EXPECT_EQ(job.label, "Federation copy");
+    EXPECT_NE(allTexts(job).find("Report [for the federation]|"), std::string::npos);
+    EXPECT_EQ(rowOf(*job.pages[1], "Place from"), (Row{"Place from", "1", "2", "3", "4", "5", "7", "8", "6"}));
+    EXPECT_THROW(qz::tcl::eval(interp, {"skating::print:ps:idsf:table"}), qz::tcl::Error);
 }
