@@ -1,6 +1,7 @@
 #include "ui/print_dialog.hpp"
 
 #include "ui/dialogs.hpp"
+#include "ui/enrollment_dialog.hpp"
 #include "ui/kit/ask.hpp"
 #include "ui/kit/dialog.hpp"
 #include "ui/print_preview.hpp"
@@ -80,27 +81,45 @@ void buildGlobalTab(Tcl_Interp* interp, const std::string& f) {
     tk::call(interp, {"pack", f + ".panels", "-side", "top", "-fill", "x"});
     kindButton(interp, f + ".panels.kind", msg(interp, "listPanels"), "event:panels", true, portrait);
     tk::call(interp, {"pack", "configure", f + ".panels.kind", "-side", "left"});
+    // Changing an option of a list also chooses that list (and portrait, as its button does).
+    auto choose = [interp](const std::string& kind) {
+        return kit::ownedCallback(interp, kPrintDialog, [interp, kind] {
+            guiRecord(interp).set(kWhat, kind);
+            guiRecord(interp).set("pref:print:orientation", "-portrait");
+        });
+    };
     tk::call(interp, {"spinbox", f + ".panels.n", "-from", 2, "-to", 6, "-width", 3, "-textvariable",
-                      var("pref:print:panelsPerRow"), "-state", "disabled"});
-    tk::call(interp, {"label", f + ".panels.l", "-text", msg(interp, "listPanels:perRow"), "-state", "disabled"});
+                      var("pref:print:panelsPerRow"), "-state", "readonly", "-command", choose("event:panels")});
+    tk::call(interp, {"label", f + ".panels.l", "-text", msg(interp, "listPanels:perRow")});
     tk::call(interp, {"pack", f + ".panels.n", f + ".panels.l", "-side", "left", "-padx", 3});
     kindButton(interp, f + ".enrollCouples", msg(interp, "checkEnrollment"), "event:enrollment:couples", true, portrait);
     const bool country = eventRecord(interp).getInt("useCountry", 0) != 0;
     const std::string o = f + ".enrollOptions";
     tk::call(interp, {"frame", o});
     tk::call(interp, {"pack", o, "-side", "top", "-fill", "x", "-padx", 25});
+    const std::string couples = choose("event:enrollment:couples");
+    // A page break per school/club only means something while the couples are grouped by it.
+    auto breakState = [interp, o] {
+        tk::configure(interp, o + ".break",
+                      {"-state", guiRecord(interp).getInt("pref:print:enrollment:bySchool", 1) ? "normal" : "disabled"});
+    };
+    const std::string grouping = kit::ownedCallback(interp, kPrintDialog, [interp, couples, breakState] {
+        tcl::eval(interp, {couples});
+        breakState();
+    });
     tk::call(interp, {"radiobutton", o + ".number", "-text", msg(interp, "checkEnrollment:number"), "-value", "number",
-                      "-variable", var("pref:print:enrollment"), "-state", "disabled"});
+                      "-variable", var("pref:print:enrollment"), "-command", couples});
     tk::call(interp, {"radiobutton", o + ".alpha", "-text", msg(interp, "checkEnrollment:alphabetic"), "-value",
-                      "alphabetic", "-variable", var("pref:print:enrollment"), "-state", "disabled"});
+                      "alphabetic", "-variable", var("pref:print:enrollment"), "-command", couples});
     tk::call(interp, {"checkbutton", o + ".school", "-text",
                       msg(interp, country ? "checkEnrollment:groupByCountry" : "checkEnrollment:groupBySchool"),
-                      "-variable", var("pref:print:enrollment:bySchool"), "-state", "disabled"});
+                      "-variable", var("pref:print:enrollment:bySchool"), "-command", grouping});
     tk::call(interp, {"checkbutton", o + ".break", "-text",
                       msg(interp, country ? "checkEnrollment:pageBreak2" : "checkEnrollment:pageBreak"), "-variable",
-                      var("pref:print:enrollment:pageBreak"), "-state", "disabled"});
+                      var("pref:print:enrollment:pageBreak"), "-command", couples});
     tk::call(interp, {"checkbutton", o + ".results", "-text", msg(interp, "checkEnrollment:withResults"), "-variable",
-                      var("pref:print:enrollment:results"), "-state", "disabled"});
+                      var("pref:print:enrollment:results"), "-command", couples});
+    breakState();
     for (const char* w : {".number", ".alpha", ".school", ".break", ".results"})
         tk::call(interp, {"pack", o + w, "-side", "top", "-anchor", "w"});
     kindButton(interp, f + ".enrollCompetitions", msg(interp, "competitionsEnrollment"), "event:enrollment:competitions",
@@ -334,11 +353,6 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
         gui.set(kWhat, kind);
         raise = tab;
     }
-    // Kinds whose sheets are not there yet fall back to the list the dialog opens with.
-    if (!print::jobKindAvailable(gui.get(kWhat)) && !print::printPlugin(interp, gui.get(kWhat))) {
-        gui.set(kWhat, s.folder.empty() ? "event:couples_judges" : "folder");
-        raise = s.folder.empty() ? "global" : "results";
-    }
     if (raise.empty()) raise = "global";
     // Every tab gets the size of the largest, but at least 610 x 250.
     tk::call(interp, {nb, "compute_size"});
@@ -366,6 +380,8 @@ void printDoit(Tcl_Interp* interp) {
     Selection s = selection(interp);
     print::JobRequest request{kind, s.folder, s.round};
     tk::destroy(interp, kPrintDialog);
+    // The per-competition enrollment asks which competitions and rounds first; Cancel prints nothing.
+    if (kind == "event:enrollment:competitions" && !enrollmentDialog(interp)) return;
     const int competitions = static_cast<int>(eventRecord(interp).getList("folders").size());
     progressBarInit(interp, msg(interp, "printing"), msg(interp, "printing:msg"), msg(interp, "printing:page"),
                     kind.rfind("all", 0) == 0 ? competitions : 1);
@@ -457,6 +473,7 @@ void registerPrintDialogCommands(Tcl_Interp* interp) {
         return Obj();
     });
     registerPreviewCommands(interp);
+    registerEnrollmentDialogCommands(interp);
 }
 
 }  // namespace qz::ui
