@@ -8,6 +8,9 @@
 #include "ui/print_preview.hpp"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace qz::ui::testing {
 
@@ -150,6 +153,32 @@ TEST_F(EnrollmentDialog, SelectedCompetitionOnlyAndCancelPrintsNothing) {
     whenShown([this] { key("o", "8"); });
     EXPECT_EQ(eval({"skating::print:enrollment:competitions:dialog"}), "1");
     EXPECT_TRUE(log.empty()) << log[0];
+}
+
+TEST_F(EnrollmentDialog, QuickPrintOfTheListGoesToThePrinter) {
+    // From the result page of the semi-final: the enrollment of the next round (the second
+    // chance) with adjudicators, dances and the number to keep, straight to lpr.
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("qz_quick_list_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "lpr") << "#!/bin/sh\n/bin/cat > '" << (dir / "input").string() << "'\n";
+    }
+    fs::permissions(dir / "lpr", fs::perms::owner_all);
+    std::string oldPath = std::getenv("PATH");
+    setenv("PATH", dir.c_str(), 1);
+    guiRecord(interp).set("pref:print:enrollment:dances", 0);
+    eval({"skating::result:quickPrint", "folder2", "semi", "list"});
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes[0].message;
+    std::ifstream in(dir / "input");
+    std::stringstream ps;
+    ps << in.rdbuf();
+    EXPECT_NE(ps.str().find("Keep 2 couples among the 4 remaining."), std::string::npos);
+    EXPECT_NE(ps.str().find("(Samba)"), std::string::npos);  // the dances, whatever the dialog's option
+    EXPECT_EQ(guiRecord(interp).get("pref:print:enrollment:dances"), "0");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
+    fs::remove_all(dir);
 }
 
 }  // namespace qz::ui::testing
