@@ -6,6 +6,7 @@
 #include "model/command.hpp"
 #include "model/preference_lists.hpp"
 #include "model/record.hpp"
+#include "output/print/jobs.hpp"
 #include "ui/kit/dialog.hpp"
 #include "ui/window.hpp"
 
@@ -16,21 +17,6 @@ using tcl::Obj;
 namespace {
 
 std::string var(const std::string& pref) { return tk::recordVar("gui", pref); }
-
-// Mark-sheet layouts registered by plug-ins: plugins(print) holds groups of four (label,
-// category, item, command); category markSheets offers the item as a layout.
-std::vector<std::pair<std::string, std::string>> pluginLayouts(Tcl_Interp* interp) {
-    std::vector<std::pair<std::string, std::string>> layouts;
-    std::vector<std::string> words;
-    try {
-        words = tcl::splitList(tcl::eval(interp, {"set", "::skating::plugins(print)"}).str());
-    } catch (const tcl::Error&) {
-        return layouts;
-    }
-    for (size_t i = 0; i + 3 < words.size(); i += 4)
-        if (words[i + 1] == "markSheets") layouts.emplace_back(words[i], words[i + 2]);
-    return layouts;
-}
 
 // The text of a header format entry in the drop-down list.
 std::string entryLabel(Tcl_Interp* interp, const model::FormatEntry& e) {
@@ -118,7 +104,10 @@ void buildMarksSheetsFrame(Tcl_Interp* interp, const std::string& column) {
             ++n;
         }
     }
-    for (const auto& [label, item] : pluginLayouts(interp)) {
+    // Marks-sheet layouts registered by plug-ins.
+    for (const print::PrintPlugin& plugin : print::printPlugins(interp, "markSheets")) {
+        const std::string& label = plugin.label;
+        const std::string& item = plugin.item;
         std::string rb = f + ".m" + std::to_string(n++);
         tk::call(interp, {"radiobutton", rb, "-text", label, "-value", item, "-variable", var("pref:print:sheetsMode"),
                           "-anchor", "w"});

@@ -122,6 +122,39 @@ TEST_F(HookLists, APluginWithBothHooksAppearsInBothPlaces) {
     EXPECT_EQ(pluginRadios(), (std::vector<std::string>{"Both sheet"}));
 }
 
+TEST_F(HookLists, MarksSheetPluginsAreOfferedForTheRoundAndAsTheDefaultLayout) {
+    script("proc ::bigSheet {} {}; lappend ::skating::plugins(print) {Big sheet} markSheets bigSheet ::bigSheet");
+    // The widgets below a window whose text is `text`.
+    script(R"(proc ::withText {w text} {
+        set found {}
+        foreach c [winfo children $w] {
+            if {![catch {$c cget -text} t] && $t eq $text} { lappend found $c }
+            lappend found {*}[::withText $c $text]
+        }
+        return $found
+    })");
+    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+    pumpAll();
+    guiRecord(interp).set("v:folder", "folder1");
+    guiRecord(interp).set("v:round", "finale");
+    eval({"skating::gui:print"});
+    script("update");
+    const std::string marks = eval({std::string(kPrintDialog) + ".nb", "getframe", "markSheets"});
+    std::vector<std::string> found = tcl::splitList(eval({"::withText", marks, "Big sheet"}));
+    ASSERT_EQ(found.size(), 1u);
+    eval({found[0], "invoke"});
+    EXPECT_EQ(guiRecord(interp).get("pref:print:what"), "bigSheet");
+    eval({std::string(kPrintDialog) + ".buttons.cancel", "invoke"});
+
+    eval({"skating::gui:options", "print"});
+    script("update");
+    found = tcl::splitList(eval({"::withText", ".options", "Big sheet"}));
+    ASSERT_EQ(found.size(), 1u);
+    eval({found[0], "invoke"});
+    EXPECT_EQ(guiRecord(interp).get("pref:print:sheetsMode"), "bigSheet");
+    eval({"destroy", ".options"});
+}
+
 TEST_F(HookLists, AFailingImportLeavesTheTreeAsItWas) {
     eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
     pumpAll();
