@@ -1,4 +1,5 @@
 #include "output/print/commands.hpp"
+#include "output/print/lists.hpp"
 
 #include "model/record.hpp"
 #include "output/print/federation_sheets.hpp"
@@ -160,6 +161,7 @@ void registerCommands(Tcl_Interp* interp) {
     });
     define("print:ps:newpage", newPage);
     registerFederationCommands(interp);
+    registerListCommands(interp);
     define("print:ps:header", [](Tcl_Interp* ip, Args objv) -> Obj {
         // folder page style boxed
         return Obj(composer(ip).header(arg(objv, 1), pageOf(ip, arg(objv, 2)), arg(objv, 3, "header"),

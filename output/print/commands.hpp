@@ -38,7 +38,8 @@ Composer& currentComposer(Tcl_Interp* interp);
 // Installs print:ps:setup, print:ps:set:margins, print:ps:newpage, print:ps:header,
 // print:ps:footer, print:ps:textWidth, print:ps:textInBox, print:ps:fullTextInBox, print:ps:mark,
 // print:ps:attributesBlock and print:ps:signatures in `skating`, and the sheets plug-ins may
-// add to their pages (print:ps:idsf:report, print:ps:idsf:table).
+// add to their pages (print:ps:idsf:report, print:ps:idsf:table, and the lists and enrollment
+// sheets of lists.hpp).
 void registerCommands(Tcl_Interp* interp);
 
 }  // namespace qz::print

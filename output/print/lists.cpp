@@ -2,9 +2,11 @@
 // couples and adjudicators check what they are entered in.
 #include "output/print/lists.hpp"
 
+#include "output/print/commands.hpp"
 #include "output/print/sheet_data.hpp"
 #include "output/print/sheets.hpp"
 
+#include "model/command.hpp"
 #include "model/couples.hpp"
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
@@ -497,4 +499,56 @@ bool composeListJob(Composer& c, const std::string& kind, const std::string& fol
     return true;
 }
 
+void registerListCommands(Tcl_Interp* interp) {
+    // Each draws into the job being composed (or the one print:ps:setup began).
+    tcl::defineSkating(interp, "print:ps:competitions", [interp](const tcl::Args& a) {
+        a.expect(0, 1, "?competition?");
+        printCompetitionsList(currentComposer(interp));
+        return tcl::Obj();
+    });
+    tcl::defineSkating(interp, "print:ps:panels", [interp](const tcl::Args& a) {
+        a.expect(0, 1, "?competition?");
+        printPanelsList(currentComposer(interp));
+        return tcl::Obj();
+    });
+    tcl::defineSkating(interp, "print:ps:enrollment:couples", [interp](const tcl::Args& a) {
+        a.expect(0, 2, "?competition? ?order?");
+        const std::string order = a.strOr(1, guiRecord(interp).get("pref:print:enrollment", "alphabetic"));
+        if (order != "number" && order != "alphabetic")
+            throw tcl::Error("print:ps:enrollment:couples: expected number or alphabetic but got \"" + order + "\"");
+        printCouplesEnrollment(currentComposer(interp), order);
+        return tcl::Obj();
+    });
+    tcl::defineSkating(interp, "print:ps:enrollment:judges", [interp](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        printJudgesEnrollment(currentComposer(interp));
+        return tcl::Obj();
+    });
+    // The lines named (competitions, or dances of a ten-dance competition "folder3.Samba"; a
+    // ten-dance competition names all its dances), with the rounds of the table
+    // skating::enrollment; without names, the lines the table has in use.
+    tcl::defineSkating(interp, "print:ps:enrollment:competitions", [interp](const tcl::Args& a) {
+        a.expect(0, 1, "?competitions?");
+        std::vector<EnrollmentLine> lines = enrollmentLines(interp, {});
+        if (a.has(0)) {
+            const std::vector<std::string> names = a.list(0);
+            for (EnrollmentLine& line : lines)
+                line.use = !line.choices.empty() && (contains(names, line.folder) ||
+                                                     contains(names, line.folder.substr(0, line.folder.find('.'))));
+        }
+        printCompetitionsEnrollment(currentComposer(interp), lines);
+        return tcl::Obj();
+    });
+    // One competition (or dance) at a round, "result" for its final result.
+    tcl::defineSkating(interp, "print:ps:enrollment:competition", [interp](const tcl::Args& a) {
+        a.expect(2, 2, "competition round");
+        const Record f = folderRecord(interp, a[0]);
+        if (!f.exists() || (a[1] != "result" && !contains(f.getList("levels"), a[1])))
+            throw tcl::Error("print:ps:enrollment:competition: no round \"" + a[1] + "\" in \"" + a[0] + "\"");
+        composeListJob(currentComposer(interp), "enrollment:round", a[0], a[1]);
+        return tcl::Obj();
+    });
+}
+
 }  // namespace qz::print
+

@@ -102,5 +102,9 @@ std::string selectionSentence(Composer& c, const std::string& folder, const std:
 bool isListJob(const std::string& kind);
 bool composeListJob(Composer& c, const std::string& kind, const std::string& folder, const std::string& round);
 
-}  // namespace qz::print
+// Installs print:ps:competitions, print:ps:panels, print:ps:enrollment:couples,
+// print:ps:enrollment:judges, print:ps:enrollment:competitions and
+// print:ps:enrollment:competition in `skating` for plug-ins; they draw into the current job.
+void registerListCommands(Tcl_Interp* interp);
 
+}  // namespace qz::print

@@ -364,6 +364,22 @@ TEST_F(Lists, QuickPrintOfTheNextRoundAndEventUnchanged) {
     EXPECT_EQ(gui().get("v:modified"), "0");
 }
 
+TEST_F(Lists, PlugInsDrawTheSheetsThroughTheirCommands) {
+    qz::tcl::setVar(interp, "::skating::plugins(print)",
+                    qz::tcl::list({"Club lists", "results", "club:lists",
+                                   "skating::print:ps:enrollment:competition folder2 semi.2"})
+                        .str());
+    p::Job job = compose("club:lists", "folder1");
+    EXPECT_EQ(job.label, "Club lists");
+    EXPECT_NE(allTexts(job).find("|Latin B|1/2 Final (+)|Couples|7|"), std::string::npos) << allTexts(job);
+    // Into a job the plug-in begins itself; wrong words are refused with the usage.
+    qz::tcl::eval(interp, {"skating::print:ps:setup"});
+    qz::tcl::eval(interp, {"skating::print:ps:panels"});
+    qz::tcl::eval(interp, {"skating::print:ps:enrollment:competitions", "folder3"});
+    EXPECT_THROW(qz::tcl::eval(interp, {"skating::print:ps:enrollment:couples", "", "size"}), qz::tcl::Error);
+    EXPECT_THROW(qz::tcl::eval(interp, {"skating::print:ps:enrollment:competition", "folder9", "semi"}), qz::tcl::Error);
+}
+
 TEST_F(Lists, GhostscriptRendersEveryPageAndTheTextHoldsNamesAndNumbers) {
     if (std::system("gs --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
     fs::path dir = fs::temp_directory_path() / ("qz_lists_gs_" + std::to_string(::getpid()));
