@@ -1,6 +1,9 @@
 #include "host/fatal.hpp"
 
 #include "host/dialogs.hpp"
+#include "model/file_ui.hpp"
+#include "model/file_writer.hpp"
+#include "model/record.hpp"
 #include "model/tcl.hpp"
 
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 extern char** environ;
 
@@ -96,7 +100,48 @@ void panicHandler(const char* format, ...) {
     _exit(1);
 }
 
+Tcl_Interp* crashInterp = nullptr;
+
+void crashHandler(int signal) {
+    // The handler was reset by the first signal: a second failure here ends the process, and
+    // the alarm ends a save that hangs on a lock the failed code held.
+    static volatile sig_atomic_t inCrash = 0;
+    if (inCrash) _exit(128 + signal);
+    inCrash = 1;
+    ::alarm(20);
+    try {
+        Record gui = guiRecord(crashInterp);
+        if (gui.get("v:modified") == "1") {
+            file::HeadlessFileUi ui;
+            std::string written = file::ioSaveDirty(crashInterp, gui.get("v:filename"), ui);
+            if (!written.empty()) {
+                std::snprintf(panicText, sizeof panicText, "The program failed (signal %d). The unsaved event was written to %s\n",
+                              signal, tcl::toUtf8(written).c_str());
+                writeAll(panicText);
+            }
+        }
+    } catch (...) {
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 }  // namespace
+
+void installCrashSave(Tcl_Interp* interp) {
+    crashInterp = interp;
+    // Its own stack, so that a stack overflow can still be handled.
+    static std::vector<char> stack(1 << 18);
+    stack_t alternate{};
+    alternate.ss_sp = stack.data();
+    alternate.ss_size = stack.size();
+    ::sigaltstack(&alternate, nullptr);
+    struct sigaction action{};
+    action.sa_handler = crashHandler;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(signal, &action, nullptr);
+}
 
 void installPanicHandler(bool withBox) {
     panicWithBox = withBox;

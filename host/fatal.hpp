@@ -21,6 +21,14 @@ inline constexpr const char* kDecompressionTitle = "Tcl Decompression";
 // hands to showFatalBox.
 void installPanicHandler(bool withBox = true);
 
+// The last chance of unsaved work when the process itself fails (a segmentation fault or an
+// abort in some output): the handler of those signals writes the emergency copy of a modified
+// event beside its file (`<base>.save<N>.ska`, as after a failed save), names it on the error
+// stream and lets the signal end the process as before. The process is broken at that point,
+// so this is a best effort bounded by a timer; a second failure ends it at once.
+// Reads: gui(v:modified), gui(v:filename), the event's records.
+void installCrashSave(Tcl_Interp* interp);
+
 // argv[0] of the process that shows the fatal box; never a name the program is started by.
 inline constexpr const char* kFatalBoxProgramName = "qz (fatal error box)";
 

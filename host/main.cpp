@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         qz::host::reportStartupFailure(interp, qz::host::kEvalErrorTitle, trace.empty() ? e.what() : trace);
         return 1;
     }
+    qz::host::installCrashSave(interp);
     qz::host::performCommandLineAction(interp);
 
     Tk_MainLoop();

@@ -81,6 +81,35 @@ TEST(QzExecutable, ToolkitOptionsReachTheProgramAsArguments) {
     EXPECT_EQ(seen["later-window"], "800x600+0+0");
 }
 
+TEST(QzExecutable, AFailureOfTheProcessWritesTheUnsavedEventFirst) {
+    const std::string built = std::string(QZ_BINARY_DIR) + "/host/qz";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "qz is not built";
+    const char* display = std::getenv("DISPLAY");
+    std::string launcher;
+    if (!display || !*display) {
+        if (run("command -v xvfb-run").first != 0) GTEST_SKIP() << "no display and no xvfb-run";
+        launcher = "xvfb-run -a ";
+    }
+    TempDir dir;
+    std::filesystem::copy_file(built, dir / "qz");
+    std::filesystem::create_directory(dir / "data");
+    // Unsaved work, then a segmentation fault as an output with a bad pointer would raise.
+    writeFile(dir / "data/crash.qzp", pluginFor(R"(
+after 1500 {
+    set ::skating::event(general:title) {Crash Cup}
+    set ::skating::gui(v:filename) [file join $::pathExecutable cup.ska]
+    set ::skating::gui(v:modified) 1
+    exec kill -SEGV [pid]
+}
+)"));
+    writeFile(dir / "qz.pref", "pref:showNewDlgAtStartup 0\n");
+    auto [status, out] = run("cd " + shellQuote(dir.str()) + " && timeout 120 " + launcher + "./qz 2>&1");
+    EXPECT_NE(status, 0) << out;
+    ASSERT_TRUE(std::filesystem::exists(dir / "cup.save1.ska")) << out;
+    EXPECT_NE(readFile(dir / "cup.save1.ska").find("Crash Cup"), std::string::npos);
+    EXPECT_NE(out.find("The unsaved event was written to " + (dir / "cup.save1.ska")), std::string::npos) << out;
+}
+
 TEST(QzExecutable, RunningOutOfMemoryEndsWithStatusOneAfterTheBox) {
     // A plug-in fills the memory with small objects under a low address-space limit until the
     // interpreter's allocator gives up. The fatal box must appear and, once closed, the process
