@@ -662,6 +662,8 @@ const CatalogueText kTexts[] = {
     {"filePdf", "PDF files"},
     {"dlg:print:sheetsNotAvailable", "These sheets cannot be printed by this version of the program yet."},
     {"dlg:print:pdfFailed", "The PDF could not be written (Ghostscript's ps2pdf):"},
+    // marks sheets
+    {"dlg:print:layoutTooSmall", "The marks sheets do not fit the layout '%1$s': with the margins left %2$s, right %3$s, top %4$s and bottom %5$s there is no room even for numbers of 6 points.\n\nChoose a layout with fewer sheets per page or smaller margins (Layout ...)."},
     // options window and language editor
     {"dlg:modifiedLanguage", "The texts of the language '%s' have been modified.\n\nDo you want to save them ?"},
     {"fontDialog:title", "Select a font"},

@@ -8,12 +8,19 @@
 #include "ui/tk.hpp"
 #include "ui/window.hpp"
 
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "output/print/jobs.hpp"
+#include "output/print/sheets.hpp"
+#include "scoring/heats.hpp"
+#include "scoring/records/marks_entry.hpp"
+#include "scoring/records/results_model.hpp"
 #include "scoring/records/round_plan.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace qz::ui {
 
@@ -126,6 +133,52 @@ void buildGlobalTab(Tcl_Interp* interp, const std::string& f) {
                true, portrait);
 }
 
+// One row of the marks tab's options: a label, then radio buttons of a preference's values.
+void optionRow(Tcl_Interp* interp, const std::string& o, int row, const std::string& name, const std::string& labelKey,
+               const std::string& pref, const std::vector<std::pair<std::string, std::string>>& choices) {
+    tk::call(interp, {"label", o + "." + name, "-text", msg(interp, labelKey), "-anchor", "w"});
+    tk::call(interp, {"grid", o + "." + name, "-row", row, "-column", 0, "-sticky", "w"});
+    int column = 1;
+    for (const auto& [value, key] : choices) {
+        const std::string path = o + "." + name + "_" + value;
+        tk::call(interp, {"radiobutton", path, "-text", msg(interp, key), "-value", value, "-variable", var(pref)});
+        tk::call(interp, {"grid", path, "-row", row, "-column", column++, "-sticky", "w"});
+    }
+}
+
+// The heats row: generation yes/no, the size, the two heat types labelled with the heats they
+// give, and the number of couples; "no" disables the size and the types.
+void heatsRow(Tcl_Interp* interp, const std::string& o, int row, int couples, int prequalified) {
+    tk::call(interp, {"label", o + ".heats", "-text", msg(interp, "heatsGeneration"), "-anchor", "w"});
+    tk::call(interp, {"grid", o + ".heats", "-row", row, "-column", 0, "-sticky", "w"});
+    const std::string h = o + ".heatsF";
+    tk::call(interp, {"frame", h});
+    tk::call(interp, {"grid", h, "-row", row, "-column", 1, "-columnspan", 4, "-sticky", "w"});
+    auto enable = kit::ownedCallback(interp, kPrintDialog, [interp, h] {
+        const bool on = guiRecord(interp).get("pref:print:heats:mode", "auto") == "auto";
+        for (const char* w : {".size", ".sizeL", ".add", ".sub"})
+            tk::configure(interp, h + w, {"-state", on ? "normal" : "disabled"});
+    });
+    tk::call(interp, {"radiobutton", h + ".yes", "-text", msg(interp, "yes,"), "-value", "auto", "-variable",
+                      var("pref:print:heats:mode"), "-command", enable});
+    tk::call(interp, {"label", h + ".sizeL", "-text", msg(interp, "heatsSize")});
+    const std::string relabel = tcl::list({"skating::print:adjustHeats", tcl::list({h + ".add", h + ".sub"}), couples}).str();
+    tk::call(interp, {"spinbox", h + ".size", "-from", 4, "-to", 48, "-width", 3, "-textvariable",
+                      var("pref:print:heats:size"), "-command", relabel});
+    tk::bindScript(interp, h + ".size", "<KeyRelease>", relabel);
+    tk::call(interp, {"radiobutton", h + ".add", "-value", "add", "-variable", var("pref:print:heats:type")});
+    tk::call(interp, {"radiobutton", h + ".sub", "-value", "sub", "-variable", var("pref:print:heats:type")});
+    tk::call(interp, {"radiobutton", h + ".no", "-text", msg(interp, "no"), "-value", "none", "-variable",
+                      var("pref:print:heats:mode"), "-command", enable});
+    std::string count = "(" + std::to_string(couples) + " " + msg(interp, "prt:couples2");
+    if (prequalified > 0) count += ", " + std::to_string(prequalified) + " " + msg(interp, "prt:prequalified2");
+    tk::call(interp, {"label", h + ".count", "-text", count + ")"});
+    tk::call(interp, {"pack", h + ".yes", h + ".sizeL", h + ".size", h + ".add", h + ".sub", h + ".no", h + ".count",
+                      "-side", "left"});
+    tcl::evalScript(interp, relabel);
+    tcl::eval(interp, {enable});
+}
+
 void buildMarksTab(Tcl_Interp* interp, const std::string& f, const Selection& s) {
     if (s.folder.empty() || s.round.empty() || s.round == "__result__") {
         tk::call(interp, {"label", f + ".none", "-text", msg(interp, "forRound"), "-state", "disabled"});
@@ -143,6 +196,43 @@ void buildMarksTab(Tcl_Interp* interp, const std::string& f, const Selection& s)
             kindButton(interp, f + ".layout" + std::to_string(k++), std::string(per) + "/" + msg(interp, o),
                        std::string("sheets:round:") + o + per);
     pluginButtons(interp, f, "markSheets");
+
+    // Options: heats and grouping for a preliminary round, then sheets, lists, each judge and
+    // dances. The heats stored for the round preset the preferences.
+    Record gui = guiRecord(interp);
+    for (const char* field : {"size", "type", "grouping"}) {
+        const std::string key = "heats:" + s.round + ":" + field;
+        if (folder.has(key)) gui.set(std::string("pref:print:heats:") + field, folder.get(key));
+    }
+    gui.set("pref:print:heats:lists", s.subten ? 1 : 3);
+    frameTitled(interp, f + ".opt", msg(interp, "print:options"));
+    const std::string o = f + ".opt";
+    int row = 0;
+    if (s.round != "finale") {
+        const std::vector<std::string> couples = folder.getList("couples:" + s.round);
+        int prequalified = 0;
+        for (const std::string& c : couples) prequalified += engine::isPrequalifiedFor(folder, s.round, c) ? 1 : 0;
+        heatsRow(interp, o, row++, static_cast<int>(couples.size()) - prequalified, prequalified);
+        optionRow(interp, o, row++, "grouping", "heatsCouplesGrouping", "pref:print:heats:grouping",
+                  {{"number", "heatsNumber"}, {"alphabetic", "heatsAlphabetic"}, {"random", "heatsRandom"}});
+    }
+    optionRow(interp, o, row++, "sheets", "heatsMarkingSheets", "pref:print:heats:withSheets",
+              {{"1", "heatsSheets"}, {"0", "heatsNoSheets"}});
+    optionRow(interp, o, row++, "lists", "heatsPrintLists", "pref:print:heats:lists",
+              {{"0", "heatsListNone"}, {"1", "heatsListJudges"}, {"2", "heatsListDances"}, {"3", "heatsListBoth"}});
+    optionRow(interp, o, row++, "judge", "newSheetOnJudge?", "pref:print:sheets:newOnJudge",
+              {{"1", "newSheetOnJudgeY"}, {"0", "newSheetOnJudgeN"}});
+    optionRow(interp, o, row++, "compact", "heatsCompact?", "pref:print:sheets:compact",
+              {{"1", "heatsCompact"}, {"0", "heatsNoCompact"}});
+}
+
+// Whether the selected round's marks are complete (the final: it can be placed).
+bool roundComplete(Tcl_Interp* interp, const Selection& s) {
+    if (s.folder.empty() || s.round.empty() || s.round == "__result__") return true;
+    CompetitionResults results = competitionResults(interp, s.folder);
+    if (s.round == "finale") return results.final.has_value();
+    const RoundResults* r = results.round(s.round);
+    return r && r->available();
 }
 
 void buildResultsTab(Tcl_Interp* interp, const std::string& f, const Selection& s, bool placeable) {
@@ -266,7 +356,31 @@ bool finalPlaceable(Tcl_Interp* interp, const Selection& s) {
     return !f.getList("couples:finale").empty() && !f.getList("judges:finale").empty();
 }
 
+// After a marks-sheets job was printed or saved: the heats are stored in the round and, when
+// asked, switched on in the marks grid of each of its dances.
+// Writes: heats:<r>:size|type, t:useHeats:<r>:<dance>, gui(v:modified)
+void heatsPrinted(Tcl_Interp* interp, const print::HeatChoice& choice, bool updateDisplay) {
+    print::storeHeatChoice(interp, choice);
+    if (!updateDisplay) return;
+    Record f = folderRecord(interp, choice.folder);
+    std::vector<std::string> dances = f.getList("dances:" + choice.round);
+    if (dances.empty()) dances = f.getList("dances");
+    for (const std::string& dance : dances) {
+        f.set(id::useHeatsKey(choice.round, dance), 1);
+        callIfExists(interp, {"skating::round:draw", "", choice.folder, dance, choice.round});
+    }
+}
+
 }  // namespace
+
+std::string heatTypeLabel(int couples, int size, const std::string& type) {
+    const scoring::HeatSizes h = scoring::computeHeatsSize(couples, size, type);
+    const bool first = h.nb1 != 0 && h.size1 != 0, second = h.nb2 != 0 && h.size2 != 0;
+    std::string groups;
+    if (first) groups = std::to_string(h.nb1) + " de " + std::to_string(h.size1);
+    if (second) groups += (first ? ", " : "") + std::to_string(h.nb2) + " de " + std::to_string(h.size2);
+    return std::to_string(h.nb1 + h.nb2) + " heats (" + groups + ")";
+}
 
 std::string shortLabel(const std::string& label) {
     if (label.size() <= 50) return label;
@@ -286,6 +400,8 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
     Selection s = selection(interp);
     print::presetOptions(interp, s.folder);
     const bool placeable = finalPlaceable(interp, s);
+    // A round still being marked is about to be danced: its marks sheets are what is wanted.
+    const bool sheetsWanted = !roundComplete(interp, s);
 
     // The four tabs.
     const std::string nb = d + ".nb";
@@ -301,6 +417,11 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
         if (std::string(t.id) == "web")
             words.insert(words.end(), {Obj("-raisecmd"), Obj(dialog.callback([interp] {
                                            guiRecord(interp).set(kWhat, "web");
+                                       }))});
+        if (std::string(t.id) == "markSheets" && sheetsWanted)
+            words.insert(words.end(), {Obj("-raisecmd"), Obj(dialog.callback([interp] {
+                                           Record g = guiRecord(interp);
+                                           g.set(kWhat, g.get("pref:print:sheetsMode", "sheets:round:portrait2"));
                                        }))});
         tk::call(interp, words);
     }
@@ -348,6 +469,10 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
             if (!s.round.empty()) gui.set(kWhat, s.round == "__result__" ? "summary:place" : "round");
             raise = "results";
         }
+        if (sheetsWanted) {
+            gui.set(kWhat, gui.get("pref:print:sheetsMode", "sheets:round:portrait2"));
+            raise = "markSheets";
+        }
     }
     if (!tab.empty() && !kind.empty()) {
         gui.set(kWhat, kind);
@@ -379,6 +504,7 @@ void printDoit(Tcl_Interp* interp) {
     }
     Selection s = selection(interp);
     print::JobRequest request{kind, s.folder, s.round};
+    const std::optional<print::HeatChoice> heatChoice = print::heatChoiceOf(interp, request);
     tk::destroy(interp, kPrintDialog);
     // The per-competition enrollment asks which competitions and rounds first; Cancel prints nothing.
     if (kind == "event:enrollment:competitions" && !enrollmentDialog(interp)) return;
@@ -392,6 +518,11 @@ void printDoit(Tcl_Interp* interp) {
     bool composed = false;
     try {
         composed = print::composeJob(interp, *job, request, progress);
+    } catch (const print::LayoutTooSmall& e) {
+        // Sheets that would be handed out empty: the box says which layout and margins.
+        progressBarEnd(interp);
+        ask::error(interp, e.what());
+        return;
     } catch (const std::exception&) {
         progressBarEnd(interp);
         throw;
@@ -402,7 +533,14 @@ void printDoit(Tcl_Interp* interp) {
         return;
     }
     gui.set("t:label", job->label);
-    openPreview(interp, job);
+    // The heats the sheets were printed with become the round's once they are really printed
+    // or saved; the marks grids then show them when the dialog came from the main window.
+    std::function<void()> afterOutput;
+    if (std::optional<print::HeatChoice> choice = heatChoice) {
+        const bool updateDisplay = gui.getInt("v:print:updateDisplay", 0) == 1;
+        afterOutput = [interp, choice, updateDisplay] { heatsPrinted(interp, *choice, updateDisplay); };
+    }
+    openPreview(interp, job, afterOutput);
 }
 
 void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string& round, const std::string& kind) {
@@ -421,6 +559,8 @@ void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string
         if (f.has(key)) gui.set(std::string("pref:print:heats:") + field, f.get(key));
     }
     gui.set("pref:print:heats:lists", folder.find('.') != std::string::npos ? 1 : 3);
+    // The heat list always, the adjudicators' sheets after it only for heatSheet.
+    gui.set("pref:print:heats:print", 1);
     gui.set("pref:print:heats:withSheets", kind == "heatSheet" ? 1 : 0);
     gui.set("v:folder", folder);
     gui.set("v:round", next);
@@ -433,11 +573,13 @@ void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string
     };
     print::Job job;
     bool composed = false;
+    const std::optional<print::HeatChoice> heatChoice = print::heatChoiceOf(interp, {jobKind, folder, next});
     try {
-        // The quick print puts the heat list before the sheets; until the heat list is composed
-        // it says the sheets cannot be printed rather than printing only part of them.
-        composed = print::jobKindAvailable(jobKind) && jobKind.rfind("sheets:round:", 0) != 0 &&
-                   print::composeJob(interp, job, {jobKind, folder, next});
+        composed = print::jobKindAvailable(jobKind) && print::composeJob(interp, job, {jobKind, folder, next});
+    } catch (const print::LayoutTooSmall& e) {
+        restore();
+        ask::error(interp, e.what());
+        return;
     } catch (...) {
         restore();
         throw;
@@ -449,8 +591,11 @@ void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string
     }
     job.label = f.get("label");
     print::PrinterOutcome out = print::printWithLpr(job, 1, static_cast<int>(job.pages.size()), 1);
-    if (!out.ok)
+    if (!out.ok) {
         ask::error(interp, msg(interp, out.missing ? "dlg:print:lprMissing" : "dlg:print:lprFailed") + "\n\n" + out.message);
+        return;
+    }
+    if (heatChoice) heatsPrinted(interp, *heatChoice, false);
 }
 
 void registerPrintDialogCommands(Tcl_Interp* interp) {
@@ -470,6 +615,18 @@ void registerPrintDialogCommands(Tcl_Interp* interp) {
     tcl::defineCommand(interp, "skating::result:quickPrint", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> Obj {
         if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "competition round kind");
         quickPrint(ip, Tcl_GetString(objv[1]), Tcl_GetString(objv[2]), Tcl_GetString(objv[3]));
+        return Obj();
+    });
+    tcl::defineCommand(interp, "skating::print:adjustHeats", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> Obj {
+        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "buttons couples");
+        const std::vector<std::string> buttons = tcl::splitList(Tcl_GetString(objv[1]));
+        int couples = 0;
+        if (Tcl_GetIntFromObj(ip, objv[2], &couples) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(ip));
+        int size = guiRecord(ip).getInt("pref:print:heats:size", 12);
+        if (size < 1) return Obj();  // a size being typed
+        const char* types[] = {"add", "sub"};
+        for (size_t k = 0; k < buttons.size() && k < 2; ++k)
+            if (tk::exists(ip, buttons[k])) tk::configure(ip, buttons[k], {"-text", heatTypeLabel(couples, size, types[k])});
         return Obj();
     });
     registerPreviewCommands(interp);

@@ -25,10 +25,14 @@ void printDoit(Tcl_Interp* interp);
 // Kinds whose sheets this version cannot compose say so in a box instead of printing nothing.
 void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string& round, const std::string& kind);
 
+// The label of a heat-type button (print:adjustHeats): the heats the planner makes of `couples`
+// couples with heats of at most `size` and that type, as "3 heats (1 de 13, 2 de 12)".
+std::string heatTypeLabel(int couples, int size, const std::string& type);
+
 // A competition label as the dialog's entries show it: over 50 characters, the first 51 and "...".
 std::string shortLabel(const std::string& label);
 
-// Installs gui:print, print:doit, result:quickPrint and the preview's commands.
+// Installs gui:print, print:doit, result:quickPrint, print:adjustHeats and the preview's commands.
 void registerPrintDialogCommands(Tcl_Interp* interp);
 
 }  // namespace qz::ui

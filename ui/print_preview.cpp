@@ -20,6 +20,7 @@ namespace {
 
 struct Preview {
     std::shared_ptr<print::Job> job;
+    std::function<void()> afterOutput;
     int index = 0;
     double zoom = 1.0;
     int prior = 0, next = 0;  // presses at the top or bottom of the page
@@ -160,7 +161,9 @@ void previewToPrinter(Tcl_Interp* interp) {
                    kPreview);
         return;
     }
+    auto after = previews()[interp].afterOutput;
     closePreview(interp);
+    if (after) after();
 }
 
 void previewToFile(Tcl_Interp* interp, bool pdf) {
@@ -176,6 +179,7 @@ void previewToFile(Tcl_Interp* interp, bool pdf) {
     dialog.fileTypes = {{msg(interp, pdf ? "filePdf" : "filePostscript"), pdf ? ".pdf" : ".ps"},
                         {msg(interp, "fileAll"), "*"}};
     std::string file = ask::saveFile(interp, dialog);
+    auto after = previews()[interp].afterOutput;
     if (!file.empty()) {
         std::string error = pdf ? print::writePdfFile(*job, file, from, to) : print::writePostScriptFile(*job, file, from, to);
         if (!error.empty()) {
@@ -186,12 +190,14 @@ void previewToFile(Tcl_Interp* interp, bool pdf) {
         }
     }
     closePreview(interp);
+    if (!file.empty() && after) after();
 }
 
-void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job) {
+void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job, std::function<void()> afterOutput) {
     closePreview(interp);
     Preview& p = previews()[interp];
     p.job = std::move(job);
+    p.afterOutput = std::move(afterOutput);
     const int n = static_cast<int>(p.job->pages.size());
     Record gui = guiRecord(interp);
     gui.set(kFrom, 1);

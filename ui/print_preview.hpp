@@ -6,6 +6,7 @@
 
 #include <tcl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,9 @@ namespace qz::ui {
 inline constexpr const char* kPreview = ".printPreview";
 
 // Opens the preview of a composed job; a previous preview is destroyed with its pages.
-void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job);
+// `afterOutput` runs once the pages were really printed or written to a file (not when the
+// file dialog was cancelled nor when the printer command failed).
+void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job, std::function<void()> afterOutput = {});
 
 // The job shown, or null when no preview is open.
 std::shared_ptr<print::Job> previewJob(Tcl_Interp* interp);

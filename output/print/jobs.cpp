@@ -9,6 +9,7 @@
 #include "output/print/postscript.hpp"
 #include "output/print/sheets.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -209,14 +210,38 @@ void presetOptions(Tcl_Interp* interp, const std::string& folder) {
 bool jobKindAvailable(const std::string& kind) {
     static const char* const kinds[] = {"event:couples_judges", "event:judges", "result", "folder", "round",
                                         "summary:place", "summary:couple", "all", "all:summary:place",
-                                        "all:summary:couple", "web", "sheets:round:portrait1",
-                                        "sheets:round:portrait2", "sheets:round:portrait4",
+                                        "all:summary:couple", "web",
                                         // federation report and table
                                         "summary:idsf:report", "summary:idsf:table", "all:summary:idsf:report",
                                         "all:summary:idsf:table"};
     for (const char* k : kinds)
         if (kind == k) return true;
+    // Marks sheets and heat lists of the selected round.
+    static const char* const sheetKinds[] = {"sheets:round:portrait1",  "sheets:round:portrait2",
+                                             "sheets:round:portrait4",  "sheets:round:landscape1",
+                                             "sheets:round:landscape2", "sheets:round:landscape4"};
+    for (const char* k : sheetKinds)
+        if (kind == k) return true;
     return isListJob(kind);
+}
+
+std::optional<HeatChoice> heatChoiceOf(Tcl_Interp* interp, const JobRequest& request) {
+    Record gui = guiRecord(interp);
+    if (!startsWith(request.kind, "sheets:round:") || request.folder.empty() || request.round.empty() ||
+        request.round == "finale" || request.round == "__result__" || gui.get("pref:print:heats:mode", "auto") != "auto")
+        return std::nullopt;
+    const std::vector<std::string> levels = folderRecord(interp, request.folder).getList("levels");
+    if (std::find(levels.begin(), levels.end(), request.round) == levels.end()) return std::nullopt;
+    return HeatChoice{request.folder, request.round, std::max(1, gui.getInt("pref:print:heats:size", 12)),
+                      gui.get("pref:print:heats:type", "sub")};
+}
+
+void storeHeatChoice(Tcl_Interp* interp, const HeatChoice& choice) {
+    Record f = folderRecord(interp, choice.folder);
+    if (!f.exists()) return;
+    f.set("heats:" + choice.round + ":size", choice.size);
+    f.set("heats:" + choice.round + ":type", choice.type);
+    guiRecord(interp).set("v:modified", 1);
 }
 
 std::string fileNameOf(const std::string& label) {

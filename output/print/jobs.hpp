@@ -51,6 +51,20 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
 // final. Writes: gui(pref:print:orientation, pref:print:judgesInSummary)
 void presetOptions(Tcl_Interp* interp, const std::string& folder);
 
+// The heats a marks-sheets job of a preliminary round was composed with (heats generated), to
+// be stored in the round once the job was really printed or written to a file.
+struct HeatChoice {
+    std::string folder, round;
+    int size = 12;
+    std::string type = "sub";
+};
+// The choice of the request with the current print preferences; none for another job, the
+// final, or sheets without heats. Reads: gui(pref:print:heats:mode|size|type)
+std::optional<HeatChoice> heatChoiceOf(Tcl_Interp* interp, const JobRequest& request);
+// Stores the choice in the round and marks the event modified.
+// Writes: heats:<r>:size, heats:<r>:type, gui(v:modified)
+void storeHeatChoice(Tcl_Interp* interp, const HeatChoice& choice);
+
 // The job's label as a file name: backslash, "/", "*" and "?" become blanks.
 std::string fileNameOf(const std::string& label);
 

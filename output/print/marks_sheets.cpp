@@ -1,13 +1,19 @@
-// Marks sheets for the adjudicators: one sheet per adjudicator and dance, laid out one, two or
-// four to a page, with a box per couple to cross (or, in the final, a box per finalist for the
-// place), the sentence saying how many couples to select and a signature line.
+// Marks sheets for the adjudicators and the heat list of a round. One sheet per adjudicator and
+// dance (or, compact, per adjudicator with every dance), laid out one, two or four to a page in
+// portrait or landscape shape, with a box per couple to cross (in the final a row per finalist
+// with a box for the place), the sentence saying how many couples to select and a signature
+// line. The heat list tells the couples in which heat they dance and lists the adjudicators and
+// dances of the round.
 #include "output/print/sheet_data.hpp"
 #include "output/print/sheets.hpp"
 
+#include "i18n/format.hpp"
+#include "model/event_ops.hpp"
 #include "model/record.hpp"
 #include "scoring/heats.hpp"
 #include "scoring/records/marks_entry.hpp"
 #include "scoring/records/round_heats.hpp"
+#include "scoring/records/round_plan.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,27 +23,37 @@ namespace qz::print {
 
 namespace {
 
-// The values of one layout.
+// The values of one layout: page, sheets per page, fonts, row heights and gaps.
 struct SheetLayout {
+    std::string name;
     Orientation page = Orientation::Portrait;
     int perPage = 1;
-    bool sideBySide = true;  // two sheets: side by side (else one above the other)
+    bool sideBySide = true;       // two sheets: side by side (else one above the other)
+    bool landscapeShape = false;  // the landscape-shaped frame (landscape2, landscape4)
     std::string judgeFont, headFont, footFont;
     double judgeH = 0, headH = 0, footH = 0;
     double gap = 0, bigGap = 0;
+    int headLinesInH = 4;  // heading heights taken from the sheet for h
+    bool gapInH = true;
 };
 
 bool sheetLayout(Composer& c, const std::string& name, SheetLayout& out) {
     SheetLayout s;
-    double footFactor = 1.25;
+    s.name = name;
+    double headFactor = 1.25, footFactor = 1.25;
+    s.judgeFont = "print:big";
+    s.headFont = "print:medium";
+    s.footFont = "print:normal";
+    s.gap = 10;
+    s.bigGap = 50;
+    s.headLinesInH = 2;
+    s.gapInH = false;
     if (name == "portrait1" || name == "portrait2") {
         s.page = name == "portrait1" ? Orientation::Portrait : Orientation::Landscape;
         s.perPage = name == "portrait1" ? 1 : 2;
-        s.judgeFont = "print:big";
-        s.headFont = "print:medium";
-        s.footFont = "print:normal";
         s.gap = 20;
-        s.bigGap = 50;
+        s.headLinesInH = 4;
+        s.gapInH = true;
     } else if (name == "portrait4") {
         s.perPage = 4;
         s.judgeFont = "print:large";
@@ -46,20 +62,47 @@ bool sheetLayout(Composer& c, const std::string& name, SheetLayout& out) {
         footFactor = 1.4;
         s.gap = 10;
         s.bigGap = 25;
+        s.headLinesInH = 4;
+        s.gapInH = true;
+    } else if (name == "landscape1") {
+        s.page = Orientation::Landscape;
+    } else if (name == "landscape2") {
+        s.perPage = 2;
+        s.sideBySide = false;
+        s.landscapeShape = true;
+    } else if (name == "landscape4") {
+        s.page = Orientation::Landscape;
+        s.perPage = 4;
+        s.landscapeShape = true;
+        s.judgeFont = "print:large";
+        s.headFont = "print:normal";
+        s.footFont = "print:small";
+        headFactor = 1.4;
+        footFactor = 1.4;
+        s.gap = 5;
+        s.bigGap = 25;
     } else {
         return false;
     }
     s.judgeH = c.rowHeight(s.judgeFont, 1.25);
-    s.headH = c.rowHeight(s.headFont, 1.25);
+    s.headH = c.rowHeight(s.headFont, headFactor);
     s.footH = c.rowHeight(s.footFont, footFactor);
     out = s;
     return true;
+}
+
+// The layout as the print dialog names it ("2/portrait").
+std::string layoutLabel(Composer& c, const std::string& layout) {
+    if (layout.size() < 2) return layout;
+    return layout.substr(layout.size() - 1) + "/" + c.text(layout.substr(0, layout.size() - 1));
 }
 
 // What every sheet of the round shares.
 struct RoundInfo {
     std::string folder, round;
     bool finale = false;
+    bool compact = false;
+    std::vector<std::string> dances;   // of the round (the final: the competition's)
     std::vector<std::string> couples;  // in heat order, prequalified couples last
     int judged = 0;                    // couples that are not prequalified
     int spare = 0;                     // empty boxes after the couples
@@ -70,38 +113,83 @@ struct RoundInfo {
     std::string heatType = "sub";
 };
 
+// Reads: couples:<r>, couples:finale, dances:<r>, dances, levels, startIn:<x>, round:<r>:nb,
+//        pref:print:heats:mode|size|type|grouping, pref:print:sheets:spareBoxes|compact
+RoundInfo roundInfo(Composer& c, const std::string& folder, const std::string& round,
+                    const std::vector<std::string>& dancesOverride) {
+    Record f = folderRecord(c.interp(), folder);
+    RoundInfo r;
+    r.folder = folder;
+    r.round = round;
+    r.finale = round == "finale";
+    r.compact = c.prefInt("pref:print:sheets:compact", 0) == 1;
+    r.heats = !r.finale && c.pref("pref:print:heats:mode", "auto") == "auto";
+    r.heatSize = std::max(1, c.prefInt("pref:print:heats:size", 12));
+    r.heatType = c.pref("pref:print:heats:type", "sub");
+    engine::HeatSettings hs;
+    if (r.heats) hs = {r.heatSize, r.heatType, c.pref("pref:print:heats:grouping", "number")};
+    else hs = {1000000, "add", "number"};
+    r.couples = r.finale ? numericOrder(f.getList("couples:finale")) : engine::computeHeats(f, round, hs);
+    for (const std::string& couple : r.couples)
+        if (!engine::isPrequalifiedFor(f, round, couple)) ++r.judged;
+    const int prequalified = static_cast<int>(r.couples.size()) - r.judged;
+    const std::vector<std::string> levels = f.getList("levels");
+    if (!r.finale && !levels.empty() && levels.front() == round)
+        r.spare = std::max(0, c.prefInt("pref:print:sheets:spareBoxes", 0));
+    r.recall = std::max(0, f.getInt("round:" + round + ":nb", 0));
+    r.toSelect = std::max(0, r.recall - prequalified);
+    r.dances = dancesOverride;
+    if (r.dances.empty()) r.dances = r.finale ? f.getList("dances") : f.getList("dances:" + round);
+    if (r.dances.empty()) r.dances = f.getList("dances");
+    return r;
+}
+
 // The largest box font of the print:normal family, 6 to 39 points, whose boxes fit w × h.
 struct BoxFit {
     FontSpec font;
     double size = 0;
+    int perRow = 0;
 };
+
+// print:ps:marksSheets:boxesSize for one font: the box size, 0 when the boxes do not fit.
+double boxesSize(const RoundInfo& r, const SheetLayout& L, const FontSpec& f, double w, double h, bool grid) {
+    const double raw = std::floor(1.1 * textWidth(f, "999"));
+    if (raw <= 0) return 0;
+    const int d = static_cast<int>(r.dances.size());
+    const int perRow = static_cast<int>(w / raw);
+    if (perRow < 1) return 0;
+    const double size = w / perRow;
+    auto rowsOf = [&](int k) { return (k + perRow - 1) / perRow; };
+    if (r.finale) {
+        const int n = static_cast<int>(r.couples.size());
+        if (r.compact) {
+            const int rows = static_cast<int>(h / size);
+            return perRow >= 1 + d && rows >= 1 + n ? size : 0;
+        }
+        return 4 * raw + L.bigGap <= w && ((n + 1) / 2) * raw <= h ? raw : 0;
+    }
+    const int n = static_cast<int>(r.couples.size()) + r.spare;
+    if (r.compact) {
+        const double available = grid ? h - 1.5 * L.headH - (size / 5 + 2 * L.headH) * d
+                                      : h - 1.5 * L.headH - 2 * L.headH * d;
+        const int rows = static_cast<int>(std::floor(available / size));
+        return (rowsOf(n) + (grid ? rowsOf(r.recall) : 0)) * d <= rows ? size : 0;
+    }
+    if (grid) {
+        const int rows = static_cast<int>(std::floor((h - 20 - 1.5 * L.headH) / size));
+        return rowsOf(n) + rowsOf(r.recall) <= rows ? size : 0;
+    }
+    const int rows = static_cast<int>(h / size);
+    return perRow * rows >= n ? size : 0;
+}
 
 BoxFit fitBoxes(Composer& c, const RoundInfo& r, const SheetLayout& L, double w, double h, bool grid) {
     BoxFit best;
-    const int n = static_cast<int>(r.couples.size()) + r.spare;
     FontSpec f = c.font("print:normal");
     f.italic = false;
     for (int pt = 6; pt <= 39; ++pt) {
         f.size = pt;
-        const double raw = std::floor(1.1 * textWidth(f, "999"));
-        double size = 0;
-        if (raw <= 0) break;
-        if (r.finale) {
-            if (4 * raw + L.bigGap <= w && ((n + 1) / 2) * raw <= h) size = raw;
-        } else {
-            const int perRow = static_cast<int>(w / raw);
-            if (perRow >= 1) {
-                const double s = w / perRow;
-                auto rowsOf = [&](int k) { return (k + perRow - 1) / perRow; };
-                if (grid) {
-                    const int rows = static_cast<int>((h - 20 - 1.5 * L.headH) / s);
-                    if (rowsOf(n) + rowsOf(r.recall) <= rows) size = s;
-                } else {
-                    const int rows = static_cast<int>(h / s);
-                    if (perRow * rows >= n) size = s;
-                }
-            }
-        }
+        const double size = boxesSize(r, L, f, w, h, grid);
         if (size <= 0) break;
         best.font = f;
         best.size = size;
@@ -109,25 +197,30 @@ BoxFit fitBoxes(Composer& c, const RoundInfo& r, const SheetLayout& L, double w,
     return best;
 }
 
-// The texts of a zone's left, centre and right parts and their fonts (the sheet's zone fonts
-// resolved to the layout's).
+// The texts of a zone's left, centre and right parts (or of a single zone) and their fonts, the
+// sheet's zone fonts resolved to the layout's.
 struct ZoneTexts {
     std::string text[3], font[3];
     bool empty() const { return text[0].empty() && text[1].empty() && text[2].empty(); }
 };
 
-ZoneTexts zoneTexts(Composer& c, const SheetLayout& L, const std::string& folder, const std::string& zone) {
+std::string zoneFont(const SheetLayout& L, std::string font) {
+    if (font == "font:judge") return L.judgeFont;
+    if (font == "font:folder") return L.headFont;
+    if (font == "font:title") return L.footFont;
+    if (font == "font:date") return "print:small";
+    return font;
+}
+
+ZoneTexts zoneTexts(Composer& c, const SheetLayout& L, const std::string& folder, const std::string& zone,
+                    bool single = false) {
     Record gui = guiRecord(c.interp());
     ZoneTexts z;
     const char* parts[] = {"_l", "_c", "_r"};
-    for (int k = 0; k < 3; ++k) {
-        z.text[k] = c.expand(folder, gui.get("pref:format:text:" + zone + parts[k]));
-        std::string font = gui.get("pref:format:font:" + zone + parts[k], "font:folder");
-        if (font == "font:judge") font = L.judgeFont;
-        else if (font == "font:folder") font = L.headFont;
-        else if (font == "font:title") font = L.footFont;
-        else if (font == "font:date") font = "print:small";
-        z.font[k] = font;
+    for (int k = 0; k < (single ? 1 : 3); ++k) {
+        const std::string key = single ? zone : zone + parts[k];
+        z.text[k] = c.expand(folder, gui.get("pref:format:text:" + key));
+        z.font[k] = zoneFont(L, gui.get("pref:format:font:" + key, "font:folder"));
     }
     return z;
 }
@@ -136,42 +229,29 @@ struct Slot {
     double l, t, r, b;
 };
 
+// Draws a text centred at (x, y) in a font made smaller, point by point down to 6 points, until
+// it is no wider than `width`.
+void shrunkText(Composer& c, Page& page, double x, double y, double width, const std::string& text,
+                const std::string& fontName, std::vector<std::string> tags) {
+    FontSpec f = c.font(fontName);
+    const double pt = f.size > 0 ? f.size : -f.size / kUnitsPerPoint;
+    f.size = std::floor(pt);
+    while (f.size > 6 && textWidth(f, text) > width) f.size -= 1;
+    page.text(x, y, text, f, Anchor::Center, std::move(tags), fontName);
+}
+
 class MarksSheets {
 public:
     MarksSheets(Composer& c, const SheetLayout& L, const RoundInfo& r) : c_(c), L_(L), r_(r) {}
 
+    // One sheet in its slot: the frame of the layout's shape, then the boxes.
     void sheet(Page& page, const Slot& s, const std::string& judge, const std::string& dance, const BoxFit& fit) {
-        const double w = s.r - s.l;
-        // Adjudicator bar: the letter in its cell, then the name.
-        page.rectangle(s.l, s.t, s.r, s.t + L_.judgeH, c_.dark(), "black", 1.5);
-        page.rectangle(s.l, s.t, s.l + 1.3 * L_.judgeH, s.t + L_.judgeH, c_.dark(), "black", 1.5);
-        const double mid = s.t + L_.judgeH / 2;
-        c_.drawText(page, s.l + 0.65 * L_.judgeH, mid, judge, L_.judgeFont, Anchor::Center, {"judge"});
-        const std::string name = eventRecord(c_.interp()).get("name:" + judge);
-        c_.textInBox(page, name, s.l + 1.4 * L_.judgeH, s.r, mid, L_.judgeFont, "left", true, {"judgeName"});
-        // Footer.
         c_.setDance(dance.empty() ? std::string() : dance + "  ");
-        ZoneTexts foot = zoneTexts(c_, L_, r_.folder, "mark_p_f");
-        page.rectangle(s.l, s.b - L_.footH, s.r, s.b, "", "black", 1.5);
-        const double fy = s.b - L_.footH / 2;
-        c_.textInBox(page, foot.text[0], s.l, s.l + 0.75 * w, fy, foot.font[0], "left");
-        c_.textInBox(page, foot.text[1], s.l, s.r, fy, foot.font[1], "center");
-        c_.textInBox(page, foot.text[2], s.r - 0.25 * w, s.r, fy, foot.font[2], "right");
-        // Heading lines.
-        double y = s.t + L_.judgeH;
-        for (const char* zone : {"mark_p_h1", "mark_p_h2"}) {
-            ZoneTexts z = zoneTexts(c_, L_, r_.folder, zone);
-            if (z.empty()) continue;
-            page.rectangle(s.l, y, s.r, y + L_.headH);
-            const double hy = y + L_.headH / 2;
-            c_.textInBox(page, z.text[0], s.l, s.r, hy, z.font[0], "left", true, {"heading"});
-            c_.textInBox(page, z.text[1], s.l, s.r, hy, z.font[1], "center", true, {"heading"});
-            c_.textInBox(page, z.text[2], s.l, s.r, hy, z.font[2], "right", true, {"heading"});
-            y += L_.headH;
-        }
+        double y = L_.landscapeShape ? landscapeFrame(page, s, judge) : portraitFrame(page, s, judge);
         y += L_.gap;
         if (fit.size > 0) {
             if (r_.finale) finaleBoxes(page, s, y, fit);
+            else if (r_.compact) compactBoxes(page, s, y, fit);
             else roundBoxes(page, s, y, fit);
         }
         if (c_.prefInt("pref:print:sheets:sign", 1) == 1) {
@@ -182,17 +262,74 @@ public:
     }
 
 private:
+    // The adjudicator bar from s.l to `right`: the letter in its dark cell, then the name.
+    void judgeBar(Page& page, const Slot& s, double right, const std::string& judge) {
+        page.rectangle(s.l, s.t, right, s.t + L_.judgeH, c_.dark(), "black", 1.5);
+        page.rectangle(s.l, s.t, s.l + 1.3 * L_.judgeH, s.t + L_.judgeH, c_.dark(), "black", 1.5);
+        const double mid = s.t + L_.judgeH / 2;
+        c_.drawText(page, s.l + 0.65 * L_.judgeH, mid, judge, L_.judgeFont, Anchor::Center, {"judge"});
+        const std::string name = eventRecord(c_.interp()).get("name:" + judge);
+        c_.textInBox(page, name, s.l + 1.4 * L_.judgeH, right, mid, L_.judgeFont, "left", true, {"judgeName"});
+    }
+
+    // Heading lines 1 and 2 of a zone family; a line whose zones are all empty is skipped.
+    double headings(Page& page, const Slot& s, double y, const std::string& family, bool framed) {
+        for (const char* line : {"1", "2"}) {
+            ZoneTexts z = zoneTexts(c_, L_, r_.folder, family + line);
+            if (z.empty()) continue;
+            if (framed) page.rectangle(s.l, y, s.r, y + L_.headH);
+            const double hy = y + L_.headH / 2;
+            c_.textInBox(page, z.text[0], s.l, s.r, hy, z.font[0], "left", true, {"heading"});
+            c_.textInBox(page, z.text[1], s.l, s.r, hy, z.font[1], "center", true, {"heading"});
+            c_.textInBox(page, z.text[2], s.l, s.r, hy, z.font[2], "right", true, {"heading"});
+            y += L_.headH;
+        }
+        return y;
+    }
+
+    // Adjudicator bar across the sheet, footer at its bottom, framed heading lines.
+    double portraitFrame(Page& page, const Slot& s, const std::string& judge) {
+        judgeBar(page, s, s.r, judge);
+        ZoneTexts foot = zoneTexts(c_, L_, r_.folder, "mark_p_f");
+        page.rectangle(s.l, s.b - L_.footH, s.r, s.b, "", "black", 1.5);
+        const double fy = s.b - L_.footH / 2;
+        const double w = s.r - s.l;
+        // The right zone (the date) gets a quarter of the width, or more when its text needs it
+        // (up to half), so that a long date on a narrow sheet is not cut.
+        double rightW = 0.25 * w;
+        if (!foot.text[2].empty())
+            rightW = std::clamp(c_.textWidth(foot.text[2], foot.font[2]) + 10, rightW, 0.5 * w);
+        c_.textInBox(page, foot.text[0], s.l, s.r - rightW, fy, foot.font[0], "left", true, {"footer"});
+        c_.textInBox(page, foot.text[1], s.l, s.r, fy, foot.font[1], "center", true, {"footer"});
+        c_.textInBox(page, foot.text[2], s.r - rightW, s.r, fy, foot.font[2], "right", true, {"footer"});
+        return headings(page, s, s.t + L_.judgeH, "mark_p_h", true);
+    }
+
+    // Adjudicator bar over the left two thirds, the title and date box in the right third,
+    // unframed heading lines 2 units below.
+    double landscapeFrame(Page& page, const Slot& s, const std::string& judge) {
+        const double split = s.l + 2 * (s.r - s.l) / 3;
+        judgeBar(page, s, split, judge);
+        page.rectangle(split, s.t, s.r, s.t + L_.judgeH, "", "black", 1.5);
+        ZoneTexts f1 = zoneTexts(c_, L_, r_.folder, "mark_l_f1", true);
+        ZoneTexts f2 = zoneTexts(c_, L_, r_.folder, "mark_l_f2", true);
+        c_.textInBox(page, f1.text[0], split, s.r, s.t + L_.judgeH / 4, f1.font[0], "center", true, {"footer"});
+        c_.textInBox(page, f2.text[0], split, s.r, s.t + 3 * L_.judgeH / 4, f2.font[0], "center", true, {"footer"});
+        return headings(page, s, s.t + L_.judgeH + 2, "mark_l_h", false);
+    }
+
     // One square box with a couple number (or empty), shaded and in italics for the odd heats.
     void box(Page& page, double x, double y, double size, const std::string& number, const FontSpec& font,
-             bool shaded) {
+             bool shaded, const std::string& tag = "couple") {
         page.rectangle(x, y, x + size, y + size, shaded ? c_.light() : "", "black", 1, {"box"});
         if (number.empty()) return;
         FontSpec f = font;
         f.italic = shaded;
-        page.text(x + size / 2, y + size / 2, number, f, Anchor::Center, {"couple"});
+        page.text(x + size / 2, y + size / 2, number, f, Anchor::Center, {tag});
     }
 
-    // Boxes row by row from the sheet's left edge; gives the y below the last row.
+    // Boxes row by row from the sheet's left edge; a row ends when the next box would start at
+    // or beyond 99% of the width. Gives the y below the last row.
     double grid(Page& page, const Slot& s, double y, const BoxFit& fit, int count,
                 const std::function<void(int, double, double)>& draw) {
         const double limit = s.l + 0.99 * (s.r - s.l);
@@ -208,42 +345,81 @@ private:
         return count > 0 ? y + fit.size : y;
     }
 
-    void roundBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
+    // The couples' boxes (odd heats shaded), then the spare boxes.
+    double coupleBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
         const int n = static_cast<int>(r_.couples.size());
-        y = grid(page, s, y, fit, n + r_.spare, [&](int k, double x, double by) {
+        return grid(page, s, y, fit, n + r_.spare, [&](int k, double x, double by) {
             if (k >= n) return box(page, x, by, fit.size, {}, fit.font, false);
             bool shaded = r_.heats && k < r_.judged &&
                           scoring::inHeat(r_.judged, r_.heatSize, r_.heatType, k) % 2 == 1;
             box(page, x, by, fit.size, r_.couples[k], fit.font, shaded);
         });
+    }
+
+    double recallBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
+        return grid(page, s, y, fit, r_.recall,
+                    [&](int, double x, double by) { box(page, x, by, fit.size, {}, fit.font, false); });
+    }
+
+    void roundBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
+        y = coupleBoxes(page, s, y, fit);
         double sentenceY = y + L_.headH;
         if (c_.prefInt("pref:print:inputGrid", 1) == 1) {
             const double p = y + c_.prefInt("pref:print:small:skipY", 20);
             sentenceY = p + 0.5 * L_.headH;
-            grid(page, s, p + 1.5 * L_.headH, fit, r_.recall,
-                 [&](int, double x, double by) { box(page, x, by, fit.size, {}, fit.font, false); });
+            recallBoxes(page, s, p + 1.5 * L_.headH, fit);
         }
-        c_.textInBox(page, sentence(), s.l, s.r, sentenceY, L_.headFont, "center", true, {"select"});
+        selectSentence(page, s, sentenceY);
     }
 
+    // Every dance of the round on one sheet: its name, its boxes and its recall grid.
+    void compactBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
+        const bool withGrid = c_.prefInt("pref:print:inputGrid", 1) == 1;
+        for (const std::string& dance : r_.dances) {
+            c_.drawText(page, s.l, y + 0.5 * L_.headH, dance, L_.headFont, Anchor::W, {"dance"});
+            y += 1.2 * L_.headH;
+            y = coupleBoxes(page, s, y, fit);
+            if (withGrid) y = recallBoxes(page, s, y + fit.size / 5, fit);
+            y += 0.8 * L_.headH;
+        }
+        selectSentence(page, s, y + L_.headH);
+    }
+
+    // One row per finalist: the number and an empty box for the place (compact: one per dance,
+    // under a header row of the dances' abbreviations); two columns when one does not fit.
     void finaleBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
         const int n = static_cast<int>(r_.couples.size());
+        const int d = static_cast<int>(r_.dances.size());
         const double w = s.r - s.l, size = fit.size;
-        const bool twoColumns = y + n * size > s.b - L_.footH;
+        const int cols = r_.compact ? 1 + d : 2;
+        const int rows = n + (r_.compact ? 1 : 0);
+        const bool twoColumns = y + rows * size > s.b - L_.footH;
         const int firstColumn = twoColumns ? (n + 1) / 2 : n;
-        double x0 = twoColumns ? s.l + (w - 4 * size - L_.bigGap) / 2 : s.l + (w - 2 * size) / 2;
+        const double x0 = twoColumns ? s.l + (w - 2 * cols * size - L_.bigGap) / 2 : s.l + (w - cols * size) / 2;
+        const double x1 = x0 + cols * size + L_.bigGap;
+        if (r_.compact) {
+            for (double x : twoColumns ? std::vector<double>{x0, x1} : std::vector<double>{x0})
+                for (int j = 0; j < d; ++j)
+                    box(page, x + (1 + j) * size, y, size, model::firstLetters(c_.interp(), r_.dances[j]), fit.font,
+                        false, "danceHead");
+            y += size;
+        }
         for (int k = 0; k < n; ++k) {
-            const double x = k < firstColumn ? x0 : x0 + 2 * size + L_.bigGap;
+            const double x = k < firstColumn ? x0 : x1;
             const double by = y + (k < firstColumn ? k : k - firstColumn) * size;
             box(page, x, by, size, r_.couples[k], fit.font, false);
-            box(page, x + size, by, size, {}, fit.font, false);
+            for (int j = 1; j < cols; ++j) box(page, x + j * size, by, size, {}, fit.font, false);
         }
     }
 
-    std::string sentence() const {
+    // "Select 10 couples among the 24 competing" ("Keep ... remaining" for a second-chance
+    // round): the prequalified couples are not to be selected, but their boxes are on the sheet.
+    void selectSentence(Page& page, const Slot& s, double y) {
         const bool rescue = r_.round.find('.') != std::string::npos;
-        return c_.text(rescue ? "rescue" : "select") + " " + std::to_string(r_.toSelect) + " " + c_.text("among") +
-               " " + std::to_string(r_.couples.size()) + " " + c_.text(rescue ? "remaining" : "competing");
+        const std::string text = c_.text(rescue ? "rescue" : "select") + " " + std::to_string(r_.toSelect) + " " +
+                                 c_.text("among") + " " + std::to_string(r_.couples.size()) + " " +
+                                 c_.text(rescue ? "remaining" : "competing");
+        shrunkText(c_, page, (s.l + s.r) / 2, y, s.r - s.l - 10, text, L_.headFont, {"select"});
     }
 
     Composer& c_;
@@ -251,79 +427,256 @@ private:
     const RoundInfo& r_;
 };
 
-}  // namespace
-
-// Reads: couples:<r>, judges:<r>, dances:<r> (dances for the final), round:<r>:nb, levels,
-//        startIn:<x>, event name:<letter>, pref:print:heats:*, pref:print:sheets:*,
-//        pref:print:inputGrid
-bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& round, const std::string& layout) {
-    SheetLayout L;
-    if (round.empty() || round == "__result__" || !sheetLayout(c, layout, L)) return false;
-    // Only the heat list is wanted (it is not composed here).
-    if (c.prefInt("pref:print:heats:withSheets", 1) == 0) return false;
-    Record f = folderRecord(c.interp(), sc.folder);
-    RoundInfo r;
-    r.folder = sc.folder;
-    r.round = round;
-    r.finale = round == "finale";
-    r.heats = !r.finale && c.pref("pref:print:heats:mode", "auto") == "auto";
-    r.heatSize = std::max(1, c.prefInt("pref:print:heats:size", 12));
-    r.heatType = c.pref("pref:print:heats:type", "sub");
-    engine::HeatSettings hs;
-    if (r.heats) {
-        hs = {r.heatSize, r.heatType, c.pref("pref:print:heats:grouping", "number")};
-    } else {
-        hs = {1000000, "add", "number"};
-    }
-    r.couples = r.finale ? numericOrder(f.getList("couples:finale")) : engine::computeHeats(f, round, hs);
-    for (const std::string& couple : r.couples)
-        if (!engine::isPrequalifiedFor(f, round, couple)) ++r.judged;
-    const int prequalified = static_cast<int>(r.couples.size()) - r.judged;
-    const std::vector<std::string> levels = f.getList("levels");
-    if (!r.finale && !levels.empty() && levels.front() == round)
-        r.spare = std::max(0, c.prefInt("pref:print:sheets:spareBoxes", 0));
-    r.recall = std::max(0, f.getInt("round:" + round + ":nb", 0));
-    r.toSelect = std::max(0, r.recall - prequalified);
-
-    std::vector<std::string> dances = r.finale ? f.getList("dances") : f.getList("dances:" + round);
-    if (dances.empty()) dances = f.getList("dances");
-    const std::vector<std::string> judges = f.getList("judges:" + round);
-
-    c.setFolder(sc.folder);
-    c.setRound(round);
-    c.setMargins(L.page);
-    const Layout& P = c.layout();
-    // The slot of each position on the page.
+// The slots of a page of the layout.
+std::vector<Slot> slotsOf(const SheetLayout& L, const Layout& P) {
     std::vector<Slot> slots;
     if (L.perPage == 1) {
         slots.push_back({P.ml, P.mt, P.w - P.mr, P.h - P.mb});
-    } else if (L.perPage == 2) {
+    } else if (L.perPage == 2 && L.sideBySide) {
         const double m = P.w / 2;
         slots.push_back({P.ml, P.mt, m - P.mr, P.h - P.mb});
         slots.push_back({m + P.ml, P.mt, P.w - P.mr, P.h - P.mb});
+    } else if (L.perPage == 2) {
+        const double m = P.h / 2;
+        slots.push_back({P.ml, P.mt, P.w - P.mr, m - P.mb});
+        slots.push_back({P.ml, m + P.mt, P.w - P.mr, P.h - P.mb});
     } else {
         const double mx = P.w / 2, my = P.h / 2;
         for (double top : {0.0, my})
             for (double left : {0.0, mx})
                 slots.push_back({left + P.ml, top + P.mt, left + mx - P.mr, top + my - P.mb});
     }
+    return slots;
+}
+
+// A box of the heat list: label cell (light) with its two lines, then the couples' boxes.
+struct HeatBlock {
+    std::string title, count;
+    std::vector<std::string> couples;
+};
+
+}  // namespace
+
+LayoutTooSmall::LayoutTooSmall(const std::string& message) : std::runtime_error(message) {}
+
+// Reads: couples:<r>, startIn:<x>, levels, round:<r>:nb, round:<r>.2:nb, round:<r>:split,
+//        round:<next>:name
+std::string textNbToSelect(Composer& c, const std::string& folder, const std::string& round) {
+    Record f = folderRecord(c.interp(), folder);
+    const std::vector<std::string> couples = f.getList("couples:" + round);
+    int prequalified = 0;
+    for (const std::string& couple : couples)
+        if (engine::isPrequalifiedFor(f, round, couple)) ++prequalified;
+    const int all = static_cast<int>(couples.size());
+    const int n = all - prequalified;
+    if (round == "finale") return std::to_string(n) + " " + c.text("prt:couples2");
+    const bool rescue = round.find('.') != std::string::npos;
+    const int nb = f.getInt("round:" + round + ":nb", 0);
+    std::string out = c.text(rescue ? "rescue" : "select") + " " + std::to_string(std::max(0, nb - prequalified)) +
+                      " " + c.text("among") + " " + std::to_string(n) + " " + c.text("competing");
+    if (prequalified > 0 && !rescue) {
+        const std::vector<std::string> levels = f.getList("levels");
+        const bool split = std::find(levels.begin(), levels.end(), round + ".2") != levels.end();
+        const int nb2 = split ? f.getInt("round:" + round + ".2:nb", 0) : 0;
+        const std::string next = engine::roundsNext(f, round);
+        const std::string nextName = f.get("round:" + next + ":name", next);
+        const std::vector<std::string> args = {std::to_string(prequalified), std::to_string(nb),
+                                               std::to_string(nb2),          std::to_string(nb + nb2),
+                                               std::to_string(all),          nextName};
+        out += " " + i18n::format(c.text(split ? "prt:explainPrequalifSplit" : "prt:explainPrequalif"), args);
+    }
+    return out;
+}
+
+// Reads: couples:<r>, startIn:<x>, round:<r>:name, judges:<r>, dances, dances:<r>,
+//        pref:print:heats:mode|size|type|grouping|lists; event name:<letter>
+void printHeatList(Composer& c, const SheetContext& sc, const std::string& round, Orientation orientation,
+                   bool computed) {
+    Record f = folderRecord(c.interp(), sc.folder);
+    c.setFolder(sc.folder);
+    c.setRound(round);
+    const bool rescue = round.find('.') != std::string::npos;
+    std::string subtitle = c.text("prt:heats") + " '" + f.get("round:" + round + ":name", round) + "'";
+    if (sc.subten) subtitle += " (" + sc.danceHeader + ")";
+    Cursor at = c.newPage(sc.folder, orientation, HeaderMode::Header, subtitle, textNbToSelect(c, sc.folder, round));
+    auto nextPage = [&] { at = c.newPage(sc.folder, orientation, HeaderMode::Header, subtitle); };
+
+    // The couples: heats of the planner (or one group), the prequalified couples apart.
+    engine::HeatSettings hs{std::max(1, c.prefInt("pref:print:heats:size", 12)), c.pref("pref:print:heats:type", "sub"),
+                            c.pref("pref:print:heats:grouping", "number")};
+    if (!computed) hs = {1000000, "add", "number"};
+    std::vector<std::string> couples =
+        round == "finale" ? numericOrder(f.getList("couples:finale")) : engine::computeHeats(f, round, hs);
+    std::vector<std::string> judged, prequalified;
+    for (const std::string& couple : couples)
+        (engine::isPrequalifiedFor(f, round, couple) ? prequalified : judged).push_back(couple);
+
+    const Layout& P = c.layout();
+    const int perRow = orientation == Orientation::Portrait ? 12 : 18;
+    const double labelW = 100;
+    const double side = std::floor((P.contentWidth() - labelW) / perRow);
+    auto rowsOf = [&](size_t k) { return static_cast<int>((k + perRow - 1) / perRow); };
+    // One block: the label cell over the block's height, the couples in rows of boxes.
+    auto block = [&](const HeatBlock& b) {
+        Page& page = *at.page;
+        const int rows = std::max(1, rowsOf(b.couples.size()));
+        const double h = rows * side;
+        c.cell(page, P.l, at.y, P.l + labelW, at.y + h, c.light());
+        // Texts too wide for their box (a long label, numbers of five digits) are made smaller.
+        shrunkText(c, page, P.l + labelW / 2, at.y + h / 3, labelW - 6, b.title, "print:medium", {"heatLabel"});
+        shrunkText(c, page, P.l + labelW / 2, at.y + 3 * h / 4, labelW - 6, b.count, "print:normal", {"heatCount"});
+        for (size_t k = 0; k < b.couples.size(); ++k) {
+            const double x = P.l + labelW + static_cast<double>(k % perRow) * side;
+            const double y = at.y + static_cast<double>(k / perRow) * side;
+            c.cell(page, x, y, x + side, y + side);
+            shrunkText(c, page, x + side / 2, y + side / 2, side - 6, b.couples[k], "print:big", {"heatCouple"});
+        }
+        at.y += h;
+    };
+    const std::string couplesWord = c.text("prt:couples2");
+    if (computed) {
+        const scoring::HeatSizes sizes = scoring::computeHeatsSize(static_cast<int>(judged.size()), hs.size, hs.type);
+        size_t k = 0;
+        int number = 0;
+        for (int g = 0; g < 2; ++g) {
+            const int count = g == 0 ? sizes.nb1 : sizes.nb2, size = g == 0 ? sizes.size1 : sizes.size2;
+            for (int i = 0; i < count && k < judged.size(); ++i) {
+                HeatBlock b;
+                b.title = c.text("prt:Heat") + " " + std::to_string(++number);
+                for (int j = 0; j < size && k < judged.size(); ++j) b.couples.push_back(judged[k++]);
+                b.count = std::to_string(b.couples.size()) + " " + couplesWord;
+                if (at.y + rowsOf(b.couples.size()) * side > P.max) nextPage();
+                block(b);
+                at.y += 10;
+            }
+        }
+    } else {
+        // One block, continued on new pages with as many couples as the first page holds.
+        const int rowsPerPage = std::max(1, static_cast<int>((P.max - at.y) / side));
+        const size_t perPage = static_cast<size_t>(rowsPerPage) * perRow;
+        size_t k = 0;
+        do {
+            if (k > 0) nextPage();
+            HeatBlock b;
+            b.title = c.text("prt:couples");
+            b.count = std::to_string(judged.size()) + " " + couplesWord;
+            const size_t end = std::min(judged.size(), k + perPage);
+            b.couples.assign(judged.begin() + static_cast<long>(k), judged.begin() + static_cast<long>(end));
+            block(b);
+            k = end;
+        } while (k < judged.size());
+        at.y += 10;
+    }
+    if (!prequalified.empty() && !rescue) {
+        at.y += 40;
+        if (at.y + rowsOf(prequalified.size()) * side > P.max) nextPage();
+        block({c.text("prt:prequalified"), std::to_string(prequalified.size()) + " " + couplesWord, prequalified});
+        at.y += 10;
+    }
+
+    // The lists of adjudicators and dances under the heats.
+    const int lists = c.prefInt("pref:print:heats:lists", 3);
+    if (lists == 0) return;
+    const bool withJudges = (lists & 1) != 0, withDances = (lists & 2) != 0, both = withJudges && withDances;
+    const std::vector<std::string> judges = f.getList("judges:" + round);
+    const std::vector<std::string> allDances = f.getList("dances");
+    const double hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
+    auto h1of = [&](size_t n) { return hBold + hNormal * static_cast<double>(n) + 30 + 10; };
+    auto h2of = [&](size_t n) { return hBold + hNormal * static_cast<double>(n + 1) / 2 + 40; };
+    double h1 = 0, h2 = 0;
+    if (both) h1 = h2 = std::max(h1of(judges.size()), h1of(allDances.size()));
+    else if (withJudges) h1 = h1of(judges.size()), h2 = h2of(judges.size());
+    else h1 = h1of(allDances.size()), h2 = h2of(allDances.size());
+    bool twoColumns = false;
+    if (at.y + h1 > P.max) {
+        if (at.y + h2 > P.max) nextPage();
+        else twoColumns = !both;
+    } else {
+        twoColumns = !both && ((withJudges && judges.size() >= 10) || (withDances && allDances.size() >= 10));
+        at.y = P.max - (twoColumns ? h2 : h1);
+        at.y += 30;
+    }
+    const double half = P.contentWidth() / 2;
+    Composer::ListPlacement p;
+    p.scale = 0.95;
+    p.hNormal = hNormal;
+    p.hBold = hBold;
+    p.width = half;
+    const Cursor top = at;
+    auto place = [&](bool judgesList, double offset, Justify justify, int split) {
+        Composer::ListPlacement q = p;
+        q.offset = offset;
+        q.justify = justify;
+        q.split = split;
+        Cursor cur = top;
+        if (judgesList) c.judgesBlock(orientation, judges, cur, q);
+        else c.dancesBlock(sc.folder, round, cur, q);
+        return cur;
+    };
+    if (twoColumns) {
+        Cursor a = place(withJudges, 0, Justify::Left, 1);
+        p.continuation = a.page != top.page ? a.page : nullptr;
+        place(withJudges, half, Justify::Right, 2);
+    } else {
+        if (withJudges) place(true, 0, Justify::Left, 0);
+        if (withDances) place(false, both ? half : 0, both ? Justify::Right : Justify::Left, 0);
+    }
+}
+
+// Reads: couples:<r>, judges:<r>, dances:<r> (dances for the final), round:<r>:nb, levels,
+//        startIn:<x>, event name:<letter>, pref:print:heats:*, pref:print:sheets:*,
+//        pref:print:inputGrid, pref:print:margin:*
+bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& round, const std::string& layout,
+                      const std::vector<std::string>& dances) {
+    SheetLayout L;
+    if (round.empty() || round == "__result__" || !sheetLayout(c, layout, L)) return false;
+    const RoundInfo r = roundInfo(c, sc.folder, round, dances);
+    Record f = folderRecord(c.interp(), sc.folder);
+    const std::vector<std::string> judges = f.getList("judges:" + round);
+    const bool withSheets = c.prefInt("pref:print:heats:withSheets", 1) != 0;
+    const bool withList = c.prefInt("pref:print:heats:print", 1) == 1;
+    if (!withSheets && !withList) return false;
+
+    c.setFolder(sc.folder);
+    c.setRound(round);
+    c.setMargins(L.page);
+    const std::vector<Slot> slots = slotsOf(L, c.layout());
+    const Layout P = c.layout();
     const Slot& first = slots.front();
     const bool grid = c.prefInt("pref:print:inputGrid", 1) == 1;
-    double h = (first.b - first.t) - (L.judgeH + 4 * L.headH + L.gap);
+    double h = (first.b - first.t) - (L.judgeH + L.headLinesInH * L.headH + (L.gapInH ? L.gap : 0));
     if (c.prefInt("pref:print:sheets:sign", 1) == 1) h -= 3 * L.footH;
-    const BoxFit fit = fitBoxes(c, r, L, first.r - first.l, h, grid);
+    BoxFit fit;
+    if (withSheets) {
+        fit = fitBoxes(c, r, L, first.r - first.l, h, grid);
+        // Sheets without room for 6-point numbers would be handed out empty: say so instead.
+        if (fit.size <= 0 && !judges.empty())
+            throw LayoutTooSmall(i18n::format(
+                c.text("dlg:print:layoutTooSmall"),
+                {layoutLabel(c, layout), c.pref("pref:print:margin:left", "30"), c.pref("pref:print:margin:right", "30"),
+                 c.pref("pref:print:margin:top", "30"), c.pref("pref:print:margin:bottom", "39")}));
+    }
+    if (withList) {
+        const bool computed = !r.finale && c.pref("pref:print:heats:mode", "auto") == "auto";
+        printHeatList(c, sc, round, layout.rfind("landscape", 0) == 0 ? Orientation::Landscape : Orientation::Portrait,
+                      computed);
+    }
+    if (!withSheets) return true;
 
+    // One sheet per adjudicator (round order) and dance group, slot by slot over the job.
+    std::vector<std::string> groups = r.dances;
+    if (r.compact) groups = {std::string()};
     MarksSheets sheets(c, L, r);
     const bool newOnJudge = c.prefInt("pref:print:sheets:newOnJudge", 1) == 1;
     int i = 0;
     Page* page = nullptr;
     for (const std::string& judge : judges) {
-        for (const std::string& dance : dances) {
+        for (const std::string& dance : groups) {
             const int pos = i % L.perPage;
             if (pos == 0) {
                 page = c.newPage(sc.folder, L.page, HeaderMode::None).page;
-                if (L.perPage >= 2) page->line({P.w / 2, 0, P.w / 2, P.h - 1});
-                if (L.perPage == 4) page->line({0, P.h / 2, P.w - 1, P.h / 2});
+                if (L.perPage == 4 || (L.perPage == 2 && L.sideBySide)) page->line({P.w / 2, 0, P.w / 2, P.h - 1});
+                if (L.perPage == 4 || (L.perPage == 2 && !L.sideBySide)) page->line({0, P.h / 2, P.w - 1, P.h / 2});
             }
             sheets.sheet(*page, slots[pos], judge, dance, fit);
             ++i;

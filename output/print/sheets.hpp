@@ -4,7 +4,9 @@
 
 #include "output/print/composer.hpp"
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qz::print {
 
@@ -29,9 +31,28 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
 void printTenRanking(Composer& c, const SheetContext& s);
 void printTenSummary(Composer& c, const SheetContext& s, const std::string& order);
 
-// Marks sheets of a round (print:ps:marksSheets) in a layout "portrait1", "portrait2" or
-// "portrait4": one sheet per adjudicator and dance. False for another layout or no round.
-bool printMarksSheets(Composer& c, const SheetContext& s, const std::string& round, const std::string& layout);
+// A layout whose sheets cannot hold even 6-point numbers with the margins set: the message names
+// the layout and the margins (the sheets are not composed).
+struct LayoutTooSmall : std::runtime_error {
+    explicit LayoutTooSmall(const std::string& message);
+};
+
+// Marks sheets of a round (print:ps:marksSheets) in a layout "portrait1", "portrait2",
+// "portrait4", "landscape1", "landscape2" or "landscape4": the heat list first when
+// pref:print:heats:print is 1, then (unless pref:print:heats:withSheets is 0) one sheet per
+// adjudicator and dance, or per adjudicator with every dance when pref:print:sheets:compact is 1.
+// `dances` overrides the round's dances. False for another layout or no round; throws
+// LayoutTooSmall when the sheets would have no room for their boxes.
+bool printMarksSheets(Composer& c, const SheetContext& s, const std::string& round, const std::string& layout,
+                      const std::vector<std::string>& dances = {});
+// The heat list of a round (print:ps:marksSheets:listHeats): heats of the planner when
+// `computed`, else one group; the prequalified couples apart; the lists of adjudicators and
+// dances below as pref:print:heats:lists asks. Pages of the orientation given, with header.
+void printHeatList(Composer& c, const SheetContext& s, const std::string& round, Orientation orientation,
+                   bool computed);
+// The selection sentence of a round (print:ps:textNbToSelect): "Select 12 couples among the 24
+// competing" with the prequalified couples left out and explained; for the final "6 couples".
+std::string textNbToSelect(Composer& c, const std::string& folder, const std::string& round);
 
 // The orientation preference.
 Orientation preferredOrientation(const Composer& c);

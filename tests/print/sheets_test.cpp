@@ -288,12 +288,15 @@ TEST_F(Sheets, SummaryHeadsTheSecondLineWithCountryWhenTheEventUsesCountries) {
 // prequalified for it, 12 to select, 7 adjudicators, 5 dances.
 TEST_F(Sheets, MarksSheetsOnePerAdjudicatorAndDance) {
     qz::tcl::eval(interp, {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
-    for (const std::string layout : {"portrait1", "portrait2", "portrait4"}) {
+    for (const std::string layout :
+         {"portrait1", "portrait2", "portrait4", "landscape1", "landscape2", "landscape4"}) {
         SCOPED_TRACE(layout);
         p::Job job = compose("sheets:round:" + layout, "folder8", "quarter");
-        const size_t perPage = layout == "portrait1" ? 1 : layout == "portrait2" ? 2 : 4;
-        // Each adjudicator starts a new page: 5 sheets take 5, 3 or 2 pages.
-        EXPECT_EQ(job.pages.size(), 7 * ((5 + perPage - 1) / perPage));
+        const size_t perPage = layout.back() - '0';
+        // The heat list, then each adjudicator from a new page: 5 sheets take 5, 3 or 2 pages.
+        EXPECT_EQ(job.pages.size(), 1 + 7 * ((5 + perPage - 1) / perPage));
+        EXPECT_EQ(job.pages.front()->orientation(),
+                  layout[0] == 'p' ? p::Orientation::Portrait : p::Orientation::Landscape);
         size_t sentences = 0, judges = 0;
         for (const auto& page : job.pages)
             for (const p::Item& it : page->items()) {
@@ -304,8 +307,8 @@ TEST_F(Sheets, MarksSheetsOnePerAdjudicatorAndDance) {
         EXPECT_EQ(judges, 35u);
     }
     p::Job job = compose("sheets:round:portrait1", "folder8", "quarter");
-    ASSERT_EQ(job.pages.size(), 35u);
-    const p::Page& first = *job.pages.front();
+    ASSERT_EQ(job.pages.size(), 36u);
+    const p::Page& first = *job.pages[1];
     EXPECT_NE(findText(first, "Maria Schmidt"), nullptr) << joined(first);
     EXPECT_NE(joined(first).find("Samba  [1/4 Finale]"), std::string::npos) << joined(first);
     EXPECT_NE(findText(first, "Sign"), nullptr);
@@ -328,10 +331,10 @@ TEST_F(Sheets, MarksSheetsOnePerAdjudicatorAndDance) {
     // The final of folder1 (5 adjudicators, 3 dances): one row per finalist, a box with the
     // number and an empty one for the place.
     p::Job fin = compose("sheets:round:portrait1", "folder1", "finale");
-    ASSERT_EQ(fin.pages.size(), 15u);
+    ASSERT_EQ(fin.pages.size(), 16u);
     std::vector<std::string> finalists;
     size_t finalBoxes = 0;
-    for (const p::Item& it : fin.pages.front()->items()) {
+    for (const p::Item& it : fin.pages[1]->items()) {
         if (it.hasTag("couple")) finalists.push_back(it.text);
         finalBoxes += it.hasTag("box");
     }

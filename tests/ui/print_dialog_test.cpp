@@ -55,10 +55,10 @@ TEST_F(PrintDialog, FinalSelectedPreselectsItsSheetAndComposesThePreview) {
     ASSERT_EQ(eval({"winfo", "exists", kPrintDialog}), "1");
     EXPECT_EQ(guiRecord(interp).get("pref:print:what"), "round");
     EXPECT_EQ(eval({std::string(kPrintDialog) + ".nb", "raise"}), "results");
-    // Sheets that come later are shown but cannot be chosen.
+    // Every layout of the marks sheets can be chosen.
     std::string marks = eval({std::string(kPrintDialog) + ".nb", "getframe", "markSheets"});
-    EXPECT_EQ(state(marks + ".layout0"), "normal");    // 1/portrait
-    EXPECT_EQ(state(marks + ".layout1"), "disabled");  // 1/landscape
+    EXPECT_EQ(state(marks + ".layout0"), "normal");  // 1/portrait
+    EXPECT_EQ(state(marks + ".layout1"), "normal");  // 1/landscape
     EXPECT_EQ(state(resultsTab() + ".sum.report"), "normal");
     EXPECT_EQ(state(resultsTab() + ".result"), "normal");
     EXPECT_EQ(eval({resultsTab() + ".round", "cget", "-text"}), "Final of 'Standard A'");
@@ -180,10 +180,16 @@ TEST_F(PrintDialog, QuickPrintPutsBackWhatItChangedAndSaysWhenItCannotPrint) {
     gui.set("v:round", "semi");
     gui.set("pref:print:heats:lists", 0);
     folderRecord(interp, "folder2").set("heats:semi.2:size", 16);
+    // No printer command: a box says so.
+    const std::string oldPath = std::getenv("PATH");
+    fs::path empty = fs::temp_directory_path() / ("qz_ui_nolpr_" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    setenv("PATH", empty.c_str(), 1);
     eval({"skating::result:quickPrint", "folder2", "semi", "heatSheet"});
-    // The heat lists and adjudicators' sheets come with the marks sheets: a box says so.
+    setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(empty);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].message.find("cannot be printed"), std::string::npos);
+    EXPECT_NE(boxes[0].message.find("cannot be started"), std::string::npos) << boxes[0].message;
     EXPECT_EQ(gui.get("v:round"), "semi");
     EXPECT_EQ(gui.get("pref:print:heats:lists"), "0");
     EXPECT_EQ(gui.get("pref:print:heats:size"), "12");
