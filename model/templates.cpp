@@ -1,5 +1,6 @@
 #include "model/templates.hpp"
 
+#include "model/excerpt.hpp"
 #include "model/file_writer.hpp"
 #include "model/folders.hpp"
 #include "model/identifiers.hpp"
@@ -56,16 +57,16 @@ std::string setDancesKey(const std::string& set) { return "pref:template:dances:
 
 Template parseTemplate(const std::string& line) {
     auto parts = tcl::splitList(line);
-    if (parts.size() != 4) throw tcl::Error("bad template \"" + line + "\": four elements expected");
+    if (parts.size() != 4) throw tcl::Error("bad template \"" + excerpt(line) + "\": four elements expected");
     Template t;
     t.label = parts[0];
     t.dances = tcl::splitList(parts[1]);
     auto attrs = tcl::splitList(parts[2]);
-    if (attrs.size() % 2 != 0) throw tcl::Error("bad template \"" + line + "\": attributes must pair up");
+    if (attrs.size() % 2 != 0) throw tcl::Error("bad template \"" + excerpt(line) + "\": attributes must pair up");
     for (size_t i = 0; i < attrs.size(); i += 2) t.attributes.emplace_back(attrs[i], attrs[i + 1]);
     t.mode = parts[3];
     if (t.mode != "normal" && t.mode != "ten")
-        throw tcl::Error("bad template \"" + line + "\": unknown mode \"" + t.mode + "\"");
+        throw tcl::Error("bad template \"" + excerpt(line) + "\": unknown mode \"" + excerpt(t.mode) + "\"");
     return t;
 }
 

@@ -93,6 +93,14 @@ TEST(TemplateLines, malformedLinesCannotBeApplied) {
                             "{A} {Waltz} {} single", "{A} {Waltz} {} normal extra", "{unbalanced"}) {
         EXPECT_THROW(parseTemplate(bad), tcl::Error) << bad;
     }
+    // The message quotes only the start of a long line.
+    try {
+        parseTemplate("{A} {Waltz} {} " + std::string(100000, 'x'));
+        FAIL() << "accepted";
+    } catch (const tcl::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "bad template \"{A} {Waltz} {} " + std::string(45, 'x') + "\u2026\": unknown mode \"" +
+                                         std::string(60, 'x') + "\u2026\"");
+    }
 }
 
 TEST(TemplateLines, shippedFileIsValid) {
