@@ -29,7 +29,8 @@ void notAvailablePage(Composer& c, const SheetContext& s, const std::string& tit
     c.drawText(*at.page, c.layout().l, at.y + 20, c.text("prt:finaleNotAvailable"), "print:bold", Anchor::W);
 }
 
-// A row of the table: a text cell over the letter and name columns, then one cell per couple.
+// The table's columns: the adjudicator's letter from x0, the name from nameX, then the couples
+// from couplesX, cw each, perPage of them in a page-wide group; the two row heights.
 struct TableGeometry {
     double x0 = 0, nameX = 0, couplesX = 0, cw = 0;
     int hNormal = 0, hBold = 0;
