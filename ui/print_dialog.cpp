@@ -478,6 +478,11 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
         gui.set(kWhat, kind);
         raise = tab;
     }
+    // Nothing chosen yet: the list of competitions.
+    if (gui.get(kWhat).empty()) {
+        gui.set(kWhat, "event:competitions");
+        raise = "global";
+    }
     if (raise.empty()) raise = "global";
     // Every tab gets the size of the largest, but at least 610 x 250.
     tk::call(interp, {nb, "compute_size"});

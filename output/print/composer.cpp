@@ -64,6 +64,7 @@ std::string Composer::expand(const std::string& folder, const std::string& forma
 
 void Composer::setup() {
     job_.pages.clear();
+    lastSheetEnd = {};  // its page is gone
     nextPage_ = 1;
     Record gui = guiRecord(interp_);
     gui.set("v:page", 1);

@@ -389,8 +389,10 @@ void printJudgesEnrollment(Composer& c) {
 
     // The layout of a page decides how many adjudicators go across; a page of the table's
     // orientation is measured before any is drawn.
+    // The sheet printed just before, when it is a page of this job.
     Cursor at = c.lastSheetEnd;
-    const bool continuing = at.page != nullptr;
+    const bool continuing = std::any_of(c.job().pages.begin(), c.job().pages.end(),
+                                        [&](const std::unique_ptr<Page>& page) { return page.get() == at.page; });
     if (!continuing) at = c.newPage({}, orient, HeaderMode::Header, subtitle);
     const double cw = c.layout().contentWidth();
     double widest = 0;

@@ -6,6 +6,7 @@
 #include "ui/enrollment_dialog.hpp"
 #include "ui/print_dialog.hpp"
 #include "ui/print_preview.hpp"
+#include "ui/window.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -181,4 +182,36 @@ TEST_F(EnrollmentDialog, QuickPrintOfTheListGoesToThePrinter) {
     fs::remove_all(dir);
 }
 
+TEST_F(EnrollmentDialog, PrintDialogPreselectsTheListOfThePageShown) {
+    // No competition selected: the event editor's page chooses the list.
+    eval({"skating::gui:event"});
+    script("update");
+    const struct {
+        const char* page;
+        const char* kind;
+    } cases[] = {{"couples", "event:enrollment:couples"}, {"judges", "event:enrollment:judges"},
+                 {"panels", "event:panels"}, {"general", "event:competitions"}};
+    for (const auto& c : cases) {
+        eval({notebookPath(interp), "raise", c.page});
+        script("update");
+        eval({"skating::gui:print"});
+        script("update");
+        EXPECT_EQ(guiRecord(interp).get("pref:print:what"), c.kind) << c.page;
+        EXPECT_EQ(eval({std::string(kPrintDialog) + ".nb", "raise"}), "global") << c.page;
+        tk::destroy(interp, kPrintDialog);
+    }
+    // The couples' options choose their table; page breaks per club only while grouping.
+    eval({"skating::gui:print"});
+    script("update");
+    const std::string o = eval({std::string(kPrintDialog) + ".nb", "getframe", "global"}) + ".enrollOptions";
+    guiRecord(interp).set("pref:print:what", "event:competitions");
+    eval({o + ".school", "invoke"});
+    EXPECT_EQ(guiRecord(interp).get("pref:print:what"), "event:enrollment:couples");
+    EXPECT_EQ(eval({o + ".break", "cget", "-state"}), "disabled");
+    eval({o + ".school", "invoke"});
+    EXPECT_EQ(eval({o + ".break", "cget", "-state"}), "normal");
+    tk::destroy(interp, kPrintDialog);
+}
+
 }  // namespace qz::ui::testing
+
