@@ -23,16 +23,6 @@ const char* const kTable = "enrollment";
 
 std::string parentOf(const std::string& folder) { return folder.substr(0, folder.find('.')); }
 
-// The next main round after `round` in levels (a second-chance round is not "next").
-std::string nextMainRound(const Record& f, const std::string& round) {
-    const std::vector<std::string> levels = f.getList("levels");
-    auto it = std::find(levels.begin(), levels.end(), round);
-    if (it == levels.end()) return {};
-    for (++it; it != levels.end(); ++it)
-        if (!id::isSecondChance(*it)) return *it;
-    return {};
-}
-
 // The couples of a round split into those judged (number order) and the prequalified ones.
 void roundCouples(Tcl_Interp* interp, const std::string& folder, const std::string& round,
                   std::vector<std::string>& judged, std::vector<std::string>& prequalified) {
@@ -53,31 +43,6 @@ Cursor further(const Job& job, const Cursor& a, const Cursor& b) {
 }
 
 }  // namespace
-
-std::string selectionSentence(Composer& c, const std::string& folder, const std::string& round) {
-    Tcl_Interp* interp = c.interp();
-    Record f = folderRecord(interp, folder);
-    std::vector<std::string> judged, prequalified;
-    roundCouples(interp, folder, round, judged, prequalified);
-    const int n = static_cast<int>(judged.size());
-    const int pre = static_cast<int>(prequalified.size());
-    if (round == "finale") return std::to_string(n) + " " + c.text("prt:couples2");
-    const bool secondChance = id::isSecondChance(round);
-    const int nb = f.getInt(id::roundKey(round, "nb"), 0);
-    std::string text = c.text(secondChance ? "rescue" : "select") + " " + std::to_string(nb - pre) + " " +
-                       c.text("among") + " " + std::to_string(n) + " " + c.text(secondChance ? "remaining" : "competing");
-    if (pre > 0 && !secondChance) {
-        const std::string second = id::secondChanceId(round);
-        const std::vector<std::string> levels = f.getList("levels");
-        const bool split = std::find(levels.begin(), levels.end(), second) != levels.end();
-        const int nb2 = split ? f.getInt(id::roundKey(second, "nb"), 0) : 0;
-        const std::string next = nextMainRound(f, round);
-        text += " " + formatText(c, split ? "prt:explainPrequalifSplit" : "prt:explainPrequalif",
-                                 {std::to_string(pre), std::to_string(nb), std::to_string(nb2), std::to_string(nb + nb2),
-                                  std::to_string(n + pre), next.empty() ? std::string() : roundName(interp, folder, next)});
-    }
-    return text;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The choices of the selection dialog.
@@ -200,7 +165,7 @@ void printOneEnrollment(Composer& c, Cursor& at, const EnrollmentLine& line, boo
         const int h = c.lineSpacing("print:normal");
         if (at.y + 5 + h > c.layout().max) at = c.newPage({}, orient, HeaderMode::Header);
         at.y += 5;
-        c.drawText(*at.page, c.layout().l, at.y, selectionSentence(c, folder, round) + ".", "print:normal", Anchor::NW);
+        c.drawText(*at.page, c.layout().l, at.y, textNbToSelect(c, folder, round) + ".", "print:normal", Anchor::NW);
         at.y += h + 15;
     } else {
         at.y += 15;

@@ -88,11 +88,6 @@ void chooseRoundFromEnd(std::vector<EnrollmentLine>& lines, int k);
 // :select and :pageBreak2.
 void printCompetitionsEnrollment(Composer& c, const std::vector<EnrollmentLine>& lines);
 
-// The selection sentence of a round (print:ps:textNbToSelect): "Select 12 couples among the 24
-// competing", with the prequalified couples explained; for the final the number of couples.
-// Reads: couples:<r>, round:<r>:nb, round:<r>:split, round:<r>.2:nb, levels, startIn:<r>
-std::string selectionSentence(Composer& c, const std::string& folder, const std::string& round);
-
 // The job kinds of these sheets: event:competitions, event:panels, event:enrollment:couples,
 // event:enrollment:judges (the adjudicators list, then the table), event:enrollment:competitions
 // (the lines of enrollmentLines for the selected competition; `round`, when given, is chosen

@@ -358,7 +358,7 @@ TEST_F(Lists, QuickPrintOfTheNextRoundAndEventUnchanged) {
     EXPECT_EQ(job.label, "Latin B");
     std::string texts = allTexts(job);
     // Adjudicators, dances and the number to select, whatever the dialog's options say.
-    EXPECT_NE(texts.find("Keep 2 couples among the 4 remaining."), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Keep 2 couples among the 4 competing."), std::string::npos) << texts;
     EXPECT_NE(texts.find("|Adjudicators|"), std::string::npos);
     EXPECT_EQ(gui().get("pref:print:enrollment:judges"), "0");
     EXPECT_EQ(gui().get("v:modified"), "0");

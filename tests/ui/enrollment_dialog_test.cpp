@@ -114,7 +114,7 @@ TEST_F(EnrollmentDialog, ChoosesCompetitionsAndRoundsThenComposes) {
     const std::string texts = allTexts();
     EXPECT_EQ(texts.find("Standard A"), std::string::npos) << texts;
     EXPECT_NE(texts.find("|Latin B|1/2 Final (+)|Couples|7|"), std::string::npos) << texts;
-    EXPECT_NE(texts.find("Keep 2 couples among the 4 remaining."), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Keep 2 couples among the 4 competing."), std::string::npos) << texts;
     EXPECT_EQ(texts.find("|Dances|"), std::string::npos) << texts;
     EXPECT_EQ(guiRecord(interp).get("pref:print:enrollment:dances"), "0");
     EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
@@ -175,7 +175,7 @@ TEST_F(EnrollmentDialog, QuickPrintOfTheListGoesToThePrinter) {
     std::ifstream in(dir / "input");
     std::stringstream ps;
     ps << in.rdbuf();
-    EXPECT_NE(ps.str().find("Keep 2 couples among the 4 remaining."), std::string::npos);
+    EXPECT_NE(ps.str().find("Keep 2 couples among the 4 competing."), std::string::npos);
     EXPECT_NE(ps.str().find("(Samba)"), std::string::npos);  // the dances, whatever the dialog's option
     EXPECT_EQ(guiRecord(interp).get("pref:print:enrollment:dances"), "0");
     EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
