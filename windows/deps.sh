@@ -155,7 +155,7 @@ Description: Zip manipulation library (mingw-w64 build)
 Version: ${version:-1.1}
 Requires.private: zlib
 Libs: -L\${libdir} -lminizip -lz
-Cflags: -I\${includedir}/minizip
+Cflags: -I\${includedir} -I\${includedir}/minizip
 EOF
   stamp minizip
 fi
