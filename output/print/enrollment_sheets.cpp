@@ -242,6 +242,10 @@ void printOneEnrollment(Composer& c, Cursor& at, const EnrollmentLine& line, boo
 }  // namespace
 
 void printCompetitionsEnrollment(Composer& c, const std::vector<EnrollmentLine>& lines) {
+    // Nothing chosen, nothing printed (not even an empty page).
+    if (std::none_of(lines.begin(), lines.end(),
+                     [](const EnrollmentLine& line) { return line.use && !line.choices.empty(); }))
+        return;
     const Orientation orient = preferredOrientation(c);
     c.setFolder({});
     Cursor at = c.newPage({}, orient, HeaderMode::Header);

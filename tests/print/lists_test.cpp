@@ -306,6 +306,12 @@ TEST_F(Lists, SelectionLinesAndRoundButtons) {
     std::vector<p::EnrollmentLine> back = p::enrollmentLines(interp, "");
     EXPECT_FALSE(back[0].use);
     EXPECT_EQ(back[1].choices[back[1].choice], "semi");
+    // Nothing in use: no page at all.
+    for (p::EnrollmentLine& line : back) line.use = false;
+    p::storeEnrollmentLines(interp, back);
+    p::Job none;
+    p::composeJob(interp, none, {"event:enrollment:competitions", "", ""});
+    EXPECT_TRUE(none.pages.empty());
     // A line without any round with couples cannot be chosen.
     folder("folder1").unset("couples:semi");
     folder("folder1").unset("couples:finale");
