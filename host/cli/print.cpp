@@ -14,6 +14,7 @@ namespace qz::cli {
 int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> positional;
     std::string competition, round, output;
+    std::vector<std::pair<std::string, std::string>> options;  // print preferences of the dialog
     int from = 1, to = -1;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -27,6 +28,14 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         if (a == "--competition") ok = value(competition);
         else if (a == "--round") ok = value(round);
         else if (a == "-o") ok = value(output);
+        else if (a == "--option") {
+            // KEY=VALUE, a print preference the dialog sets (pref:print:heats:size=8).
+            std::string option;
+            ok = value(option);
+            const size_t eq = option.find('=');
+            ok = ok && eq != std::string::npos && option.rfind("pref:print:", 0) == 0;
+            if (ok) options.emplace_back(option.substr(0, eq), option.substr(eq + 1));
+        }
         else if (a == "--pages") {
             ok = value(pages);
             size_t dash = pages.find('-');
@@ -67,10 +76,11 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         }
         if ((request.kind == "round" || request.kind.rfind("sheets:round:", 0) == 0) && request.round.empty())
             throw tcl::Error("the job \"" + request.kind + "\" needs --round");
-        // The options the print dialog would preset for this competition.
+        // The options the print dialog would preset for this competition, then those asked for.
         print::presetOptions(interp, request.folder);
         // Choosing a sheet about the whole event sets portrait in the dialog.
         if (request.kind.rfind("event:", 0) == 0) guiRecord(interp).set("pref:print:orientation", "-portrait");
+        for (const auto& [key, value] : options) guiRecord(interp).set(key, value);
         print::Job job;
         if (!print::jobKindAvailable(request.kind) || request.kind == "web")
             throw tcl::Error("unknown job \"" + request.kind + "\"");

@@ -3,16 +3,20 @@
 
 namespace qz::cli {
 
-// qzcli print FILE.ska JOB [--competition ID] [--round R] [--pages FROM-TO] -o OUT.ps|OUT.pdf:
+// qzcli print FILE.ska JOB [--competition ID] [--round R] [--pages FROM-TO]
+//            [--option pref:print:KEY=VALUE ...] -o OUT.ps|OUT.pdf:
 // composes a print job exactly as the print dialog does (job kinds as pref:print:what: all,
-// folder, round, result, summary:place, summary:couple, all:summary:place, all:summary:couple,
-// event:couples_judges, event:judges) and writes it as PostScript, or as PDF through ps2pdf
-// when OUT ends in .pdf. The competition is its id (folder3, folder3.Waltz) or its label.
+// folder, round, result, summary:*, event:*, sheets:round:portrait1 ... landscape4) and writes
+// it as PostScript, or as PDF through ps2pdf when OUT ends in .pdf. The competition is its id
+// (folder3, folder3.Waltz) or its label. --option sets a print preference of the dialog for
+// this job (pref:print:heats:size=8, pref:print:sheets:compact=1). Marks sheets that a layout
+// cannot hold are an error naming the layout and the margins (status 1).
 class PrintCommand : public Command {
 public:
     std::string name() const override { return "print"; }
     std::string usage() const override {
-        return "FILE.ska JOB [--competition ID] [--round R] [--pages FROM-TO] -o OUT.ps|OUT.pdf";
+        return "FILE.ska JOB [--competition ID] [--round R] [--pages FROM-TO] [--option pref:print:KEY=VALUE] "
+               "-o OUT.ps|OUT.pdf";
     }
     std::string summary() const override { return "compose printed sheets into PostScript or PDF"; }
     int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;

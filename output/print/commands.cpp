@@ -1,4 +1,5 @@
 #include "output/print/commands.hpp"
+#include "output/print/sheets.hpp"
 #include "output/print/lists.hpp"
 
 #include "model/record.hpp"
@@ -138,6 +139,8 @@ Obj newPage(Tcl_Interp* interp, Args objv) {
 
 Composer& currentComposer(Tcl_Interp* interp) { return composer(interp); }
 
+Page& printPage(Tcl_Interp* interp, const std::string& name) { return pageOf(interp, name); }
+
 CurrentComposer::CurrentComposer(Tcl_Interp* interp, Composer& composer) : interp_(interp) {
     State& s = states()[interp];
     previous_ = s.current;
@@ -162,6 +165,7 @@ void registerCommands(Tcl_Interp* interp) {
     define("print:ps:newpage", newPage);
     registerFederationCommands(interp);
     registerListCommands(interp);
+    registerMarksSheetsCommands(interp);
     define("print:ps:header", [](Tcl_Interp* ip, Args objv) -> Obj {
         // folder page style boxed
         return Obj(composer(ip).header(arg(objv, 1), pageOf(ip, arg(objv, 2)), arg(objv, 3, "header"),

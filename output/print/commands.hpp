@@ -34,6 +34,8 @@ private:
 // The composer the commands draw with now: the job being composed, or the one print:ps:setup
 // began outside a job.
 Composer& currentComposer(Tcl_Interp* interp);
+// The page of the current job a page command names (::skating::printPage<N>); an error otherwise.
+Page& printPage(Tcl_Interp* interp, const std::string& name);
 
 // Installs print:ps:setup, print:ps:set:margins, print:ps:newpage, print:ps:header,
 // print:ps:footer, print:ps:textWidth, print:ps:textInBox, print:ps:fullTextInBox, print:ps:mark,

@@ -8,7 +8,9 @@
 #include "output/print/sheets.hpp"
 
 #include "i18n/format.hpp"
+#include "model/command.hpp"
 #include "model/event_ops.hpp"
+#include "output/print/commands.hpp"
 #include "model/record.hpp"
 #include "scoring/heats.hpp"
 #include "scoring/records/marks_entry.hpp"
@@ -151,50 +153,78 @@ struct BoxFit {
     int perRow = 0;
 };
 
-// print:ps:marksSheets:boxesSize for one font: the box size, 0 when the boxes do not fit.
-double boxesSize(const RoundInfo& r, const SheetLayout& L, const FontSpec& f, double w, double h, bool grid) {
+// What the fitting test needs to know of the sheet's contents.
+struct FitQuery {
+    int n = 0;       // couples and spare boxes (the final: finalists)
+    int recall = 0;  // recall boxes of the input grid
+    int dances = 1;
+    bool finale = false, compact = false;
+};
+
+FitQuery fitQuery(const RoundInfo& r) {
+    FitQuery q;
+    q.n = static_cast<int>(r.couples.size()) + (r.finale ? 0 : r.spare);
+    q.recall = r.recall;
+    q.dances = static_cast<int>(r.dances.size());
+    q.finale = r.finale;
+    q.compact = r.compact;
+    return q;
+}
+
+// print:ps:marksSheets:boxesSize for one font: boxes per row and the box size, size 0 when the
+// boxes do not fit w × h.
+std::pair<int, double> boxesSize(const FitQuery& q, const SheetLayout& L, const FontSpec& f, double w, double h,
+                                 bool grid) {
     const double raw = std::floor(1.1 * textWidth(f, "999"));
-    if (raw <= 0) return 0;
-    const int d = static_cast<int>(r.dances.size());
+    if (raw <= 0) return {0, 0};
+    const int d = q.dances, n = q.n;
     const int perRow = static_cast<int>(w / raw);
-    if (perRow < 1) return 0;
+    if (perRow < 1) return {0, 0};
     const double size = w / perRow;
     auto rowsOf = [&](int k) { return (k + perRow - 1) / perRow; };
-    if (r.finale) {
-        const int n = static_cast<int>(r.couples.size());
-        if (r.compact) {
+    auto result = [&](bool fits, int boxes, double s) { return fits ? std::pair{boxes, s} : std::pair{0, 0.0}; };
+    if (q.finale) {
+        if (q.compact) {
             const int rows = static_cast<int>(h / size);
-            return perRow >= 1 + d && rows >= 1 + n ? size : 0;
+            return result(perRow >= 1 + d && rows >= 1 + n, perRow, size);
         }
-        return 4 * raw + L.bigGap <= w && ((n + 1) / 2) * raw <= h ? raw : 0;
+        return result(4 * raw + L.bigGap <= w && ((n + 1) / 2) * raw <= h, 4, raw);
     }
-    const int n = static_cast<int>(r.couples.size()) + r.spare;
-    if (r.compact) {
+    if (q.compact) {
         const double available = grid ? h - 1.5 * L.headH - (size / 5 + 2 * L.headH) * d
                                       : h - 1.5 * L.headH - 2 * L.headH * d;
         const int rows = static_cast<int>(std::floor(available / size));
-        return (rowsOf(n) + (grid ? rowsOf(r.recall) : 0)) * d <= rows ? size : 0;
+        return result((rowsOf(n) + (grid ? rowsOf(q.recall) : 0)) * d <= rows, perRow, size);
     }
     if (grid) {
         const int rows = static_cast<int>(std::floor((h - 20 - 1.5 * L.headH) / size));
-        return rowsOf(n) + rowsOf(r.recall) <= rows ? size : 0;
+        return result(rowsOf(n) + rowsOf(q.recall) <= rows, perRow, size);
     }
     const int rows = static_cast<int>(h / size);
-    return perRow * rows >= n ? size : 0;
+    return result(perRow * rows >= n, perRow, size);
 }
 
 BoxFit fitBoxes(Composer& c, const RoundInfo& r, const SheetLayout& L, double w, double h, bool grid) {
     BoxFit best;
     FontSpec f = c.font("print:normal");
     f.italic = false;
+    const FitQuery q = fitQuery(r);
     for (int pt = 6; pt <= 39; ++pt) {
         f.size = pt;
-        const double size = boxesSize(r, L, f, w, h, grid);
+        const auto [perRow, size] = boxesSize(q, L, f, w, h, grid);
         if (size <= 0) break;
         best.font = f;
         best.size = size;
+        best.perRow = perRow;
     }
     return best;
+}
+
+// The height the boxes of a sheet in `slot` may take.
+double boxesHeight(Composer& c, const SheetLayout& L, double slotHeight) {
+    double h = slotHeight - (L.judgeH + L.headLinesInH * L.headH + (L.gapInH ? L.gap : 0));
+    if (c.prefInt("pref:print:sheets:sign", 1) == 1) h -= 3 * L.footH;
+    return h;
 }
 
 // The texts of a zone's left, centre and right parts (or of a single zone) and their fonts, the
@@ -246,14 +276,23 @@ public:
 
     // One sheet in its slot: the frame of the layout's shape, then the boxes.
     void sheet(Page& page, const Slot& s, const std::string& judge, const std::string& dance, const BoxFit& fit) {
+        const double y = frame(page, s, judge, dance, L_.landscapeShape);
+        if (fit.size > 0) boxes(page, s, y, fit);
+    }
+
+    // The frame (adjudicator bar, heading lines, footer) in either shape; the y where the boxes
+    // start.
+    double frame(Page& page, const Slot& s, const std::string& judge, const std::string& dance, bool landscapeShape) {
         c_.setDance(dance.empty() ? std::string() : dance + "  ");
-        double y = L_.landscapeShape ? landscapeFrame(page, s, judge) : portraitFrame(page, s, judge);
-        y += L_.gap;
-        if (fit.size > 0) {
-            if (r_.finale) finaleBoxes(page, s, y, fit);
-            else if (r_.compact) compactBoxes(page, s, y, fit);
-            else roundBoxes(page, s, y, fit);
-        }
+        const double y = landscapeShape ? landscapeFrame(page, s, judge) : portraitFrame(page, s, judge);
+        return y + L_.gap;
+    }
+
+    // The boxes of the round (the final's, the compact ones or the round's) and the signature.
+    void boxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
+        if (r_.finale) finaleBoxes(page, s, y, fit);
+        else if (r_.compact) compactBoxes(page, s, y, fit);
+        else roundBoxes(page, s, y, fit);
         if (c_.prefInt("pref:print:sheets:sign", 1) == 1) {
             const double sy = s.b - (L_.headH + L_.footH);
             page.line({(s.l + s.r) / 2, sy, s.r, sy}, "black", 1, {"sign"});
@@ -644,8 +683,7 @@ bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& ro
     const Layout P = c.layout();
     const Slot& first = slots.front();
     const bool grid = c.prefInt("pref:print:inputGrid", 1) == 1;
-    double h = (first.b - first.t) - (L.judgeH + L.headLinesInH * L.headH + (L.gapInH ? L.gap : 0));
-    if (c.prefInt("pref:print:sheets:sign", 1) == 1) h -= 3 * L.footH;
+    const double h = boxesHeight(c, L, first.b - first.t);
     BoxFit fit;
     if (withSheets) {
         fit = fitBoxes(c, r, L, first.r - first.l, h, grid);
@@ -685,6 +723,141 @@ bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& ro
     }
     c.setDance({});
     return true;
+}
+
+// The pieces of a sheet, for plug-ins that lay out sheets of their own.
+
+double drawMarksSheetFrame(Composer& c, Page& page, const MarksSheetPiece& piece, bool landscapeShape,
+                           const std::string& judge, const std::string& dance, const Box& slot) {
+    SheetLayout L;
+    if (!sheetLayout(c, piece.layout, L)) throw std::invalid_argument("unknown layout \"" + piece.layout + "\"");
+    const RoundInfo r = roundInfo(c, piece.folder, piece.round, {});
+    c.setFolder(piece.folder);
+    c.setRound(piece.round);
+    MarksSheets sheets(c, L, r);
+    const double y = sheets.frame(page, {slot.x1, slot.y1, slot.x2, slot.y2}, judge, dance, landscapeShape);
+    c.setDance({});
+    return y;
+}
+
+double drawMarksSheetBoxes(Composer& c, Page& page, const MarksSheetPiece& piece, const std::string& kind,
+                           const Box& slot, double y) {
+    SheetLayout L;
+    if (!sheetLayout(c, piece.layout, L)) throw std::invalid_argument("unknown layout \"" + piece.layout + "\"");
+    RoundInfo r = roundInfo(c, piece.folder, piece.round, {});
+    r.compact = kind == "roundsCompact" || (kind == "finale" && r.compact);
+    if (kind == "finale" && !r.finale) {
+        r.finale = true;
+        r.couples = numericOrder(r.couples);
+    } else if (kind != "finale") {
+        r.finale = false;
+    }
+    c.setFolder(piece.folder);
+    c.setRound(piece.round);
+    const BoxFit fit = fitBoxes(c, r, L, slot.x2 - slot.x1, boxesHeight(c, L, slot.y2 - slot.y1),
+                                c.prefInt("pref:print:inputGrid", 1) == 1);
+    if (fit.size > 0) MarksSheets(c, L, r).boxes(page, {slot.x1, slot.y1, slot.x2, slot.y2}, y, fit);
+    return fit.size;
+}
+
+std::pair<int, double> marksSheetBoxesSize(Composer& c, const std::string& layout, const std::string& kind, int n,
+                                           const std::string& font, double w, double h, bool grid, int recall,
+                                           int dances) {
+    SheetLayout L;
+    if (!sheetLayout(c, layout, L)) throw std::invalid_argument("unknown layout \"" + layout + "\"");
+    FitQuery q;
+    q.n = n;
+    q.recall = recall;
+    q.dances = std::max(1, dances);
+    q.finale = kind == "finale" || kind == "finaleCompact";
+    q.compact = kind == "roundsCompact" || kind == "finaleCompact";
+    return boxesSize(q, L, c.font(font), w, h, grid);
+}
+
+namespace {
+
+SheetContext contextFor(const std::string& folder) {
+    SheetContext s;
+    s.folder = folder;
+    s.subten = folder.find('.') != std::string::npos;
+    if (s.subten) s.danceHeader = folder.substr(folder.find('.') + 1);
+    return s;
+}
+
+// A competition and round of the event named by a command (the selected ones when omitted).
+std::pair<std::string, std::string> roundArgs(Tcl_Interp* interp, const tcl::Args& a, std::size_t at) {
+    Record gui = guiRecord(interp);
+    const std::string folder = a.strOr(at, gui.get("v:folder"));
+    const std::string round = a.strOr(at + 1, gui.get("v:round"));
+    const Record f = folderRecord(interp, folder);
+    const std::vector<std::string> levels = f.getList("levels");
+    if (!f.exists() || std::find(levels.begin(), levels.end(), round) == levels.end())
+        throw tcl::Error(a.command() + ": no round \"" + round + "\" in \"" + folder + "\"");
+    return {folder, round};
+}
+
+Box slotArgs(const tcl::Args& a, std::size_t at) {
+    return {a.real(at, "x1"), a.real(at + 1, "y1"), a.real(at + 2, "x2"), a.real(at + 3, "y2")};
+}
+
+}  // namespace
+
+void registerMarksSheetsCommands(Tcl_Interp* interp) {
+    tcl::defineSkating(interp, "print:ps:marksSheets", [interp](const tcl::Args& a) {
+        a.expect(3, 4, "competition round layout ?dances?");
+        const auto [folder, round] = roundArgs(interp, a, 0);
+        const std::vector<std::string> dances = a.has(3) ? a.list(3) : std::vector<std::string>{};
+        return tcl::Obj(printMarksSheets(currentComposer(interp), contextFor(folder), round, a[2], dances) ? 1 : 0);
+    });
+    tcl::defineSkating(interp, "print:ps:marksSheets:listHeats", [interp](const tcl::Args& a) {
+        a.expect(1, 4, "computed ?competition? ?round? ?orientation?");
+        const auto [folder, round] = roundArgs(interp, a, 1);
+        std::string orientation = a.strOr(3, "");
+        if (orientation.empty())
+            orientation = guiRecord(interp).get("pref:print:sheetsMode").find("landscape") != std::string::npos
+                              ? "-landscape"
+                              : "-portrait";
+        printHeatList(currentComposer(interp), contextFor(folder), round, parseOrientation(orientation),
+                      a.boolean(0, "computed"));
+        return tcl::Obj();
+    });
+    tcl::defineSkating(interp, "print:ps:textNbToSelect", [interp](const tcl::Args& a) {
+        a.expect(0, 2, "?competition? ?round?");
+        const auto [folder, round] = roundArgs(interp, a, 0);
+        return tcl::Obj(textNbToSelect(currentComposer(interp), folder, round));
+    });
+    for (const char* shape : {"portrait", "landscape"}) {
+        const bool landscape = std::string(shape) == "landscape";
+        tcl::defineSkating(interp, std::string("print:ps:marksSheets:") + shape + ":panel",
+                           [interp, landscape](const tcl::Args& a) {
+                               a.expect(10, 10, "page competition round layout judge dance x1 y1 x2 y2");
+                               const auto [folder, round] = roundArgs(interp, a, 1);
+                               Composer& c = currentComposer(interp);
+                               return tcl::Obj(drawMarksSheetFrame(c, printPage(interp, a[0]), {folder, round, a[3]},
+                                                                   landscape, a[4], a[5], slotArgs(a, 6)));
+                           });
+    }
+    for (const char* kind : {"rounds", "roundsCompact", "finale"}) {
+        const std::string k = kind;
+        tcl::defineSkating(interp, "print:ps:marksSheets:both:" + k, [interp, k](const tcl::Args& a) {
+            a.expect(9, 9, "page competition round layout x1 y1 x2 y2 y");
+            const auto [folder, round] = roundArgs(interp, a, 1);
+            Composer& c = currentComposer(interp);
+            return tcl::Obj(drawMarksSheetBoxes(c, printPage(interp, a[0]), {folder, round, a[3]}, k, slotArgs(a, 4),
+                                                a.real(8, "y")));
+        });
+    }
+    tcl::defineSkating(interp, "print:ps:marksSheets:boxesSize", [interp](const tcl::Args& a) {
+        a.expect(8, 9, "layout kind boxes font w h grid recall ?dances?");
+        const std::string kind = a[1];
+        if (kind != "rounds" && kind != "roundsCompact" && kind != "finale" && kind != "finaleCompact")
+            throw tcl::Error(a.command() + ": expected rounds, roundsCompact, finale or finaleCompact but got \"" +
+                             kind + "\"");
+        const auto [perRow, size] =
+            marksSheetBoxesSize(currentComposer(interp), a[0], kind, a.integer(2, "boxes"), a[3], a.real(4, "w"),
+                                a.real(5, "h"), a.boolean(6, "grid"), a.integer(7, "recall"), a.integerOr(8, 1, "dances"));
+        return tcl::list(std::vector<tcl::Obj>{tcl::Obj(perRow), tcl::Obj(size)});
+    });
 }
 
 }  // namespace qz::print

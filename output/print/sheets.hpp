@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qz::print {
@@ -53,6 +54,28 @@ void printHeatList(Composer& c, const SheetContext& s, const std::string& round,
 // The selection sentence of a round (print:ps:textNbToSelect): "Select 12 couples among the 24
 // competing" with the prequalified couples left out and explained; for the final "6 couples".
 std::string textNbToSelect(Composer& c, const std::string& folder, const std::string& round);
+
+// The pieces of a marks sheet (print:ps:marksSheets:portrait:panel, :landscape:panel,
+// :both:rounds, :both:roundsCompact, :both:finale, :boxesSize) for plug-ins.
+struct MarksSheetPiece {
+    std::string folder, round, layout;
+};
+// The frame of one sheet in `slot` (portrait or landscape shape); the y where its boxes start.
+double drawMarksSheetFrame(Composer& c, Page& page, const MarksSheetPiece& piece, bool landscapeShape,
+                           const std::string& judge, const std::string& dance, const Box& slot);
+// The boxes of kind "rounds", "roundsCompact" or "finale" from y, fitted to the slot, with the
+// selection sentence and the signature line; the box size (0: they do not fit, nothing drawn).
+double drawMarksSheetBoxes(Composer& c, Page& page, const MarksSheetPiece& piece, const std::string& kind,
+                           const Box& slot, double y);
+// The fitting test for one font: boxes per row and box size (0 when they do not fit). Kinds
+// "rounds", "roundsCompact", "finale", "finaleCompact".
+std::pair<int, double> marksSheetBoxesSize(Composer& c, const std::string& layout, const std::string& kind, int n,
+                                           const std::string& font, double w, double h, bool grid, int recall,
+                                           int dances);
+
+// print:ps:marksSheets, print:ps:marksSheets:listHeats, print:ps:textNbToSelect and the pieces
+// above as interpreter commands for plug-ins; they draw into the current job (commands.hpp).
+void registerMarksSheetsCommands(Tcl_Interp* interp);
 
 // The orientation preference.
 Orientation preferredOrientation(const Composer& c);

@@ -76,3 +76,29 @@ TEST_F(PrintCliTest, FederationTableAndReportsOfEveryCompetition) {
     EXPECT_NE(reports.find("Competition Report 'Waltz'"), std::string::npos) << reports;
     EXPECT_NE(reports.find("1/2 Final (+) 4 4"), std::string::npos) << reports;
 }
+
+// Marks sheets of a round: the heat list and the sheets in PDF, print options of the dialog set
+// on the command line; a layout too small for the numbers is an error naming it and the margins.
+TEST_F(PrintCliTest, MarksSheetsWithOptionsAndTheTooSmallLayout) {
+    const std::string demo = (fs::path(QZ_SOURCE_DIR) / "examples/demo.ska").string();
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_EQ(print({demo, "sheets:round:portrait1", "--competition", "folder8", "--round", "quarter", "--option",
+                     "pref:print:sheets:compact=1", "--option", "pref:print:heats:size=7", "-o",
+                     (dir / "m.pdf").string()}),
+              0)
+        << out;
+    EXPECT_NE(out.find("printed 8 pages"), std::string::npos) << out;
+    std::string text = pdfText(dir / "m.pdf");
+    EXPECT_NE(text.find("Heat 3"), std::string::npos) << text.substr(0, 1500);
+    EXPECT_NE(text.find("Select 10 couples among the 22 competing"), std::string::npos) << text.substr(0, 3000);
+    EXPECT_EQ(print({demo, "sheets:round:landscape4", "--competition", "folder8", "--round", "quarter", "--option",
+                     "pref:print:margin:left=200", "--option", "pref:print:margin:right=200", "-o",
+                     (dir / "x.ps").string()}),
+              1);
+    EXPECT_NE(out.find("'4/landscape'"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir / "x.ps"));
+    // Only print preferences can be set.
+    EXPECT_EQ(print({demo, "round", "--competition", "folder8", "--round", "quarter", "--option", "v:modified=1", "-o",
+                     (dir / "y.ps").string()}),
+              2);
+}

@@ -4,6 +4,7 @@
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "output/print/commands.hpp"
 #include "output/print/jobs.hpp"
 #include "output/print/sheets.hpp"
 
@@ -200,6 +201,39 @@ TEST_F(MarksSheets, HeatListHoldsTheHeatsAndTheLists) {
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text.substr(0, 1500);
     }
     fs::remove_all(dir);
+}
+
+// A marks-sheet plug-in: the heat list and the sheets of a round through the interpreter
+// commands, and a sheet of its own laid out from the pieces.
+TEST_F(MarksSheets, PluginComposesWithTheMarksSheetCommands) {
+    p::registerCommands(interp);
+    qz::tcl::evalScript(interp, R"(
+        proc ::mySheets {} {
+            skating::print:ps:marksSheets folder8 quarter landscape2 {Samba Jive}
+            set page [skating::print:ps:newpage folder8 -portrait -noheader]
+            set y [skating::print:ps:marksSheets:portrait:panel $page folder8 quarter portrait1 B Rumba 30 30 694 985]
+            set ::boxSize [skating::print:ps:marksSheets:both:rounds $page folder8 quarter portrait1 30 30 694 985 $y]
+            set ::fit [skating::print:ps:marksSheets:boxesSize portrait1 rounds 22 {Helvetica 12} 664 600 1 12]
+            set ::sentence [skating::print:ps:textNbToSelect folder8 quarter]
+        }
+        lappend ::skating::plugins(print) "My sheets" markSheets mysheets ::mySheets
+    )");
+    p::Job job;
+    ASSERT_TRUE(p::composeJob(interp, job, {"mysheets", "folder8", "quarter"}));
+    // Heat list, 7 adjudicators × 2 dances two to a page, then the plug-in's own page.
+    ASSERT_EQ(job.pages.size(), 1u + 7u + 1u);
+    EXPECT_EQ(tagged(*job.pages[1], "dance").size(), 0u);
+    const p::Page& own = *job.pages.back();
+    EXPECT_EQ(tagged(own, "judge"), std::vector<std::string>{"B"});
+    EXPECT_EQ(countTag(own, "couple"), 22u);
+    EXPECT_EQ(tagged(own, "select"), std::vector<std::string>{"Select 10 couples among the 22 competing"});
+    EXPECT_GT(std::stod(qz::tcl::getVar(interp, "::boxSize")), 20.0);
+    EXPECT_EQ(qz::tcl::splitList(qz::tcl::getVar(interp, "::fit")).size(), 2u);
+    EXPECT_EQ(qz::tcl::getVar(interp, "::sentence"),
+              "Select 10 couples among the 20 competing (2 prequalified, 12 couples among 22 for '1/2 Finale')");
+    // A round the competition does not have is refused.
+    EXPECT_THROW(qz::tcl::eval(interp, {"::skating::print:ps:marksSheets", "folder8", "eight", "portrait1"}),
+                 qz::tcl::Error);
 }
 
 }  // namespace
