@@ -33,6 +33,14 @@ protected:
     std::string tab() { return eval({std::string(kPrintDialog) + ".nb", "getframe", "markSheets"}); }
     std::string text(const std::string& path) { return eval({path, "cget", "-text"}); }
     std::string state(const std::string& path) { return eval({path, "cget", "-state"}); }
+    // A screenshot for the documentation when QZ_SCREENSHOT_DIR names a folder.
+    void screenshot(const std::string& window, const std::string& name) {
+        const char* dir = std::getenv("QZ_SCREENSHOT_DIR");
+        if (!dir) return;
+        script("update");
+        const std::string cmd = "import -window " + eval({"winfo", "id", window}) + " '" + dir + "/" + name + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
     void ok() {
         eval({std::string(kPrintDialog) + ".buttons.ok", "invoke"});
         script("update");
@@ -75,6 +83,7 @@ TEST_F(PrintMarks, MarksTabPreselectsSheetsAndLabelsTheHeatTypes) {
     EXPECT_EQ(gui.get("pref:print:sheets:compact"), "1");
     EXPECT_EQ(gui.get("pref:print:heats:lists"), "1");
     EXPECT_EQ(gui.get("pref:print:heats:grouping"), "random");
+    screenshot(kPrintDialog, "print_dialog_marks.png");
     eval({std::string(kPrintDialog) + ".buttons.cancel", "invoke"});
 
     // The quarter-final is marked: the result kinds are preselected; its count of couples
