@@ -108,14 +108,15 @@ winrun "$qzcli" resave demo.ska 'C:\qzsmoke\sub folder\back.ska'
 check "resave to a path with backslashes" cmp -s "sub folder/back.ska" "$out/linux/sub/back.ska"
 check "resave left no temporary file" test "$(ls "sub folder")" = back.ska
 winrun "$qzcli" publish demo.ska web >publish.txt
-check "publish: report" same_output publish.txt "$out/linux/publish.txt"
+# The report names the site's absolute folder: C:/qzsmoke/web here, the Linux folder there.
+sed "s#$out/linux/#C:/qzsmoke/#" "$out/linux/publish.txt" >"$out/linux/publish-as-windows.txt"
+check "publish: report" same_output publish.txt "$out/linux/publish-as-windows.txt"
 check "publish: the same files" diff -r -q -x site.zip web "$out/linux/web"
-# The archive's entries carry the files' times: compare names and contents, not bytes.
-zip_listing() { unzip -Z1 "$1" | sort; }
-check "publish: archive entries" cmp -s <(zip_listing web/site.zip) <(zip_listing "$out/linux/web/site.zip")
-check "publish: archive contents" \
-  sh -c 'for n in $(unzip -Z1 "$1"); do cmp -s <(unzip -p "$1" "$n") <(unzip -p "$2" "$n") || exit 1; done' \
-  _ web/site.zip "$out/linux/web/site.zip"
+# The archive's entries carry the time they were written: compare names and contents.
+mkdir -p "$out/zip-windows" "$out/zip-linux"
+unzip -q web/site.zip -d "$out/zip-windows"
+unzip -q "$out/linux/web/site.zip" -d "$out/zip-linux"
+check "publish: archive entries and contents" diff -r -q "$out/zip-windows" "$out/zip-linux"
 cd "$root"
 
 echo "smoke: qz.exe examples\\demo.ska"
