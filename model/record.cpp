@@ -96,8 +96,20 @@ std::vector<std::string> Record::getList(std::string_view key) const {
         throw tcl::Error(Tcl_GetStringResult(interp_));
     std::vector<std::string> out;
     out.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) out.push_back(tcl::Obj(items[i]).str());
+    for (int i = 0; i < n; ++i) {
+        int len = 0;
+        const char* s = Tcl_GetStringFromObj(items[i], &len);
+        out.emplace_back(s, static_cast<size_t>(len));
+    }
     return out;
+}
+
+std::size_t Record::listLength(std::string_view key) const {
+    tcl::Obj o = getObj(key);
+    if (!o) return 0;
+    int n = 0;
+    if (Tcl_ListObjLength(interp_, o.get(), &n) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp_));
+    return static_cast<std::size_t>(n);
 }
 
 void Record::setList(std::string_view key, const std::vector<std::string>& words) {

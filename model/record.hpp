@@ -45,6 +45,7 @@ public:
 
     // List values, read and written with the interpreter's list functions.
     std::vector<std::string> getList(std::string_view key) const;  // empty when missing
+    std::size_t listLength(std::string_view key) const;             // 0 when missing
     void setList(std::string_view key, const std::vector<std::string>& words);
     void lappend(std::string_view key, std::string_view word);
 

@@ -10,24 +10,37 @@ bool crossesComplete(const CrossesTable& crosses, std::size_t judges, int requir
     return count.complete(required);
 }
 
-RoundResult computeRoundResult(const std::vector<CoupleCrosses>& couples) {
-    RoundResult result;
-    result.reserve(couples.size());
-    for (const auto& c : couples) {
-        RoundResultItem item{c.couple, c.prequalified ? kPrequalifiedBonus : 0, {}};
-        item.subtotals.reserve(c.dances.size());
-        for (const auto& marks : c.dances) {
-            long sub = c.prequalified ? 1 : 0;
-            for (int m : marks) {
+RoundResultItem roundResultItem(const Couple& couple, bool prequalified,
+                                std::span<const std::vector<int>* const> dances) {
+    RoundResultItem item{couple, prequalified ? kPrequalifiedBonus : 0, {}};
+    item.subtotals.reserve(dances.size());
+    for (const std::vector<int>* marks : dances) {
+        long sub = prequalified ? 1 : 0;
+        if (marks)
+            for (int m : *marks) {
                 sub += m;
                 item.total += m;
             }
-            item.subtotals.push_back(sub);
-        }
-        result.push_back(std::move(item));
+        item.subtotals.push_back(sub);
     }
-    std::stable_sort(result.begin(), result.end(),
+    return item;
+}
+
+void rankRoundResult(RoundResult& items) {
+    std::stable_sort(items.begin(), items.end(),
                      [](const RoundResultItem& a, const RoundResultItem& b) { return a.total > b.total; });
+}
+
+RoundResult computeRoundResult(const std::vector<CoupleCrosses>& couples) {
+    RoundResult result;
+    result.reserve(couples.size());
+    std::vector<const std::vector<int>*> dances;
+    for (const auto& c : couples) {
+        dances.clear();
+        for (const auto& marks : c.dances) dances.push_back(&marks);
+        result.push_back(roundResultItem(c.couple, c.prequalified, dances));
+    }
+    rankRoundResult(result);
     return result;
 }
 

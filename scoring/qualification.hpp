@@ -5,6 +5,7 @@
 #include "scoring/types.hpp"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ using RoundResult = std::vector<RoundResultItem>;
 // couple has kPrequalifiedBonus added to its total and 1 to every subtotal. Sorted by total,
 // highest first; equal totals keep the order given (the round's couples in ascending order).
 RoundResult computeRoundResult(const std::vector<CoupleCrosses>& couples);
+
+// The same in two steps, for callers that hold the crosses elsewhere: one couple's item from its
+// crosses per counted dance (null: no list, no crosses), then the items ranked by total.
+RoundResultItem roundResultItem(const Couple& couple, bool prequalified,
+                                std::span<const std::vector<int>* const> dances);
+void rankRoundResult(RoundResult& items);
 
 // The number of couples passed on: `validated` (round:<r>:nbSelected) when the round was
 // validated, else `passOn` (round:<r>:nb) extended over every couple tied with the last one

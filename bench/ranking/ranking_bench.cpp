@@ -5,6 +5,7 @@
 // crosses the round asks for. The crosses are drawn so that totals tie in large groups (every
 // round ranks groups of couples sharing places), from a fixed seed.
 #include "host/interp.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "scoring/qualification.hpp"
 #include "scoring/ranking.hpp"
@@ -191,6 +192,26 @@ void BM_ResultsModel768(benchmark::State& state) {
     Tcl_DeleteInterp(interp);
 }
 BENCHMARK(BM_ResultsModel768)->Unit(benchmark::kMillisecond);
+
+// The same after the scrutineer typed a mark in the largest round (1/128 final): that round's
+// 3,840 marks lists are read again, the other rounds' parsed lists are kept.
+void BM_ResultsModel768AfterMarkInFirstRound(benchmark::State& state) {
+    Tcl_Interp* interp = qz::host::createInterpreter("bench", {});
+    qz::Record f = qz::folderRecord(interp, "folder1");
+    fillRecords(f);
+    const std::string key = qz::id::notesKey("128", "1", "Dance 1");
+    const std::string marks = f.get(key);
+    std::size_t ranked = 0;
+    for (auto _ : state) {
+        f.set(key, marks);
+        qz::CompetitionResults r = qz::competitionResults(interp, "folder1");
+        ranked = r.ranking.size();
+        benchmark::DoNotOptimize(r.rounds.data());
+    }
+    state.counters["couples_ranked"] = static_cast<double>(ranked);
+    Tcl_DeleteInterp(interp);
+}
+BENCHMARK(BM_ResultsModel768AfterMarkInFirstRound)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

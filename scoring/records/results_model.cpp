@@ -1,11 +1,11 @@
 #include "scoring/records/results_model.hpp"
 
-#include "model/numbers.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "scoring/final_result.hpp"
 #include "scoring/qualification.hpp"
 #include "scoring/records/final_dance.hpp"
+#include "scoring/records/marks_index.hpp"
 #include "scoring/records/round_keys.hpp"
 
 #include <algorithm>
@@ -17,8 +17,13 @@ namespace qz {
 using scoring::Place;
 
 double RoundCouple::mark(std::size_t dance, std::size_t judge) const {
-    if (dance >= marks.size() || judge >= marks[dance].size()) return 0;
-    return marks[dance][judge];
+    if (!marks || dance >= dances) return 0;
+    const std::vector<double>& values = marks->at(index, dance).values;
+    return judge < values.size() ? values[judge] : 0;
+}
+
+bool RoundCouple::hasMarks(std::size_t dance) const {
+    return marks && dance < dances && marks->at(index, dance).present;
 }
 
 const RoundCouple* RoundResults::row(const std::string& couple) const {
@@ -70,88 +75,6 @@ namespace {
 
 using engine::contains;
 
-// The marks lists of one competition record, read the fast way: the array's name is one
-// object whose resolution the interpreter keeps, and every key is built in one reused buffer.
-// A round of the 768-couple competition reads 3,840 lists; each must cost a hash look-up, not
-// a name resolution and two allocations.
-class MarksReader {
-public:
-    explicit MarksReader(const Record& record)
-        : interp_(record.interp()), array_("::" + record.varName()), key_(Tcl_NewObj()) {}
-
-    // The list under notes:<round>:<couple>:<dance>, or null when missing. The key object is
-    // unshared and only looked up with, so it is rewritten in place for every key.
-    Tcl_Obj* notes(const std::string& round, const std::string& couple, const std::string& dance) {
-        text_.assign("notes:");
-        text_.append(round).append(":").append(couple).append(":").append(dance);
-        Tcl_SetStringObj(key_.get(), text_.data(), static_cast<int>(text_.size()));
-        return Tcl_ObjGetVar2(interp_, array_.get(), key_.get(), TCL_GLOBAL_ONLY);
-    }
-
-private:
-    Tcl_Interp* interp_;
-    tcl::Obj array_;
-    tcl::Obj key_;
-    std::string text_;
-};
-
-// One marks list as the round needs it twice: as the core's crosses (a mark that is no whole
-// number counts by its integer part, anything else as 0) and as the value shown.
-struct MarksRow {
-    bool present = false;
-    std::vector<int> crosses;
-    std::vector<double> values;
-};
-
-// The usual marks list, plain decimal numbers without leading zeros separated by blanks, read
-// from its text: one pass over a few contiguous bytes instead of one object per mark. Anything
-// else (a sign, a point, braces, an octal-looking 08) is left to the interpreter's own rules.
-bool readPlainCrosses(Tcl_Obj* o, MarksRow& row) {
-    int len = 0;
-    const char* p = Tcl_GetStringFromObj(o, &len);
-    const char* end = p + len;
-    row.crosses.clear();
-    while (true) {
-        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
-        if (p == end) break;
-        const char* start = p;
-        int v = 0;
-        while (p < end && *p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
-        std::size_t digits = static_cast<std::size_t>(p - start);
-        if (digits == 0 || digits > 9 || (digits > 1 && *start == '0')) return false;
-        if (p < end && *p != ' ' && *p != '\t' && *p != '\n') return false;
-        row.crosses.push_back(v);
-    }
-    row.values.assign(row.crosses.begin(), row.crosses.end());
-    return true;
-}
-
-MarksRow readCrosses(Tcl_Obj* o) {
-    MarksRow row;
-    if (!o) return row;
-    row.present = true;
-    if (readPlainCrosses(o, row)) return row;
-    int n = 0;
-    Tcl_Obj** items = nullptr;
-    if (Tcl_ListObjGetElements(nullptr, o, &n, &items) != TCL_OK) return row;
-    row.crosses.resize(static_cast<std::size_t>(n));
-    row.values.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        int v = 0;
-        double d = 0;
-        if (Tcl_GetIntFromObj(nullptr, items[i], &v) == TCL_OK) {
-            d = v;
-        } else if (Tcl_GetDoubleFromObj(nullptr, items[i], &d) == TCL_OK) {
-            v = wholeNumberOr(d, 0);
-        } else {
-            d = 0;
-        }
-        row.crosses[static_cast<std::size_t>(i)] = v;
-        row.values[static_cast<std::size_t>(i)] = d;
-    }
-    return row;
-}
-
 // Couples listed in startIn: of a round after `round` in levels: prequalified for it.
 std::vector<std::string> prequalifiedFor(const Record& folder, const std::vector<std::string>& levels,
                                          const std::string& round) {
@@ -199,33 +122,33 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
     const std::size_t judges = r.judges.size();
     std::vector<scoring::CrossCount> counts(r.dances.size(), scoring::CrossCount(judges));
     std::vector<bool> anyList(r.dances.size(), false);
-    std::vector<scoring::CoupleCrosses> input;
-    input.reserve(r.couples.size());
     r.rows.reserve(r.couples.size());
-    MarksReader reader(f);
-    std::vector<MarksRow> lists(read.size());
-    for (const auto& c : r.couples) {
+    r.result.reserve(r.couples.size());
+    const std::shared_ptr<const RoundMarks> marks = roundMarks(f, round, r.couples, read);
+    std::vector<const std::vector<int>*> crosses(r.dances.size());
+    for (std::size_t i = 0; i < r.couples.size(); ++i) {
+        const std::string& c = r.couples[i];
         RoundCouple row;
         row.couple = c;
-        row.prequalified = prequalified.count(c) > 0;
-        for (std::size_t d = 0; d < read.size(); ++d) lists[d] = readCrosses(reader.notes(round, c, read[d]));
-        scoring::CoupleCrosses cc{c, row.prequalified, {}};
-        cc.dances.reserve(r.dances.size());
+        row.prequalified = !prequalified.empty() && prequalified.count(c) > 0;
+        row.marks = marks;
+        row.index = i;
+        row.dances = dances.size();
         for (std::size_t k = 0; k < r.dances.size(); ++k) {
-            const MarksRow& m = lists[countedAt[k]];
+            const MarksList& m = marks->at(i, countedAt[k]);
+            crosses[k] = m.present ? &m.crosses : nullptr;
             if (m.present) {
                 anyList[k] = true;
                 counts[k].add(m.crosses);
-                cc.dances.push_back(m.crosses);
-            } else {
-                cc.dances.emplace_back(judges, 0);
             }
         }
-        input.push_back(std::move(cc));
-        row.marks.reserve(dances.size());
-        for (std::size_t d = 0; d < dances.size(); ++d) row.marks.push_back(std::move(lists[d].values));
+        scoring::RoundResultItem item = scoring::roundResultItem(c, row.prequalified, crosses);
+        row.total = item.total;
+        row.subtotals = item.subtotals;
+        r.result.push_back(std::move(item));
         r.rows.push_back(std::move(row));
     }
+    scoring::rankRoundResult(r.result);
     for (std::size_t k = 0; k < r.dances.size(); ++k) {
         if (!anyList[k] || !counts[k].complete(r.required)) {
             r.incompleteDance = r.dances[k];
@@ -233,25 +156,21 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
         }
     }
 
-    const scoring::RoundResult result = scoring::computeRoundResult(input);
-    std::unordered_map<std::string, const scoring::RoundResultItem*> byCouple;
-    for (const auto& item : result) byCouple.emplace(item.couple, &item);
+    auto setOf = [&](const std::string& key) {
+        std::vector<std::string> list = f.getList(key);
+        std::unordered_set<std::string> out(list.size());
+        for (auto& c : list) out.insert(std::move(c));
+        return out;
+    };
     std::unordered_set<std::string> nextCouples, secondChanceCouples;
-    if (r.nextSelected)
-        for (auto& c : f.getList(engine::couplesKey(r.next))) nextCouples.insert(std::move(c));
-    if (r.split)
-        for (auto& c : f.getList(engine::couplesKey(secondChance))) secondChanceCouples.insert(std::move(c));
+    if (r.nextSelected) nextCouples = setOf(engine::couplesKey(r.next));
+    if (r.split) secondChanceCouples = setOf(engine::couplesKey(secondChance));
     for (auto& row : r.rows) {
-        if (auto it = byCouple.find(row.couple); it != byCouple.end()) {
-            row.total = it->second->total;
-            row.subtotals = it->second->subtotals;
-        }
         if (!r.nextSelected) row.qualified = Qualified::Undecided;
         else if (row.prequalified) row.qualified = Qualified::Prequalified;
         else if (r.split) row.qualified = secondChanceCouples.count(row.couple) ? Qualified::SecondChance : Qualified::Yes;
         else row.qualified = nextCouples.count(row.couple) ? Qualified::Yes : Qualified::No;
     }
-    r.result = result;
     return r;
 }
 
@@ -314,11 +233,11 @@ CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
 
     // The one completeness rule: the first step of the round plan that is not complete.
     auto incomplete = [&]() -> std::optional<Incomplete> {
-        if (f.getList(engine::couplesKey("all")).empty()) return Incomplete{"", "", "no couples"};
+        if (f.listLength(engine::couplesKey("all")) == 0) return Incomplete{"", "", "no couples"};
         if (c.levels.empty()) return Incomplete{"", "", "no round plan"};
         for (const auto& r : c.levels) {
             if (r == "finale") {
-                if (f.getList(engine::couplesKey("finale")).empty()) return Incomplete{r, "", "couples not selected"};
+                if (f.listLength(engine::couplesKey("finale")) == 0) return Incomplete{r, "", "couples not selected"};
                 for (const auto& d : c.dances)
                     if (!engine::checkDance(f, d)) return Incomplete{r, d, "marks incomplete"};
                 continue;

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "scoring/placing.hpp"
+#include "scoring/records/marks_index.hpp"
 #include "scoring/qualification.hpp"
 #include "scoring/ranking.hpp"
 #include "scoring/ten_dance.hpp"
@@ -36,6 +37,7 @@
 #include <tcl.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,19 +67,24 @@ enum class Qualified {
 struct RoundCouple {
     std::string couple;
     bool prequalified = false;
-    // The adjudicators' marks per dance of the competition (the competition's `dances`, counted
-    // in this round or not) and per adjudicator in the stored order of the round's judges:
-    // 1 for a cross, 0 for none. An adjudicator without a mark in the list reads as 0.
-    std::vector<std::vector<double>> marks;
     // The round result: crosses over the counted dances (a prequalified couple carries the
     // bonus of the core), and one subtotal per counted dance in the order of RoundResults::dances.
     long total = 0;
     std::vector<long> subtotals;
     Qualified qualified = Qualified::Undecided;
 
-    // The mark of an adjudicator (stored position) in a dance (position in the competition's
-    // dances); 0 when there is none.
+    // The mark of an adjudicator (stored position in the round's judges) in a dance (position in
+    // the competition's `dances`, counted in this round or not): 1 for a cross, 0 for none. An
+    // adjudicator without a mark in the list, or a dance without a list, reads as 0.
     double mark(std::size_t dance, std::size_t judge) const;
+    // Whether the couple has a marks list in that dance.
+    bool hasMarks(std::size_t dance) const;
+
+    // The round's parsed marks lists, shared by its rows (the couple is row `index`; the first
+    // `dances` lists of a row are the competition's dances).
+    std::shared_ptr<const RoundMarks> marks;
+    std::size_t index = 0;
+    std::size_t dances = 0;
 };
 
 // A preliminary round (any round of the plan but the final).

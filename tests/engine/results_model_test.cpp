@@ -3,13 +3,16 @@
 #include "host/interp.hpp"
 #include "model/file_reader.hpp"
 #include "model/file_ui.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "scoring/records/results_model.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sstream>
 
 namespace qz {
 namespace {
@@ -111,6 +114,81 @@ TEST_F(DemoResults, agreesWithTheEngineCommandsOfEveryCompetition) {
     }
     EXPECT_EQ(finals, 7);
     EXPECT_EQ(tens, 1);
+}
+
+// Everything the model shows of a competition's rounds, as text.
+std::string roundsDigest(const CompetitionResults& r) {
+    std::string out = r.incomplete ? r.incomplete->round + "/" + r.incomplete->dance : "complete";
+    for (const auto& round : r.rounds) {
+        out += "\n" + round.id + " " + round.incompleteDance + ":";
+        for (const auto& row : round.rows) {
+            out += " " + row.couple + "=" + std::to_string(row.total) + "/" + std::to_string(static_cast<int>(row.qualified));
+            for (std::size_t d = 0; d < r.dances.size(); ++d) {
+                out += row.hasMarks(d) ? "[" : "(";
+                std::ostringstream marks;
+                for (std::size_t j = 0; j < round.judges.size(); ++j) marks << row.mark(d, j) << ",";
+                out += marks.str();
+            }
+        }
+        for (const auto& item : round.result) out += " " + item.couple;
+    }
+    for (const auto& item : r.ranking) out += " " + item.couple + "@" + placeText(item.first);
+    return out;
+}
+
+// The model keeps the parsed marks between reads: after every way a marks list can change
+// (plug-in scripts, C++, a whole round cleared, the array replaced) it shows what a model built
+// from scratch in a new interpreter shows.
+TEST_F(DemoResults, followsEveryChangeOfTheMarksAsIfBuiltAfresh) {
+    std::string id;
+    for (const auto& f : eventRecord(interp).getList("folders")) {
+        CompetitionResults r = competitionResults(interp, f);
+        if (r.mode == "normal" && !r.rounds.empty() && r.rounds.front().rows.size() > 2) {
+            id = f;
+            break;
+        }
+    }
+    ASSERT_FALSE(id.empty());
+    const CompetitionResults first = competitionResults(interp, id);
+    const RoundResults& round = first.rounds.front();
+    const std::string array = folderRecord(interp, id).varName();
+    const std::string R = round.id, D = first.dances.front(), D2 = first.dances.back();
+    const std::string C = round.rows[0].couple, C2 = round.rows[1].couple;
+    const std::string zeros = tcl::joinList(Words(round.judges.size(), "0"));
+    const std::string ones = tcl::joinList(Words(round.judges.size(), "1"));
+    auto elem = [&](const std::string& c, const std::string& d) { return array + "(" + id::notesKey(R, c, d) + ")"; };
+
+    using Step = std::function<void(Tcl_Interp*)>;
+    const std::vector<std::pair<std::string, Step>> steps = {
+        {"set from a script", [&](Tcl_Interp* ip) { tcl::eval(ip, {"set", elem(C, D), zeros}); }},
+        {"set from C++", [&](Tcl_Interp* ip) { folderRecord(ip, id).set(id::notesKey(R, C, D2), ones); }},
+        {"lset", [&](Tcl_Interp* ip) { tcl::eval(ip, {"lset", elem(C2, D), "0", "1"}); }},
+        {"unset one list", [&](Tcl_Interp* ip) { tcl::eval(ip, {"unset", elem(C, D)}); }},
+        {"array unset of a couple", [&](Tcl_Interp* ip) {
+             tcl::eval(ip, {"array", "unset", array, id::notesKey(R, C2, "*")});
+         }},
+        {"array replaced, then a list set", [&](Tcl_Interp* ip) {
+             tcl::Obj copy = tcl::eval(ip, {"array", "get", array});
+             tcl::eval(ip, {"unset", array});
+             tcl::eval(ip, {"array", "set", array, copy});
+             tcl::eval(ip, {"set", elem(C, D), ones});
+         }},
+        {"every list of a dance cleared", [&](Tcl_Interp* ip) {
+             for (const auto& row : round.rows) tcl::eval(ip, {"set", elem(row.couple, D), zeros});
+         }},
+    };
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        steps[k].second(interp);
+        const CompetitionResults kept = competitionResults(interp, id);
+
+        Tcl_Interp* fresh = host::createInterpreter("test", {});
+        file::HeadlessFileUi ui;
+        ASSERT_TRUE(file::ioLoad(fresh, (fs::path(QZ_SOURCE_DIR) / "examples/demo.ska").string(), ui).opened);
+        for (std::size_t i = 0; i <= k; ++i) steps[i].second(fresh);
+        EXPECT_EQ(roundsDigest(kept), roundsDigest(competitionResults(fresh, id))) << steps[k].first;
+        Tcl_DeleteInterp(fresh);
+    }
+    EXPECT_NE(roundsDigest(first), roundsDigest(competitionResults(interp, id)));
 }
 
 // A competition of 8 couples, semi-final (4 go on) and a final of 4, built step by step.

@@ -1,0 +1,51 @@
+#pragma once
+// The parsed marks lists of a competition's preliminary rounds, kept between reads.
+//
+// A round of the 768-couple competition holds 3,840 marks lists; looking each up in the
+// competition's array and parsing it again every time a sheet, a page or the tree asks for the
+// results costs several milliseconds. The index keeps each round's lists parsed, couple by
+// couple and dance by dance, and a write trace on the competition's array drops a round as
+// soon as one of its marks lists is written or unset (the whole index when the array goes).
+// Typing one mark therefore re-reads that round alone.
+//
+//   std::shared_ptr<const qz::RoundMarks> m = qz::roundMarks(folder, "quarter", couples, dances);
+//   const qz::MarksList& l = m->at(c, d);   // notes:quarter:<couples[c]>:<dances[d]>
+//
+// A write made through an `upvar` alias of a single element is not seen by the interpreter's
+// array traces; the program never writes marks that way (plug-ins write the array itself).
+#include "model/record.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qz {
+
+// One marks list as a round uses it: the core's crosses (a mark that is no whole number counts
+// by its integer part, anything else as 0) and the values shown.
+struct MarksList {
+    bool present = false;  // the key exists
+    std::vector<int> crosses;
+    std::vector<double> values;
+};
+
+// Parses one stored marks list (null: the key is missing).
+MarksList parseMarksList(Tcl_Obj* list);
+
+// The marks lists of one round for the given couples and dances, couple-major.
+struct RoundMarks {
+    std::vector<std::string> couples;
+    std::vector<std::string> dances;
+    std::vector<MarksList> lists;
+    const MarksList& at(std::size_t couple, std::size_t dance) const {
+        return lists[couple * dances.size() + dance];
+    }
+};
+
+// Reads: notes:<round>:<couple>:<dance> for every couple and dance given (from the index when
+// none of the round's marks lists changed since). Writes nothing.
+std::shared_ptr<const RoundMarks> roundMarks(const Record& folder, const std::string& round,
+                                             const std::vector<std::string>& couples,
+                                             const std::vector<std::string>& dances);
+
+}  // namespace qz
