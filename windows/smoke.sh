@@ -130,7 +130,7 @@ done
 if [ -n "$window" ]; then
   sleep 3   # the start screen and the event's tree are drawn
   mkdir -p "$(dirname "$screenshot")"
-  import -window root -crop 820x660+0+0 +repage "$screenshot"
+  import -window "$window" "$screenshot"
   pass "qz.exe window ($(xwininfo -root -tree | grep -E '"QZ' | head -n1 | sed 's/^ *//'))"
 else
   fail "qz.exe window"
