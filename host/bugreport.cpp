@@ -5,8 +5,8 @@
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "platform/platform.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,7 +46,9 @@ void bgerror(Tcl_Interp* interp, const std::string& errorText) {
     // The code and trace are taken before the error box, whose own commands may replace them.
     std::string report = bugReportText(interp);
     errorBox(interp, msg(interp, "dlg:error"), msg(interp, "dlg:bugReport"));
-    writeReportFile(programFolder(interp) + "/qz.bugreport", report);
+    // Beside the program (on Windows in the user's own folder when the program's cannot be
+    // written).
+    writeReportFile(platform::programWriteFolder(programFolder(interp)) + "/qz.bugreport", report);
 }
 
 void registerBgerror(Tcl_Interp* interp) {

@@ -1,5 +1,14 @@
 #include "host/cmdline.hpp"
 
+#include "platform/platform.hpp"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace qz::host {
 
 std::vector<std::string> splitWindowsCommandLine(std::string_view line) {
@@ -55,6 +64,18 @@ std::vector<std::string> splitWindowsCommandLine(std::string_view line) {
     }
     if (inWord) args.push_back(std::move(current));
     return args;
+}
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> args = splitWindowsCommandLine(platform::narrow(GetCommandLineW()));
+    if (!args.empty()) args.erase(args.begin());
+    return args;
+#else
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+#endif
 }
 
 }  // namespace qz::host

@@ -15,4 +15,9 @@ namespace qz::host {
 // literal. The text is split as it stands: the program name, when present, is the first word.
 std::vector<std::string> splitWindowsCommandLine(std::string_view line);
 
+// The arguments after the program's own name, as UTF-8. On Windows they are split from the
+// system's wide command line by the rules above (the narrow argv of the C library would be in
+// the ANSI code page); elsewhere they are argv as the system handed it over.
+std::vector<std::string> programArguments(int argc, char** argv);
+
 }  // namespace qz::host

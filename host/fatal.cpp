@@ -5,8 +5,11 @@
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "platform/platform.hpp"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,15 +21,19 @@
 #include <iostream>
 #include <vector>
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace qz::host {
 
 namespace {
 
 // Shows an error box from a fresh interpreter of its own (the program's interpreter is gone or
-// cannot be trusted). Returns false when no display can be reached.
+// cannot be trusted). Returns false when no display can be reached. Windows has a box of its
+// own that needs no interpreter and no display setting.
 bool showBoxInFreshInterpreter(const char* title, const char* text, bool beep) {
+    if (platform::systemErrorBox(title, text, beep)) return true;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return false;
     Tcl_Interp* interp = Tcl_CreateInterp();
@@ -53,19 +60,24 @@ bool showBoxInFreshInterpreter(const char* title, const char* text, bool beep) {
 // buffer reserved here, to the error stream with write(2), and the message box is shown by a
 // fresh copy of the program started with vfork and execve, whose own memory starts empty.
 char panicText[1025];
-constexpr const char* kSelf = "/proc/self/exe";
 bool panicWithBox = true;
 
 void writeAll(const char* text) {
     std::size_t left = std::strlen(text);
     while (left > 0) {
-        ssize_t n = ::write(STDERR_FILENO, text, left);
+        auto n = ::write(STDERR_FILENO, text, static_cast<unsigned>(left));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         text += n;
         left -= static_cast<std::size_t>(n);
     }
 }
+
+#ifdef _WIN32
+// The system's own box needs no second process: MessageBoxW runs on what the system holds.
+void showBoxInNewProcess() { platform::systemErrorBox(kFatalTitle, panicText, true); }
+#else
+constexpr const char* kSelf = "/proc/self/exe";
 
 // Shows the box from a new process image of this program and waits until it is closed.
 void showBoxInNewProcess() {
@@ -82,6 +94,7 @@ void showBoxInNewProcess() {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
 }
+#endif
 
 void panicHandler(const char* format, ...) {
     // A failure while the first one is reported ends the process at once.
@@ -150,8 +163,12 @@ void installPanicHandler(bool withBox) {
 
 int showFatalBox(const char* text) {
     // A program of its own: the box is all it shows, then it ends.
+#ifdef _WIN32
+    return platform::systemErrorBox(kFatalTitle, text, true) ? 0 : 1;
+#else
     Tcl_FindExecutable(kSelf);
     return showBoxInFreshInterpreter(kFatalTitle, text, true) ? 0 : 1;
+#endif
 }
 
 std::string errorTrace(Tcl_Interp* interp) {

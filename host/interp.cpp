@@ -8,6 +8,7 @@
 #include "host/zip.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "platform/platform.hpp"
 
 #include <clocale>
 #include <filesystem>
@@ -29,16 +30,27 @@ int doNothing(ClientData, Tcl_Interp* interp, int, Tcl_Obj* const[]) {
     throw StartupFailure(title, text);
 }
 
+#ifdef _WIN32
+// The interpreter's and the toolkit's script libraries are installed with the program, in its
+// folder or a "lib" folder beside it; without this the interpreter looks for them only where a
+// separate installation of its own would put them, and starting fails.
+void useBundledLibraries(Tcl_Interp* interp) {
+    const std::string folder = platform::executableFolder();
+    std::string tclLibrary = platform::bundledLibrary(folder, "tcl8.6", "init.tcl");
+    if (!tclLibrary.empty()) {
+        tcl::setVar(interp, "tcl_library", tcl::Obj(tcl::fromUtf8(tclLibrary)));
+        tcl::Obj encodings = tcl::list({tcl::Obj(tcl::fromUtf8(tclLibrary + "/encoding"))});
+        Tcl_SetEncodingSearchPath(encodings.get());
+        Tcl_SetSystemEncoding(nullptr, nullptr);
+    }
+    std::string tkLibrary = platform::bundledLibrary(folder, "tk8.6", "tk.tcl");
+    if (!tkLibrary.empty()) tcl::setVar(interp, "tk_library", tcl::Obj(tcl::fromUtf8(tkLibrary)));
+}
+#endif
+
 }  // namespace
 
-std::string executableFolder() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::current_path() / "qz";
-    std::string folder = exe.parent_path().generic_string();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
+std::string executableFolder() { return platform::executableFolder(); }
 
 std::string programFolder(Tcl_Interp* interp) {
     std::string folder = tcl::getVar(interp, "pathExecutable");
@@ -52,6 +64,9 @@ Tcl_Interp* createInterpreter(const char* argv0, const std::vector<std::string>&
     Tcl_Interp* interp = Tcl_CreateInterp();
     for (const char* name : {"::console", "::consoleinterp", "::send"})
         Tcl_CreateObjCommand(interp, name, doNothing, nullptr, nullptr);
+#ifdef _WIN32
+    useBundledLibraries(interp);
+#endif
     if (Tcl_Init(interp) != TCL_OK) fail(interp, kEvalErrorTitle, errorTrace(interp));
 
     tcl::setVar(interp, "argv0", tcl::Obj(argv0));

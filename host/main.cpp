@@ -1,6 +1,7 @@
 // Entry point of qz, the desktop program: the interpreter with Tk, the start of the application
 // and the toolkit's event loop. The fatal paths end the process with exit status 1 after a
 // message (a message box when a display can be reached).
+#include "host/cmdline.hpp"
 #include "host/fatal.hpp"
 #include "host/interp.hpp"
 #include "host/startup.hpp"
@@ -19,9 +20,8 @@ int main(int argc, char** argv) {
         return qz::host::showFatalBox(argv[1]);
     qz::host::installPanicHandler();
     std::setlocale(LC_ALL, "C");
-    // On this platform the system hands over the arguments already split; a raw command line
-    // (splitWindowsCommandLine) exists only where the system gives one text.
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // The arguments as typed, in UTF-8 (on Windows split from the wide command line).
+    std::vector<std::string> args = qz::host::programArguments(argc, argv);
 
     Tcl_Interp* interp = nullptr;
     try {

@@ -7,8 +7,8 @@
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "platform/platform.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,7 +153,9 @@ void writePreferences(Tcl_Interp* interp, const std::string& file) {
     }
 }
 
-std::string preferencesPath(Tcl_Interp* interp) { return programFolder(interp) + "/qz.pref"; }
+// Beside the program; on Windows in the user's own folder when the program's folder cannot be
+// written (an installation under Program Files).
+std::string preferencesPath(Tcl_Interp* interp) { return platform::programWriteFolder(programFolder(interp)) + "/qz.pref"; }
 
 namespace {
 

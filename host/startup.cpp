@@ -9,6 +9,7 @@
 #include "i18n/language.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "platform/platform.hpp"
 
 #include <filesystem>
 #include <string>
@@ -44,16 +45,16 @@ void tryEval(Tcl_Interp* interp, std::initializer_list<tcl::Obj> words) {
 
 void loadPlugins(Tcl_Interp* interp, const std::string& folder) {
     std::error_code ec;
-    std::filesystem::directory_iterator it(tcl::toUtf8(folder) + "/data", ec), end;
+    std::filesystem::directory_iterator it(platform::toPath(tcl::toUtf8(folder) + "/data"), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& path = it->path();
-        std::string name = path.filename().string();
+        std::string name = platform::fromPath(path.filename());
         if (name.size() < 4 || name.compare(name.size() - 4, 4, ".qzp") != 0) continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError) && !it->is_symlink(typeError)) continue;
         // Names on disk are UTF-8; the interpreter takes its own text.
         try {
-            tcl::eval(interp, {"::load_plugin", tcl::fromUtf8(path.generic_string())});
+            tcl::eval(interp, {"::load_plugin", tcl::fromUtf8(platform::fromPath(path))});
         } catch (const std::exception&) {
             errorBox(interp, msg(interp, "dlg:error"),
                      "ERROR while loading plugin '" + tcl::fromUtf8(name) + "'");
@@ -74,6 +75,13 @@ void startApplication(Tcl_Interp* interp) {
     tcl::setVar(interp, "pathExecutable", tcl::Obj(folder));
     if (tk) {
         // The table widget: the library beside the executable, else the installed package.
+#ifdef _WIN32
+        // The editors cannot work without it: a missing library ends the start.
+        if (platform::exists(tcl::toUtf8(folder) + "/Tktable.dll"))
+            tcl::eval(interp, {"::load", folder + "/Tktable.dll"});
+        else
+            tcl::eval(interp, {"::package", "require", "Tktable"});
+#else
         std::error_code ec;
         std::string beside = folder + "/Tktable.so";
         bool loaded = false;
@@ -85,8 +93,11 @@ void startApplication(Tcl_Interp* interp) {
             }
         }
         if (!loaded) tryEval(interp, {"::package", "require", "Tktable"});
+#endif
         tcl::eval(interp, {"::tk", "scaling", "1.0414104141042"});
+#ifndef _WIN32
         tryEval(interp, {"::tk", "useinputmethods", "1"});
+#endif
         tcl::eval(interp, {"::package", "require", "BWidget"});
     }
     runStartupSequence(interp);
@@ -107,12 +118,15 @@ void runStartupSequence(Tcl_Interp* interp) {
     setPreferenceDefaults(interp);
     setToolkitColours(interp);
     i18n::installBuiltinCatalogue(interp);
-    gui.set("pref:db", folder + "/qz.db");
+    // Files the program writes again live beside it; on Windows in the user's own folder when
+    // the program's folder cannot be written (an installation under Program Files).
+    const std::string own = tcl::toUtf8(folder);
+    gui.set("pref:db", tcl::fromUtf8(platform::programDataFile(own, "qz.db")));
 
     // 4-6. The user's settings and the language texts.
-    parseFile(interp, folder + "/qz.pref", gui.varName(), "dlg:prefFailed", true);
+    parseFile(interp, tcl::fromUtf8(platform::programReadFile(own, "qz.pref")), gui.varName(), "dlg:prefFailed", true);
     const std::string catalogue = msgRecord(interp).varName();
-    parseFile(interp, folder + "/qz.lang", catalogue, "dlg:langFailed", false);
+    parseFile(interp, tcl::fromUtf8(platform::programReadFile(own, "qz.lang")), catalogue, "dlg:langFailed", false);
     if (auto language = gui.find("pref:language"); language && i18n::isPlainLanguageName(*language))
         parseFile(interp, folder + "/data/" + *language + ".lang", catalogue, "dlg:langFailed", true);
 
@@ -122,7 +136,7 @@ void runStartupSequence(Tcl_Interp* interp) {
     // 8. Competition templates.
     if (commandExists(interp, "::skating::folder:template:load")) {
         std::string file = gui.get("pref:templates:file");
-        if (!file.empty() && file[0] != '/') file = folder + "/data/" + file;
+        if (!file.empty() && !platform::isAbsolute(file)) file = folder + "/data/" + file;
         // A file that cannot be read, or lines that are not templates, are reported once here;
         // the good lines stay usable.
         std::string refusal;

@@ -1,9 +1,9 @@
 #include "host/zip.hpp"
 
 #include "model/tcl.hpp"
+#include "platform/platform.hpp"
 
 #include <minizip/zip.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,17 +37,32 @@ void removeUnfinished() {
     OpenArchive& a = archive();
     if (a.handle) {
         ::zipClose(a.handle, nullptr);
-        std::remove(a.temporary.c_str());
+        platform::removeFile(a.temporary);
         a.handle = nullptr;
     }
 }
 
-// Permissions of a new file under the process's umask (mkstemp creates 0600).
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+#ifdef _WIN32
+// The archive's file is opened through the wide-character call, so that a folder named in any
+// script works; everything else is the library's own stdio access.
+voidpf ZCALLBACK openWide(voidpf, const void* filename, int mode) {
+    const char* how = nullptr;
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ) how = "rb";
+    else if (mode & ZLIB_FILEFUNC_MODE_EXISTING) how = "r+b";
+    else if (mode & ZLIB_FILEFUNC_MODE_CREATE) how = "wb";
+    if (!how || !filename) return nullptr;
+    return platform::openStream(static_cast<const char*>(filename), how);
 }
+
+zipFile createArchive(const std::string& path) {
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = openWide;
+    return zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+}
+#else
+zipFile createArchive(const std::string& path) { return zipOpen64(path.c_str(), APPEND_STATUS_CREATE); }
+#endif
 
 constexpr std::size_t kChunk = 65536;
 constexpr int kLevel = 7;
@@ -65,7 +80,7 @@ tm_zip dosDateOf(std::int64_t seconds) {
     tm_zip date{};
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
-    if (!localtime_r(&t, &local) || local.tm_year + 1900 < 1980) {
+    if (!platform::localTime(t, local) || local.tm_year + 1900 < 1980) {
         date.tm_year = 1980;
         date.tm_mday = 1;
         return date;
@@ -97,19 +112,18 @@ void zipOpen(const std::string& path) {
     if (a.handle) throw tcl::Error("already an archive opened");
     // A hidden name beside the target, so that a listing of the folder being archived does not
     // pick up the archive under construction.
-    std::filesystem::path target(tcl::toUtf8(path));
-    std::string temporary =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    const std::string target = tcl::toUtf8(path);
+    const std::size_t slash = platform::lastSeparator(target);
+    std::string temporary = slash == std::string::npos ? "." + target + ".XXXXXX"
+                                                        : target.substr(0, slash + 1) + "." +
+                                                              target.substr(slash + 1) + ".XXXXXX";
+    int fd = platform::makeTemporary(temporary);
     if (fd < 0) throw tcl::Error("cannot open zip");
     close(fd);
-    temporary.assign(name.data());
     // APPEND_STATUS_CREATE truncates: the archive always starts empty.
-    zipFile handle = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
+    zipFile handle = createArchive(temporary);
     if (!handle) {
-        std::remove(temporary.c_str());
+        platform::removeFile(temporary);
         throw tcl::Error("cannot open zip");
     }
     static bool cleanupRegistered = false;
@@ -118,7 +132,7 @@ void zipOpen(const std::string& path) {
         cleanupRegistered = true;
     }
     a.handle = handle;
-    a.target = target.string();
+    a.target = target;
     a.temporary = temporary;
 }
 
@@ -142,7 +156,7 @@ void zipAdd(const std::string& name, std::int64_t seconds) {
 
     // The file is opened before the entry is started, so a missing file leaves no empty entry
     // behind in the archive.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(utf8Name.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openStream(utf8Name, "rb"), std::fclose);
     if (!in) throw tcl::Error("cannot open file to add");
 
     if (zipOpenNewFileInZip4(a.handle, utf8Name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
@@ -179,12 +193,12 @@ void zipClose() {
     std::string target = std::move(a.target);
     a = OpenArchive{};
     if (result != ZIP_OK) {
-        std::remove(temporary.c_str());
+        platform::removeFile(temporary);
         throw tcl::Error("cannot close zip");
     }
-    chmod(temporary.c_str(), newFileMode());
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    platform::setFileMode(temporary, platform::newFileMode());
+    if (platform::replaceFile(temporary, target) != 0) {
+        platform::removeFile(temporary);
         throw tcl::Error("cannot close zip");
     }
 }

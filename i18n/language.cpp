@@ -3,8 +3,8 @@
 #include "i18n/format.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "platform/platform.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,20 +67,14 @@ void bell(Tcl_Interp* interp) {
 // The folder is one where a new file can be created.
 bool folderWritable(const std::string& folder) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return false;
-    return ::access(folder.c_str(), W_OK) == 0;
+    if (!fs::is_directory(platform::toPath(folder), ec)) return false;
+    return platform::canWriteFolder(folder);
 }
 
 // The box is titled with the message itself, unfilled; its text names the file.
 void cannotWriteBox(Tcl_Interp* interp, const std::string& file) {
     std::string pattern = msg(interp, "dlg:cannotWrite");
     errorBox(interp, pattern, format(pattern, {file}));
-}
-
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
 }
 
 }  // namespace
@@ -201,41 +195,26 @@ void languageApply(Tcl_Interp* interp) {
 
 void writeLanguageFile(const Texts& texts, const std::string& path) {
     std::string text = tcl::toUtf8(languageFileText(texts));
-    fs::path target(tcl::toUtf8(path));
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string tempName = ".";
-    tempName += target.filename().string();
-    tempName += ".XXXXXX";
-    std::string temp = (folder / tempName).string();
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+    const std::string target = tcl::toUtf8(path);
+    std::string name = platform::folderOf(target) + "/." + platform::fileNameOf(target) + ".XXXXXX";
+    int fd = platform::makeTemporary(name);
     if (fd < 0) throw std::runtime_error(std::strerror(errno));
     auto fail = [&](int err) {
         ::close(fd);
-        ::unlink(name.data());
+        platform::removeFile(name);
         throw std::runtime_error(std::strerror(err));
     };
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) fail(errno);
-    // mkstemp creates the file for its owner only; a language file is shared like any other.
-    ::fchmod(fd, newFileMode());
+    if (int err = platform::writeAll(fd, text.data(), text.size())) fail(err);
+    if (int err = platform::flushFile(fd)) fail(err);
+    // A temporary file is created for its owner only; a language file is shared like any other.
+    platform::setFileMode(fd, platform::newFileMode());
     if (::close(fd) != 0) {
         int err = errno;
-        ::unlink(name.data());
+        platform::removeFile(name);
         throw std::runtime_error(std::strerror(err));
     }
-    if (std::rename(name.data(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(name.data());
+    if (int err = platform::replaceFile(name, target)) {
+        platform::removeFile(name);
         throw std::runtime_error(std::strerror(err));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "model/file_writer.hpp"
 #include "model/identifiers.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace qz::model {
 
@@ -130,9 +130,9 @@ Refusal databaseStart(Tcl_Interp* interp) {
     Record db = dbRecord(interp);
     for (const auto& list : databaseLists()) db.setList(list, {});
     const std::string file = guiRecord(interp).get("pref:db");
-    if (file.empty() || ::access(file.c_str(), F_OK) != 0) return std::nullopt;
+    if (file.empty() || !platform::exists(file)) return std::nullopt;
     const std::string failed = msg(interp, "dlg:loadDBFailed") + " (";
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(platform::toPath(file), std::ios::binary);
     if (!in) return failed + std::strerror(errno) + ")";
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -173,15 +173,15 @@ Refusal databaseSave(Tcl_Interp* interp) {
     const std::string file = guiRecord(interp).get("pref:db");
     const std::string failed = msg(interp, "dlg:saveDBFailed");
     if (file.empty()) return failed;
-    const bool exists = ::access(file.c_str(), F_OK) == 0;
+    const bool exists = platform::exists(file);
     // A read-only database is neither backed up nor replaced; the user is told it was not saved.
-    if (exists && ::access(file.c_str(), W_OK) != 0) return failed;
+    if (exists && !platform::canWriteFile(file)) return failed;
     const std::string backup = file + ".bak";
-    bool backedUp = exists && std::rename(file.c_str(), backup.c_str()) == 0;
+    bool backedUp = exists && platform::replaceFile(file, backup) == 0;
     try {
         file::writeFileAtomically(file, convert(databaseFileText(interp), true));
     } catch (const tcl::Error&) {
-        if (backedUp) std::rename(backup.c_str(), file.c_str());
+        if (backedUp) platform::replaceFile(backup, file);
         return failed;
     }
     guiRecord(interp).set("v:db:modified", 0);

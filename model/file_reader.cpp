@@ -6,6 +6,7 @@
 #include "model/file_writer.hpp"
 #include "model/numbers.hpp"
 #include "model/record.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@
 #include <optional>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,7 +69,7 @@ constexpr size_t kMaxFileBytes = size_t{1} << 30;
 std::string readBytes(const std::string& path) {
     auto systemError = [](int e) { return tcl::Error(Tcl_ErrnoMsg(e)); };
     // Not blocking: a FIFO without a writer would otherwise hold the open forever.
-    int fd = ::open(tcl::toUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = platform::openForReading(tcl::toUtf8(path));
     if (fd < 0) throw systemError(errno);
     struct FdCloser {
         int fd;
@@ -80,10 +80,7 @@ std::string readBytes(const std::string& path) {
     if (S_ISDIR(st.st_mode)) throw systemError(EISDIR);
     // A device (/dev/zero) would never run dry; a pipe is read to its end.
     if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) throw tcl::Error("not a regular file");
-    if (S_ISFIFO(st.st_mode)) {
-        int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
+    if (S_ISFIFO(st.st_mode)) platform::setBlocking(fd);
     std::string bytes;
     if (S_ISREG(st.st_mode)) {
         if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) throw systemError(EFBIG);

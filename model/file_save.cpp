@@ -2,12 +2,12 @@
 
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
+#include "platform/platform.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace qz::file {
 
@@ -16,19 +16,11 @@ namespace {
 constexpr int kFlashMs = 1000;
 constexpr int kMsPerMinute = 60000;
 
-std::string folderOf(const std::string& path) {
-    auto pos = path.rfind('/');
-    if (pos == std::string::npos) return ".";
-    if (pos == 0) return "/";
-    return path.substr(0, pos);
-}
+std::string folderOf(const std::string& path) { return platform::folderOf(path); }
 
-std::string tailOf(const std::string& path) {
-    auto pos = path.rfind('/');
-    return pos == std::string::npos ? path : path.substr(pos + 1);
-}
+std::string tailOf(const std::string& path) { return platform::fileNameOf(path); }
 
-bool writable(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
+bool writable(const std::string& folder) { return platform::canWriteFolder(folder); }
 
 // Cancels the pending automatic save and, unless `rearm` is false or the preference is 0,
 // schedules the next one. Reads gui(pref:save:auto, v:autosave:timer); writes v:autosave:timer.
@@ -44,11 +36,11 @@ void rearmAutosave(Tcl_Interp* interp, FileUi& ui, bool rearm) {
 // The previous version of the file becomes <base>.bak.ska. It is linked rather than moved when
 // the file system allows it, so that the target stays in place until the new text replaces it.
 void makeBackup(const std::string& target) {
-    if (::access(target.c_str(), F_OK) != 0) return;
+    if (!platform::exists(target)) return;
     std::string backup = fileBase(target) + ".bak.ska";
-    ::unlink(backup.c_str());
-    if (::link(target.c_str(), backup.c_str()) == 0) return;
-    (void)std::rename(target.c_str(), backup.c_str());
+    platform::removeFile(backup);
+    if (platform::linkFile(target, backup)) return;
+    (void)platform::replaceFile(target, backup);
 }
 
 }  // namespace
@@ -62,21 +54,22 @@ SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
     // file of that name already exists, the first save asks rather than overwrite it.
     const bool proposedName = gui.get(kProposedNameKey) == fileName;
     const bool proposedNameTaken = mode == SaveMode::Save && proposedName && fileName != noName &&
-                                   ::access(fileName.c_str(), F_OK) == 0;
+                                   platform::exists(fileName);
     bool nameChosen = false;
     if (mode == SaveMode::ChooseName || (mode == SaveMode::Save && fileName == noName) || proposedNameTaken) {
         std::string folder, initial;
         if (fileName == noName) {
             std::error_code ec;
-            folder = std::filesystem::current_path(ec).generic_string();
+            folder = platform::fromPath(std::filesystem::current_path(ec));
             if (ec || !writable(folder)) {
-                const char* home = std::getenv("HOME");
-                folder = home ? home : "/";
+                // The user's home folder (never $HOME on Windows, where it is not the user's).
+                folder = platform::homeFolder();
+                if (folder.empty()) folder = "/";
             }
             initial = noName;
         } else {
             std::error_code ec;
-            folder = folderOf(std::filesystem::absolute(fileName, ec).generic_string());
+            folder = folderOf(platform::fromPath(std::filesystem::absolute(platform::toPath(fileName), ec)));
             initial = tailOf(fileName);
         }
         auto chosen = ui.askSaveFileName(folder, initial);

@@ -7,16 +7,16 @@
 #include "model/file_keys.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -306,12 +306,7 @@ void writeEmergencyRecord(Tcl_Interp* interp, std::string& out, const std::strin
     out += "}\n\n";
 }
 
-std::string folderOf(const std::string& path) {
-    auto pos = path.rfind('/');
-    if (pos == std::string::npos) return ".";
-    if (pos == 0) return "/";
-    return path.substr(0, pos);
-}
+std::string folderOf(const std::string& path) { return platform::folderOf(path); }
 
 std::string systemReason(int error) {
     // The interpreter's wording of system errors ("permission denied").
@@ -380,20 +375,23 @@ void removeStaleTemporaries(const std::string& folder) {
     // process named in the file is not running (this process writes one file at a time, so its
     // own leftovers are stale too), or the file is older than any save takes, in case the
     // number now names another process.
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    namespace fs = std::filesystem;
     const time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(dir)) {
-        long pid = temporaryOwner(entry->d_name);
+    std::error_code ec;
+    for (fs::directory_iterator it(platform::toPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = platform::fromPath(it->path().filename());
+        long pid = temporaryOwner(name);
         if (pid <= 0) continue;
-        std::string path = folder + "/" + entry->d_name;
-        struct stat st{};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const double age = std::difftime(now, st.st_mtime);
-        const bool ownerGone = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-        if (ownerGone || age > 15 * 60) (void)::unlink(path.c_str());
+        // Links and anything but plain files are left alone.
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
+        std::string path = folder + "/" + name;
+        long long modified = 0;
+        if (!platform::modificationTime(path, modified)) continue;
+        const double age = std::difftime(now, static_cast<time_t>(modified));
+        const bool ownerGone = pid == platform::processId() || !platform::processRunning(pid);
+        if (ownerGone || age > 15 * 60) platform::removeFile(path);
     }
-    ::closedir(dir);
 }
 
 }  // namespace
@@ -402,64 +400,53 @@ void writeFileAtomically(const std::string& path, std::string_view content) {
     // The name as the system knows it; messages keep the name as the program shows it.
     const std::string target = tcl::toUtf8(path);
     std::string folder = folderOf(target);
-    mode_t mode = 0666;
-    struct stat st{};
-    bool replacing = ::stat(target.c_str(), &st) == 0;
-    if (replacing) mode = st.st_mode & 07777;
+    unsigned mode = 0666;
+    bool replacing = platform::fileMode(target, mode);
 
     removeStaleTemporaries(folder);
     // A hidden name in the same folder, so that the rename stays on one file system.
-    std::string tail = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    std::string tail = platform::fileNameOf(target);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "/." + tail + ".tmp" + std::to_string(::getpid()) + "-" +
+        temp = folder + "/." + tail + ".tmp" + std::to_string(platform::processId()) + "-" +
                std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = platform::openFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
         int e = errno;
         throw WriteError("couldn't open \"" + path + "\": " + systemReason(e), e, true);
     }
-    if (replacing) (void)::fchmod(fd, mode);
+    if (replacing) platform::setFileMode(fd, mode);
 
     auto fail = [&](int e) {
         ::close(fd);
-        ::unlink(temp.c_str());
+        platform::removeFile(temp);
         throw WriteError("error writing \"" + path + "\": " + systemReason(e), e, false);
     };
     if (injectedCount > 0) {
         --injectedCount;
         fail(injectedError);
     }
-    const char* p = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    if (int e = platform::writeAll(fd, content.data(), content.size())) fail(e);
     // Some file systems report a full disk only when the data is flushed.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+    if (int e = platform::flushFile(fd)) fail(e);
     if (::close(fd) != 0) {
         int e = errno;
-        ::unlink(temp.c_str());
+        platform::removeFile(temp);
         throw WriteError("error writing \"" + path + "\": " + systemReason(e), e, false);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int e = errno;
-        ::unlink(temp.c_str());
+    // Replaces the previous file in one step (also on Windows, where a plain rename refuses an
+    // existing target).
+    if (int e = platform::replaceFile(temp, target)) {
+        platform::removeFile(temp);
         throw WriteError("couldn't rename to \"" + path + "\": " + systemReason(e), e, false);
     }
 }
 
 std::string fileBase(const std::string& path) {
-    auto slash = path.rfind('/');
+    auto slash = platform::lastSeparator(path);
     size_t tailStart = slash == std::string::npos ? 0 : slash + 1;
     auto dot = path.rfind('.');
     if (dot == std::string::npos || dot < tailStart) return path;
@@ -470,7 +457,7 @@ std::string emergencyFileName(const std::string& eventFile) {
     std::string base = fileBase(eventFile);
     for (int n = 1; n <= 99; ++n) {
         std::string name = base + ".save" + std::to_string(n) + ".ska";
-        if (::access(tcl::toUtf8(name).c_str(), F_OK) != 0) return name;
+        if (!platform::exists(tcl::toUtf8(name))) return name;
     }
     return base + ".save99.ska";
 }
@@ -479,7 +466,7 @@ namespace {
 
 // The boxes for a file that cannot be created: the folder is not writable, or another reason.
 void reportCannotCreate(Tcl_Interp* interp, FileUi& ui, const std::string& path, int error) {
-    if (::access(tcl::toUtf8(folderOf(path)).c_str(), W_OK) != 0) {
+    if (!platform::canWriteFolder(tcl::toUtf8(folderOf(path)))) {
         std::string text = msg(interp, "dlg:cannotWrite");
         auto pos = text.find("%s");
         if (pos != std::string::npos) text.replace(pos, 2, path);
@@ -495,7 +482,7 @@ void reportCannotCreate(Tcl_Interp* interp, FileUi& ui, const std::string& path,
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     // Check that the file can be created before composing the text, as opening comes first.
     std::string folder = folderOf(path);
-    if (::access(tcl::toUtf8(folder).c_str(), W_OK) != 0) {
+    if (!platform::canWriteFolder(tcl::toUtf8(folder))) {
         reportCannotCreate(interp, ui, path, errno);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "model/file_writer.hpp"
 #include "model/folders.hpp"
 #include "model/identifiers.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,10 +40,7 @@ std::vector<std::string> currentTemplates(Tcl_Interp* interp) {
     return out;
 }
 
-std::string folderOf(const std::string& file) {
-    fs::path parent = fs::path(file).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
+std::string folderOf(const std::string& file) { return platform::folderOf(file); }
 
 std::string listPosition(Tcl_Interp* interp, const std::string& set) {
     auto ids = guiRecord(interp).getList("pref:templates");
@@ -89,14 +87,14 @@ TemplateRow templateRow(const Template& t) {
 
 std::string templatesFilePath(Tcl_Interp* interp) {
     std::string name = guiRecord(interp).get("pref:templates:file", "IDSF.skt");
-    if (fs::path(name).is_absolute()) return name;
+    if (platform::isAbsolute(name)) return name;
     return tcl::getVar(interp, "::pathExecutable", ".") + "/data/" + name;
 }
 
 std::optional<std::string> readTemplatesText(const std::string& file) {
     std::error_code ec;
-    if (fs::is_directory(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
+    if (fs::is_directory(platform::toPath(file), ec)) return std::nullopt;
+    std::ifstream in(platform::toPath(file), std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -111,7 +109,7 @@ Refusal loadTemplates(Tcl_Interp* interp, const std::string& file) {
         tcl::setVar(interp, kTemplatesVar, tcl::list(std::vector<std::string>{}));
     tcl::setVar(interp, kFileVar, tcl::Obj(file));
     std::error_code ec;
-    if (!fs::exists(file, ec)) return std::nullopt;
+    if (!fs::exists(platform::toPath(file), ec)) return std::nullopt;
     auto text = readTemplatesText(file);
     if (!text) return msg(interp, "dlg:templatesFailed") + " (" + file + ")";
     // Each line is checked on its own: a bad line is reported with its number and left out,
@@ -141,7 +139,7 @@ Refusal loadTemplates(Tcl_Interp* interp, const std::string& file) {
 Refusal saveTemplates(Tcl_Interp* interp, const std::string& file, const std::string& text,
                       bool backup) {
     std::string folder = folderOf(file);
-    if (::access(folder.c_str(), W_OK) != 0) {
+    if (!platform::canWriteFolder(folder)) {
         std::string m = msg(interp, "dlg:cannotWrite");
         if (auto p = m.find("%s"); p != std::string::npos) m.replace(p, 2, file);
         return m;
@@ -153,12 +151,13 @@ Refusal saveTemplates(Tcl_Interp* interp, const std::string& file, const std::st
     std::string body = tcl::toUtf8(trim(text));
     if (!body.empty()) body += '\n';
     std::error_code ec;
-    if (backup && fs::exists(file, ec)) {
+    if (backup && platform::exists(file)) {
         // The previous file becomes <file>.bak, linked or copied so that the file itself stays
         // in place until the new text replaces it in one step (a failure is ignored).
         std::string bak = file + ".bak";
-        fs::remove(bak, ec);
-        if (::link(file.c_str(), bak.c_str()) != 0) fs::copy_file(file, bak, fs::copy_options::overwrite_existing, ec);
+        platform::removeFile(bak);
+        if (!platform::linkFile(file, bak))
+            fs::copy_file(platform::toPath(file), platform::toPath(bak), fs::copy_options::overwrite_existing, ec);
     }
     // Written to a synced temporary file and renamed over the target only once complete.
     try {

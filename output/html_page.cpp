@@ -4,6 +4,7 @@
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html_data.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cerrno>

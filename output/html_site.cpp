@@ -5,9 +5,7 @@
 #include "model/tcl.hpp"
 #include "output/html_competition.hpp"
 #include "output/html_data.hpp"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +26,7 @@ bool copyFile(const fs::path& from, const fs::path& to) {
     std::ostringstream data;
     data << in.rdbuf();
     try {
-        writeBytesAtomic(to.string(), data.str());
+        writeBytesAtomic(tcl::fromUtf8(platform::fromPath(to)), data.str());
     } catch (const std::exception&) {
         return false;
     }
@@ -62,18 +60,22 @@ Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progres
     // Images: relative to the current folder first, then to the program's folder.
     std::vector<std::string> roots = imageRoots;
     if (roots.empty()) {
-        roots.push_back(fs::current_path().string());
-        roots.push_back(tcl::getVar(interp, "pathExecutable"));
+        roots.push_back(platform::fromPath(fs::current_path()));
+        roots.push_back(tcl::toUtf8(tcl::getVar(interp, "pathExecutable")));
     }
     for (const auto& image : imageFiles()) {
         for (const auto& root : roots) {
-            fs::path from = fs::path(root) / image;
+            fs::path from = platform::toPath(root) / image;
             std::error_code ec;
-            if (fs::is_regular_file(from, ec) && copyFile(from, fs::path(site.outDir) / from.filename())) break;
+            if (fs::is_regular_file(from, ec) &&
+                copyFile(from, platform::toPath(tcl::toUtf8(site.outDir)) / from.filename()))
+                break;
         }
     }
     std::string logo = htmlPref(interp, "logo");
-    if (!logo.empty()) copyFile(tcl::toUtf8(logo), fs::path(site.outDir) / fs::path(logo).filename());
+    if (!logo.empty())
+        copyFile(platform::toPath(tcl::toUtf8(logo)),
+                 platform::toPath(tcl::toUtf8(site.outDir)) / platform::toPath(platform::fileNameOf(tcl::toUtf8(logo))));
 
     pageIndex(site);
     pageCouples(site);
@@ -111,12 +113,12 @@ Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progres
 void writeArchive(Tcl_Interp* interp, const std::string& outDir) {
     // Names on disk are UTF-8; the zip command takes interpreter text.
     std::string archive = tcl::toUtf8(fileStem(htmlPref(interp, "archiveFilename")));
-    fs::path dir(tcl::toUtf8(outDir));
+    fs::path dir = platform::toPath(tcl::toUtf8(outDir));
     std::error_code ec;
-    fs::remove(dir / archive, ec);
+    fs::remove(dir / platform::toPath(archive), ec);
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        std::string name = entry.path().filename().string();
+        std::string name = platform::fromPath(entry.path().filename());
         if (name.empty() || name[0] == '.' || !entry.is_regular_file()) continue;
         files.push_back(name);
     }
@@ -131,8 +133,8 @@ void writeArchive(Tcl_Interp* interp, const std::string& outDir) {
         tcl::eval(interp, {"::zip", "open", tcl::fromUtf8(tmp)});
         try {
             for (const auto& name : files) {
-                struct stat st {};
-                long secs = ::stat(name.c_str(), &st) == 0 ? static_cast<long>(st.st_mtime) : 0;
+                long long modified = 0;
+                long secs = platform::modificationTime(name, modified) ? static_cast<long>(modified) : 0;
                 tcl::eval(interp, {"::zip", "add", tcl::fromUtf8(name), tcl::Obj(secs)});
             }
         } catch (...) {
@@ -141,7 +143,9 @@ void writeArchive(Tcl_Interp* interp, const std::string& outDir) {
             throw;
         }
         tcl::eval(interp, {"::zip", "close"});
-        fs::rename(tmp, archive);
+        if (int err = platform::replaceFile(tmp, archive))
+            throw fs::filesystem_error("cannot rename", platform::toPath(tmp), platform::toPath(archive),
+                                       std::error_code(err, std::generic_category()));
     } catch (...) {
         fs::remove(tmp, ec);
         fs::current_path(previous, ec);
@@ -154,9 +158,9 @@ std::string checkOutputDir(const std::string& outDir, bool& unwritable) {
     unwritable = false;
     if (outDir.empty()) return "no output folder";
     std::error_code ec;
-    fs::create_directories(outDir, ec);
-    if (!fs::is_directory(outDir, ec)) return "cannot create \"" + outDir + "\"";
-    if (::access(outDir.c_str(), W_OK | X_OK) != 0) {
+    fs::create_directories(platform::toPath(outDir), ec);
+    if (!fs::is_directory(platform::toPath(outDir), ec)) return "cannot create \"" + outDir + "\"";
+    if (!platform::canWriteFolder(outDir)) {
         unwritable = true;
         return "cannot write \"" + outDir + "\"";
     }

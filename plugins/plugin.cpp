@@ -1,10 +1,10 @@
 #include "plugins/plugin.hpp"
 
 #include "model/tcl.hpp"
+#include "platform/platform.hpp"
 
 #include <zlib.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +69,7 @@ namespace {
 // file that cannot be opened, before anything is read from it.
 std::string readPluginFile(const std::string& path) {
     // Not blocking, so that opening a FIFO without a writer returns at once.
-    int fd = ::open(tcl::toUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = platform::openForReading(tcl::toUtf8(path));
     if (fd < 0) throw tcl::Error("can not open plugin");
     struct FdCloser {
         int fd;

@@ -2,10 +2,12 @@
 
 #include "ui/kit/ask.hpp"
 #include "ui/kit/dialog.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/print_canvas.hpp"
 #include "ui/tk.hpp"
 
 #include "model/record.hpp"
+#include "output/print/gdi_printer.hpp"
 #include "output/print/jobs.hpp"
 
 #include <algorithm>
@@ -149,11 +151,56 @@ void closePreview(Tcl_Interp* interp) {
     previews().erase(interp);
 }
 
+#ifdef _WIN32
+// On Windows every item of the pages is drawn on the printer chosen in the system's print
+// dialog; each copy is a complete pass over the range, within one job. Returns false when the
+// preview should stay open (no usable printer, or the printer failed).
+bool printThroughWindows(Tcl_Interp* interp, const print::Job& job, int from, int to, int copies) {
+    void* owner = nullptr;
+    try {
+        owner = reinterpret_cast<void*>(std::stoull(tk::str(interp, {"winfo", "id", kPreview}), nullptr, 0));
+    } catch (const std::exception&) {
+    }
+    print::GdiPrinter printer(owner);
+    print::WindowsPrintRequest request;
+    request.from = from;
+    request.to = to;
+    request.copies = copies;
+    const int pages = to - from + 1;
+    bool noPrinter = false;
+    bool started = false;
+    try {
+        print::printOnWindows(
+            printer, job, request, [&](const std::string& key) {
+                noPrinter = true;
+                ask::error(interp, msg(interp, key), kPreview);
+            },
+            [&](int copy, int page) {
+                if (!started) {
+                    progressBarInit(interp, msg(interp, "printing"), msg(interp, "printing:page"), "", pages * copies);
+                    started = true;
+                }
+                progressBarAdd(interp, 1);
+            });
+    } catch (const std::exception& e) {
+        if (started) progressBarEnd(interp);
+        ask::error(interp, msg(interp, "dlg:openPrinter") + "\n\n(" + e.what() + ")", kPreview);
+        return false;
+    }
+    if (started) progressBarEnd(interp);
+    // A cancelled dialog closes the preview as printing does.
+    return !noPrinter;
+}
+#endif
+
 void previewToPrinter(Tcl_Interp* interp) {
     auto job = previewJob(interp);
     if (!job) return;
     int from, to, copies;
     if (!readRange(interp, from, to, copies)) return;
+#ifdef _WIN32
+    if (!printThroughWindows(interp, *job, from, to, copies)) return;
+#else
     print::PrinterOutcome out = print::printWithLpr(*job, from, to, copies);
     if (!out.ok) {
         // The printer did not take the job: say why and keep the preview for another try.
@@ -161,6 +208,7 @@ void previewToPrinter(Tcl_Interp* interp) {
                    kPreview);
         return;
     }
+#endif
     auto after = previews()[interp].afterOutput;
     closePreview(interp);
     if (after) after();

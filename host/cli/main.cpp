@@ -1,7 +1,9 @@
 // qzcli: the headless tool (check, convert, results, scripts, publishing).
 #include "host/cli/command.hpp"
+#include "host/cmdline.hpp"
 #include "host/fatal.hpp"
 #include "host/interp.hpp"
+#include "platform/platform.hpp"
 
 #include <clocale>
 #include <iostream>
@@ -23,16 +25,20 @@ int main(int argc, char** argv) {
     // Out of memory or a broken interpreter: a message and status 1, no box from a headless tool.
     qz::host::installPanicHandler(false);
     std::setlocale(LC_ALL, "C");
+    // Output is the same bytes on every system (no CR LF on Windows).
+    qz::platform::binaryStandardStreams();
     auto cmds = qz::cli::allCommands();
-    if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-        printHelp(argc < 2 ? std::cerr : std::cout, cmds);
-        return argc < 2 ? 2 : 0;
+    // The arguments in UTF-8 (on Windows taken from the wide command line).
+    const std::vector<std::string> args = qz::host::programArguments(argc, argv);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        printHelp(args.empty() ? std::cerr : std::cout, cmds);
+        return args.empty() ? 2 : 0;
     }
-    std::string name = argv[1];
+    const std::string& name = args[0];
     for (auto& c : cmds) {
         if (c->name() == name) {
             try {
-                return c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+                return c->run(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
             } catch (const std::exception& e) {
                 std::cerr << "qzcli " << name << ": " << e.what() << "\n";
                 return 1;

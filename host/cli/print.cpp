@@ -4,6 +4,7 @@
 #include "model/event_ops.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "output/print/gdi_printer.hpp"
 #include "output/print/jobs.hpp"
 
 #include <filesystem>
@@ -16,6 +17,10 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
     std::string competition, round, output;
     std::vector<std::pair<std::string, std::string>> options;  // print preferences of the dialog
     int from = 1, to = -1;
+    // On Windows: the job goes to a printer of the system (the default one for an empty name),
+    // or with -o into the file the printer's driver writes.
+    bool toPrinter = false;
+    std::string printerName;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
@@ -36,6 +41,9 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             ok = ok && eq != std::string::npos && option.rfind("pref:print:", 0) == 0;
             if (ok) options.emplace_back(option.substr(0, eq), option.substr(eq + 1));
         }
+#ifdef _WIN32
+        else if (a == "--printer") ok = toPrinter = value(printerName);
+#endif
         else if (a == "--pages") {
             ok = value(pages);
             size_t dash = pages.find('-');
@@ -52,7 +60,7 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             return 2;
         }
     }
-    if (positional.size() != 2 || output.empty()) {
+    if (positional.size() != 2 || (output.empty() && !toPrinter)) {
         err << "usage: qzcli print " << usage() << "\n";
         return 2;
     }
@@ -86,6 +94,22 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             throw tcl::Error("unknown job \"" + request.kind + "\"");
         if (!print::composeJob(interp, job, request))
             throw tcl::Error("the job \"" + request.kind + "\" needs --competition");
+#ifdef _WIN32
+        if (toPrinter) {
+            auto printer = print::GdiPrinter::forPrinter(printerName, output);
+            print::WindowsPrintRequest range;
+            range.from = from;
+            range.to = to;
+            bool noPrinter = false;
+            if (!print::printOnWindows(*printer, job, range, [&](const std::string&) { noPrinter = true; }))
+                throw tcl::Error(noPrinter ? "no usable printer" : "nothing was printed");
+            out << "printed " << job.pages.size() << " pages on \"" << printerName << "\"";
+            if (!output.empty()) out << " to " << output;
+            out << "\n";
+            Tcl_DeleteInterp(interp);
+            return 0;
+        }
+#endif
         bool pdf = output.size() > 4 && output.compare(output.size() - 4, 4, ".pdf") == 0;
         std::string error = pdf ? print::writePdfFile(job, output, from, to)
                                 : print::writePostScriptFile(job, output, from, to);

@@ -15,8 +15,13 @@ class PrintCommand : public Command {
 public:
     std::string name() const override { return "print"; }
     std::string usage() const override {
+#ifdef _WIN32
+        return "FILE.ska JOB [--competition ID] [--round R] [--pages FROM-TO] [--option pref:print:KEY=VALUE] "
+               "-o OUT.ps|OUT.pdf | --printer NAME [-o FILE]";
+#else
         return "FILE.ska JOB [--competition ID] [--round R] [--pages FROM-TO] [--option pref:print:KEY=VALUE] "
                "-o OUT.ps|OUT.pdf";
+#endif
     }
     std::string summary() const override { return "compose printed sheets into PostScript or PDF"; }
     int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;

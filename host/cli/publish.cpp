@@ -6,6 +6,7 @@
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html_site.hpp"
+#include "platform/platform.hpp"
 
 #include <filesystem>
 #include <ostream>
@@ -21,7 +22,7 @@ int PublishCommand::run(const std::vector<std::string>& args, std::ostream& out,
     const std::string& file = args[0];
     // A file that cannot be read (missing, a folder, a device) is refused by the load itself,
     // with the system's reason, as the window refuses it.
-    std::string outDir = args.size() > 1 ? args[1] : (fs::absolute(file).parent_path() / "web").string();
+    std::string outDir = args.size() > 1 ? args[1] : platform::fromPath(fs::absolute(platform::toPath(file)).parent_path() / "web");
     Tcl_Interp* interp = newInterpreter({});
     int status = 0;
     try {
@@ -37,7 +38,7 @@ int PublishCommand::run(const std::vector<std::string>& args, std::ostream& out,
             err << "qzcli publish: the pages of \"" << label << "\" failed: " << reason << "\n";
             status = 1;
         }
-        out << "published " << report.pages << " pages to " << fs::absolute(outDir).string() << "/index.html\n";
+        out << "published " << report.pages << " pages to " << platform::fromPath(fs::absolute(platform::toPath(outDir))) << "/index.html\n";
     } catch (const std::exception& e) {
         err << "qzcli publish: " << e.what() << "\n";
         status = 1;

@@ -8,6 +8,7 @@
 #include "output/print/lists.hpp"
 #include "output/print/postscript.hpp"
 #include "output/print/sheets.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,12 +20,16 @@
 #include <map>
 #include <sstream>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace qz::print {
 
@@ -370,8 +375,8 @@ namespace {
 
 std::string writeTo(const Job& job, const std::string& path, int from, int to) {
     namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path tmp = target.parent_path() / (".~" + target.filename().string() + ".tmp");
+    fs::path target = platform::toPath(path);
+    fs::path tmp = target.parent_path() / platform::toPath(".~" + platform::fileNameOf(path) + ".tmp");
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return std::strerror(errno);
@@ -384,14 +389,21 @@ std::string writeTo(const Job& job, const std::string& path, int from, int to) {
         }
     }
     std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
+    if (int err = platform::replaceFile(platform::fromPath(tmp), path)) {
         fs::remove(tmp, ec);
-        return ec.message();
+        return std::strerror(err);
     }
     return {};
 }
 
+#ifdef _WIN32
+// Windows has neither lpr nor ps2pdf on its path: printing goes through the system's printer
+// device, and a PDF is made by the system's own "print to PDF" printer.
+int runProgram(const std::vector<std::string>& argv, const std::string&, std::string& errors) {
+    errors = "\"" + argv[0] + "\" is not available on this system";
+    return -1;
+}
+#else
 // Runs a program (found on PATH) with the given arguments, feeding `input` to its standard
 // input; gives its exit status, or -1 with the reason when it cannot be started. Its standard
 // error is collected into `errors`.
@@ -454,6 +466,7 @@ int runProgram(const std::vector<std::string>& argv, const std::string& input, s
     }
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
+#endif
 
 }  // namespace
 
@@ -465,22 +478,21 @@ std::string writePdfFile(const Job& job, const std::string& path, int from, int 
     namespace fs = std::filesystem;
     std::ostringstream ps;
     writePostScript(ps, job, from, to);
-    fs::path target(path);
-    fs::path tmp = target.parent_path() / (".~" + target.filename().string() + ".tmp");
+    fs::path target = platform::toPath(path);
+    fs::path tmp = target.parent_path() / platform::toPath(".~" + platform::fileNameOf(path) + ".tmp");
     const Paper& paper = paperOf(job.paper);
     std::string errors;
     int status = runProgram({"ps2pdf", "-dSAFER", "-dDEVICEWIDTHPOINTS=" + std::to_string(std::lround(paper.paperWidth)),
-                             "-dDEVICEHEIGHTPOINTS=" + std::to_string(std::lround(paper.paperHeight)), "-", tmp.string()},
+                             "-dDEVICEHEIGHTPOINTS=" + std::to_string(std::lround(paper.paperHeight)), "-", platform::fromPath(tmp)},
                             ps.str(), errors);
     std::error_code ec;
     if (status != 0) {
         fs::remove(tmp, ec);
         return errors.empty() ? "ps2pdf ended with status " + std::to_string(status) : errors;
     }
-    fs::rename(tmp, target, ec);
-    if (ec) {
+    if (int err = platform::replaceFile(platform::fromPath(tmp), path)) {
         fs::remove(tmp, ec);
-        return ec.message();
+        return std::strerror(err);
     }
     return {};
 }

@@ -1,4 +1,5 @@
 // The Windows printer layer against the recording stand-in of the printing extensions.
+#include "output/print/gdi_printer.hpp"
 #include "output/print/windows_printer.hpp"
 
 #include <gtest/gtest.h>
@@ -89,5 +90,54 @@ TEST(WindowsPrinter, CancelledOrUnusablePrinterPrintsNothing) {
         EXPECT_FALSE(p::printOnWindows(none, job, {}, [&](const std::string& key) { shown = key; }));
         EXPECT_EQ(shown, "dlg:openPrinter");
         EXPECT_EQ(none.calls, (std::vector<std::string>{"printer dialog select", "printer close"}));
+    }
+}
+
+// The parts of the system printer device that are the same on every system: colours of the
+// page as the device draws them, lines of a wrapped text, and the block placed by its anchor.
+TEST(GdiPrinter, ColoursOfThePage) {
+    struct Case {
+        const char* name;
+        bool known;
+        int r, g, b;
+    };
+    for (const Case& c : {Case{"black", true, 0, 0, 0}, Case{"white", true, 255, 255, 255},
+                          Case{"gray80", true, 204, 204, 204}, Case{"grey90", true, 230, 230, 230},
+                          Case{"gray0", true, 0, 0, 0}, Case{"#ffc37b", true, 255, 195, 123},
+                          Case{"#f80", true, 255, 136, 0}, Case{"#DDDDFF", true, 221, 221, 255},
+                          Case{"#ffff00000000", true, 255, 0, 0}, Case{"Red", true, 255, 0, 0},
+                          Case{"gray101", false, 0, 0, 0}, Case{"#12345", false, 0, 0, 0},
+                          Case{"#gg0000", false, 0, 0, 0}, Case{"steelblue", false, 0, 0, 0}}) {
+        int r = -1, g = -1, b = -1;
+        EXPECT_EQ(p::colourComponents(c.name, r, g, b), c.known) << c.name;
+        if (c.known) EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{c.r, c.g, c.b})) << c.name;
+    }
+}
+
+TEST(GdiPrinter, TextsBreakAtBlanksWithinTheWidthAndAtTheirOwnLineBreaks) {
+    auto chars = [](const std::string& s) { return static_cast<double>(s.size()); };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(p::wrapLines("Rule 10 and 11", 0, chars), (Lines{"Rule 10 and 11"}));
+    EXPECT_EQ(p::wrapLines("Rule 10\nand 11", 0, chars), (Lines{"Rule 10", "and 11"}));
+    EXPECT_EQ(p::wrapLines("one two three four", 9, chars), (Lines{"one two", "three", "four"}));
+    // A word wider than the width stands alone; an empty text is one empty line.
+    EXPECT_EQ(p::wrapLines("a unbreakable b", 5, chars), (Lines{"a", "unbreakable", "b"}));
+    EXPECT_EQ(p::wrapLines("", 5, chars), (Lines{""}));
+    EXPECT_EQ(p::wrapLines("ab cd\nef gh", 5, chars), (Lines{"ab cd", "ef gh"}));
+}
+
+TEST(GdiPrinter, AnchorsPlaceTheBlockAsOnThePage) {
+    struct Case {
+        const char* anchor;
+        double left, top;
+    };
+    // A block 40 wide and 10 high anchored at (100, 200).
+    for (const Case& c : {Case{"nw", 100, 200}, Case{"n", 80, 200}, Case{"ne", 60, 200}, Case{"e", 60, 195},
+                          Case{"se", 60, 190}, Case{"s", 80, 190}, Case{"sw", 100, 190}, Case{"w", 100, 195},
+                          Case{"center", 80, 195}}) {
+        double left = 0, top = 0;
+        p::anchorOrigin(c.anchor, 100, 200, 40, 10, left, top);
+        EXPECT_EQ(left, c.left) << c.anchor;
+        EXPECT_EQ(top, c.top) << c.anchor;
     }
 }
