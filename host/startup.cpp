@@ -128,7 +128,7 @@ void runStartupSequence(Tcl_Interp* interp) {
     const std::string catalogue = msgRecord(interp).varName();
     parseFile(interp, tcl::fromUtf8(platform::programReadFile(own, "qz.lang")), catalogue, "dlg:langFailed", false);
     if (auto language = gui.find("pref:language"); language && i18n::isPlainLanguageName(*language))
-        parseFile(interp, folder + "/data/" + *language + ".lang", catalogue, "dlg:langFailed", true);
+        parseFile(interp, i18n::languageFilePath(interp, *language), catalogue, "dlg:langFailed", true);
 
     // 7. Plug-ins, after the settings and texts and before templates, fonts and the window.
     loadPlugins(interp, folder);

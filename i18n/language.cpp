@@ -104,24 +104,48 @@ bool isPlainLanguageName(const std::string& name) {
     return name.find('\0') == std::string::npos;
 }
 
-std::string dataFolder(Tcl_Interp* interp) {
+namespace {
+
+std::string programDataFolder(Tcl_Interp* interp) {
     std::string base = tcl::getVar(interp, "::pathExecutable", ".");
     return (fs::path(base) / "data").generic_string();
 }
 
+}  // namespace
+
+std::string dataFolder(Tcl_Interp* interp) {
+    std::string program = programDataFolder(interp);
+    if (!platform::kUserFolderFallback) return program;
+    // On Windows a program folder that cannot be written (Program Files) keeps the user's
+    // languages in the user's own folder.
+    std::string base = tcl::toUtf8(tcl::getVar(interp, "::pathExecutable", "."));
+    std::string own = platform::programWriteFolder(base);
+    if (own == base) return program;
+    platform::makeFolders(own + "/data");
+    return tcl::fromUtf8(own + "/data");
+}
+
 std::string languageFilePath(Tcl_Interp* interp, const std::string& name) {
-    return (fs::path(dataFolder(interp)) / (name + ".lang")).generic_string();
+    std::string own = (fs::path(dataFolder(interp)) / (name + ".lang")).generic_string();
+    if (!platform::kUserFolderFallback || platform::exists(tcl::toUtf8(own))) return own;
+    return (fs::path(programDataFolder(interp)) / (name + ".lang")).generic_string();
 }
 
 std::vector<std::string> availableLanguages(Tcl_Interp* interp) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(dataFolder(interp), ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
-        if (p.extension() != ".lang") continue;
-        std::error_code fileEc;
-        if (!fs::is_regular_file(p, fileEc)) continue;
-        names.push_back(p.stem().string());
+    std::vector<std::string> folders{dataFolder(interp)};
+    if (folders[0] != programDataFolder(interp)) folders.push_back(programDataFolder(interp));
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        for (fs::directory_iterator it(platform::toPath(tcl::toUtf8(folder)), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const fs::path& p = it->path();
+            if (p.extension() != ".lang") continue;
+            std::error_code fileEc;
+            if (!fs::is_regular_file(p, fileEc)) continue;
+            std::string name = platform::fromPath(p.stem());
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -246,7 +270,9 @@ SaveResult saveCatalogueAs(Tcl_Interp* interp, const std::string& path) {
 SaveResult languageSave(Tcl_Interp* interp) {
     std::string name = currentLanguageName(interp);
     if (isReferenceLanguage(name)) return SaveResult::NeedsName;
-    std::string path = languageFilePath(interp, name);
+    // Written where the user's languages are kept (beside the program unless that is not
+    // writable on Windows).
+    std::string path = (fs::path(dataFolder(interp)) / (name + ".lang")).generic_string();
     if (!isPlainLanguageName(name)) {
         cannotWriteBox(interp, path);
         return SaveResult::NotWritable;
@@ -261,7 +287,7 @@ SaveResult languageNew(Tcl_Interp* interp, const std::string& file) {
     std::string name = chosen.stem().string();
     if (chosen.parent_path() != data || !isPlainLanguageName(name) || isReferenceLanguage(name))
         return SaveResult::Refused;
-    std::string path = languageFilePath(interp, name);
+    std::string path = (fs::path(dataFolder(interp)) / (name + ".lang")).generic_string();
     if (!folderWritable(dataFolder(interp))) {
         cannotWriteBox(interp, file);
         return SaveResult::NotWritable;

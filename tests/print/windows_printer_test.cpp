@@ -102,7 +102,7 @@ TEST(GdiPrinter, ColoursOfThePage) {
         int r, g, b;
     };
     for (const Case& c : {Case{"black", true, 0, 0, 0}, Case{"white", true, 255, 255, 255},
-                          Case{"gray80", true, 204, 204, 204}, Case{"grey90", true, 230, 230, 230},
+                          Case{"gray80", true, 204, 204, 204}, Case{"grey90", true, 229, 229, 229},
                           Case{"gray0", true, 0, 0, 0}, Case{"#ffc37b", true, 255, 195, 123},
                           Case{"#f80", true, 255, 136, 0}, Case{"#DDDDFF", true, 221, 221, 255},
                           Case{"#ffff00000000", true, 255, 0, 0}, Case{"Red", true, 255, 0, 0},
@@ -110,7 +110,9 @@ TEST(GdiPrinter, ColoursOfThePage) {
                           Case{"#gg0000", false, 0, 0, 0}, Case{"steelblue", false, 0, 0, 0}}) {
         int r = -1, g = -1, b = -1;
         EXPECT_EQ(p::colourComponents(c.name, r, g, b), c.known) << c.name;
-        if (c.known) EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{c.r, c.g, c.b})) << c.name;
+        if (c.known) {
+            EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{c.r, c.g, c.b})) << c.name;
+        }
     }
 }
 
