@@ -4,7 +4,6 @@
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html_data.hpp"
-#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cerrno>
