@@ -595,11 +595,16 @@ void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string
         return;
     }
     job.label = f.get("label");
+#ifdef _WIN32
+    if (printThroughWindows(interp, job, 1, static_cast<int>(job.pages.size()), 1, "") != WindowsPrintResult::Printed)
+        return;
+#else
     print::PrinterOutcome out = print::printWithLpr(job, 1, static_cast<int>(job.pages.size()), 1);
     if (!out.ok) {
         ask::error(interp, msg(interp, out.missing ? "dlg:print:lprMissing" : "dlg:print:lprFailed") + "\n\n" + out.message);
         return;
     }
+#endif
     if (heatChoice) heatsPrinted(interp, *heatChoice, false);
 }
 

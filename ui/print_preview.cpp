@@ -152,13 +152,12 @@ void closePreview(Tcl_Interp* interp) {
 }
 
 #ifdef _WIN32
-// On Windows every item of the pages is drawn on the printer chosen in the system's print
-// dialog; each copy is a complete pass over the range, within one job. Returns false when the
-// preview should stay open (no usable printer, or the printer failed).
-bool printThroughWindows(Tcl_Interp* interp, const print::Job& job, int from, int to, int copies) {
+WindowsPrintResult printThroughWindows(Tcl_Interp* interp, const print::Job& job, int from, int to, int copies,
+                                       const std::string& parent) {
     void* owner = nullptr;
     try {
-        owner = reinterpret_cast<void*>(std::stoull(tk::str(interp, {"winfo", "id", kPreview}), nullptr, 0));
+        owner = reinterpret_cast<void*>(
+            std::stoull(tk::str(interp, {"winfo", "id", parent.empty() ? std::string(".") : parent}), nullptr, 0));
     } catch (const std::exception&) {
     }
     print::GdiPrinter printer(owner);
@@ -169,13 +168,15 @@ bool printThroughWindows(Tcl_Interp* interp, const print::Job& job, int from, in
     const int pages = to - from + 1;
     bool noPrinter = false;
     bool started = false;
+    bool printed = false;
     try {
-        print::printOnWindows(
-            printer, job, request, [&](const std::string& key) {
+        printed = print::printOnWindows(
+            printer, job, request,
+            [&](const std::string& key) {
                 noPrinter = true;
-                ask::error(interp, msg(interp, key), kPreview);
+                ask::error(interp, msg(interp, key), parent);
             },
-            [&](int copy, int page) {
+            [&](int, int) {
                 if (!started) {
                     progressBarInit(interp, msg(interp, "printing"), msg(interp, "printing:page"), "", pages * copies);
                     started = true;
@@ -184,12 +185,12 @@ bool printThroughWindows(Tcl_Interp* interp, const print::Job& job, int from, in
             });
     } catch (const std::exception& e) {
         if (started) progressBarEnd(interp);
-        ask::error(interp, msg(interp, "dlg:openPrinter") + "\n\n(" + e.what() + ")", kPreview);
-        return false;
+        ask::error(interp, msg(interp, "dlg:openPrinter") + "\n\n(" + e.what() + ")", parent);
+        return WindowsPrintResult::Failed;
     }
     if (started) progressBarEnd(interp);
-    // A cancelled dialog closes the preview as printing does.
-    return !noPrinter;
+    if (noPrinter) return WindowsPrintResult::Failed;
+    return printed ? WindowsPrintResult::Printed : WindowsPrintResult::Cancelled;
 }
 #endif
 
@@ -199,7 +200,16 @@ void previewToPrinter(Tcl_Interp* interp) {
     int from, to, copies;
     if (!readRange(interp, from, to, copies)) return;
 #ifdef _WIN32
-    if (!printThroughWindows(interp, *job, from, to, copies)) return;
+    switch (printThroughWindows(interp, *job, from, to, copies, kPreview)) {
+        case WindowsPrintResult::Failed:
+            return;
+        case WindowsPrintResult::Cancelled:
+            // A cancelled print dialog closes the preview as printing does; nothing was printed.
+            closePreview(interp);
+            return;
+        case WindowsPrintResult::Printed:
+            break;
+    }
 #else
     print::PrinterOutcome out = print::printWithLpr(*job, from, to, copies);
     if (!out.ok) {

@@ -36,6 +36,15 @@ void previewToPrinter(Tcl_Interp* interp);
 void previewToFile(Tcl_Interp* interp, bool pdf = false);
 void closePreview(Tcl_Interp* interp);
 
+#ifdef _WIN32
+// On Windows the printer output: the system's print dialog (over `parent`), then every item of
+// pages from..to drawn on the chosen printer, each copy a complete pass within one job. Error
+// boxes are shown here.
+enum class WindowsPrintResult { Printed, Cancelled, Failed };
+WindowsPrintResult printThroughWindows(Tcl_Interp* interp, const print::Job& job, int from, int to, int copies,
+                                       const std::string& parent);
+#endif
+
 // Installs print:preview:ps:changePage, print:toPrinter, print:toFile.
 void registerPreviewCommands(Tcl_Interp* interp);
 
