@@ -121,7 +121,9 @@ void crashHandler(int signal) {
     static volatile sig_atomic_t inCrash = 0;
     if (inCrash) _exit(128 + signal);
     inCrash = 1;
+#ifndef _WIN32
     ::alarm(20);
+#endif
     try {
         Record gui = guiRecord(crashInterp);
         if (gui.get("v:modified") == "1") {
@@ -143,6 +145,10 @@ void crashHandler(int signal) {
 
 void installCrashSave(Tcl_Interp* interp) {
     crashInterp = interp;
+#ifdef _WIN32
+    // The C library's handlers are reset to the default by the first signal, as below.
+    for (int signal : {SIGSEGV, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, crashHandler);
+#else
     // Its own stack, so that a stack overflow can still be handled.
     static std::vector<char> stack(1 << 18);
     stack_t alternate{};
@@ -154,6 +160,7 @@ void installCrashSave(Tcl_Interp* interp) {
     action.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(signal, &action, nullptr);
+#endif
 }
 
 void installPanicHandler(bool withBox) {
