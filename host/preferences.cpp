@@ -261,23 +261,23 @@ const std::vector<std::pair<std::string, std::string>>& fontDefaults() {
     return fonts;
 }
 
+const std::vector<std::pair<std::string, std::string>>& viewDefaults() {
+    static const std::vector<std::pair<std::string, std::string>> table = {
+        {"v:lastselection", ""}, {"v:folder", ""}, {"v:round", ""}, {"v:dance", ""},
+        {"v:inEdit", "0"}, {"v:inEvent", "0"}, {"v:modified", "0"}, {"v:db:modified", "0"},
+        {"v:autosave:timer", "-1"}, {"v:print:copies", "1"},
+        {"t:on:bg", kDefaultButtonBackground}, {"t:on:abg", kDefaultButtonActiveBackground},
+        {"t:off:bg", "#ffc37b"}, {"t:off:abg", "#ffd29b"},
+        // Fixed line spacing factors of the page composition.
+        {"prt:spacing:table", "1.0"}, {"prt:spacing:normal", "1.1"}, {"prt:spacing:bold", "1.25"},
+        {"prt:spacing:big", "1.4"},
+    };
+    return table;
+}
+
 void setViewDefaults(Tcl_Interp* interp) {
     Record gui = guiRecord(interp);
-    for (const char* key : {"v:lastselection", "v:folder", "v:round", "v:dance"}) gui.set(key, "");
-    gui.set("v:inEdit", 0);
-    gui.set("v:inEvent", 0);
-    gui.set("v:db:modified", 0);
-    gui.set("v:autosave:timer", -1);
-    gui.set("v:print:copies", 1);
-    gui.set("t:on:bg", kDefaultButtonBackground);
-    gui.set("t:on:abg", kDefaultButtonActiveBackground);
-    gui.set("t:off:bg", "#ffc37b");
-    gui.set("t:off:abg", "#ffd29b");
-    // Fixed line spacing factors of the page composition.
-    gui.set("prt:spacing:table", "1.0");
-    gui.set("prt:spacing:normal", "1.1");
-    gui.set("prt:spacing:bold", "1.25");
-    gui.set("prt:spacing:big", "1.4");
+    for (const auto& [key, value] : viewDefaults()) gui.set(key, value);
 }
 
 const std::vector<std::pair<std::string, std::string>>& preferenceDefaults() {

@@ -20,10 +20,12 @@ inline constexpr const char* kDefaultButtonActiveBackground = "#ececec";
 // The array where the page layout defaults are copied aside (key pref:format:* -> default).
 inline constexpr const char* kFormatDefaultsArray = "::skating::formatDefaults";
 
-// Sets the view keys and button colours of the start.
-// Writes: v:lastselection, v:folder, v:round, v:dance, v:inEdit, v:inEvent, v:db:modified,
-//         v:autosave:timer, v:print:copies, t:on:bg, t:on:abg, t:off:bg, t:off:abg,
-//         prt:spacing:table|normal|bold|big
+// The view keys and button colours of the start: key of `gui` and value.
+const std::vector<std::pair<std::string, std::string>>& viewDefaults();
+// Sets them.
+// Writes: v:lastselection, v:folder, v:round, v:dance, v:inEdit, v:inEvent, v:modified,
+//         v:db:modified, v:autosave:timer, v:print:copies, t:on:bg, t:on:abg, t:off:bg,
+//         t:off:abg, prt:spacing:table|normal|bold|big
 void setViewDefaults(Tcl_Interp* interp);
 
 // Sets every built-in preference, colour, font and page-layout default, the dance list and

@@ -1,5 +1,7 @@
 #include "model/file_ui.hpp"
 
+#include "model/command.hpp"
+#include "model/display.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 
@@ -64,44 +66,29 @@ std::vector<std::string> HeadlessFileUi::entries(const std::string& prefix) cons
     return out;
 }
 
-// ---- The default: Tk boxes when Tk is there, stderr otherwise ----------------------------
+// ---- The default: the interpreter's display, no dialogs ----------------------------------
 
 namespace {
 
-bool hasCommand(Tcl_Interp* interp, const char* name) {
-    return !tcl::eval(interp, {"info", "commands", name}).str().empty();
-}
-
+// Until the window installs its own, boxes go to the interpreter's display (stderr without a
+// window), the save dialog is cancelled and the title is left alone.
 class InterpFileUi : public FileUi {
 public:
     explicit InterpFileUi(Tcl_Interp* interp) : interp_(interp) {}
 
     void showError(const std::string& title, const std::string& text) override {
-        box("error", "ok", title, text);
+        display(interp_).message("error", title, text);
     }
     void showInfo(const std::string& title, const std::string& text) override {
-        box("info", "ok", title, text);
+        display(interp_).message("info", title, text);
     }
     bool askOkCancel(const std::string& title, const std::string& text) override {
-        return box("question", "okcancel", title, text) == "ok";
+        return display(interp_).question("okcancel", title, text);
     }
-    std::optional<std::string> askSaveFileName(const std::string& folder,
-                                               const std::string& initialName) override {
-        if (!hasCommand(interp_, "tk_getSaveFile")) return std::nullopt;
-        tcl::Obj types = tcl::list({tcl::list({msg(interp_, "fileSkating"), ".ska"}),
-                                    tcl::list({msg(interp_, "fileAll"), "*"})});
-        std::string name = tcl::eval(interp_, {"tk_getSaveFile", "-initialdir", folder,
-                                               "-initialfile", initialName, "-defaultextension",
-                                               ".ska", "-filetypes", types})
-                               .str();
-        if (name.empty()) return std::nullopt;
-        return name;
+    std::optional<std::string> askSaveFileName(const std::string&, const std::string&) override {
+        return std::nullopt;
     }
-    void fileNameChanged(const std::string& fileName) override {
-        if (!hasCommand(interp_, "wm")) return;
-        std::string tail = tcl::eval(interp_, {"file", "tail", fileName}).str();
-        tcl::eval(interp_, {"wm", "title", ".", "QZ - Qzware    [" + tail + "]"});
-    }
+    void fileNameChanged(const std::string&) override {}
     void flashSaveButton(int) override {}
     std::string scheduleAutosave(int ms) override {
         return tcl::eval(interp_, {"after", tcl::Obj(ms), tcl::list({"skating::gui:save", "2"})})
@@ -111,7 +98,7 @@ public:
         tcl::eval(interp_, {"after", "cancel", timerId});
     }
     void reportInternalError(const std::string& text, const std::string& detail) override {
-        if (hasCommand(interp_, "::bgerror")) {
+        if (tcl::hasCommand(interp_, "::bgerror")) {
             tcl::setVar(interp_, "errorInfo", tcl::Obj(detail));
             tcl::eval(interp_, {"::bgerror", text});
         } else {
@@ -120,17 +107,6 @@ public:
     }
 
 private:
-    std::string box(const char* icon, const char* type, const std::string& title,
-                    const std::string& text) {
-        if (!hasCommand(interp_, "tk_messageBox")) {
-            std::cerr << title << ": " << text << "\n";
-            return "ok";
-        }
-        return tcl::eval(interp_, {"tk_messageBox", "-icon", icon, "-type", type, "-default", "ok",
-                                   "-title", title, "-message", text})
-            .str();
-    }
-
     Tcl_Interp* interp_;
 };
 

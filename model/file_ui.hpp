@@ -77,9 +77,9 @@ private:
 };
 
 // The FileUi that the interpreter commands `skating::io:load`, `io:save` and `io:saveDirty`
-// report through. Until one is installed they use a default that shows boxes with
-// `tk_messageBox` when Tk is loaded, reports internal errors through `bgerror` when it exists,
-// and otherwise writes to stderr.
+// report through. Until one is installed they use a default that shows boxes through the
+// interpreter's display (model/display.hpp), has no save dialog and no title, and reports
+// internal errors through `bgerror` when it exists, otherwise to stderr.
 void setFileUi(Tcl_Interp* interp, std::shared_ptr<FileUi> ui);
 FileUi& fileUi(Tcl_Interp* interp);
 

@@ -1,6 +1,7 @@
 // Generation of the whole site, its archive, and the interpreter commands print:html:*.
 #include "output/html_site.hpp"
 
+#include "model/display.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html_competition.hpp"
@@ -217,15 +218,9 @@ Progress progressOf(Tcl_Interp* interp, const std::string& prefix) {
     return p;
 }
 
-bool hasCommand(Tcl_Interp* interp, const std::string& name) {
-    Tcl_CmdInfo info;
-    return Tcl_GetCommandInfo(interp, name.c_str(), &info) != 0;
-}
-
-// Shows a message box when the window layer is there; headless callers get the error instead.
+// Shows a message box through the interpreter's display (stderr without a window).
 void tellUser(Tcl_Interp* interp, const std::string& titleKey, const std::string& message, const char* icon) {
-    if (hasCommand(interp, "::tk_messageBox"))
-        tcl::eval(interp, {"::tk_messageBox", "-title", text(interp, titleKey), "-message", message, "-icon", icon, "-type", "ok"});
+    display(interp).message(icon, text(interp, titleKey), message);
 }
 
 }  // namespace
@@ -343,7 +338,7 @@ void registerCommands(Tcl_Interp* interp) {
             return Obj(0);
         }
         if (!problem.empty()) {
-            if (hasCommand(ip, "::bell")) tcl::eval(ip, {"::bell"});
+            display(ip).bell();
             return Obj(0);
         }
         Report report = generateSite(ip, out, progressOf(ip, arg(objv, 1)));

@@ -7,12 +7,14 @@
 #include "output/print/commands.hpp"
 #include "ui/options.hpp"
 #include "ui/print_dialog.hpp"
+#include "ui/display.hpp"
 #include "ui/window.hpp"
 #include "ui/entry.hpp"
 
 #include "host/interp.hpp"
 #include "i18n/format.hpp"
 #include "i18n/language.hpp"
+#include "host/preferences.hpp"
 #include "model/file_save.hpp"
 #include "model/identifiers.hpp"
 #include "scoring/records/results_model.hpp"
@@ -47,51 +49,22 @@ std::string imagesFolder(Tcl_Interp* interp) {
 #endif
 }
 
-// A named font the host normally creates from pref:font:*; made here when missing so the
-// window also works in an interpreter set up without the start-up sequence.
-void ensureFont(Tcl_Interp* interp, const std::string& name, std::initializer_list<Obj> spec) {
-    std::vector<std::string> names = tcl::splitList(tk::str(interp, {"font", "names"}));
-    if (std::find(names.begin(), names.end(), name) != names.end()) return;
-    std::vector<Obj> words{"font", "create", name};
-    words.insert(words.end(), spec.begin(), spec.end());
-    tk::call(interp, words);
-}
-
+// The window needs the interface defaults even where the start-up did not set them (a window
+// built in a bare interpreter): whatever is missing comes from the program's one table of
+// defaults (host/preferences.hpp), and the named fonts are created from it when one is missing.
 void ensureDefaults(Tcl_Interp* interp) {
     Record gui = guiRecord(interp);
-    auto dflt = [&](const char* key, const std::string& value) {
+    for (const auto& [key, value] : host::viewDefaults())
         if (!gui.has(key)) gui.set(key, value);
-    };
-    dflt("v:lastselection", "");
-    dflt("v:folder", "");
-    dflt("v:round", "");
-    dflt("v:dance", "");
-    dflt("v:inEdit", "0");
-    dflt("v:inEvent", "0");
-    dflt("v:modified", "0");
-    dflt("v:db:modified", "0");
-    dflt("v:autosave:timer", "-1");
-    dflt("color:selection", "lightblue");
-    dflt("color:selectionFG", "black");
-    dflt("color:competition", "blue");
-    dflt("color:activeDance", "red3");
-    dflt("color:finishedDance", "black");
-    dflt("color:activeCompetition", "red");
-    dflt("color:finishedCompetition", "black");
-    dflt("pref:save:auto", "5");
-    dflt("pref:save:backup", "1");
-    dflt("pref:inputByJudgeInFinale", "1");
-    ensureFont(interp, "competition", {"-family", "Helvetica", "-size", -18, "-weight", "bold"});
-    ensureFont(interp, "tips", {"-family", "Helvetica", "-size", -10});
-    ensureFont(interp, "splash:big", {"-family", "Helvetica", "-size", -16, "-weight", "bold"});
-    ensureFont(interp, "splash:normal", {"-family", "Helvetica", "-size", -14});
-    ensureFont(interp, "normal", {"-family", "Helvetica", "-size", -12});
-    ensureFont(interp, "bold", {"-family", "Helvetica", "-size", -12, "-weight", "bold"});
-    ensureFont(interp, "small", {"-family", "Helvetica", "-size", -10});
-    ensureFont(interp, "event:data", {"-family", "Helvetica", "-size", -12});
-    ensureFont(interp, "event:data:bold", {"-family", "Helvetica", "-size", -12, "-weight", "bold"});
-    ensureFont(interp, "canvas:label", {"-family", "Helvetica", "-size", -12, "-weight", "bold"});
-    ensureFont(interp, "canvas:couple", {"-family", "Helvetica", "-size", -12});
+    for (const auto& [key, value] : host::preferenceDefaults())
+        if (!gui.has(key)) gui.set(key, value);
+    const std::vector<std::string> names = tcl::splitList(tk::str(interp, {"font", "names"}));
+    for (const auto& [name, value] : host::fontDefaults()) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            host::createNamedFonts(interp);
+            break;
+        }
+    }
     tcl::evalScript(interp, "namespace eval ::skating { variable displayFolder {}; variable displayRound {} }");
 }
 
@@ -548,6 +521,7 @@ void registerCommands(Tcl_Interp* interp) {
     registerMainWindowCommands(interp);
     registerSelectCommands(interp);
     registerCompetitionCommands(interp);
+    installDisplay(interp);
     registerFileCommands(interp);
     registerNewEventCommands(interp);
     registerTemplateCommands(interp);

@@ -1,5 +1,7 @@
 #include "scoring/records/round_edit.hpp"
 
+#include "model/display.hpp"
+
 #include "scoring/records/round_keys.hpp"
 #include "scoring/records/round_plan.hpp"
 #include "scoring/records/round_prefinale.hpp"
@@ -351,8 +353,8 @@ void registerRoundEditCommands(Tcl_Interp* interp) {
         manageRoundsRefresh(f);
         return tcl::Obj("");
     });
-    // manage:rounds:editName folder round ?name?: with a name, stores it; without, edits the
-    // round's entry in place in the window's tree (gui(w:tree), node <folder>.<round>) and
+    // manage:rounds:editName folder round ?name?: with a name, stores it; without, lets the
+    // user edit the round's entry in place in the display's tree (node <folder>.<round>) and
     // stores the text typed there (nothing when the edit is cancelled or there is no tree).
     tcl::defineCommand(interp, "skating::manage:rounds:editName", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
         checkArgs(ip, objv, 3, 4, "folder round ?name?");
@@ -362,25 +364,11 @@ void registerRoundEditCommands(Tcl_Interp* interp) {
             manageRoundsEditName(f, round, arg(objv, 3));
             return tcl::Obj("");
         }
-        Record gui = guiRecord(ip);
-        std::string tree = gui.get("w:tree");
-        std::string node = arg(objv, 1) + "." + round;
-        if (tree.empty() || !hasCommand(ip, "::winfo") ||
-            tcl::eval(ip, {"winfo", "exists", tree}).str() != "1" ||
-            tcl::eval(ip, {tree, "exists", node}).str() != "1")
-            return tcl::Obj("");
-        gui.set("v:inEdit", 1);
-        std::string typed;
-        try {
-            typed = tcl::eval(ip, {tree, "edit", node, f.get(roundKey(round, "name"), round)}).str();
-        } catch (...) {
-            gui.set("v:inEdit", 0);
-            throw;
-        }
-        gui.set("v:inEdit", 0);
+        const std::string node = arg(objv, 1) + "." + round;
+        const std::string typed = display(ip).editTreeLabel(node, f.get(roundKey(round, "name"), round));
         if (typed.empty()) return tcl::Obj("");
         manageRoundsEditName(f, round, typed);
-        tcl::eval(ip, {tree, "itemconfigure", node, "-text", typed});
+        display(ip).setTreeLabel(node, typed);
         return tcl::Obj(typed);
     });
     tcl::defineCommand(interp, "skating::reinitNotes", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {

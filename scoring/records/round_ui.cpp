@@ -1,5 +1,6 @@
 #include "scoring/records/round_ui.hpp"
 
+#include "model/display.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 
@@ -34,16 +35,9 @@ bool askQuestion(Tcl_Interp* interp, const std::string& type, const std::string&
     std::string title = msg(interp, "dlg:question");
     std::string text = msg(interp, textKey);
     if (QuestionHook* hook = hookOf(interp)) return (*hook)(type, title, text);
-    if (!hasCommand(interp, "::tk_messageBox")) return true;
-    std::string answer = tcl::eval(interp, {"tk_messageBox", "-icon", "question", "-type", type,
-                                            "-title", title, "-message", text})
-                             .str();
-    return answer == "ok" || answer == "yes";
+    return display(interp).question(type, title, text);
 }
 
-void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
-    if (hasCommand(interp, "::skating::manage:rounds:adjustTreeColor"))
-        tcl::eval(interp, {"skating::manage:rounds:adjustTreeColor", folder});
-}
+void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) { display(interp).competitionChanged(folder); }
 
 }  // namespace qz::engine

@@ -19,10 +19,11 @@ using QuestionHook = std::function<bool(const std::string& type, const std::stri
 QuestionHook setQuestionHook(Tcl_Interp* interp, QuestionHook hook);
 
 // Asks the question whose text is msg(textKey), titled msg(dlg:question): through the hook
-// when one is installed, else with the toolkit's message box when Tk is loaded, else yes.
+// when one is installed, else through the interpreter's display (model/display.hpp: the
+// window's message box, yes without a window).
 bool askQuestion(Tcl_Interp* interp, const std::string& type, const std::string& textKey);
 
-// Runs `skating::manage:rounds:adjustTreeColor folder` when the window defined it.
+// Tells the display that the competition's rounds changed (the window colours its tree).
 void adjustTreeColor(Tcl_Interp* interp, const std::string& folder);
 
 // True when the interpreter has a command of that name.

@@ -1,6 +1,7 @@
 // Editing the round plan by hand: adding and removing rounds with their refusals, second-chance
 // rounds, the 50% rule, the management mode, erasing marks and starting rounds.
 #include "host/interp.hpp"
+#include "model/display.hpp"
 #include "model/record.hpp"
 #include "scoring/records/round_edit.hpp"
 #include "scoring/records/round_plan.hpp"
@@ -247,6 +248,26 @@ TEST_F(RoundEditTest, refreshFitsNumbersToTheCouplesWithoutAsking) {
     // Without a window there is nothing to edit in place: the name stays.
     tcl::eval(interp, {"skating::manage:rounds:editName", "folder1", "semi"});
     EXPECT_EQ(f.get("round:semi:name"), "Semi [final]");
+
+    // With a display, the text typed in its tree is stored and shown on the node.
+    struct TreeDisplay : Display {
+        std::string edited, shown;
+        void message(const std::string&, const std::string&, const std::string&) override {}
+        bool question(const std::string&, const std::string&, const std::string&) override { return true; }
+        void bell() override {}
+        void competitionChanged(const std::string&) override {}
+        std::string editTreeLabel(const std::string& node, const std::string& text) override {
+            edited = node + " " + text;
+            return "Semi-final";
+        }
+        void setTreeLabel(const std::string& node, const std::string& text) override { shown = node + " " + text; }
+    };
+    auto tree = std::make_shared<TreeDisplay>();
+    setDisplay(interp, tree);
+    EXPECT_EQ(tcl::eval(interp, {"skating::manage:rounds:editName", "folder1", "semi"}).str(), "Semi-final");
+    EXPECT_EQ(tree->edited, "folder1.semi Semi [final]");
+    EXPECT_EQ(f.get("round:semi:name"), "Semi-final");
+    EXPECT_EQ(tree->shown, "folder1.semi Semi-final");
 }
 
 TEST_F(RoundEditTest, switchingToAutomaticAsksAndErasesMarks) {

@@ -4,6 +4,7 @@
 //   folder3  ten-dance competition (Waltz, Slow Foxtrot)
 // Couple 3 is named "<script>alert(1)</script>", couple 4 "A & B".
 #include "host/interp.hpp"
+#include "model/display.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html_site.hpp"
@@ -396,15 +397,31 @@ TEST(PublishCommandLine, WritesTheSiteAndReportsFailures) {
     fs::remove_all(dir);
 }
 
+// What publishing shows the user, through the display the window would install.
+struct RecordingDisplay : qz::Display {
+    std::vector<std::string> shown;
+    void message(const std::string& icon, const std::string&, const std::string& text) override {
+        shown.push_back(icon + ": " + text);
+    }
+    bool question(const std::string&, const std::string&, const std::string&) override { return true; }
+    void bell() override { shown.push_back("bell"); }
+    void competitionChanged(const std::string&) override {}
+    std::string editTreeLabel(const std::string&, const std::string&) override { return {}; }
+    void setTreeLabel(const std::string&, const std::string&) override {}
+};
+
 TEST_F(Site, DoitChecksTheFolderAndReportsProgress) {
+    auto shown = std::make_shared<RecordingDisplay>();
+    qz::setDisplay(interp, shown);
     qz::Record gui = qz::guiRecord(interp);
-    // A folder that cannot be created: refused, nothing written.
+    // A folder that cannot be created, and no folder at all: refused with the bell, nothing written.
     fs::path blocker = out / "blocker";
     { std::ofstream(blocker) << "x"; }
     gui.set("pref:print:html:outputdir", (blocker / "web").string());
     EXPECT_EQ(qz::tcl::eval(interp, {"::skating::print:html:doit"}).str(), "0");
     gui.set("pref:print:html:outputdir", "");
     EXPECT_EQ(qz::tcl::eval(interp, {"::skating::print:html:doit"}).str(), "0");
+    EXPECT_EQ(shown->shown, (std::vector<std::string>{"bell", "bell"}));
 
     fs::path web = out / "new" / "web";
     gui.set("pref:print:html:outputdir", web.string());
@@ -417,6 +434,9 @@ TEST_F(Site, DoitChecksTheFolderAndReportsProgress) {
     EXPECT_NE(progress.find("{competitions 3 3}"), std::string::npos) << progress;
     EXPECT_NE(progress.find("{pages 1}"), std::string::npos) << progress;
     EXPECT_EQ(progress.find("{competitions 4"), std::string::npos) << progress;
+    // Done: an information naming the site's first page.
+    EXPECT_EQ(shown->shown.back().rfind("info: ", 0), 0u) << shown->shown.back();
+    EXPECT_NE(shown->shown.back().find("index.html"), std::string::npos) << shown->shown.back();
 }
 
 TEST_F(Site, PagesDataFileAndArchiveNamesAreRealUtf8) {
