@@ -4,6 +4,7 @@
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "platform/platform.hpp"
 
 #include <unordered_map>
 
@@ -280,6 +281,11 @@ void setViewDefaults(Tcl_Interp* interp) {
     for (const auto& [key, value] : viewDefaults()) gui.set(key, value);
 }
 
+std::string webFolderDefault() {
+    std::string home = platform::homeFolder();
+    return home.empty() ? std::string("qz-web") : home + "/qz-web";
+}
+
 const std::vector<std::pair<std::string, std::string>>& preferenceDefaults() {
     static const std::vector<std::pair<std::string, std::string>> table = [] {
         std::vector<std::pair<std::string, std::string>> t;
@@ -298,6 +304,10 @@ const std::vector<std::pair<std::string, std::string>>& preferenceDefaults() {
         for (const auto& [zone, font] : kSingleZoneFonts) t.emplace_back(std::string("pref:format:font:") + zone, font);
         for (const auto& [key, value] : kBlocks) t.emplace_back(key, value);
         t.emplace_back("pref:dances", tcl::joinList(kDances));
+        // Before any event file is open, the site goes to a folder of the user's own, never to
+        // a folder every user of the machine shares.
+        for (auto& [key, value] : t)
+            if (key == "pref:print:html:outputdir") value = webFolderDefault();
         t.emplace_back("pref:dances:short", tcl::joinList(kDancesShort));
         for (const DanceSet& set : kDanceSets) {
             t.emplace_back(std::string("pref:template:name:") + set.id, set.name);

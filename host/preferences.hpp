@@ -38,6 +38,8 @@ void setPreferenceDefaults(Tcl_Interp* interp);
 // site setting, dance list and dance set as key of `gui` and its value (lists in list form),
 // used by qz, qzcli and publishing alike. pref:db (the executable's folder) is not in it.
 const std::vector<std::pair<std::string, std::string>>& preferenceDefaults();
+// The web site's output folder before any event file is open: `qz-web` in the user's home folder.
+std::string webFolderDefault();
 // The default of one key of that table, or "" when it has none.
 std::string preferenceDefault(std::string_view key);
 

@@ -1,6 +1,8 @@
 // The built-in defaults of the interface record, as every interpreter gets them.
 #include "host/preferences.hpp"
 
+#include <cstdlib>
+
 #include "model/record.hpp"
 #include "support.hpp"
 
@@ -29,7 +31,6 @@ TEST(PreferenceDefaults, HoldTheBuiltInValues) {
         {"pref:print:orientation", "-portrait"},
         {"pref:print:sheetsMode", "sheets:round:portrait2"},
         {"pref:print:sheets:sign", "1"},
-        {"pref:print:html:outputdir", "/tmp/html"},
         {"pref:print:html:resultsLogo", "<img src=\"cup1_big.gif\" align=\"middle\">&nbsp;&nbsp;&nbsp;"},
         {"pref:print:html:archiveFilename", "site.zip"},
         {"pref:print:html:user:links", ""},
@@ -64,6 +65,8 @@ TEST(PreferenceDefaults, HoldTheBuiltInValues) {
     EXPECT_EQ(gui.getList("pref:dances")[3], "Viennese Waltz");
     EXPECT_EQ(gui.getList("pref:dances:short")[17], "WCS");
     EXPECT_EQ(gui.get("pref:db"), host::executableFolder() + "/qz.db");
+    // The site goes to the user's own folder, not a shared temporary one.
+    EXPECT_EQ(gui.get("pref:print:html:outputdir"), std::string(std::getenv("HOME")) + "/qz-web");
     EXPECT_EQ(gui.keys("pref:font:*").size(), host::fontDefaults().size());
     EXPECT_EQ(eventRecord(interp).get("folders", "<absent>"), "");
 }
