@@ -6,6 +6,7 @@
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace qz::host {
@@ -367,32 +368,31 @@ void setToolkitColours(Tcl_Interp* interp) {
     gui.set("color:exclusion:off:abg", abg);
 }
 
+void applyFontDescription(Tcl_Interp* interp, const std::string& font, const std::string& description) {
+    std::vector<std::string> d = tcl::splitList(description);
+    if (d.size() < 2) return;
+    std::vector<tcl::Obj> words = {"::font", "configure", font, "-family", d[0], "-size", d[1]};
+    // The third element is the weight; the styles italic, underline and overstrike follow it.
+    words.insert(words.end(), {"-weight", d.size() > 2 && d[2] == "bold" ? "bold" : "normal"});
+    auto has = [&](const char* style) { return std::find(d.begin() + 2, d.end(), style) != d.end(); };
+    if (d.size() > 2) {
+        words.insert(words.end(), {"-slant", has("italic") ? "italic" : "roman"});
+        words.insert(words.end(), {"-underline", has("underline") ? 1 : 0});
+        words.insert(words.end(), {"-overstrike", has("overstrike") ? 1 : 0});
+    }
+    // A font that exists already (created by a plug-in or a second start-up) is changed in place.
+    std::vector<std::string> names = tcl::splitList(tcl::eval(interp, {"::font", "names"}).str());
+    if (std::find(names.begin(), names.end(), font) == names.end()) tcl::eval(interp, {"::font", "create", font});
+    tcl::eval(interp, words);
+}
+
 void createNamedFonts(Tcl_Interp* interp) {
     if (!hasTk(interp)) return;
     Record gui = guiRecord(interp);
     const std::string prefix = "pref:font:";
     for (const std::string& key : gui.keys(prefix + "*")) {
-        std::string name = key.substr(prefix.size());
-        std::vector<std::string> value;
         try {
-            value = gui.getList(key);
-        } catch (const tcl::Error&) {
-            continue;
-        }
-        if (value.size() < 2) continue;
-        std::vector<tcl::Obj> words = {"::font", "create", name, "-family", value[0], "-size", value[1]};
-        if (value.size() > 2) {
-            words.emplace_back("-weight");
-            words.emplace_back(value[2]);
-        }
-        try {
-            // A font that exists already (created by a plug-in or a second start-up) is changed
-            // in place.
-            tcl::Obj names = tcl::eval(interp, {"::font", "names"});
-            bool exists = false;
-            for (const std::string& n : tcl::splitList(names.str())) exists = exists || n == name;
-            if (exists) words[1] = tcl::Obj("configure");
-            tcl::eval(interp, words);
+            applyFontDescription(interp, key.substr(prefix.size()), gui.get(key));
         } catch (const tcl::Error&) {
             // A malformed font preference leaves the toolkit's default in place.
         }

@@ -55,8 +55,13 @@ void restoreFormatDefaults(Tcl_Interp* interp);
 // color:exclusion:off:abg
 void setToolkitColours(Tcl_Interp* interp);
 
+// Creates the named font `font` or changes it in place to a description {family size ?weight?
+// ?style ...?}: the weight (bold or normal) and the styles italic, underline and overstrike.
+// A description of fewer than two elements changes nothing.
+void applyFontDescription(Tcl_Interp* interp, const std::string& font, const std::string& description);
+
 // With Tk loaded: creates (or reconfigures) the named font <name> for every pref:font:<name>,
-// with the value's family and size, and its weight when the value has a third element.
+// with the value's family, size, weight and styles.
 // Reads: pref:font:*
 void createNamedFonts(Tcl_Interp* interp);
 

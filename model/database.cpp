@@ -18,17 +18,6 @@ namespace {
 
 Record dbRecord(Tcl_Interp* interp) { return Record(interp, "db"); }
 
-std::string convert(const std::string& text, bool toExternal) {
-    Tcl_Encoding utf8 = Tcl_GetEncoding(nullptr, "utf-8");
-    Tcl_DString ds;
-    if (toExternal) Tcl_UtfToExternalDString(utf8, text.data(), static_cast<int>(text.size()), &ds);
-    else Tcl_ExternalToUtfDString(utf8, text.data(), static_cast<int>(text.size()), &ds);
-    std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
-    Tcl_DStringFree(&ds);
-    if (utf8) Tcl_FreeEncoding(utf8);
-    return out;
-}
-
 std::string lower(std::string s) {
     // The interpreter's case folding, so that accented capitals compare like their small letters.
     Tcl_DString ds;
@@ -138,7 +127,7 @@ Refusal databaseStart(Tcl_Interp* interp) {
     bytes << in.rdbuf();
     std::vector<tcl::Obj> sections;
     try {
-        sections = tcl::elements(tcl::Obj(convert(bytes.str(), false)));
+        sections = tcl::elements(tcl::Obj(tcl::fromUtf8(bytes.str())));
     } catch (const tcl::Error&) {
         return failed + "?\?\?)";
     }
@@ -179,7 +168,7 @@ Refusal databaseSave(Tcl_Interp* interp) {
     const std::string backup = file + ".bak";
     bool backedUp = exists && platform::replaceFile(file, backup) == 0;
     try {
-        file::writeFileAtomically(file, convert(databaseFileText(interp), true));
+        file::writeFileAtomically(file, tcl::toUtf8(databaseFileText(interp)));
     } catch (const tcl::Error&) {
         if (backedUp) platform::replaceFile(backup, file);
         return failed;

@@ -7,6 +7,7 @@
 // colour and font pickers are options_pickers.cpp.
 #pragma once
 
+#include "host/preferences.hpp"
 #include "ui/tk.hpp"
 
 #include <string>
@@ -102,7 +103,7 @@ void setColour(Tcl_Interp* interp, const std::string& key, const std::string& co
 // cancelled; on a choice pref:font:<font> and the named font change at once.
 std::string fontDialog(Tcl_Interp* interp, const std::string& font);
 // Applies a font description {family size ?weight? ?style ...?} to the named font.
-void applyFontDescription(Tcl_Interp* interp, const std::string& font, const std::string& description);
+using host::applyFontDescription;
 
 // Whether the attribute fields were typed in since the window opened (rebuild at close).
 // Writes: gui(t:options:attributes)

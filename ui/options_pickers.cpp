@@ -105,23 +105,6 @@ void chooseColour(Tcl_Interp* interp, const std::string& button, const std::stri
     tk::call(interp, {"tk_popup", menu, x, y});
 }
 
-void applyFontDescription(Tcl_Interp* interp, const std::string& font, const std::string& description) {
-    std::vector<std::string> d = tcl::splitList(description);
-    if (d.size() < 2) return;
-    std::vector<Obj> words = {"font", "configure", font, "-family", d[0], "-size", d[1]};
-    // The third element is the weight (as the start-up reads it); further ones are styles.
-    words.insert(words.end(), {"-weight", d.size() > 2 && d[2] == "bold" ? "bold" : "normal"});
-    auto has = [&](const char* style) { return std::find(d.begin() + 2, d.end(), style) != d.end(); };
-    if (d.size() > 2) {
-        words.insert(words.end(), {"-slant", has("italic") ? "italic" : "roman"});
-        words.insert(words.end(), {"-underline", has("underline") ? 1 : 0});
-        words.insert(words.end(), {"-overstrike", has("overstrike") ? 1 : 0});
-    }
-    std::vector<std::string> names = tcl::splitList(tk::str(interp, {"font", "names"}));
-    if (std::find(names.begin(), names.end(), font) == names.end()) tk::call(interp, {"font", "create", font});
-    tk::call(interp, words);
-}
-
 // The font chooser: families, sizes, the styles bold, italic, underline and overstrike, and a
 // sample; starts from pref:font:<font>.
 // Reads and writes: gui(pref:font:<font>)

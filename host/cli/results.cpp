@@ -166,9 +166,13 @@ std::string jsonCompetition(const CompetitionResult& c, const std::string& inden
 
 // ---- Text ---------------------------------------------------------------------------------
 
+// Widths count characters, not bytes, so an accented name keeps its column.
+std::size_t chars(const std::string& s) { return static_cast<std::size_t>(Tcl_NumUtfChars(s.data(), static_cast<int>(s.size()))); }
+
 std::string pad(const std::string& s, std::size_t width, bool right = false) {
-    if (s.size() >= width) return s;
-    return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
+    const std::size_t n = chars(s);
+    if (n >= width) return s;
+    return right ? std::string(width - n, ' ') + s : s + std::string(width - n, ' ');
 }
 
 std::string describe(const CompetitionResult& c, const Incomplete& i) {
@@ -192,7 +196,7 @@ void textCompetition(const CompetitionResult& c, std::ostream& out, const std::s
     if (c.final) {
         const auto& t = *c.final;
         std::size_t w = 7;
-        for (const auto& d : t.dances) w = std::max(w, d.size() + 2);
+        for (const auto& d : t.dances) w = std::max(w, chars(d) + 2);
         out << in << "Final\n" << in << "  " << pad("Couple", 8);
         for (const auto& d : t.dances) out << pad(d, w, true);
         out << pad("Total", 8, true) << pad("Place", 8, true) << pad("Rule", 6, true) << "\n";
@@ -219,13 +223,13 @@ void textCompetition(const CompetitionResult& c, std::ostream& out, const std::s
     if (c.mode == "ten") {
         if (!c.incomplete) {
             out << in << "Overall\n" << in << "  " << pad("Place", 8) << pad("Couple", 8) << pad("Sum", 8);
-            for (const auto& d : c.overallDances) out << pad(d, std::max<std::size_t>(7, d.size() + 2), true);
+            for (const auto& d : c.overallDances) out << pad(d, std::max<std::size_t>(7, chars(d) + 2), true);
             out << "\n";
             for (const auto& item : c.overall) {
                 out << in << "  " << pad(item.at(1), 8) << pad(item.at(0), 8) << pad(item.size() > 2 ? item[2] : "", 8);
                 auto places = item.size() > 3 ? tcl::splitList(item[3]) : std::vector<std::string>{};
                 for (std::size_t d = 0; d < c.overallDances.size(); ++d)
-                    out << pad(d < places.size() ? places[d] : "", std::max<std::size_t>(7, c.overallDances[d].size() + 2), true);
+                    out << pad(d < places.size() ? places[d] : "", std::max<std::size_t>(7, chars(c.overallDances[d]) + 2), true);
                 out << "\n";
             }
         }
@@ -276,10 +280,13 @@ int ResultsCommand::run(const std::vector<std::string>& args, std::ostream& out,
             out << (i ? ", " : "") << jsonCompetition(results[i], "  ");
         out << "]\n}\n";
     } else {
+        // The text is composed in the interpreter's form and written as real UTF-8.
+        std::ostringstream text;
         for (std::size_t i = 0; i < results.size(); ++i) {
-            if (i) out << "\n";
-            textCompetition(results[i], out, "");
+            if (i) text << "\n";
+            textCompetition(results[i], text, "");
         }
+        out << tcl::toUtf8(text.str());
     }
     return 0;
 }

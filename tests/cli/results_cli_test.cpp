@@ -93,6 +93,23 @@ TEST_F(ResultsCliTest, textNamesRoundsAndIncompleteParts) {
     EXPECT_NE(r.out.find("Two Dance Ten [folder3, ten dances]"), std::string::npos) << r.out;
 }
 
+// Names outside the Basic Multilingual Plane reach the plain text and the JSON as real UTF-8.
+TEST_F(ResultsCliTest, anEmojiInALabelIsPrintedAsUtf8) {
+    std::string event = readAll(kFixture);
+    const std::string from = "label {Small Latin}";
+    ASSERT_NE(event.find(from), std::string::npos);
+    event.replace(event.find(from), from.size(), "label {Small Latin \xF0\x9F\x92\x83}");
+    const fs::path copy = dir / "emoji.ska";
+    std::ofstream(copy, std::ios::binary) << event;
+    CliResult text = qzcli({copy.string()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Small Latin \xF0\x9F\x92\x83 [folder1]"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("\xED"), std::string::npos) << text.out;
+    CliResult json = qzcli({copy.string(), "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"label\": \"Small Latin \xF0\x9F\x92\x83\""), std::string::npos) << json.out;
+}
+
 TEST_F(ResultsCliTest, refusesBadArgumentsAndMissingFiles) {
     EXPECT_EQ(qzcli({}).status, 2);
     EXPECT_EQ(qzcli({kFixture.string(), "--xml"}).status, 2);

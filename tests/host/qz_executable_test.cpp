@@ -29,6 +29,7 @@ after 1500 {
     set out [open [file join $::pathExecutable probe.txt] a]
     puts $out [list later-bgerror [info commands ::bgerror]]
     puts $out [list later-font [font actual print:title -size]]
+    puts $out [list later-style [list [font actual print:title -weight] [font actual print:title -slant] [font actual print:title -underline] [font actual print:title -overstrike]]]
     puts $out [list later-tips [lrange [DynamicHelp::configure -delay] end end]]
     puts $out [list later-window [wm geometry .top]]
     close $out
@@ -50,7 +51,9 @@ TEST(QzExecutable, ToolkitOptionsReachTheProgramAsArguments) {
     std::filesystem::copy_file(built, dir / "qz");
     std::filesystem::create_directory(dir / "data");
     writeFile(dir / "data/probe.qzp", pluginFor(kProbe));
-    writeFile(dir / "qz.pref", "pref:showNewDlgAtStartup 0\npref:save:auto 9\n");
+    // The title font's stored styles are applied at start, not only its family and size.
+    writeFile(dir / "qz.pref", "pref:showNewDlgAtStartup 0\npref:save:auto 9\n"
+                               "pref:font:print:title {Helvetica 24 bold italic underline}\n");
 
     auto [status, out] = run("cd " + shellQuote(dir.str()) + " && timeout 120 " + launcher + "./qz -geometry 10x10 " +
                              "-name foo 'a b' 2>&1");
@@ -77,6 +80,7 @@ TEST(QzExecutable, ToolkitOptionsReachTheProgramAsArguments) {
     EXPECT_EQ(seen["number"], "5.0");
     EXPECT_EQ(seen["later-bgerror"], "::bgerror");
     EXPECT_EQ(seen["later-font"], "24");
+    EXPECT_EQ(seen["later-style"], "bold italic 1 0");
     EXPECT_EQ(seen["later-tips"], "500");
     EXPECT_EQ(seen["later-window"], "800x600+0+0");
 }

@@ -86,6 +86,18 @@ TEST_F(DatabaseTest, readsSectionsInAnyOrderAndReadsBackWhatItWrote) {
     EXPECT_EQ(databaseFileText(interp), first);
 }
 
+// A name with a character outside the Basic Multilingual Plane is written as real UTF-8 (four
+// bytes, not the interpreter's surrogate pair) and read back as the same name.
+TEST_F(DatabaseTest, anEmojiInANameIsWrittenAsUtf8AndReadBack) {
+    const std::string name = tcl::fromUtf8("Pair \xF0\x9F\x92\x83");
+    set({}, {name}, {});
+    ASSERT_FALSE(databaseSave(interp));
+    EXPECT_EQ(read(file), "judges {\n}\n\ncouples {\n\t{Pair \xF0\x9F\x92\x83}\n}\n\nschools {\n}\n");
+    db().setList("couples", {});
+    ASSERT_FALSE(databaseStart(interp));
+    EXPECT_EQ(db().getList("couples"), Words{name});
+}
+
 TEST_F(DatabaseTest, missingFileIsEmptyAndMalformedFileWarns) {
     set({"x"}, {"y"}, {"z"});
     EXPECT_FALSE(databaseStart(interp));

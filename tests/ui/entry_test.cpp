@@ -64,13 +64,6 @@ protected:
         std::string cmd = "import -window root -crop 800x600+0+0 " + std::string(dir) + "/" + name + ".png";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    void clickButton(const std::string& b) {
-        script("update");
-        eval({"event", "generate", b, "<Enter>"});
-        eval({"event", "generate", b, "<ButtonPress-1>", "-x", 3, "-y", 3});
-        eval({"event", "generate", b, "<ButtonRelease-1>", "-x", 3, "-y", 3});
-        script("update");
-    }
     std::string itemFill(const std::string& canvas, int id) { return eval({canvas, "itemcget", id, "-fill"}); }
 
     std::vector<std::string> questions;

@@ -73,10 +73,7 @@ protected:
     std::string resultsTab() { return eval({std::string(kPrintDialog) + ".nb", "getframe", "results"}); }
     void click(const std::string& button) {
         eval({"focus", "-force", button});
-        eval({"event", "generate", button, "<Enter>"});
-        eval({"event", "generate", button, "<ButtonPress-1>", "-x", 3, "-y", 3});
-        eval({"event", "generate", button, "<ButtonRelease-1>", "-x", 3, "-y", 3});
-        script("update");
+        clickButton(button);
     }
 
     fs::path folder;

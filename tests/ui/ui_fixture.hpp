@@ -19,6 +19,8 @@ namespace qz::ui::testing {
 
 class UiTest : public ::testing::Test {
 protected:
+    static constexpr int kButton1Mask = 1 << 8;  // X's Button1Mask
+
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         interp = host::createInterpreter("test", {});
@@ -63,6 +65,20 @@ protected:
     // Processes events until no timer or idle callback is pending.
     void pumpAll() {
         pumpUntil([&] { return tcl::evalScript(interp, "after info").str().empty(); });
+        tcl::evalScript(interp, "update");
+    }
+    // A click with the mouse on a button (or check box) as its class bindings receive it. Pending
+    // layout is done and the button is on the screen before the pointer enters it, and the
+    // press and release follow at once with nothing processed in between. The release carries
+    // the pressed button in its state, as a real release does, so the toolkit's implicit grab
+    // of the press ends with it instead of holding later pointer events on this button.
+    void clickButton(const std::string& button, int x = 3, int y = 3) {
+        tcl::evalScript(interp, "update");
+        ASSERT_TRUE(pumpUntil([&] { return tcl::eval(interp, {"winfo", "viewable", button}).str() == "1"; }))
+            << button << " is not on the screen";
+        tcl::eval(interp, {"event", "generate", button, "<Enter>", "-x", x, "-y", y});
+        tcl::eval(interp, {"event", "generate", button, "<ButtonPress-1>", "-x", x, "-y", y});
+        tcl::eval(interp, {"event", "generate", button, "<ButtonRelease-1>", "-x", x, "-y", y, "-state", kButton1Mask});
         tcl::evalScript(interp, "update");
     }
     // Answers the next in-place edit of a tree label with `text` (empty: cancel).
