@@ -352,6 +352,10 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
         if (auto f = bodyValue(eventBody, "folders"))
             for (auto& id : listOrThrow(*f, "the list of competitions"))
                 if (isCompetitionId(id)) folders.insert(id);
+        // The lists every save walks: one that is not a list would load and then make every
+        // later save fail, the emergency copy included.
+        for (const char* key : {"couples", "judges", "panels"})
+            if (auto value = bodyValue(eventBody, key)) listOrThrow(*value, std::string("the event's ") + key);
         if (auto v = bodyValue(eventBody, "version")) {
             std::optional<int> read = formatVersion(v->str());
             if (!read)
@@ -367,6 +371,7 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
         if (auto dances = bodyValue(body, "dances"))
             for (const auto& d : listOrThrow(*dances, "the dances of " + excerpt(name)))
                 if (isUsableRecordName(subFolderId(name, d))) kept.insert(subFolderId(name, d));
+        if (auto levels = bodyValue(body, "levels")) listOrThrow(*levels, "the rounds of " + excerpt(name));
     }
     for (const auto& [name, body] : parsed.records)
         if (!kept.count(name)) result.ignoredRecords.push_back(name);

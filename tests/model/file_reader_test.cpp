@@ -286,6 +286,13 @@ TEST_F(FileReaderTest, FileThatIsNotACompetitionFileShowsWhyAndLeavesTheEventAsI
         {"odd.ska", "event {version 15 couples}", "key without a value"},
         {"empty.ska", "", "no event record"},
         {"bad_folders.ska", "event {version 15 folders {a {b}", "not a competition file"},
+        // Lists every save walks: loading them would make every later save fail.
+        {"bad_panels.ska", "event {\n    version 15\n    panels {a \"b}\n    folders {}\n}\n",
+         "the event's panels is not a valid list"},
+        {"bad_couples.ska", "event {version 15 couples {1 {2}3} folders {}}", "the event's couples is not a valid list"},
+        {"bad_judges.ska", "event {version 15 judges {\"A} folders {}}", "the event's judges is not a valid list"},
+        {"bad_levels.ska", "event {version 15 folders folder1}\nfolder1 {label Cup levels {\"finale}}",
+         "the rounds of folder1 is not a valid list"},
     };
     for (const Case& c : cases) {
         const std::string path = (dir / c.name).string();
