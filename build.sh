@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a fresh Debian 12 machine (run as root or with sudo).
 #   ./build.sh run [EVENT.ska]   install what is missing, build in Release, start qz
-#   ./build.sh test              install what is missing, build, run every test (GUI tests under Xvfb)
+#   ./build.sh test              install what is missing, build, run every test (GUI tests under Xvfb),
+#                                then build the headless layers again with clang, AddressSanitizer and
+#                                UndefinedBehaviorSanitizer, run their tests and replay the fuzz inputs
 #   ./build.sh windows [--no-smoke]  cross-build the Windows installer dist/QZ-<version>-setup.exe and
 #                                    smoke-test it under Wine (docs/windows.md)
 set -euo pipefail
@@ -11,6 +13,8 @@ packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table
           libminizip-dev googletest libgtest-dev libbenchmark-dev xvfb xauth unzip python3)
 if [ "${1:-}" = test ]; then
   packages+=(imagemagick chromium poppler-utils)
+  # The sanitizer build: clang with its runtimes (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
+  packages+=(clang libclang-rt-14-dev)
 fi
 # Windows: the mingw-w64 cross compilers, zlib for them, NSIS, Wine, apt-get source's unpacker,
 # and the smoke test's window tools.
@@ -47,8 +51,20 @@ case "${1:-run}" in
     exec ./install/qz "$@"
     ;;
   test)
-    cd build
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 300 -j"$jobs"
+    (cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 300 -j"$jobs")
+    # Second pass: every headless layer, qzcli and the unit tests built by clang with
+    # AddressSanitizer and UndefinedBehaviorSanitizer (the first report fails the test), and each
+    # fuzz target run once over its seed corpus and the reproducers kept in fuzz/regressions.
+    # The window layer and its tests are left out (QZ_BUILD_GUI=OFF): they run under Xvfb in
+    # the first pass, and an uninstrumented Tk under the sanitizers adds time, not findings.
+    CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+      -DQZ_FUZZ=ON -DQZ_BUILD_GUI=OFF -DQZ_BUILD_TESTS=ON >/dev/null
+    cmake --build build-sanitize -j"$jobs"
+    cd build-sanitize
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+    # The browser test only looks at the site again: it stays in the first pass.
+    exec ctest --output-on-failure --timeout 600 -j"$jobs" -LE e2e
     ;;
   *)
     echo "usage: $0 run [EVENT.ska] | test | windows [--no-smoke]" >&2

@@ -219,6 +219,13 @@ TEST_F(FileCliTest, ScriptsCatchLoadPluginOfAFolder) {
 TEST_F(FileCliTest, RunningOutOfMemoryEndsWithStatusOne) {
     // Small objects until the interpreter's allocator gives up, under a low address-space limit
     // set for the tool only: the fatal message and status 1, never a crash or an abort.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit lets through";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit lets through";
+#endif
+#endif
     const fs::path script = dir / "fill.tcl";
     std::ofstream(script) << "set l {}; set i 0; while 1 { lappend l [list a b [incr i]] }\n";
     std::string cmd = "(ulimit -v 150000 && exec " + shellQuote(kQzcli) + " script " + shellQuote(script.string()) +
