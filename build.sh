@@ -55,8 +55,8 @@ case "${1:-run}" in
     # Second pass: every headless layer, qzcli and the unit tests built by clang with
     # AddressSanitizer and UndefinedBehaviorSanitizer (the first report fails the test), and each
     # fuzz target run once over its seed corpus and the reproducers kept in fuzz/regressions.
-    # The window layer and its tests are left out (QZ_BUILD_GUI=OFF): they run under Xvfb in
-    # the first pass, and an uninstrumented Tk under the sanitizers adds time, not findings.
+    # The window layer and its tests are left out (QZ_BUILD_GUI=OFF) to keep this second build
+    # to the headless layers; they run under Xvfb in the first pass.
     CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
       -DQZ_FUZZ=ON -DQZ_BUILD_GUI=OFF -DQZ_BUILD_TESTS=ON >/dev/null
