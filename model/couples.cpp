@@ -276,8 +276,6 @@ std::string couplesClipboardText(Tcl_Interp* interp) {
     return out;
 }
 
-namespace {
-
 std::vector<std::string> splitAt(const std::string& text, char sep) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -288,6 +286,8 @@ std::vector<std::string> splitAt(const std::string& text, char sep) {
         start = end + 1;
     }
 }
+
+namespace {
 
 // The non-empty lines of a clipboard text, without their line ends.
 std::vector<std::string> clipboardLines(const std::string& text) {

@@ -69,6 +69,8 @@ Refusal removeAllCouples(Tcl_Interp* interp);
 // The clipboard text of every couple in the order of event(couples): number, tab, name, tab,
 // school, line feed.
 std::string couplesClipboardText(Tcl_Interp* interp);
+// The pieces of a text between separators (empty pieces kept; one piece without separator).
+std::vector<std::string> splitAt(const std::string& text, char sep);
 
 // Pastes couples from clipboard lines "number<tab>name<tab>school". An event holding only the
 // placeholder couple 1 with empty name and school is emptied first. Nothing is added when a

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/couples.hpp"
+
 namespace qz::model {
 
 namespace {
@@ -75,17 +77,6 @@ void appendUnique(Record& db, const std::string& list, const std::string& name) 
 }
 
 void setDbModified(Tcl_Interp* interp) { guiRecord(interp).set("v:db:modified", 1); }
-
-std::vector<std::string> splitAt(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find(sep, start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return out;
-        start = end + 1;
-    }
-}
 
 std::vector<std::string> textLines(const std::string& text) {
     auto lines = splitAt(text, '\n');
