@@ -5,11 +5,20 @@
 // Windows describe their grids with kit::Grid (ui/kit/grid.hpp), which builds on this layer;
 // the interpreter commands Table::* (for plug-ins and scripts) are thin wrappers over it.
 //
-// Cells are addressed row,col with the title column -1, the index column 0, data columns
-// 1 .. D-1 and button columns D .. D+B-1. Per-table settings live in the array
-// ::skating::Table::data as <table>:<setting> (upperCaseInColumn0, useIndex, allowEmpty,
-// returnToCol, cols, colsButton, expand, resize, popup); everything else of a table is kept per
-// interpreter and dropped when the table is destroyed.
+// Cells are addressed row,col: row 0 is the title row, rows 1 .. rowCount-1 the records; the
+// title column -1 shows each row's key, the index column 0 is the key as the user edits it,
+// data columns 1 .. D-1, button columns D .. D+B-1 (numbered 0 .. B-1 for the callbacks).
+//
+// In navigation mode the current cell is the selected anchor; in edit mode it is the cell being
+// typed into, whose text becomes the cell's only when validated (validateEntry): a changed key
+// must match the pattern, be non-empty unless allowed and pass validateIndex, then modify
+// decides; a refusal puts the previous text back.
+//
+// Per-table settings live in the array ::skating::Table::data as <table>:<setting>:
+// upperCaseInColumn0 (0), useIndex (1), allowEmpty (0) and returnToCol (1) may be set before
+// create and keep their value; cols, colsButton, expand, resize and popup are set by create.
+// Everything else of a table (mode, current cell, callbacks) is kept per interpreter and
+// dropped, with the settings and the cells, when the table is destroyed.
 #pragma once
 
 #include "ui/tk.hpp"

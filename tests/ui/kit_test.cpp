@@ -6,6 +6,7 @@
 #include "ui/kit/ask.hpp"
 #include "ui/kit/dialog.hpp"
 #include "ui/kit/grid.hpp"
+#include "ui/table.hpp"
 
 #include <map>
 #include <set>
@@ -204,6 +205,7 @@ protected:
             return std::nullopt;
         };
         grid = kit::Grid::create(interp, spec);
+        this->spec = spec;
         script("pack .g.t .g.help; update");
     }
     void key(const std::string& keysym, const std::string& ch = "") {
@@ -216,6 +218,7 @@ protected:
     std::map<std::string, std::string> names{{"11", "Ann"}, {"12", "Bob"}};
     std::set<std::string> entered{"12:1"};
     std::vector<kit::CellEdit> edits;
+    kit::GridSpec spec;
     std::optional<kit::Grid> grid;
 };
 
@@ -289,6 +292,81 @@ TEST_F(GridTest, eachInterpreterKeepsItsOwnTables) {
     script("destroy .g.t");
     EXPECT_FALSE(kit::Grid::at(interp, ".g.t").has_value());
     EXPECT_THROW(eval({"skating::Table::get:currentRow", ".g.t"}), tcl::Error);
+}
+
+TEST_F(GridTest, tableCommandsRefuseBadCellsAndNumbersAndLeaveTheTableAsItWas) {
+    eval({"skating::Table::select", ".g.t", "2,1"});
+    struct Case {
+        std::vector<tcl::Obj> words;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"skating::Table::select", ".g.t", "1x,0"}, "bad cell \"1x,0\": should be row,col"},
+        {{"skating::Table::activate", ".g.t", "1"}, "bad cell \"1\": should be row,col"},
+        {{"skating::Table::activate", ".g.t", "1,"}, "bad cell \"1,\": should be row,col"},
+        {{"skating::Table::buttons:setStyle", ".g.t", "one", 0, "ON"},
+         "buttons:setStyle: expected integer for row but got \"one\""},
+        {{"skating::Table::buttons:getStyle", ".g.t", 1, "2b"}, "buttons:getStyle: expected integer for button but got \"2b\""},
+        {{"skating::Table::validate:input", ".g.t", "", "12"}, "validate:input: expected integer for col but got \"\""},
+        {{"skating::Table::key", ".g.t", "a", "a", "shift"}, "key: expected integer for state but got \"shift\""},
+        {{"skating::Table::click", ".g.t", 10, "y", 1}, "click: expected integer for y but got \"y\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            tcl::eval(interp, c.words);
+            ADD_FAILURE() << c.message;
+        } catch (const tcl::Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    EXPECT_EQ(eval({"skating::Table::get:mode", ".g.t"}), "navigation");
+    EXPECT_EQ(eval({"skating::Table::get:currentRow", ".g.t"}) + "," + eval({"skating::Table::get:currentCol", ".g.t"}),
+              "2,1");
+    EXPECT_EQ(eval({"skating::Table::buttons:getStyle", ".g.t", 1, 0}), "OFF");
+}
+
+// An editor's grid is rebuilt whenever its tab is: building and destroying one many times, each
+// time after a refusal on the help line, a button tooltip and a completion list, must register
+// nothing that stays, and the table's state, settings and cells go with it.
+TEST_F(GridTest, aGridBuiltAndDestroyedManyTimesLeavesNothingBehind) {
+    script(R"(proc ::countCommands {{ns ::}} {
+        set n [llength [info commands [string trimright $ns :]::*]]
+        foreach child [namespace children $ns] { incr n [countCommands $child] }
+        return $n
+    })");
+    spec.buttonTip = [](const std::string& key, int b) { return "tip " + key + " " + std::to_string(b); };
+    auto cycle = [&] {
+        grid = kit::Grid::create(interp, spec);
+        script("pack .g.t -before .g.help; update");
+        eval({"skating::Table::activate", ".g.t", "1,1"});
+        eval({".g.t", "curvalue", "Ann!"});
+        key("Return");  // refused: the help line turns red for 2 s
+        EXPECT_EQ(eval({".g.help", "cget", "-foreground"}), "red");
+        key("Escape");
+        eval({"skating::Table::select", ".g.t", "1,2"});
+        eval({"skating::Table::showButtonTip", ".g.t"});
+        EXPECT_EQ(eval({"winfo", "exists", ".qzTableTip"}), "1");
+        eval({"skating::Table::activate", ".g.t", "2,1"});
+        eval({".g.t", "curvalue", ""});
+        type("b");
+        EXPECT_EQ(eval({"wm", "state", ".g.qzCompletion"}), "normal");
+        grid.reset();
+        script("destroy .g.t; update");
+    };
+    const std::string colour = eval({".g.help", "cget", "-foreground"});
+    cycle();
+    const std::string commands = script("countCommands");
+    for (int i = 0; i < 20; ++i) cycle();
+    EXPECT_EQ(script("countCommands"), commands);
+    // No timer is left: the tooltip went with its table, the help line has its own text back.
+    EXPECT_EQ(script("after info"), "");
+    EXPECT_EQ(eval({".g.help", "cget", "-text"}), "Type a number");
+    EXPECT_EQ(eval({".g.help", "cget", "-foreground"}), colour);
+    EXPECT_EQ(eval({"winfo", "exists", ".qzTableTip"}), "0");
+    EXPECT_FALSE(kit::Grid::at(interp, ".g.t").has_value());
+    EXPECT_FALSE(table::isTable(interp, ".g.t"));
+    EXPECT_EQ(script("array names ::skating::Table::data .g.t:*"), "");
+    EXPECT_EQ(script("info exists ::skating::Table::cells_.g.t"), "0");
 }
 
 }  // namespace

@@ -21,13 +21,35 @@ namespace {
 constexpr const char* kGridsKey = "qz::kit::grids";
 using Grids = std::map<std::string, std::shared_ptr<Grid::State>>;
 
+// Gives the help line back its own text once a refusal's time is up (or its grid is gone).
+void restoreHelp(Tcl_Interp* interp, Grid::State& st) {
+    if (st.helpTimer.empty()) return;
+    tk::afterCancel(interp, st.helpTimer);
+    st.helpTimer.clear();
+    const std::string& help = st.spec.helpLine;
+    if (tk::exists(interp, help)) tk::configure(interp, help, {"-text", st.helpText, "-foreground", st.helpColour});
+}
+
+// The grids of one interpreter, and the two fixed commands their bindings and timers call, so
+// that building a grid again and again registers nothing new.
 Grids& grids(Tcl_Interp* interp) {
     auto* g = static_cast<Grids*>(Tcl_GetAssocData(interp, kGridsKey, nullptr));
     if (g) return *g;
     g = new Grids;
     Tcl_SetAssocData(interp, kGridsKey, [](ClientData d, Tcl_Interp*) { delete static_cast<Grids*>(d); }, g);
     tcl::define(interp, "::qz::kit::gridDestroyed", [](const tcl::Args& a) {
-        if (a.size() == 2 && a[0] == a[1]) grids(a.interp()).erase(a[1]);
+        if (a.size() != 2 || a[0] != a[1]) return Obj();
+        Grids& all = grids(a.interp());
+        auto it = all.find(a[1]);
+        if (it == all.end()) return Obj();
+        restoreHelp(a.interp(), *it->second);
+        all.erase(it);
+        return Obj();
+    });
+    tcl::define(interp, "::qz::kit::gridHelpRestore", [](const tcl::Args& a) {
+        a.expect(1, 1, "grid");
+        Grids& all = grids(a.interp());
+        if (auto it = all.find(a[0]); it != all.end()) restoreHelp(a.interp(), *it->second);
         return Obj();
     });
     return *g;
@@ -215,14 +237,7 @@ void Grid::refuse(const std::string& message) {
     }
     tk::afterCancel(interp_, st.helpTimer);
     tk::configure(interp_, help, {"-text", message, "-foreground", "red"});
-    std::weak_ptr<State> weak = state_;
-    Tcl_Interp* interp = interp_;
-    st.helpTimer = tk::after(interp_, 2000, [interp, weak, help] {
-        auto st = weak.lock();
-        if (!st) return;
-        st->helpTimer.clear();
-        if (tk::exists(interp, help)) tk::configure(interp, help, {"-text", st->helpText, "-foreground", st->helpColour});
-    });
+    st.helpTimer = tk::afterCommand(interp_, 2000, {"::qz::kit::gridHelpRestore", st.spec.path});
 }
 
 std::string Grid::lastRefusal() const { return state_->lastRefusal; }
