@@ -1,27 +1,22 @@
 // A typed description of an editable grid over the Table layer (ui/table.hpp): the columns with
 // their titles, widths, typed-text patterns and completion sources, the button columns with
-// their states and tooltips, and the callbacks that bind the rows to records. Every editor grid
-// (couples, adjudicators, panels, marks) is one GridSpec.
+// their states and tooltips, and the callbacks that bind the rows to records. A new editor grid
+// is one GridSpec (the event editor's couples, adjudicators and panels tables, older, still give
+// the Table layer its callbacks directly).
+//
+// The whole example, a couples grid with one button column per competition, is
+// tests/ui/grid_example_test.cpp (compiled and driven there, shown in docs/architecture.md):
 //
 //     kit::GridSpec spec;
 //     spec.path = tab + ".couples";
 //     spec.helpLine = tab + ".help";                     // refusals show here in red for 2 s
-//     spec.columns = {
-//         {.title = msg(interp, "number"), .width = 5, .pattern = R"(^\d{0,4}\.?\d?$)"},
-//         {.title = msg(interp, "name"), .width = 46,
-//          .completion = [=] { return dbList(interp, "couples"); }},
-//         {.title = msg(interp, "schoolClub"), .width = 20},
-//     };
-//     for (const std::string& f : folders) spec.buttons.push_back({.title = heading(f), .tip = label(f)});
-//     spec.expand = true;
-//     spec.rows = [=] { return eventRecord(interp).getList("couples"); };          // the row keys
-//     spec.cell = [=](const std::string& couple, int col) { return coupleField(interp, couple, col); };
-//     spec.buttonState = [=](const std::string& couple, int b) { return inCompetition(couple, b); };
-//     spec.pressButton = [=](const std::string& couple, int b) { toggle(couple, b); };
-//     spec.proposeKey = [=](const kit::NewRow& r) { return nextCoupleNumber(interp, r); };
-//     spec.validateKey = [=](const std::string& number) { return model::checkCoupleNumber(interp, number); };
-//     spec.apply = [=](const kit::CellEdit& e) { return model::editCouple(interp, e.key, e.oldKey, e.column, e.text); };
-//     spec.canDrop = [=](const std::string& number) { return !coupleExists(interp, number); };
+//     spec.columns = {{.title = msg(interp, "number"), .width = 5, .pattern = R"(^\d{0,4}\.?\d?$)"},
+//                     {.title = msg(interp, "name"), .width = 46,
+//                      .completion = [=] { return Record(interp, "db").getList("couples"); }}};
+//     spec.rows = [=] { return eventRecord(interp).getList("couples"); };      // the row keys
+//     spec.cell = [=](const std::string& couple, int) { return eventRecord(interp).get(id::nameKey(couple)); };
+//     spec.validateKey = [=](const std::string& number) { return model::validateNewCouple(interp, number); };
+//     spec.apply = [=](const kit::CellEdit& e) -> kit::Refusal { ... };        // a message refuses
 //     kit::Grid grid = kit::Grid::create(interp, spec);   // builds and fills the table
 //     ...
 //     grid.reload();                                      // after the records changed elsewhere
@@ -33,7 +28,8 @@
 // ignoring case, in dictionary order without repeats.
 //
 // Everything the grid keeps lives with its table: per table, per interpreter, dropped when the
-// table is destroyed.
+// table is destroyed (a help line still red then gets its own text back at once). Its bindings
+// and timers call fixed commands, so building a grid again and again registers nothing new.
 #pragma once
 
 #include "ui/table.hpp"
