@@ -87,7 +87,12 @@ std::string create(Tcl_Interp* interp, const std::string& t, const Options& o, C
                       "col", "-colstretchmode", "none", "-rowstretchmode", "none", "-maxheight", 5000,
                       "-maxwidth", 5000, "-height", 50, "-width", 50, "-selectmode", "extended", "-cursor",
                       "arrow", "-bordercursor", "sb_h_double_arrow", "-multiline", 0, "-anchor", "w",
-                      "-selecttitle", 0, "-exportselection", 0, "-rowheight", 1});
+                      "-selecttitle", 0, "-exportselection", 0, "-rowheight", 1,
+                      // Drawn off screen, then copied. The text of a cell being edited that is
+                      // wider than the cell runs past its left edge (X11's font drawing ignores
+                      // the table's clipping); drawn straight to the screen, every keystroke
+                      // left its own copy there, piling up into an unreadable smear.
+                      "-drawmode", "slow"});
     tk::call(interp, {t, "tag", "configure", "title", "-relief", "raised", "-anchor", "center", "-foreground",
                       "black", "-background", tk::cget(interp, ".", "-background"), "-font", "bold"});
     tk::call(interp, {t, "tag", "configure", "active", "-relief", "solid", "-borderwidth", 1, "-background",

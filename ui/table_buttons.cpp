@@ -66,9 +66,23 @@ void showButtonTip(Tcl_Interp* interp, const std::string& t, int r, int c) {
     tk::call(interp, {"label", std::string(kTip) + ".l", "-text", text, "-background", "#ffffc0", "-font", "tips",
                       "-justify", "left"});
     tk::call(interp, {"pack", std::string(kTip) + ".l"});
+    tk::bindScript(interp, std::string(kTip) + ".l", "<Leave>", "skating::Table::leave %X %Y");
     tk::call(interp, {"wm", "geometry", kTip, "+" + std::to_string(std::max(0, x)) + "+" + std::to_string(y)});
     // A fixed command, so a timer cancelled by the next tooltip leaves nothing behind.
     layer(interp).tipTimer = tk::afterCommand(interp, kTipMilliseconds, {"::skating::Table::tipExpired"});
+}
+
+// The tooltip stands over the lower part of its cell, so it can appear under the pointer: the
+// pointer then leaves the table for the tooltip, which must not hide it. It goes once the
+// pointer is over neither.
+void pointerLeft(Tcl_Interp* interp, int X, int Y) {
+    const Layer& l = layer(interp);
+    const std::string table = l.lastTipCell.substr(0, l.lastTipCell.rfind(':'));
+    if (tk::exists(interp, kTip) && !table.empty()) {
+        const std::string at = tk::str(interp, {"winfo", "containing", X, Y});
+        if (at.starts_with(kTip) || at == table) return;
+    }
+    hideTip(interp);
 }
 
 void tipExpired(Tcl_Interp* interp) {

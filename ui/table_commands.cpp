@@ -185,6 +185,11 @@ void registerCommands(Tcl_Interp* interp) {
         hideTip(a.interp());
         return Obj();
     });
+    def("leave", [](const Args& a) {
+        a.expect(2, 2, "X Y");
+        pointerLeft(a.interp(), a.integer(0, "X"), a.integer(1, "Y"));
+        return Obj();
+    });
     def("tipExpired", [](const Args& a) {
         tipExpired(a.interp());
         return Obj();

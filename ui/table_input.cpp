@@ -23,7 +23,7 @@ void bindTable(Tcl_Interp* interp, const std::string& t) {
     tk::bindScript(interp, tag, "<Button-5>", "%W yview scroll 5 units; break");
     tk::bindScript(interp, tag, "<Enter>", "focus %W");
     tk::bindScript(interp, tag, "<Map>", "focus %W");
-    tk::bindScript(interp, tag, "<Leave>", "skating::Table::hideTip");
+    tk::bindScript(interp, tag, "<Leave>", "skating::Table::leave %X %Y");
     tk::bindScript(interp, tag, "<Motion>", "skating::Table::motion %W %x %y");
     tk::bindScript(interp, tag, "<Unmap>", "skating::Table::completion:stop %W");
 }

@@ -92,6 +92,8 @@ void showButtonTip(Tcl_Interp* interp, const std::string& t, int r, int c);
 void hideTip(Tcl_Interp* interp);
 // The tooltip's time is up (it stays hidden until the pointer reaches another cell).
 void tipExpired(Tcl_Interp* interp);
+// The pointer, now at X, Y on the screen, left the table or the tooltip.
+void pointerLeft(Tcl_Interp* interp, int X, int Y);
 
 // The private clipboard (table_clipboard.cpp): Ctrl+C copies the cell (or the text being
 // edited), Ctrl+V pastes into a data cell.

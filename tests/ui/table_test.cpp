@@ -187,6 +187,28 @@ TEST_F(TableTest, completionListFollowsTheTypedStemAndCopiesTheChosenEntry) {
     EXPECT_EQ(eval({"wm", "state", popup}), "withdrawn");
 }
 
+// The tooltip stands over the lower part of its cell: the pointer there is then over the
+// tooltip, and leaving the table for it must not hide it.
+TEST_F(TableTest, aTooltipUnderThePointerStaysUntilThePointerLeavesItAndTheTable) {
+    script("wm geometry .t +0+0; update");
+    std::vector<std::string> box = tcl::splitList(eval({table, "bbox", "1,2"}));
+    ASSERT_EQ(box.size(), 4u);
+    const int x = std::stoi(box[0]) + 3, y = std::stoi(box[1]) + std::stoi(box[3]) - 3;
+    eval({"event", "generate", table, "<Motion>", "-x", x, "-y", y});
+    script("update");
+    ASSERT_EQ(eval({"winfo", "exists", ".qzTableTip"}), "1");
+    EXPECT_EQ(eval({".qzTableTip.l", "cget", "-text"}), "tip 0 11");
+    const int X = std::stoi(eval({"winfo", "rootx", table})) + x, Y = std::stoi(eval({"winfo", "rooty", table})) + y;
+    ASSERT_EQ(eval({"winfo", "containing", X, Y}), ".qzTableTip.l");
+    eval({"event", "generate", table, "<Leave>", "-rootx", X, "-rooty", Y});
+    script("update");
+    EXPECT_EQ(eval({"winfo", "exists", ".qzTableTip"}), "1");
+    // Out of the tooltip to a place that is neither: it goes.
+    eval({"event", "generate", ".qzTableTip.l", "<Leave>", "-rootx", 1200, "-rooty", 1000});
+    script("update");
+    EXPECT_EQ(eval({"winfo", "exists", ".qzTableTip"}), "0");
+}
+
 class DialogsTest : public UiTest {};
 
 TEST_F(DialogsTest, progressBarIsShownOnlyForMoreThanThreeStepsOrACounter) {
