@@ -6,9 +6,9 @@ namespace qz::ui::tk {
 
 namespace {
 int toInt(const std::string& s) { return std::atoi(s.c_str()); }
-std::string freshName() {
+std::string freshName(std::string_view kind = {}) {
     static unsigned long counter = 0;
-    return "::qz::cb::" + std::to_string(++counter);
+    return "::qz::cb::" + std::string(kind) + std::to_string(++counter);
 }
 }  // namespace
 
@@ -99,8 +99,12 @@ void bindScript(Tcl_Interp* interp, const std::string& tag, const std::string& s
     tcl::eval(interp, {"bind", tag, sequence, script});
 }
 
+// A timer of after() or afterIdle() runs a command of its own (::qz::cb::timer<n>), which
+// deletes itself when it fires; afterCancel deletes the command of a timer that never will.
+constexpr std::string_view kTimerPrefix = "::qz::cb::timer";
+
 std::string after(Tcl_Interp* interp, int milliseconds, std::function<void()> fn) {
-    std::string command = freshName();
+    std::string command = freshName("timer");
     tcl::evalScript(interp, "namespace eval ::qz::cb {}");
     tcl::defineCommand(interp, command, [fn, command](Tcl_Interp* ip, std::span<Tcl_Obj* const>) -> Obj {
         auto keep = fn;  // the command deletes itself below; keep the function alive meanwhile
@@ -112,7 +116,7 @@ std::string after(Tcl_Interp* interp, int milliseconds, std::function<void()> fn
 }
 
 std::string afterIdle(Tcl_Interp* interp, std::function<void()> fn) {
-    std::string command = freshName();
+    std::string command = freshName("timer");
     tcl::evalScript(interp, "namespace eval ::qz::cb {}");
     tcl::defineCommand(interp, command, [fn, command](Tcl_Interp* ip, std::span<Tcl_Obj* const>) -> Obj {
         auto keep = fn;
@@ -129,7 +133,16 @@ std::string afterCommand(Tcl_Interp* interp, int milliseconds, const std::vector
 }
 
 void afterCancel(Tcl_Interp* interp, const std::string& id) {
-    if (!id.empty()) call(interp, {"after", "cancel", id});
+    if (id.empty()) return;
+    std::string script;
+    try {
+        script = tcl::splitList(tcl::eval(interp, {"after", "info", id}).str()).at(0);  // {script type}
+    } catch (const std::exception&) {
+        // The timer has run (or never was): nothing of it is left.
+    }
+    call(interp, {"after", "cancel", id});
+    if (script.starts_with(kTimerPrefix) && script.find(' ') == std::string::npos)
+        Tcl_DeleteCommand(interp, script.c_str());
 }
 
 void update(Tcl_Interp* interp, bool idleOnly) {

@@ -168,6 +168,20 @@ TEST_F(KitTest, commandsRefuseBadNumbersWithAClearMessage) {
     EXPECT_EQ(eval({"skating::repeatStr", "ab", "0x3"}), "ababab");  // the interpreter's own numbers
 }
 
+TEST_F(KitTest, aCancelledTimerLeavesNoCommandBehind) {
+    const std::string before = script("llength [info commands ::qz::cb::*]");
+    for (int i = 0; i < 10; ++i) tk::afterCancel(interp, tk::after(interp, 60000, [] {}));
+    tk::afterCancel(interp, tk::afterIdle(interp, [] {}));
+    EXPECT_EQ(script("llength [info commands ::qz::cb::*]"), before);
+    // A timer that ran has deleted its own command; cancelling it afterwards changes nothing.
+    bool ran = false;
+    const std::string id = tk::after(interp, 0, [&] { ran = true; });
+    ASSERT_TRUE(pumpUntil([&] { return ran; }));
+    tk::afterCancel(interp, id);
+    EXPECT_EQ(script("llength [info commands ::qz::cb::*]"), before);
+    EXPECT_EQ(script("after info"), "");
+}
+
 class GridTest : public KitTest {
 protected:
     void SetUp() override {
