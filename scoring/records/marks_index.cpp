@@ -4,6 +4,7 @@
 #include "model/numbers.hpp"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qz {
 
@@ -41,11 +42,19 @@ struct CachedRound {
     bool stale = false;                                        // read it all again
 };
 
-// The parsed rounds of one competition array. The trace that keeps it true holds a share of
-// it, so either the trace or the interpreter's registry may go first.
+// The parsed rounds of one competition array and the elements that carry a trace for them.
+// Each trace holds a share of it, so either the traces or the interpreter's registry may go
+// first.
 struct ArrayIndex {
-    bool traced = false;
     std::unordered_map<std::string, CachedRound> rounds;
+    std::unordered_set<std::string> watched;
+};
+
+// The trace of one element: the key it keeps true in its index. The key is kept here because
+// the names the interpreter hands a trace are those of the access (an alias's own name).
+struct Watch {
+    std::shared_ptr<ArrayIndex> index;
+    std::string key;
 };
 
 using Registry = std::unordered_map<std::string, std::shared_ptr<ArrayIndex>>;
@@ -60,24 +69,10 @@ Registry& registry(Tcl_Interp* interp) {
     return *r;
 }
 
-// Drops the rounds whose marks list `key` is (every round when the array itself goes).
-char* onArrayChange(ClientData data, Tcl_Interp*, const char*, const char* key, int flags) {
-    auto* share = static_cast<std::shared_ptr<ArrayIndex>*>(data);
-    ArrayIndex& index = **share;
-    if (flags & TCL_TRACE_DESTROYED) {
-        // The array is gone: the next read installs a new trace on whatever array takes its name.
-        index.traced = false;
-        index.rounds.clear();
-        delete share;
-        return nullptr;
-    }
-    if (!key) {
-        index.rounds.clear();
-        return nullptr;
-    }
-    const std::string_view k(key);
+// Notes that the marks list `key` changed in every round it belongs to.
+void noteWritten(ArrayIndex& index, std::string_view k) {
     constexpr std::string_view prefix = "notes:";
-    if (k.substr(0, prefix.size()) != prefix) return nullptr;
+    if (k.substr(0, prefix.size()) != prefix) return;
     for (auto& [round, cached] : index.rounds) {
         if (cached.stale || k.size() <= prefix.size() + round.size() ||
             k.compare(prefix.size(), round.size(), round) != 0 || k[prefix.size() + round.size()] != ':')
@@ -90,64 +85,84 @@ char* onArrayChange(ClientData data, Tcl_Interp*, const char*, const char* key, 
             cached.written.emplace_back(k);
         }
     }
+}
+
+char* onListChange(ClientData data, Tcl_Interp*, const char*, const char*, int flags) {
+    auto* watch = static_cast<Watch*>(data);
+    noteWritten(*watch->index, watch->key);
+    // An unset takes every trace of the element with it: the next read traces it again.
+    if (flags & TCL_TRACE_UNSETS) {
+        watch->index->watched.erase(watch->key);
+        delete watch;
+    }
     return nullptr;
 }
 
-ArrayIndex& arrayIndex(const Record& folder) {
-    Registry& reg = registry(folder.interp());
-    std::shared_ptr<ArrayIndex>& slot = reg[folder.varName()];
-    if (!slot || !slot->traced) {
-        slot = std::make_shared<ArrayIndex>();
-        auto* share = new std::shared_ptr<ArrayIndex>(slot);
-        if (Tcl_TraceVar2(folder.interp(), folder.varName().c_str(), nullptr,
-                          TCL_GLOBAL_ONLY | TCL_TRACE_WRITES | TCL_TRACE_UNSETS, onArrayChange, share) == TCL_OK) {
-            slot->traced = true;
-        } else {
-            delete share;
-        }
-    }
-    return *slot;
-}
-
-// Looks up one list: the array's name is one object whose resolution the interpreter keeps,
-// and every key is written into one reused object.
+// Looks up lists and traces each one read that carries no trace yet. The array's name is one
+// object whose resolution the interpreter keeps, and every key is written into one reused
+// object. Without an index (an array that does not exist) nothing is traced.
 class ListReader {
 public:
-    explicit ListReader(const Record& folder)
-        : interp_(folder.interp()), array_("::" + folder.varName()), key_(Tcl_NewObj()) {}
+    ListReader(const Record& folder, std::shared_ptr<ArrayIndex> index)
+        : interp_(folder.interp()),
+          name_(folder.varName()),
+          array_("::" + folder.varName()),
+          key_(Tcl_NewObj()),
+          index_(std::move(index)) {}
     MarksList read(const std::string& key) {
         Tcl_SetStringObj(key_.get(), key.data(), static_cast<int>(key.size()));
         return parseMarksList(Tcl_ObjGetVar2(interp_, array_.get(), key_.get(), TCL_GLOBAL_ONLY));
     }
+    // Traces the list `key` unless it carries a trace already.
+    void watch(const std::string& key) {
+        if (!index_ || index_->watched.count(key)) return;
+        auto* w = new Watch{index_, key};
+        if (Tcl_TraceVar2(interp_, name_.c_str(), key.c_str(), TCL_GLOBAL_ONLY | TCL_TRACE_WRITES | TCL_TRACE_UNSETS,
+                          onListChange, w) == TCL_OK) {
+            index_->watched.insert(key);
+        } else {
+            Tcl_ResetResult(interp_);
+            delete w;
+            untraced_ = true;
+        }
+    }
+    // A list could not be traced: what was read must not be kept.
+    bool untraced() const { return untraced_; }
 
 private:
     Tcl_Interp* interp_;
+    std::string name_;
     tcl::Obj array_;
     tcl::Obj key_;
+    std::shared_ptr<ArrayIndex> index_;
+    bool untraced_ = false;
 };
 
-std::shared_ptr<RoundMarks> readRound(const Record& folder, const std::string& round,
+std::shared_ptr<RoundMarks> readRound(ListReader& reader, const std::string& round,
                                       const std::vector<std::string>& couples,
                                       const std::vector<std::string>& dances) {
     auto out = std::make_shared<RoundMarks>();
     out->couples = couples;
     out->dances = dances;
     out->lists.reserve(couples.size() * dances.size());
-    ListReader reader(folder);
     for (const auto& c : couples)
         for (const auto& d : dances) out->lists.push_back(reader.read(id::notesKey(round, c, d)));
+    // Traced after all are read, so that the parsed lists lie together in memory.
+    for (const auto& c : couples)
+        for (const auto& d : dances) reader.watch(id::notesKey(round, c, d));
     return out;
 }
 
 // Reads again the lists written since the round was read. A key names its couple and dance as
 // notes:<round>:<couple>:<dance>; a key of a couple or dance the round does not show is no
 // list of it.
-void rereadWritten(const Record& folder, const std::string& round, CachedRound& cached) {
+void rereadWritten(ListReader& reader, const std::string& round, CachedRound& cached) {
     if (cached.marks.use_count() > 1) cached.marks = std::make_shared<RoundMarks>(*cached.marks);
     RoundMarks& m = *cached.marks;
-    ListReader reader(folder);
     const std::size_t skip = std::string_view("notes:").size() + round.size() + 1;
-    for (const std::string& key : cached.written) {
+    std::vector<std::string> written;
+    written.swap(cached.written);  // a plug-in's trace may write a list while this one is read
+    for (const std::string& key : written) {
         // Every split of <couple>:<dance>, so that neither part needs to be free of colons.
         const std::string_view rest = std::string_view(key).substr(skip);
         for (std::size_t colon = rest.find(':'); colon != std::string_view::npos; colon = rest.find(':', colon + 1)) {
@@ -155,10 +170,12 @@ void rereadWritten(const Record& folder, const std::string& round, CachedRound& 
             if (couple == cached.coupleAt.end()) continue;
             const std::string_view dance = rest.substr(colon + 1);
             for (std::size_t d = 0; d < m.dances.size(); ++d)
-                if (m.dances[d] == dance) m.lists[couple->second * m.dances.size() + d] = reader.read(key);
+                if (m.dances[d] == dance) {
+                    m.lists[couple->second * m.dances.size() + d] = reader.read(key);
+                    reader.watch(key);
+                }
         }
     }
-    cached.written.clear();
 }
 
 }  // namespace
@@ -192,20 +209,33 @@ MarksList parseMarksList(Tcl_Obj* o) {
 std::shared_ptr<const RoundMarks> roundMarks(const Record& folder, const std::string& round,
                                              const std::vector<std::string>& couples,
                                              const std::vector<std::string>& dances) {
-    // Nothing to read: no list, and no trace on an array that may not exist.
-    if (couples.empty() || dances.empty()) return readRound(folder, round, couples, dances);
-    ArrayIndex& index = arrayIndex(folder);
-    if (!index.traced) return readRound(folder, round, couples, dances);
-    CachedRound& cached = index.rounds[round];
-    if (!cached.marks || cached.stale || cached.marks->couples != couples || cached.marks->dances != dances) {
-        cached.marks = readRound(folder, round, couples, dances);
-        cached.coupleAt.clear();
-        for (std::size_t i = 0; i < couples.size(); ++i) cached.coupleAt.emplace(couples[i], i);
+    if (couples.empty() || dances.empty()) {
+        ListReader reader(folder, nullptr);
+        return readRound(reader, round, couples, dances);
+    }
+    std::shared_ptr<ArrayIndex>& slot = registry(folder.interp())[folder.varName()];
+    if (!slot) slot = std::make_shared<ArrayIndex>();
+    const std::shared_ptr<ArrayIndex> index = slot;
+    CachedRound& cached = index->rounds[round];
+    const bool readAll = !cached.marks || cached.stale || cached.marks->couples != couples || cached.marks->dances != dances;
+    if (!readAll && cached.written.empty()) return cached.marks;
+    // No array to trace (a trace would create it): read without keeping.
+    if (!folder.exists()) {
+        index->rounds.erase(round);
+        ListReader reader(folder, nullptr);
+        return readRound(reader, round, couples, dances);
+    }
+    ListReader reader(folder, index);
+    if (readAll) {
         cached.written.clear();
         cached.stale = false;
-    } else if (!cached.written.empty()) {
-        rereadWritten(folder, round, cached);
+        cached.marks = readRound(reader, round, couples, dances);
+        cached.coupleAt.clear();
+        for (std::size_t i = 0; i < couples.size(); ++i) cached.coupleAt.emplace(couples[i], i);
+    } else {
+        rereadWritten(reader, round, cached);
     }
+    if (reader.untraced()) cached.stale = true;
     return cached.marks;
 }
 

@@ -4,15 +4,18 @@
 // A round of the 768-couple competition holds 3,840 marks lists; looking each up in the
 // competition's array and parsing it again every time a sheet, a page or the tree asks for the
 // results costs several milliseconds. The index keeps each round's lists parsed, couple by
-// couple and dance by dance, and a write trace on the competition's array drops a round as
-// soon as one of its marks lists is written or unset (the whole index when the array goes).
-// Typing one mark therefore re-reads that round alone.
+// couple and dance by dance, and a trace on each of those elements notes every list written or
+// unset. Typing one mark therefore re-reads that list alone.
 //
 //   std::shared_ptr<const qz::RoundMarks> m = qz::roundMarks(folder, "quarter", couples, dances);
 //   const qz::MarksList& l = m->at(c, d);   // notes:quarter:<couples[c]>:<dances[d]>
 //
-// A write made through an `upvar` alias of a single element is not seen by the interpreter's
-// array traces; the program never writes marks that way (plug-ins write the array itself).
+// The traces sit on the elements themselves, not on the array: the interpreter calls an
+// element's traces for every write, whichever name reaches it (the array, an `upvar` alias of
+// that one element in a plug-in, `array set`, `lappend`, an unset, the whole array deleted).
+// A list that does not exist yet is traced too (the interpreter keeps an element without value
+// for it, which no `array names`, `array get` or `info exists` shows), so that its first write
+// through an alias is seen as well.
 #include "model/record.hpp"
 
 #include <memory>

@@ -137,8 +137,8 @@ std::string roundsDigest(const CompetitionResults& r) {
 }
 
 // The model keeps the parsed marks between reads: after every way a marks list can change
-// (plug-in scripts, C++, a whole round cleared, the array replaced) it shows what a model built
-// from scratch in a new interpreter shows.
+// (plug-in scripts, C++, an `upvar` alias of one list, `array set`, a whole round cleared, the
+// array replaced) it shows what a model built from scratch in a new interpreter shows.
 TEST_F(DemoResults, followsEveryChangeOfTheMarksAsIfBuiltAfresh) {
     std::string id;
     for (const auto& f : eventRecord(interp).getList("folders")) {
@@ -158,12 +158,30 @@ TEST_F(DemoResults, followsEveryChangeOfTheMarksAsIfBuiltAfresh) {
     const std::string ones = tcl::joinList(Words(round.judges.size(), "1"));
     auto elem = [&](const std::string& c, const std::string& d) { return array + "(" + id::notesKey(R, c, d) + ")"; };
 
+    // A plug-in's procedure that writes one list through an alias of that element alone: the
+    // interpreter calls no trace of the array for it.
+    auto throughAlias = [](Tcl_Interp* ip, const std::string& element, const std::string& value) {
+        tcl::eval(ip, {"proc", "::setThroughAlias", "element value", "upvar #0 $element m; set m $value"});
+        tcl::eval(ip, {"::setThroughAlias", element, value});
+    };
     using Step = std::function<void(Tcl_Interp*)>;
     const std::vector<std::pair<std::string, Step>> steps = {
         {"set from a script", [&](Tcl_Interp* ip) { tcl::eval(ip, {"set", elem(C, D), zeros}); }},
         {"set from C++", [&](Tcl_Interp* ip) { folderRecord(ip, id).set(id::notesKey(R, C, D2), ones); }},
         {"lset", [&](Tcl_Interp* ip) { tcl::eval(ip, {"lset", elem(C2, D), "0", "1"}); }},
+        {"upvar alias in a procedure", [&](Tcl_Interp* ip) { throughAlias(ip, elem(C2, D2), ones); }},
         {"unset one list", [&](Tcl_Interp* ip) { tcl::eval(ip, {"unset", elem(C, D)}); }},
+        {"global alias of the missing list, set through it", [&](Tcl_Interp* ip) {
+             tcl::eval(ip, {"upvar", "#0", elem(C, D), "markAlias"});
+             tcl::eval(ip, {"set", "markAlias", ones});
+         }},
+        {"unset through the alias", [&](Tcl_Interp* ip) { tcl::eval(ip, {"unset", "markAlias"}); }},
+        {"set again through the same alias", [&](Tcl_Interp* ip) { tcl::eval(ip, {"set", "markAlias", zeros}); }},
+        {"lappend through the alias", [&](Tcl_Interp* ip) { tcl::eval(ip, {"lappend", "markAlias", "1"}); }},
+        {"array set of two lists", [&](Tcl_Interp* ip) {
+             tcl::eval(ip, {"array", "set", array,
+                            tcl::list({id::notesKey(R, C, D2), zeros, id::notesKey(R, C2, D), ones})});
+         }},
         {"array unset of a couple", [&](Tcl_Interp* ip) {
              tcl::eval(ip, {"array", "unset", array, id::notesKey(R, C2, "*")});
          }},
@@ -173,8 +191,14 @@ TEST_F(DemoResults, followsEveryChangeOfTheMarksAsIfBuiltAfresh) {
              tcl::eval(ip, {"array", "set", array, copy});
              tcl::eval(ip, {"set", elem(C, D), ones});
          }},
+        {"upvar alias in a procedure after the array was replaced", [&](Tcl_Interp* ip) {
+             throughAlias(ip, elem(C, D2), ones);
+         }},
         {"every list of a dance cleared", [&](Tcl_Interp* ip) {
              for (const auto& row : round.rows) tcl::eval(ip, {"set", elem(row.couple, D), zeros});
+         }},
+        {"one list of the cleared dance set through an alias", [&](Tcl_Interp* ip) {
+             throughAlias(ip, elem(C2, D), ones);
          }},
     };
     for (std::size_t k = 0; k < steps.size(); ++k) {
