@@ -17,21 +17,33 @@ if [ "${1:-}" = test ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 # Windows: the mingw-w64 cross compilers, zlib for them, NSIS, Wine, apt-get source's unpacker,
-# and the smoke test's window tools.
+# and the smoke test's window tools. The smoke test also runs a print server of its own (Wine
+# takes its printers from CUPS): the scheduler and its administration commands, installed without
+# their recommended packages (printer discovery and colour management daemons it does not use).
+lean=()
 if [ "${1:-}" = windows ]; then
   packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              mingw-w64-x86-64-dev libz-mingw-w64-dev nsis wine wine64 dpkg-dev make
-             imagemagick x11-utils)
+             imagemagick x11-utils xdotool)
+  lean+=(cups-daemon cups-client)
 fi
 
-missing=()
+missing=() missing_lean=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
+for p in "${lean[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing_lean+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ] || [ ${#missing_lean[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  if [ ${#missing[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  fi
+  if [ ${#missing_lean[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing_lean[@]}"
+  fi
 fi
 
 if [ "${1:-}" = windows ]; then

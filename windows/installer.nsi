@@ -7,7 +7,8 @@
 ; into %LOCALAPPDATA%\Programs\QZ; /D=<folder> on the command line chooses another folder.
 ; Silent installation: QZ-<version>-setup.exe /S [/D=<folder>]
 ; The uninstaller removes the installed files, the Start menu shortcut, the .ska association and
-; its entry in the list of installed programs; /S makes it silent too.
+; its entry in the list of installed programs; /S makes it silent too. The user's settings and
+; names database in bin\ stay unless the user asks (/PURGE when silent).
 
 Unicode true
 Target amd64-unicode
@@ -125,27 +126,40 @@ Section "QZ" SecMain
 SectionEnd
 
 Section "Uninstall"
-  ; The program's files go. The files the program writes beside itself (settings, names
-  ; database, language file, bug report) go too, unless the user asks to keep them (a silent
-  ; uninstallation removes them). The folder goes when nothing else is left in it.
+  ; The files the installer put there go. What the program wrote beside itself in bin\ (the
+  ; settings qz.pref, the names database qz.db, the language file qz.lang, the bug report) is the
+  ; user's: it stays for the next installation unless the user asks for it to go (the question
+  ; below, or /PURGE on the command line of a silent uninstallation). So are events the user
+  ; saved into examples\ (the demo's backup and automatic copies included). bin\ and the
+  ; installation folder go only when nothing is left in them.
   StrCpy $R0 0
-  ${If} ${FileExists} "$INSTDIR\bin\qz.db"
+  ${GetParameters} $R1
+  ClearErrors
+  ${GetOptions} $R1 "/PURGE" $R2
+  ${IfNot} ${Errors}
+    StrCpy $R0 1
+  ${ElseIf} ${FileExists} "$INSTDIR\bin\qz.db"
   ${OrIf} ${FileExists} "$INSTDIR\bin\qz.pref"
-    MessageBox MB_YESNO|MB_ICONQUESTION \
-      "Keep your settings and names database (qz.pref, qz.db) in $INSTDIR\bin?" /SD IDNO IDNO +2
+    MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
+      "Also remove your settings and names database (qz.pref, qz.db) from $INSTDIR\bin?" \
+      /SD IDNO IDNO +2
     StrCpy $R0 1
   ${EndIf}
   RMDir /r "$INSTDIR\bin\data"
   RMDir /r "$INSTDIR\bin\html"
-  Delete "$INSTDIR\bin\*.exe"
+  Delete "$INSTDIR\bin\qz.exe"
+  Delete "$INSTDIR\bin\qzcli.exe"
   Delete "$INSTDIR\bin\*.dll"
-  ${If} $R0 == 0
-    RMDir /r "$INSTDIR\bin"
-  ${Else}
-    RMDir "$INSTDIR\bin"
+  ${If} $R0 == 1
+    Delete "$INSTDIR\bin\qz.pref"
+    Delete "$INSTDIR\bin\qz.db"
+    Delete "$INSTDIR\bin\qz.lang"
+    Delete "$INSTDIR\bin\qz.bugreport"
   ${EndIf}
+  RMDir "$INSTDIR\bin"
   RMDir /r "$INSTDIR\lib"
-  RMDir /r "$INSTDIR\examples"
+  Delete "$INSTDIR\examples\demo.ska"
+  RMDir "$INSTDIR\examples"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   ; The per-user programs folder, when this installation made it and nothing else is there.

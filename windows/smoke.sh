@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Smoke test of the Windows installer under Wine and Xvfb, against the Linux build.
 #   windows/smoke.sh dist/QZ-<version>-setup.exe build/host/qzcli
-# In a fresh Wine prefix (removed afterwards):
+# In a fresh Wine prefix (removed afterwards), with a print server of its own (below):
 #  1. silent installation (/S): files, Start menu shortcut, .ska association, uninstall entry;
 #  2. qzcli.exe check, results --json, resave over an existing file and to a path written with
 #     backslashes, publish: each output equal to the Linux qzcli's on the same input, byte for
 #     byte, after the one change the platform makes (see `same` below);
-#  3. qz.exe examples\demo.ska started from the installation folder (not bin\): its window
+#  3. qzcli.exe print through the Windows printer layer to the default printer, into a file: the
+#     PostScript of Wine's printer driver holds the pages of the Linux print of the same job
+#     (`same_pages`); an unknown printer is refused;
+#  4. qz.exe examples\demo.ska started from the installation folder (not bin\): its window
 #     appears; a screenshot goes to $QZ_WIN_SCREENSHOT (default
-#     build-windows/smoke/qz-windows.png);
-#  4. silent uninstallation: the files, shortcut and registry entries of step 1 are gone and no
-#     file is left in the prefix that was not there before the installation.
+#     build-windows/smoke/qz-windows.png). Then the window's print path: Ctrl+P, OK, Print in the
+#     preview, the system's print dialog (screenshot build-windows/smoke/print-dialog.png), OK:
+#     the job the print server receives holds the page of the Linux print;
+#  5. silent uninstallation: the program's files, shortcut and registry entries of step 1 are
+#     gone and the user's settings and names database in bin\ are kept; a new installation keeps
+#     them too; a silent uninstallation with /PURGE removes them, and then no file is left in the
+#     prefix that was not there before the installation.
 # Every check prints "ok" or "FAIL"; the exit status is 1 when any failed.
 set -euo pipefail
 if [ $# -ne 2 ]; then
@@ -37,9 +44,54 @@ WINEPREFIX=$(mktemp -d /tmp/qz-wine.XXXXXX)
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
+# Wine takes its printers from CUPS. The smoke test runs a print server of its own: its
+# configuration, spool and socket in a temporary folder (CUPS_SERVER points Wine's and lpadmin's
+# client library there), one queue `qzsmoke` that discards what it prints and keeps each job's
+# document in the spool folder. The machine's own printing set-up is neither read nor changed.
+cups=$(mktemp -d /tmp/qz-cups.XXXXXX)
+export CUPS_SERVER=$cups/socket
+cupsd_pid=""
+start_print_server() {
+  mkdir -p "$cups/spool" "$cups/cache" "$cups/state" "$cups/log" "$cups/tmp"
+  chmod 1777 "$cups/tmp"
+  {
+    echo "ServerRoot $cups"
+    echo "RequestRoot $cups/spool"
+    echo "CacheDir $cups/cache"
+    echo "StateDir $cups/state"
+    echo "TempDir $cups/tmp"
+    echo "ErrorLog $cups/log/error_log"
+    echo "AccessLog $cups/log/access_log"
+    echo "PageLog $cups/log/page_log"
+    if [ "$(id -u)" -ne 0 ]; then echo "User $(id -un)"; echo "Group $(id -gn)"; fi
+  } >"$cups/cups-files.conf"
+  cat >"$cups/cupsd.conf" <<CONF
+Listen $CUPS_SERVER
+Browsing No
+WebInterface No
+DefaultAuthType None
+PreserveJobFiles Yes
+LogLevel warn
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
+  cupsd_pid=$!
+  for _ in $(seq 1 50); do [ -S "$CUPS_SERVER" ] && break; sleep 0.2; done
+  lpadmin -p qzsmoke -E -v file:///dev/null -D "QZ smoke test" 2>/dev/null && lpadmin -d qzsmoke
+}
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
+  if [ -n "$cupsd_pid" ]; then kill "$cupsd_pid" 2>/dev/null || true; wait "$cupsd_pid" 2>/dev/null || true; fi
+  rm -rf "$cups"
 }
 trap cleanup EXIT
 
@@ -52,8 +104,45 @@ check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; f
 # are.
 same_output() { cmp -s <(tr -d '\r' <"$1") "$2"; }
 winrun() { timeout 120 wine "$@"; }
+# same_pages WINDOWS.ps LINUX.ps: the PostScript that Wine's printer driver wrote for a job holds
+# the pages of the Linux print of the same job: as many pages; on each page the same characters
+# (Ghostscript's text of the page, blanks left out, in any order: the driver writes a blank as a
+# no-break space and a hyphen as a soft one); and the same picture: both rendered at 40 dpi in
+# grey, the edge where only the Linux print draws the page frame cut off, blurred, and compared by
+# their root mean square difference, which is about 0.02 for the same page (the printer's faces
+# differ slightly) and 0.09 or more for two different pages of the demo.
+characters() {
+  LC_ALL=C sed 's/\xc2\xad/-/g; s/\xc2\xa0//g' "$1" | LC_ALL=C tr -d ' \t\r\n' | LC_ALL=C grep -o . | LC_ALL=C sort | tr -d '\n'
+}
+same_pages() {
+  local win=$1 linux=$2 dir n i side difference status=0
+  dir=$(mktemp -d "$out/pages.XXXXXX")
+  if ! head -c 11 "$win" | grep -q '^%!PS-Adobe'; then echo "        not PostScript: $win"; return 1; fi
+  n=$(grep -c '^%%Page:' "$linux")
+  if [ "$(grep -c '^%%Page:' "$win")" != "$n" ]; then
+    echo "        $(grep -c '^%%Page:' "$win") pages instead of $n"; return 1
+  fi
+  for side in "w:$win" "l:$linux"; do
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile="$dir/${side%%:*}-%d.txt" "${side#*:}"
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r40 -sOutputFile="$dir/${side%%:*}-%d.png" "${side#*:}"
+  done
+  mogrify -shave 4x4 -blur 0x3 "$dir"/*.png
+  for i in $(seq 1 "$n"); do
+    if [ "$(characters "$dir/w-$i.txt")" != "$(characters "$dir/l-$i.txt")" ]; then
+      echo "        page $i: other characters"; status=1
+    fi
+    difference=$(compare -metric RMSE "$dir/w-$i.png" "$dir/l-$i.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+    if ! awk -v d="$difference" 'BEGIN { exit !(d + 0 < 0.05) }'; then
+      echo "        page $i: another picture (difference $difference)"; status=1
+    fi
+  done
+  rm -rf "$dir"
+  return $status
+}
 
-echo "smoke: Wine prefix"
+echo "smoke: print server and Wine prefix"
+start_print_server
+check "print server with the queue qzsmoke" sh -c 'lpstat -p qzsmoke >/dev/null 2>&1'
 wineboot -i >/dev/null 2>&1
 wineserver -w
 drive=$WINEPREFIX/drive_c
@@ -93,7 +182,8 @@ qzcli=$inst/bin/qzcli.exe
 # Both run in a folder holding demo.ska and are given the same relative names.
 (cd "$out/linux" && "$linux_qzcli" check demo.ska >check.txt && "$linux_qzcli" results demo.ska --json >results.json \
    && cp demo.ska over.ska && "$linux_qzcli" resave demo.ska over.ska && "$linux_qzcli" resave demo.ska sub/back.ska \
-   && "$linux_qzcli" publish demo.ska web >publish.txt)
+   && "$linux_qzcli" publish demo.ska web >publish.txt && "$linux_qzcli" print demo.ska all -o all.ps >/dev/null \
+   && "$linux_qzcli" print demo.ska event:competitions -o competitions.ps >/dev/null)
 cd "$work"
 winrun "$qzcli" check demo.ska >check.txt
 check "check" same_output check.txt "$out/linux/check.txt"
@@ -117,6 +207,16 @@ mkdir -p "$out/zip-windows" "$out/zip-linux"
 unzip -q web/site.zip -d "$out/zip-windows"
 unzip -q "$out/linux/web/site.zip" -d "$out/zip-linux"
 check "publish: archive entries and contents" diff -r -q "$out/zip-windows" "$out/zip-linux"
+
+echo "smoke: qzcli.exe print to the default printer, into a file"
+winrun "$qzcli" print demo.ska all --printer "" -o 'C:\qzsmoke\all.prn' >print.txt 2>&1 || true
+check "print all ($(tr -d '\r' <print.txt))" test -s all.prn
+check "the file holds the pages of the Linux print" same_pages all.prn "$out/linux/all.ps"
+if winrun "$qzcli" print demo.ska all --printer 'No such printer' -o 'C:\qzsmoke\none.prn' >none.txt 2>&1; then
+  fail "an unknown printer is refused"
+else
+  check "an unknown printer is refused ($(tr -d '\r' <none.txt))" test ! -e none.prn
+fi
 cd "$root"
 
 echo "smoke: qz.exe examples\\demo.ska"
@@ -136,22 +236,74 @@ else
   fail "qz.exe window"
   cat "$out/qz.log"
 fi
+
+echo "smoke: printing from qz.exe"
+# The window of a title, once it appears (30 s at most).
+await_window() {
+  local id=""
+  for _ in $(seq 1 60); do
+    id=$(xwininfo -root -tree 2>/dev/null | grep -E "^ +0x[0-9a-f]+ \"$1\":" | head -n1 | awk '{print $1}') || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+# A key sent to a window (xdotool's complaint about the focus of a window-manager-less display
+# is left out).
+xkey() { xdotool key --window "$1" "$2" 2>/dev/null; }
+job=""
+if [ -n "$window" ] && xkey "$window" ctrl+p && dialog=$(await_window Printing) \
+   && xkey "$dialog" Return && preview=$(await_window preview) \
+   && xkey "$preview" p && system_dialog=$(await_window Print); then
+  sleep 1
+  import -window "$system_dialog" "$out/print-dialog.png"
+  pass "the system's print dialog ($(xwininfo -root -tree | grep -E "^ +$system_dialog " | sed 's/^ *//'))"
+  xkey "$system_dialog" Return
+  for _ in $(seq 1 60); do
+    job=$(find "$cups/spool" -name 'd*-001' 2>/dev/null | head -n1)
+    [ -n "$job" ] && lpstat -W completed -o qzsmoke 2>/dev/null | grep -q . && break
+    sleep 0.5
+  done
+  check "the print server received the job" test -n "$job"
+  if [ -n "$job" ]; then
+    check "the job holds the page of the Linux print" same_pages "$job" "$out/linux/competitions.ps"
+  fi
+else
+  fail "Ctrl+P, OK, Print: the system's print dialog"
+fi
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w
 wineboot -i >/dev/null 2>&1 || true   # a server for the uninstallation
 
+# The uninstaller finishes from a copy of itself in the temporary folder.
+uninstall() { winrun "$inst/uninstall.exe" "$@"; wineserver -w; sleep 2; wineserver -w; }
 echo "smoke: silent uninstallation"
 rm -rf "$work"
-winrun "$inst/uninstall.exe" /S
-wineserver -w
-sleep 2   # the uninstaller finishes from a copy of itself in the temporary folder
-wineserver -w
-check "installation folder removed" test ! -e "$inst"
+# The user's own files beside the program: a names database and settings.
+printf 'names database of the smoke test\n' >"$inst/bin/qz.db"
+printf 'settings of the smoke test\n' >"$inst/bin/qz.pref"
+cp "$inst/bin/qz.db" "$inst/bin/qz.pref" "$out/"
+kept() { cmp -s "$inst/bin/qz.db" "$out/qz.db" && cmp -s "$inst/bin/qz.pref" "$out/qz.pref"; }
+program_removed() {
+  test ! -e "$inst/bin/qz.exe" && test ! -e "$inst/bin/data" && test ! -e "$inst/lib" && test ! -e "$inst/examples" \
+    && test ! -e "$inst/uninstall.exe" && test "$(ls "$inst/bin" | tr '\n' ' ')" = "qz.db qz.pref "
+}
+uninstall /S
+check "program files removed, nothing else" program_removed
+check "settings and names database kept" kept
 check "shortcut removed" test ! -e "$shortcut"
 check ".ska association removed" sh -c "! wine reg query 'HKCU\\Software\\Classes\\.ska' >/dev/null 2>&1"
 check "QZ.Event removed" sh -c "! wine reg query 'HKCU\\Software\\Classes\\QZ.Event' >/dev/null 2>&1"
 check "installed programs entry removed" \
   sh -c "! wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QZ' >/dev/null 2>&1"
+
+echo "smoke: installation over the kept files, then uninstallation with /PURGE"
+winrun "$setup" /S
+wineserver -w
+check "installed again" test -f "$inst/bin/qz.exe"
+check "settings and names database unchanged" kept
+uninstall /S /PURGE
+check "installation folder removed" test ! -e "$inst"
 snapshot >"$out/files-after"
 if diff "$out/files-before" "$out/files-after" >"$out/files-left"; then
   pass "no file left behind"
