@@ -2,17 +2,18 @@
 // columns and button columns), with navigation and edit modes, validation, completion, button
 // tooltips and a private clipboard. The behaviour comes from callbacks.
 //
-// Windows describe their grids with kit::Grid (ui/kit/grid.hpp), which builds on this layer;
-// the interpreter commands Table::* (for plug-ins and scripts) are thin wrappers over it.
+// New windows describe their grids with kit::Grid (ui/kit/grid.hpp), which builds on this
+// layer; the interpreter commands Table::* (for plug-ins, scripts and the event editor's
+// tables) are thin wrappers over it.
 //
 // Cells are addressed row,col: row 0 is the title row, rows 1 .. rowCount-1 the records; the
 // title column -1 shows each row's key, the index column 0 is the key as the user edits it,
 // data columns 1 .. D-1, button columns D .. D+B-1 (numbered 0 .. B-1 for the callbacks).
 //
 // In navigation mode the current cell is the selected anchor; in edit mode it is the cell being
-// typed into, whose text becomes the cell's only when validated (validateEntry): a changed key
-// must match the pattern, be non-empty unless allowed and pass validateIndex, then modify
-// decides; a refusal puts the previous text back.
+// typed into, whose text becomes the cell's only when validated (validateEntry). Every text
+// typed into the key column must match the pattern; a changed key must also be non-empty unless
+// allowed and pass validateIndex; then modify decides, and a refusal puts the previous text back.
 //
 // Per-table settings live in the array ::skating::Table::data as <table>:<setting>:
 // upperCaseInColumn0 (0), useIndex (1), allowEmpty (0) and returnToCol (1) may be set before
