@@ -2,6 +2,7 @@
 
 #include "host/dialogs.hpp"
 #include "host/interp.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
@@ -292,17 +293,17 @@ const std::vector<std::pair<std::string, std::string>>& preferenceDefaults() {
         std::vector<std::pair<std::string, std::string>> t;
         for (const Pairs* pairs : {&kGeneral, &kColours, &kPrinting, &kWeb})
             for (const auto& [key, value] : *pairs) t.emplace_back(key, value);
-        for (const auto& [name, value] : fontDefaults()) t.emplace_back("pref:font:" + name, value);
+        for (const auto& [name, value] : fontDefaults()) t.emplace_back(id::fontKey(name), value);
         static const char* const parts[] = {"_l", "_c", "_r"};
         for (const Zone& zone : kZones) {
             for (int i = 0; i < 3; ++i) {
                 std::string z = std::string(zone.name) + parts[i];
-                t.emplace_back("pref:format:text:" + z, zone.text[i]);
-                t.emplace_back("pref:format:font:" + z, zone.font[i]);
+                t.emplace_back(id::formatTextKey(z), zone.text[i]);
+                t.emplace_back(id::formatFontKey(z), zone.font[i]);
             }
         }
-        for (const auto& [zone, text] : kSingleZoneTexts) t.emplace_back(std::string("pref:format:text:") + zone, text);
-        for (const auto& [zone, font] : kSingleZoneFonts) t.emplace_back(std::string("pref:format:font:") + zone, font);
+        for (const auto& [zone, text] : kSingleZoneTexts) t.emplace_back(id::formatTextKey(zone), text);
+        for (const auto& [zone, font] : kSingleZoneFonts) t.emplace_back(id::formatFontKey(zone), font);
         for (const auto& [key, value] : kBlocks) t.emplace_back(key, value);
         t.emplace_back("pref:dances", tcl::joinList(kDances));
         // Before any event file is open, the site goes to a folder of the user's own, never to
@@ -311,8 +312,8 @@ const std::vector<std::pair<std::string, std::string>>& preferenceDefaults() {
             if (key == "pref:print:html:outputdir") value = webFolderDefault();
         t.emplace_back("pref:dances:short", tcl::joinList(kDancesShort));
         for (const DanceSet& set : kDanceSets) {
-            t.emplace_back(std::string("pref:template:name:") + set.id, set.name);
-            t.emplace_back(std::string("pref:template:dances:") + set.id, tcl::joinList(set.dances));
+            t.emplace_back(id::templateNameKey(set.id), set.name);
+            t.emplace_back(id::templateDancesKey(set.id), tcl::joinList(set.dances));
         }
         return t;
     }();

@@ -7,6 +7,7 @@
 #include "host/settings.hpp"
 #include "i18n/catalogue.hpp"
 #include "i18n/language.hpp"
+#include "model/command.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
@@ -27,11 +28,6 @@ StartupStep& imageCreator() {
 StartupStep& mainWindowBuilder() {
     static StartupStep step;
     return step;
-}
-
-bool commandExists(Tcl_Interp* interp, const char* name) {
-    Tcl_CmdInfo info;
-    return Tcl_GetCommandInfo(interp, name, &info) != 0;
 }
 
 // Evaluates a command and ignores its failure (optional toolkit features).
@@ -71,7 +67,7 @@ void startApplication(Tcl_Interp* interp) {
     const bool tk = hasTk(interp);
     const std::string folder = programFolder(interp);
     if (tk) tcl::eval(interp, {"::wm", "withdraw", "."});
-    if (commandExists(interp, "::send")) tcl::eval(interp, {"::rename", "::send", ""});
+    if (tcl::hasCommand(interp, "::send")) tcl::eval(interp, {"::rename", "::send", ""});
     tcl::setVar(interp, "pathExecutable", tcl::Obj(folder));
     if (tk) {
         // The table widget: the library beside the executable, else the installed package.
@@ -134,7 +130,7 @@ void runStartupSequence(Tcl_Interp* interp) {
     loadPlugins(interp, folder);
 
     // 8. Competition templates.
-    if (commandExists(interp, "::skating::folder:template:load")) {
+    if (tcl::hasCommand(interp, "::skating::folder:template:load")) {
         std::string file = gui.get("pref:templates:file");
         if (!file.empty() && !platform::isAbsolute(file)) file = folder + "/data/" + file;
         // A file that cannot be read, or lines that are not templates, are reported once here;
@@ -160,7 +156,7 @@ void runStartupSequence(Tcl_Interp* interp) {
     // 12, 13. The main window, 800x600 at the top left corner of the screen.
     if (mainWindowBuilder()) {
         mainWindowBuilder()(interp);
-    } else if (commandExists(interp, "::skating::gui:main")) {
+    } else if (tcl::hasCommand(interp, "::skating::gui:main")) {
         tcl::eval(interp, {"::skating::gui:main", "0"});
     }
     if (tk) {
@@ -173,7 +169,7 @@ void runStartupSequence(Tcl_Interp* interp) {
     }
 
     // 14. The automatic save.
-    if (commandExists(interp, "::skating::gui:save:initAutosave"))
+    if (tcl::hasCommand(interp, "::skating::gui:save:initAutosave"))
         tcl::eval(interp, {"::skating::gui:save:initAutosave"});
 }
 
@@ -184,7 +180,7 @@ void performCommandLineAction(Tcl_Interp* interp) {
     try {
         if (argc != 0) {
             std::vector<std::string> argv = tcl::splitList(tcl::getVar(interp, "argv"));
-            if (!argv.empty() && commandExists(interp, "::skating::gui:load"))
+            if (!argv.empty() && tcl::hasCommand(interp, "::skating::gui:load"))
                 tcl::eval(interp, {"::skating::gui:load", argv[0]});
         } else if (guiRecord(interp).get("pref:showNewDlgAtStartup") == "1") {
             tcl::eval(interp, {"::update"});

@@ -109,7 +109,7 @@ std::string attributesParseFormat(Tcl_Interp* interp, const std::string& folder,
             value = it == folders.end() ? "0" : std::to_string(it - folders.begin() + 1);
         } else if (w == "title") value = event.get("general:title");
         else if (w == "date") value = event.get("general:date");
-        else value = event.get(std::string("attributes:_") + p.word);
+        else value = event.get(id::attributeKey(std::string("_") + p.word));
         return true;
     });
 }

@@ -1,5 +1,6 @@
 #include "model/file_conversions.hpp"
 
+#include "model/command.hpp"
 #include "model/file_keys.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
@@ -14,10 +15,6 @@ namespace qz::file {
 namespace {
 
 constexpr int kMaxJudgeSteps = 700;
-
-bool hasCommand(Tcl_Interp* interp, const char* name) {
-    return !tcl::eval(interp, {"info", "commands", name}).str().empty();
-}
 
 // The ten-dance sub-competitions of a competition that exist (one per dance).
 std::vector<Record> subCompetitions(Tcl_Interp* interp, const Record& competition) {
@@ -41,7 +38,7 @@ JudgeRenumbering convertEvent(Tcl_Interp* interp, int version) {
         std::set<std::string> taken;
         std::vector<std::string> ids;
         for (const auto& panel : ev.getList("panels")) {
-            std::vector<std::string> numbers = ev.getList("judges:" + panel);
+            std::vector<std::string> numbers = ev.getList(qz::id::judgesKey(panel));
             std::sort(numbers.begin(), numbers.end());
             for (const auto& number : numbers) {
                 std::string id = "A";
@@ -50,13 +47,13 @@ JudgeRenumbering convertEvent(Tcl_Interp* interp, int version) {
                 taken.insert(id);
                 ids.push_back(id);
                 given[{panel, number}] = id;
-                std::string oldName = "name:" + panel + ":" + number;
+                std::string oldName = qz::id::oldJudgeNameKey(panel, number);
                 if (auto name = ev.find(oldName)) {
-                    ev.set("name:" + id, *name);
+                    ev.set(qz::id::nameKey(id), *name);
                     ev.unset(oldName);
                 }
             }
-            ev.unset("judges:" + panel);
+            ev.unset(qz::id::judgesKey(panel));
         }
         ev.setList("panels", {});
         ev.setList("judges", ids);
@@ -72,18 +69,18 @@ void completeRoundKeys(Tcl_Interp* interp, const std::string& id) {
     std::vector<std::string> levels = f.getList("levels");
     bool explicitNames = f.getInt("round:explicitNames", 1) != 0;
     for (const auto& r : qz::id::mainRounds()) {
-        std::string pre = "round:" + r + ":";
         for (const char* field : {"use", "nb", "split"})
-            if (!f.has(pre + field)) f.set(pre + field, "0");
-        if (!f.has("round:" + r + ".2:nb")) f.set("round:" + r + ".2:nb", "0");
-        if (f.has(pre + "name")) continue;
+            if (!f.has(qz::id::roundKey(r, field))) f.set(qz::id::roundKey(r, field), "0");
+        const std::string secondNb = qz::id::roundKey(qz::id::secondChanceId(r), "nb");
+        if (!f.has(secondNb)) f.set(secondNb, "0");
+        if (f.has(qz::id::roundKey(r, "name"))) continue;
         auto at = std::find(levels.begin(), levels.end(), r);
         std::string nameId = r;
         if (!explicitNames && at != levels.end()) {
             size_t fromEnd = static_cast<size_t>(levels.end() - at) - 1;
             if (fromEnd < std::size(countBack)) nameId = countBack[fromEnd];
         }
-        f.set(pre + "name", msg(interp, "round:" + nameId));
+        f.set(qz::id::roundKey(r, "name"), msg(interp, "round:" + nameId));
     }
 }
 
@@ -116,7 +113,7 @@ void convertCompetition(Tcl_Interp* interp, const std::string& id, int version,
 
     // Complete the round plan without display; what the plan operation leaves missing is
     // completed here, so the writer always finds the keys of every round of `levels`.
-    if (hasCommand(interp, "::skating::manage:rounds:generate"))
+    if (tcl::hasCommand(interp, "::skating::manage:rounds:generate"))
         tcl::eval(interp, {"skating::manage:rounds:generate", id, "io"});
     for (auto& r : plain) completeRoundKeys(interp, r.name());
 
@@ -126,14 +123,14 @@ void convertCompetition(Tcl_Interp* interp, const std::string& id, int version,
         // One list of judges for the whole competition became one list per round.
         auto old = f.find("judges");
         for (const auto& r : levels) {
-            if (old) f.set("judges:" + r, *old);
-            else if (!f.has("judges:" + r)) f.set("judges:" + r, "");
+            if (old) f.set(qz::id::judgesKey(r), *old);
+            else if (!f.has(qz::id::judgesKey(r))) f.set(qz::id::judgesKey(r), "");
         }
         f.unset("judges");
     }
     if (version < 8 && hasLevels) {
         for (const auto& r : levels)
-            if (!f.keys("heats:" + r + ":*").empty()) f.set("heats:" + r + ":couples", "random");
+            if (!f.keys(qz::id::heatsPattern(r)).empty()) f.set(qz::id::heatsKey(r, "couples"), "random");
     }
     if (version < 10) {
         for (auto& r : withSubs)
@@ -148,7 +145,7 @@ void convertCompetition(Tcl_Interp* interp, const std::string& id, int version,
             std::string rest = key.substr(7);
             std::string value = f.get(key);
             if (std::regex_match(rest, roundDances))
-                f.set("dances:" + rest.substr(0, rest.size() - 7), value);
+                f.set(qz::id::dancesKey(rest.substr(0, rest.size() - 7)), value);
             else
                 f.set("notes:" + rest, value);
             f.unset(key);
@@ -174,8 +171,8 @@ void convertCompetition(Tcl_Interp* interp, const std::string& id, int version,
     }
     if (version < 13 && f.get("mode") == "normal" && !levels.empty()) {
         // Before version 13 every couple started in the first round.
-        f.set("startIn:" + levels.front(), f.get("couples:all"));
-        for (size_t i = 1; i < levels.size(); ++i) f.set("startIn:" + levels[i], "");
+        f.set(qz::id::startInKey(levels.front()), f.get("couples:all"));
+        for (size_t i = 1; i < levels.size(); ++i) f.set(qz::id::startInKey(levels[i]), "");
     }
     if (version < 14)
         for (auto& r : withSubs) r.setList("panels", {});

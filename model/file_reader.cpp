@@ -1,5 +1,6 @@
 #include "model/file_reader.hpp"
 
+#include "model/command.hpp"
 #include "model/database.hpp"
 #include "model/excerpt.hpp"
 #include "model/file_conversions.hpp"
@@ -21,10 +22,6 @@
 namespace qz::file {
 
 namespace {
-
-bool hasCommand(Tcl_Interp* interp, const char* name) {
-    return !tcl::eval(interp, {"info", "commands", name}).str().empty();
-}
 
 // N of a line "version N" (leading and trailing white space allowed), -1 otherwise.
 int versionOfLine(std::string_view line) {
@@ -403,9 +400,9 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
 
     // Every opened event adds its names to the names database.
     model::databaseRefreshWithFile(interp);
-    if (hasCommand(interp, "::skating::event:judges:setMode"))
+    if (tcl::hasCommand(interp, "::skating::event:judges:setMode"))
         tcl::eval(interp, {"skating::event:judges:setMode"});
-    if (hasCommand(interp, "::skating::setAttributes")) tcl::eval(interp, {"skating::setAttributes"});
+    if (tcl::hasCommand(interp, "::skating::setAttributes")) tcl::eval(interp, {"skating::setAttributes"});
     result.opened = true;
     return result;
 }

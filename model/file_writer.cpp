@@ -4,6 +4,7 @@
 // back unchanged, whatever braces, quotes, backslashes or blanks it holds.
 #include "model/file_writer.hpp"
 
+#include "model/command.hpp"
 #include "model/file_keys.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
@@ -100,10 +101,6 @@ void line(std::string& out, std::string_view key, std::string_view value) {
     out += '\n';
 }
 
-bool hasCommand(Tcl_Interp* interp, const char* name) {
-    return !tcl::eval(interp, {"info", "commands", name}).str().empty();
-}
-
 // The event block, ending with "}" and two blank lines.
 void writeEventBlock(Tcl_Interp* interp, std::string& out) {
     Snapshot ev(interp, "event");
@@ -118,8 +115,8 @@ void writeEventBlock(Tcl_Interp* interp, std::string& out) {
     line(out, "judges", ev.get("judges"));
     line(out, "panels", ev.get("panels"));
     for (const auto& p : splitValue(ev.get("panels"))) {
-        line(out, "panel:name:" + p, ev.get("panel:name:" + p));
-        line(out, "panel:judges:" + p, ev.get("panel:judges:" + p));
+        line(out, id::panelNameKey(p), ev.get(id::panelNameKey(p)));
+        line(out, id::panelJudgesKey(p), ev.get(id::panelJudgesKey(p)));
     }
     line(out, "useCountry", ev.get("useCountry", "0"));
     out += "    folders {";
@@ -132,12 +129,12 @@ void writeEventBlock(Tcl_Interp* interp, std::string& out) {
     out += "}\n\n";
 
     for (const auto& c : couples) {
-        line(out, "name:" + c, ev.get("name:" + c));
-        line(out, "school:" + c, ev.get("school:" + c));
+        line(out, id::nameKey(c), ev.get(id::nameKey(c)));
+        line(out, id::schoolKey(c), ev.get(id::schoolKey(c)));
     }
     std::vector<std::string> judges = splitValue(ev.get("judges"));
     std::stable_sort(judges.begin(), judges.end());
-    for (const auto& j : judges) line(out, "name:" + j, ev.get("name:" + j));
+    for (const auto& j : judges) line(out, id::nameKey(j), ev.get(id::nameKey(j)));
     out += '\n';
 
     std::vector<std::string_view> general, attributes;
@@ -269,17 +266,19 @@ void writeCompetitionBlock(Tcl_Interp* interp, std::string& out, const std::stri
 
     for (const auto& r : splitValue(rec.at("levels"))) {
         if (r.find('.') != std::string::npos) continue;  // second-chance rounds ride on their main round
-        std::string pre = "round:" + r + ":";
-        std::string pre2 = "round:" + r + ".2:";
-        line(out, pre + "use", rec.at(pre + "use"));
-        std::string_view split = rec.at(pre + "split");
-        line(out, pre + "split", split);
-        for (const char* f : {"nb", "nbSelected"})
-            if (rec.has(pre + f)) line(out, pre + f, rec.get(pre + f));
-        for (const char* f : {"nb", "nbSelected"})
-            if (rec.has(pre2 + f)) line(out, pre2 + f, rec.get(pre2 + f));
-        line(out, pre + "name", rec.at(pre + "name"));
-        if (split == "1") line(out, pre2 + "name", rec.at(pre2 + "name"));
+        const std::string r2 = id::secondChanceId(r);
+        auto field = [&](const std::string& round, const char* name) {
+            const std::string key = id::roundKey(round, name);
+            line(out, key, rec.at(key));
+        };
+        field(r, "use");
+        std::string_view split = rec.at(id::roundKey(r, "split"));
+        field(r, "split");
+        for (const std::string* round : {&r, &r2})
+            for (const char* f : {"nb", "nbSelected"})
+                if (rec.has(id::roundKey(*round, f))) line(out, id::roundKey(*round, f), rec.get(id::roundKey(*round, f)));
+        field(r, "name");
+        if (split == "1") field(r2, "name");
     }
 
     writeGroup(out, rec, "dances:");
@@ -316,7 +315,7 @@ std::string systemReason(int error) {
 }  // namespace
 
 std::string formatNormal(Tcl_Interp* interp) {
-    if (hasCommand(interp, "::skating::syncAttributes")) tcl::eval(interp, {"skating::syncAttributes"});
+    if (tcl::hasCommand(interp, "::skating::syncAttributes")) tcl::eval(interp, {"skating::syncAttributes"});
     std::string out;
     out.reserve(1 << 16);
     writeEventBlock(interp, out);

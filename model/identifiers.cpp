@@ -103,6 +103,42 @@ std::string schoolKey(std::string_view couple) { return join({"school", couple})
 std::string panelNameKey(std::string_view panel) { return join({"panel", "name", panel}); }
 std::string panelJudgesKey(std::string_view panel) { return join({"panel", "judges", panel}); }
 std::string attributeKey(std::string_view name) { return join({"attributes", name}); }
+std::string oldJudgeNameKey(std::string_view panel, std::string_view number) {
+    return join({"name", panel, number});
+}
+
+std::string resultKey(std::string_view round) { return join({"result", round}); }
+std::string placesKey(std::string_view couple) { return join({"places", couple}); }
+std::string heatsKey(std::string_view round, std::string_view field) { return join({"heats", round, field}); }
+std::string heatsPattern(std::string_view round) { return join({"heats", round, "*"}); }
+std::string exclusionPattern(std::string_view round) { return join({"exclusion", round, "*"}); }
+std::string placeKey(std::string_view couple) { return join({"t", "place", couple}); }
+std::string tabulationKey(int column) { return "t:" + std::to_string(column) + "+"; }
+std::string activeLevelKey(std::string_view round) { return join({"t", "active", "level", round}); }
+std::string selectKey(std::string_view round) { return join({"t", "select", round}); }
+std::string nbToNextRoundKey(std::string_view round) { return join({"v", "nbToNextRound", round}); }
+std::string nbSelectNextRoundKey(std::string_view round) { return join({"v", "nbSelectNextRound", round}); }
+std::string overallFlagKey(std::string_view dance) { return join({"v", "overall", dance}); }
+std::string danceResultsKey(std::string_view dance) { return join({"v", "results", dance}); }
+std::string markPlusKey(std::string_view dance, std::string_view couple) {
+    return join({"prt", dance, "mark+", couple});
+}
+std::string markTotalKey(std::string_view dance, std::string_view couple) {
+    return join({"prt", dance, "marktotal", couple});
+}
+
+std::string enrollmentUseKey(std::string_view folder) { return join({"use", folder}); }
+std::string enrollmentRoundKey(std::string_view folder) { return join({"round", folder}); }
+
+std::string printPrefKey(std::string_view name) { return join({"pref", "print", name}); }
+std::string htmlPrefKey(std::string_view name) { return join({"pref", "print", "html", name}); }
+std::string prefAttributesKey(std::string_view attribute) { return join({"pref", "attributes", attribute}); }
+std::string templateNameKey(std::string_view set) { return join({"pref", "template", "name", set}); }
+std::string templateDancesKey(std::string_view set) { return join({"pref", "template", "dances", set}); }
+std::string fontKey(std::string_view name) { return join({"pref", "font", name}); }
+std::string formatTextKey(std::string_view zone) { return join({"pref", "format", "text", zone}); }
+std::string formatFontKey(std::string_view zone) { return join({"pref", "format", "font", zone}); }
+std::string formatBlockKey(std::string_view block) { return join({"pref", "format", "block", block}); }
 
 std::optional<NotesKeyParts> splitNotesKey(std::string_view key) {
     constexpr std::string_view prefix = "notes:";

@@ -49,6 +49,46 @@ std::string schoolKey(std::string_view couple);                         // schoo
 std::string panelNameKey(std::string_view panel);                       // panel:name:<p>
 std::string panelJudgesKey(std::string_view panel);                     // panel:judges:<p>
 std::string attributeKey(std::string_view name);                        // attributes:<name>
+// name:<panel>:<number>: a judge's name in files that numbered judges per panel.
+std::string oldJudgeNameKey(std::string_view panel, std::string_view number);
+
+// ---- Keys of a competition record ------------------------------------------------------
+
+std::string resultKey(std::string_view round);                          // result:<round>
+std::string placesKey(std::string_view couple);                         // places:<couple>
+std::string heatsKey(std::string_view round, std::string_view field);   // heats:<r>:<field>
+std::string heatsPattern(std::string_view round);                       // heats:<round>:*
+std::string exclusionPattern(std::string_view round);                   // exclusion:<round>:*
+// Working and view keys of a competition (never saved).
+std::string placeKey(std::string_view couple);                          // t:place:<couple>
+std::string tabulationKey(int column);                                  // t:<k>+
+std::string activeLevelKey(std::string_view round);                     // gui(t:active:level:<round>)
+std::string selectKey(std::string_view round);                          // t:select:<round>
+std::string nbToNextRoundKey(std::string_view round);                   // v:nbToNextRound:<round>
+std::string nbSelectNextRoundKey(std::string_view round);               // v:nbSelectNextRound:<round>
+std::string overallFlagKey(std::string_view dance);                     // v:overall:<dance>
+std::string danceResultsKey(std::string_view dance);                    // v:results:<dance>
+// prt:<dance>:mark+:<couple> and prt:<dance>:marktotal:<couple>: the majority columns of a
+// final dance as printed.
+std::string markPlusKey(std::string_view dance, std::string_view couple);
+std::string markTotalKey(std::string_view dance, std::string_view couple);
+
+// ---- Keys of the enrollment sheets' choices (skating::enrollment) -------------------------
+
+std::string enrollmentUseKey(std::string_view folder);                  // use:<competition>
+std::string enrollmentRoundKey(std::string_view folder);                // round:<competition>
+
+// ---- Preference keys of the interface record -------------------------------------------
+
+std::string printPrefKey(std::string_view name);                        // pref:print:<name>
+std::string htmlPrefKey(std::string_view name);                         // pref:print:html:<name>
+std::string prefAttributesKey(std::string_view attribute);              // pref:attributes:<a>
+std::string templateNameKey(std::string_view set);                      // pref:template:name:<set>
+std::string templateDancesKey(std::string_view set);                    // pref:template:dances:<set>
+std::string fontKey(std::string_view name);                             // pref:font:<name>
+std::string formatTextKey(std::string_view zone);                       // pref:format:text:<zone>
+std::string formatFontKey(std::string_view zone);                       // pref:format:font:<zone>
+std::string formatBlockKey(std::string_view block);                     // pref:format:block:<block>
 
 // The components of a `notes:<round>:<couple>:<dance>` key. The dance is everything after
 // the third colon, so dance names with colons survive; nullopt for other keys.

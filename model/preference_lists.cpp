@@ -1,5 +1,6 @@
 #include "model/preference_lists.hpp"
 
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 
@@ -118,7 +119,7 @@ std::vector<std::string> editableAttributes(Tcl_Interp* interp) {
 }
 
 std::string attributeValuesText(Tcl_Interp* interp, const std::string& attribute) {
-    std::vector<std::string> values = guiRecord(interp).getList("pref:attributes:" + attribute);
+    std::vector<std::string> values = guiRecord(interp).getList(id::prefAttributesKey(attribute));
     std::string text;
     for (const std::string& v : values) {
         if (v.empty()) continue;
@@ -139,7 +140,7 @@ void attributeValuesStore(Tcl_Interp* interp, const std::string& attribute, cons
         start = end + 1;
     }
     values.emplace_back();
-    guiRecord(interp).setList("pref:attributes:" + attribute, values);
+    guiRecord(interp).setList(id::prefAttributesKey(attribute), values);
 }
 
 const std::vector<FormatEntry>& formatEntries() {

@@ -48,8 +48,6 @@ std::string listPosition(Tcl_Interp* interp, const std::string& set) {
     return at == ids.end() ? std::string() : *at;
 }
 
-std::string setNameKey(const std::string& set) { return "pref:template:name:" + set; }
-std::string setDancesKey(const std::string& set) { return "pref:template:dances:" + set; }
 
 }  // namespace
 
@@ -266,15 +264,15 @@ std::string danceSetAdd(Tcl_Interp* interp) {
     }
     std::string set = std::to_string(largest + 1);
     gui.lappend("pref:templates", set);
-    gui.set(setNameKey(set), "");
-    gui.setList(setDancesKey(set), {});
+    gui.set(id::templateNameKey(set), "");
+    gui.setList(id::templateDancesKey(set), {});
     return set;
 }
 
 std::string danceSetRemoveQuestion(Tcl_Interp* interp, const std::string& set) {
     Record gui = guiRecord(interp);
-    if (gui.getList(setDancesKey(set)).empty()) return {};
-    return msg(interp, "dlg:removeTemplate") + "'" + gui.get(setNameKey(set)) + "' ?";
+    if (gui.getList(id::templateDancesKey(set)).empty()) return {};
+    return msg(interp, "dlg:removeTemplate") + "'" + gui.get(id::templateNameKey(set)) + "' ?";
 }
 
 void danceSetRemove(Tcl_Interp* interp, const std::string& set) {
@@ -282,19 +280,19 @@ void danceSetRemove(Tcl_Interp* interp, const std::string& set) {
     auto ids = gui.getList("pref:templates");
     ids.erase(std::remove(ids.begin(), ids.end(), set), ids.end());
     gui.setList("pref:templates", ids);
-    gui.unset(setNameKey(set));
-    gui.unset(setDancesKey(set));
+    gui.unset(id::templateNameKey(set));
+    gui.unset(id::templateDancesKey(set));
 }
 
 void danceSetRename(Tcl_Interp* interp, const std::string& set, const std::string& name) {
     if (listPosition(interp, set).empty()) throw tcl::Error("unknown dance set \"" + set + "\"");
-    guiRecord(interp).set(setNameKey(set), name);
+    guiRecord(interp).set(id::templateNameKey(set), name);
 }
 
 bool danceSetEditCell(Tcl_Interp* interp, const std::string& set, int row, const std::string& text) {
     if (listPosition(interp, set).empty()) throw tcl::Error("unknown dance set \"" + set + "\"");
     Record gui = guiRecord(interp);
-    auto dances = gui.getList(setDancesKey(set));
+    auto dances = gui.getList(id::templateDancesKey(set));
     std::string dance = trim(text);
     const int count = static_cast<int>(dances.size());
     if (row < 1 || row > kMaxSetDances) return false;
@@ -308,7 +306,7 @@ bool danceSetEditCell(Tcl_Interp* interp, const std::string& set, int row, const
     } else {
         return false;
     }
-    gui.setList(setDancesKey(set), dances);
+    gui.setList(id::templateDancesKey(set), dances);
     return true;
 }
 
@@ -326,12 +324,12 @@ bool danceSetMove(Tcl_Interp* interp, const std::string& set, int delta) {
 
 bool danceSetMoveDance(Tcl_Interp* interp, const std::string& set, int row, int delta) {
     Record gui = guiRecord(interp);
-    auto dances = gui.getList(setDancesKey(set));
+    auto dances = gui.getList(id::templateDancesKey(set));
     long i = row - 1, j = i + delta;
     if (i < 0 || i >= static_cast<long>(dances.size()) || j < 0 || j >= static_cast<long>(dances.size()))
         return false;
     std::swap(dances[static_cast<size_t>(i)], dances[static_cast<size_t>(j)]);
-    gui.setList(setDancesKey(set), dances);
+    gui.setList(id::templateDancesKey(set), dances);
     return true;
 }
 

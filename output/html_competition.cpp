@@ -23,7 +23,7 @@ std::string span(int n, const char* what = "colspan") { return std::string(what)
 
 int repeatPref(Tcl_Interp* interp, const std::string& name) {
     int n = htmlPrefInt(interp, name);
-    if (n < 1) throw tcl::Error("pref:print:html:" + name + " must be 1 or more");
+    if (n < 1) throw tcl::Error(id::htmlPrefKey(name) + " must be 1 or more");
     return n;
 }
 

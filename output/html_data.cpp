@@ -16,7 +16,7 @@ std::string text(Tcl_Interp* interp, const std::string& key) { return qz::msg(in
 
 std::string htmlPref(Tcl_Interp* interp, const std::string& name) {
     Record gui = guiRecord(interp);
-    std::string key = "pref:print:html:" + name;
+    std::string key = id::htmlPrefKey(name);
     if (auto v = gui.find(key)) return *v;
     return host::preferenceDefault(key);
 }
@@ -30,7 +30,7 @@ int htmlPrefInt(Tcl_Interp* interp, const std::string& name) {
 }
 
 int printPrefInt(Tcl_Interp* interp, const std::string& name, int fallback) {
-    return guiRecord(interp).getInt("pref:print:" + name, fallback);
+    return guiRecord(interp).getInt(id::printPrefKey(name), fallback);
 }
 
 std::string coupleName(Tcl_Interp* interp, const std::string& folder, const std::string& couple) {

@@ -1,6 +1,7 @@
 // The event pages of the site: home, couples, adjudicators and panels.
 #include "output/html_site.hpp"
 
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "output/html_data.hpp"
 #include "output/html_page.hpp"
@@ -61,9 +62,9 @@ void pagePanels(Site& site) {
     int i = 0;
     for (const auto& p : event.getList("panels")) {
         std::string judges;
-        for (const auto& j : event.getList("panel:judges:" + p)) judges += (judges.empty() ? "" : " ") + escape(j);
+        for (const auto& j : event.getList(id::panelJudgesKey(p))) judges += (judges.empty() ? "" : " ") + escape(j);
         rows += subst("list:panel", "", {{"CLASS", rowClass(i++)},
-                                         {"PANEL", escapeNoWrap(event.get("panel:name:" + p))},
+                                         {"PANEL", escapeNoWrap(event.get(id::panelNameKey(p)))},
                                          {"JUDGES", judges}});
     }
     std::string table = subst("list:panels", rows,

@@ -24,7 +24,7 @@ std::string colspan(int n) { return "colspan=\"" + std::to_string(n) + "\""; }
 // The layout of an attributes block, one block line per text line; the program's default when
 // the preferences lack it.
 std::string blockText(Tcl_Interp* interp, const std::string& block) {
-    std::string key = "pref:format:block:" + block;
+    std::string key = id::formatBlockKey(block);
     if (auto v = guiRecord(interp).find(key)) return *v;
     return host::preferenceDefault(key);
 }
@@ -185,7 +185,7 @@ void pageIdsfTable(Site& site, const CompetitionResults& results) {
         for (size_t j = 0; j < round.judges.size(); ++j) {
             const std::string& judge = round.judges[j];
             t += "<tr class=\"" + std::string(rowClass(static_cast<int>(j))) + "\">" + borderCell() +
-                 td("centerSubheader", escape(judge)) + td("left", escapeNoWrap(event.get("name:" + judge))) + borderCell() +
+                 td("centerSubheader", escape(judge)) + td("left", escapeNoWrap(event.get(id::nameKey(judge)))) + borderCell() +
                  coupleCells([&](size_t i) { return td("center", escape(round.cells[j][i])); }, escape(judge)) +
                  borderCell() + "</tr>\n";
         }

@@ -1,6 +1,7 @@
 #include "output/html_page.hpp"
 
 #include "model/file_writer.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html_data.hpp"
@@ -197,7 +198,7 @@ std::string roundLinks(Tcl_Interp* interp, const std::string& recordId, const st
     std::string out;
     for (const auto& r : f.getList("levels")) {
         std::string target = pageFile(recordId, fileStem(r));
-        std::string label = escapeNoWrap(f.get("round:" + r + ":name", r));
+        std::string label = escapeNoWrap(f.get(id::roundKey(r, "name"), r));
         append(out, anchor, selectedText(label, file == target), {{"HREF", href(target)}});
     }
     std::string res = pageFile(recordId, "res");
@@ -289,7 +290,7 @@ std::string competitionPageName(Tcl_Interp* interp, const std::string& id, const
     if (file == pageFile(id)) return name;
     Record f = folderRecord(interp, id);
     for (const auto& r : f.getList("levels"))
-        if (file == pageFile(id, fileStem(r))) return name + " - " + f.get("round:" + r + ":name", r);
+        if (file == pageFile(id, fileStem(r))) return name + " - " + f.get(id::roundKey(r, "name"), r);
     struct Suffix { const char* suffix; const char* key; };
     const Suffix results[] = {{"res", "result:simple"},          {"psum", "result:extended:place"},
                               {"csum", "result:extended:couple"}, {"ireport", "prt:idsf:report"},
@@ -385,7 +386,7 @@ std::string listJudges(Tcl_Interp* interp, const std::vector<std::string>& judge
     for (const auto& j : judges) {
         rows += subst("list:judge", "", {{"CLASS", rowClass(i++)},
                                          {"JUDGE", escape(j)},
-                                         {"NAME", escapeNoWrap(event.get("name:" + j))}});
+                                         {"NAME", escapeNoWrap(event.get(id::nameKey(j)))}});
     }
     return subst("list:judges", rows, {{"NAME", escape(text(interp, "prt:judges"))}});
 }

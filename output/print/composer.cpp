@@ -123,7 +123,7 @@ const FontSpec& Composer::font(const std::string& name) {
     if (name.size() > kItalic.size() && name.compare(name.size() - kItalic.size(), kItalic.size(), kItalic) == 0) {
         f = font(name.substr(0, name.size() - kItalic.size()));
         f.italic = true;
-    } else if (auto v = guiRecord(interp_).find("pref:font:" + name)) {
+    } else if (auto v = guiRecord(interp_).find(id::fontKey(name))) {
         f = FontSpec::parse(*v);
     } else {
         f = FontSpec::parse(name);
@@ -177,10 +177,10 @@ void Composer::textCell(Page& page, double x1, double y1, double x2, double y2, 
 void Composer::headerLine(const std::string& folder, Page& page, const std::string& zone, double padX, double y,
                           const std::string& tag, const std::string& subtitle) {
     Record gui = guiRecord(interp_);
-    std::string left = expand(folder, gui.get("pref:format:text:" + zone + "_l"), subtitle);
-    std::string centre = expand(folder, gui.get("pref:format:text:" + zone + "_c"), subtitle);
-    std::string right = expand(folder, gui.get("pref:format:text:" + zone + "_r"), subtitle);
-    auto zoneFont = [&](const char* part) { return gui.get("pref:format:font:" + zone + part, "print:normal"); };
+    std::string left = expand(folder, gui.get(id::formatTextKey(zone + "_l")), subtitle);
+    std::string centre = expand(folder, gui.get(id::formatTextKey(zone + "_c")), subtitle);
+    std::string right = expand(folder, gui.get(id::formatTextKey(zone + "_r")), subtitle);
+    auto zoneFont = [&](const char* part) { return gui.get(id::formatFontKey(zone + part), "print:normal"); };
     if (!left.empty()) drawText(page, layout_.l + padX, y, left, zoneFont("_l"), Anchor::NW, {tag});
     // The centre text stands in the middle of the paper, not of the margins.
     if (!centre.empty()) drawText(page, layout_.w / 2, y, centre, zoneFont("_c"), Anchor::N, {tag});
@@ -201,7 +201,7 @@ double Composer::header(const std::string& folder, Page& page, const std::string
     };
     for (int n = 1; n <= 4; ++n) {
         std::string zone = style + std::to_string(n);
-        if (n > 1 && !gui.has("pref:format:text:" + zone + "_l")) continue;
+        if (n > 1 && !gui.has(id::formatTextKey(zone + "_l"))) continue;
         size_t before = page.items().size();
         headerLine(folder, page, zone, padX, y, "title", subtitle);
         if (page.items().size() == before) continue;  // all three zones empty: no height
@@ -213,7 +213,7 @@ double Composer::header(const std::string& folder, Page& page, const std::string
     }
     for (int n = 1; n <= 2; ++n) {
         std::string zone = "general" + std::to_string(n);
-        if (!gui.has("pref:format:text:" + zone + "_l")) continue;
+        if (!gui.has(id::formatTextKey(zone + "_l"))) continue;
         std::string tag = "gen" + std::to_string(n);
         size_t before = page.items().size();
         headerLine(folder, page, zone, padX, y, tag, subtitle);
@@ -280,7 +280,7 @@ void Composer::attributesBlock(const std::string& folder, Cursor& at, const std:
     std::vector<std::pair<int, std::vector<std::string>>> lines;     // (section, items); items empty: rule
     std::vector<bool> isRule;
     {
-        std::istringstream in(pref("pref:format:block:" + block));
+        std::istringstream in(pref(id::formatBlockKey(block)));
         std::string line;
         int section = 0;
         while (std::getline(in, line)) {

@@ -82,8 +82,8 @@ std::vector<EnrollmentLine> enrollmentLines(Tcl_Interp* interp, const std::strin
     Record table(interp, kTable);
     if (!fromTable || !table.exists()) return lines;
     for (EnrollmentLine& line : lines) {
-        if (auto use = table.find("use:" + line.folder)) line.use = *use == "1" && !line.choices.empty();
-        if (auto round = table.find("round:" + line.folder)) {
+        if (auto use = table.find(id::enrollmentUseKey(line.folder))) line.use = *use == "1" && !line.choices.empty();
+        if (auto round = table.find(id::enrollmentRoundKey(line.folder))) {
             auto it = std::find(line.choiceNames.begin(), line.choiceNames.end(), *round);
             if (it != line.choiceNames.end()) line.choice = static_cast<int>(it - line.choiceNames.begin());
         }
@@ -95,8 +95,8 @@ void storeEnrollmentLines(Tcl_Interp* interp, const std::vector<EnrollmentLine>&
     Record table(interp, kTable);
     table.clear();
     for (const EnrollmentLine& line : lines) {
-        table.set("use:" + line.folder, line.use ? 1 : 0);
-        table.set("round:" + line.folder, line.choiceNames.empty() ? std::string() : line.choiceNames[line.choice]);
+        table.set(id::enrollmentUseKey(line.folder), line.use ? 1 : 0);
+        table.set(id::enrollmentRoundKey(line.folder), line.choiceNames.empty() ? std::string() : line.choiceNames[line.choice]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/couples.hpp"
 #include "model/command.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "output/print/commands.hpp"
 #include "output/print/sheet_data.hpp"
@@ -139,7 +140,7 @@ private:
             const double y = at_.y, h = g_.hNormal;
             c_.textCell(p, g_.x0, y, g_.nameX, y + h, r.judges[j], "print:bold", c_.light());
             c_.cell(p, g_.nameX, y, g_.couplesX, y + h);
-            c_.textInBox(p, event.get("name:" + r.judges[j]), g_.nameX, g_.couplesX, y + std::floor(h / 2.0) + 1,
+            c_.textInBox(p, event.get(id::nameKey(r.judges[j])), g_.nameX, g_.couplesX, y + std::floor(h / 2.0) + 1,
                          "print:normal");
             std::vector<std::string> cells = slice(r.cells[j]);
             for (size_t i = 0; i < cells.size(); ++i) c_.textCell(p, cellX(i), y, cellX(i + 1), y + h, cells[i], "print:normal");

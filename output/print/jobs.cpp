@@ -1,6 +1,7 @@
 #include "output/print/jobs.hpp"
 
 #include "model/event_ops.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "output/print/commands.hpp"
 #include "output/print/composer.hpp"
@@ -148,7 +149,7 @@ public:
         Record f = folderRecord(interp_, s.folder);
         if (!s.ten) {
             for (const std::string& r : f.getList("levels"))
-                if (!f.getList("couples:" + r).empty()) round(s, r);
+                if (!f.getList(id::couplesKey(r)).empty()) round(s, r);
             return;
         }
         const std::string mode = gui.get("pref:print:mode", "summary:place");
@@ -156,19 +157,19 @@ public:
         if (dances.empty()) dances = f.getList("dances");
         if (mode == "full") {
             for (const std::string& d : dances) {
-                SheetContext sub = contextOf(interp_, s.folder + "." + d);
+                SheetContext sub = contextOf(interp_, subFolderId(s.folder, d));
                 event(sub, true);
                 Record df = folderRecord(interp_, sub.folder);
                 for (const std::string& r : df.getList("levels"))
-                    if (!df.getList("couples:" + r).empty()) round(sub, r);
+                    if (!df.getList(id::couplesKey(r)).empty()) round(sub, r);
             }
         } else if (mode == "summary:idsf:report" || mode == "summary:idsf:table") {
             // The federation documents exist for each dance, not for the competition as a whole.
-            for (const std::string& d : dances) summary(contextOf(interp_, s.folder + "." + d), mode.substr(8));
+            for (const std::string& d : dances) summary(contextOf(interp_, subFolderId(s.folder, d)), mode.substr(8));
         } else if (mode == "summary:place" || mode == "summary:couple") {
             printTenSummary(c_, s, mode.substr(8));
         } else if (mode == "place" || mode == "couple") {
-            for (const std::string& d : dances) summary(contextOf(interp_, s.folder + "." + d), mode);
+            for (const std::string& d : dances) summary(contextOf(interp_, subFolderId(s.folder, d)), mode);
         }
     }
 
@@ -244,8 +245,8 @@ std::optional<HeatChoice> heatChoiceOf(Tcl_Interp* interp, const JobRequest& req
 void storeHeatChoice(Tcl_Interp* interp, const HeatChoice& choice) {
     Record f = folderRecord(interp, choice.folder);
     if (!f.exists()) return;
-    f.set("heats:" + choice.round + ":size", choice.size);
-    f.set("heats:" + choice.round + ":type", choice.type);
+    f.set(id::heatsKey(choice.round, "size"), choice.size);
+    f.set(id::heatsKey(choice.round, "type"), choice.type);
     guiRecord(interp).set("v:modified", 1);
 }
 

@@ -493,7 +493,7 @@ bool composeListJob(Composer& c, const std::string& kind, const std::string& fol
         line.use = true;
         line.choices = {round};
         line.choiceNames = {round == "result" ? c.text("result") : roundName(interp, folder, round)};
-        for (const char* key : {"judges", "dances", "select"}) gui.set(std::string("pref:print:enrollment:") + key, 1);
+        for (const char* key : {"judges", "dances", "select"}) gui.set(id::printPrefKey(std::string("enrollment:") + key), 1);
         printCompetitionsEnrollment(c, {line});
     } else {
         return false;

@@ -10,6 +10,7 @@
 #include "i18n/format.hpp"
 #include "model/command.hpp"
 #include "model/event_ops.hpp"
+#include "model/identifiers.hpp"
 #include "output/print/commands.hpp"
 #include "model/record.hpp"
 #include "scoring/heats.hpp"
@@ -138,10 +139,10 @@ RoundInfo roundInfo(Composer& c, const std::string& folder, const std::string& r
     const std::vector<std::string> levels = f.getList("levels");
     if (!r.finale && !levels.empty() && levels.front() == round)
         r.spare = std::max(0, c.prefInt("pref:print:sheets:spareBoxes", 0));
-    r.recall = std::max(0, f.getInt("round:" + round + ":nb", 0));
+    r.recall = std::max(0, f.getInt(id::roundKey(round, "nb"), 0));
     r.toSelect = std::max(0, r.recall - prequalified);
     r.dances = dancesOverride;
-    if (r.dances.empty()) r.dances = r.finale ? f.getList("dances") : f.getList("dances:" + round);
+    if (r.dances.empty()) r.dances = r.finale ? f.getList("dances") : f.getList(id::dancesKey(round));
     if (r.dances.empty()) r.dances = f.getList("dances");
     return r;
 }
@@ -249,8 +250,8 @@ ZoneTexts zoneTexts(Composer& c, const SheetLayout& L, const std::string& folder
     const char* parts[] = {"_l", "_c", "_r"};
     for (int k = 0; k < (single ? 1 : 3); ++k) {
         const std::string key = single ? zone : zone + parts[k];
-        z.text[k] = c.expand(folder, gui.get("pref:format:text:" + key));
-        z.font[k] = zoneFont(L, gui.get("pref:format:font:" + key, "font:folder"));
+        z.text[k] = c.expand(folder, gui.get(id::formatTextKey(key)));
+        z.font[k] = zoneFont(L, gui.get(id::formatFontKey(key), "font:folder"));
     }
     return z;
 }
@@ -307,7 +308,7 @@ private:
         page.rectangle(s.l, s.t, s.l + 1.3 * L_.judgeH, s.t + L_.judgeH, c_.dark(), "black", 1.5);
         const double mid = s.t + L_.judgeH / 2;
         c_.drawText(page, s.l + 0.65 * L_.judgeH, mid, judge, L_.judgeFont, Anchor::Center, {"judge"});
-        const std::string name = eventRecord(c_.interp()).get("name:" + judge);
+        const std::string name = eventRecord(c_.interp()).get(id::nameKey(judge));
         c_.textInBox(page, name, s.l + 1.4 * L_.judgeH, right, mid, L_.judgeFont, "left", true, {"judgeName"});
     }
 
@@ -502,7 +503,7 @@ LayoutTooSmall::LayoutTooSmall(const std::string& message) : std::runtime_error(
 //        round:<next>:name
 std::string textNbToSelect(Composer& c, const std::string& folder, const std::string& round) {
     Record f = folderRecord(c.interp(), folder);
-    const std::vector<std::string> couples = f.getList("couples:" + round);
+    const std::vector<std::string> couples = f.getList(id::couplesKey(round));
     int prequalified = 0;
     for (const std::string& couple : couples)
         if (engine::isPrequalifiedFor(f, round, couple)) ++prequalified;
@@ -510,15 +511,15 @@ std::string textNbToSelect(Composer& c, const std::string& folder, const std::st
     const int n = all - prequalified;
     if (round == "finale") return std::to_string(n) + " " + c.text("prt:couples2");
     const bool rescue = round.find('.') != std::string::npos;
-    const int nb = f.getInt("round:" + round + ":nb", 0);
+    const int nb = f.getInt(id::roundKey(round, "nb"), 0);
     std::string out = c.text(rescue ? "rescue" : "select") + " " + std::to_string(std::max(0, nb - prequalified)) +
                       " " + c.text("among") + " " + std::to_string(n) + " " + c.text("competing");
     if (prequalified > 0 && !rescue) {
         const std::vector<std::string> levels = f.getList("levels");
         const bool split = std::find(levels.begin(), levels.end(), round + ".2") != levels.end();
-        const int nb2 = split ? f.getInt("round:" + round + ".2:nb", 0) : 0;
+        const int nb2 = split ? f.getInt(id::roundKey(id::secondChanceId(round), "nb"), 0) : 0;
         const std::string next = engine::roundsNext(f, round);
-        const std::string nextName = f.get("round:" + next + ":name", next);
+        const std::string nextName = f.get(id::roundKey(next, "name"), next);
         const std::vector<std::string> args = {std::to_string(prequalified), std::to_string(nb),
                                                std::to_string(nb2),          std::to_string(nb + nb2),
                                                std::to_string(all),          nextName};
@@ -535,7 +536,7 @@ void printHeatList(Composer& c, const SheetContext& sc, const std::string& round
     c.setFolder(sc.folder);
     c.setRound(round);
     const bool rescue = round.find('.') != std::string::npos;
-    std::string subtitle = c.text("prt:heats") + " '" + f.get("round:" + round + ":name", round) + "'";
+    std::string subtitle = c.text("prt:heats") + " '" + f.get(id::roundKey(round, "name"), round) + "'";
     if (sc.subten) subtitle += " (" + sc.danceHeader + ")";
     Cursor at = c.newPage(sc.folder, orientation, HeaderMode::Header, subtitle, textNbToSelect(c, sc.folder, round));
     auto nextPage = [&] { at = c.newPage(sc.folder, orientation, HeaderMode::Header, subtitle); };
@@ -617,7 +618,7 @@ void printHeatList(Composer& c, const SheetContext& sc, const std::string& round
     const int lists = c.prefInt("pref:print:heats:lists", 3);
     if (lists == 0) return;
     const bool withJudges = (lists & 1) != 0, withDances = (lists & 2) != 0, both = withJudges && withDances;
-    const std::vector<std::string> judges = f.getList("judges:" + round);
+    const std::vector<std::string> judges = f.getList(id::judgesKey(round));
     const std::vector<std::string> allDances = f.getList("dances");
     const double hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
     auto h1of = [&](size_t n) { return hBold + hNormal * static_cast<double>(n) + 30 + 10; };
@@ -671,7 +672,7 @@ bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& ro
     if (round.empty() || round == "__result__" || !sheetLayout(c, layout, L)) return false;
     const RoundInfo r = roundInfo(c, sc.folder, round, dances);
     Record f = folderRecord(c.interp(), sc.folder);
-    const std::vector<std::string> judges = f.getList("judges:" + round);
+    const std::vector<std::string> judges = f.getList(id::judgesKey(round));
     const bool withSheets = c.prefInt("pref:print:heats:withSheets", 1) != 0;
     const bool withList = c.prefInt("pref:print:heats:print", 1) == 1;
     if (!withSheets && !withList) return false;

@@ -1,6 +1,8 @@
-// Keys of the final's results and explanation values, built in one place.
+// The final's results and explanation values in the records' form; the keys come from the
+// identifiers' builders.
 #pragma once
 
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "scoring/placing.hpp"
 #include "scoring/types.hpp"
@@ -11,27 +13,14 @@
 
 namespace qz::engine {
 
-inline std::string placeKey(std::string_view couple) {            // t:place:<couple>
-    return "t:place:" + std::string(couple);
-}
-inline std::string placesKey(std::string_view couple) {           // places:<couple>
-    return "places:" + std::string(couple);
-}
-inline std::string markPlusKey(std::string_view dance, std::string_view couple) {
-    return "prt:" + std::string(dance) + ":mark+:" + std::string(couple);
-}
-inline std::string markTotalKey(std::string_view dance, std::string_view couple) {
-    return "prt:" + std::string(dance) + ":marktotal:" + std::string(couple);
-}
-inline std::string tabulationKey(int column) {                    // t:<k>+
-    return "t:" + std::to_string(column) + "+";
-}
-inline std::string overallFlagKey(std::string_view dance) {       // v:overall:<dance>
-    return "v:overall:" + std::string(dance);
-}
-inline std::string danceResultsKey(std::string_view dance) {      // v:results:<dance>
-    return "v:results:" + std::string(dance);
-}
+using id::danceResultsKey;
+using id::markPlusKey;
+using id::markTotalKey;
+using id::overallFlagKey;
+using id::placeKey;
+using id::placesKey;
+using id::tabulationKey;
+
 // The name of a rule counter's explanation "dance" and of a combined dance: __<r>__.
 inline std::string counterDance(int counter) { return "__" + std::to_string(counter) + "__"; }
 

@@ -13,12 +13,12 @@ namespace qz::engine {
 HeatSettings heatSettings(const Record& folder, const std::string& round) {
     Record gui = guiRecord(folder.interp());
     HeatSettings s;
-    s.size = folder.has("heats:" + round + ":size") ? folder.getInt("heats:" + round + ":size", 12)
-                                                    : gui.getInt("pref:print:heats:size", 12);
-    s.type = folder.has("heats:" + round + ":type") ? folder.get("heats:" + round + ":type")
-                                                    : gui.get("pref:print:heats:type", "sub");
-    s.grouping = folder.has("heats:" + round + ":grouping") ? folder.get("heats:" + round + ":grouping")
-                                                            : gui.get("pref:print:heats:grouping", "number");
+    const std::string size = id::heatsKey(round, "size");
+    const std::string type = id::heatsKey(round, "type");
+    const std::string grouping = id::heatsKey(round, "grouping");
+    s.size = folder.has(size) ? folder.getInt(size, 12) : gui.getInt("pref:print:heats:size", 12);
+    s.type = folder.has(type) ? folder.get(type) : gui.get("pref:print:heats:type", "sub");
+    s.grouping = folder.has(grouping) ? folder.get(grouping) : gui.get("pref:print:heats:grouping", "number");
     return s;
 }
 
@@ -32,7 +32,7 @@ std::string coupleName(const Record& folder, const std::string& couple) {
     std::string entry = couple;
     for (std::size_t i = 0; i < all.size() && i < names.size(); ++i)
         if (all[i] == couple) entry = names[i];
-    return eventRecord(folder.interp()).get("name:" + entry);
+    return eventRecord(folder.interp()).get(id::nameKey(entry));
 }
 
 scoring::Couples alphabeticOrder(const Record& folder, const scoring::Couples& couples) {

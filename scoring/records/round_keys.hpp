@@ -1,6 +1,7 @@
-// Key names of the round plan and of preliminary rounds, built in one place.
+// Key names of the round plan and of preliminary rounds, and small helpers of the adapters.
 #pragma once
 
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 
 #include <string>
@@ -9,27 +10,16 @@
 
 namespace qz::engine {
 
-inline std::string cat(std::initializer_list<std::string_view> parts) {
-    std::string out;
-    for (auto p : parts) out += p;
-    return out;
-}
-
-// round:<r>:<field>  (use, split, nb, nbSelected, name)
-inline std::string roundKey(std::string_view round, std::string_view field) {
-    return cat({"round:", round, ":", field});
-}
-inline std::string couplesKey(std::string_view round) { return cat({"couples:", round}); }
-inline std::string judgesKey(std::string_view round) { return cat({"judges:", round}); }
-inline std::string dancesKey(std::string_view round) { return cat({"dances:", round}); }
-inline std::string resultKey(std::string_view round) { return cat({"result:", round}); }
-inline std::string startInKey(std::string_view round) { return cat({"startIn:", round}); }
-inline std::string notesKey(std::string_view round, std::string_view couple, std::string_view dance) {
-    return cat({"notes:", round, ":", couple, ":", dance});
-}
-// Glob patterns. Round ids and couple numbers hold no glob characters.
-inline std::string notesPattern(std::string_view round) { return cat({"notes:", round, ":*"}); }
-inline std::string exclusionPattern(std::string_view round) { return cat({"exclusion:", round, ":*"}); }
+// The keys are built by the identifiers' builders; these names keep the adapters' calls short.
+using id::couplesKey;
+using id::dancesKey;
+using id::exclusionPattern;
+using id::judgesKey;
+using id::notesKey;
+using id::notesPattern;
+using id::resultKey;
+using id::roundKey;
+using id::startInKey;
 
 // The event's modified flag: gui(v:modified).
 inline void markModified(Tcl_Interp* interp) { guiRecord(interp).set("v:modified", 1); }

@@ -26,11 +26,6 @@ QuestionHook setQuestionHook(Tcl_Interp* interp, QuestionHook hook) {
     return previous;
 }
 
-bool hasCommand(Tcl_Interp* interp, const std::string& name) {
-    Tcl_CmdInfo info;
-    return Tcl_GetCommandInfo(interp, name.c_str(), &info) != 0;
-}
-
 bool askQuestion(Tcl_Interp* interp, const std::string& type, const std::string& textKey) {
     std::string title = msg(interp, "dlg:question");
     std::string text = msg(interp, textKey);

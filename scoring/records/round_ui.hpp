@@ -26,7 +26,4 @@ bool askQuestion(Tcl_Interp* interp, const std::string& type, const std::string&
 // Tells the display that the competition's rounds changed (the window colours its tree).
 void adjustTreeColor(Tcl_Interp* interp, const std::string& folder);
 
-// True when the interpreter has a command of that name.
-bool hasCommand(Tcl_Interp* interp, const std::string& name);
-
 }  // namespace qz::engine

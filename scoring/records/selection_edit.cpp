@@ -64,7 +64,7 @@ void regenerate(Record& folder) {
     adjustTreeColor(folder.interp(), folder.name());
 }
 
-std::string activeKey(const std::string& round) { return "t:active:level:" + round; }
+using id::activeLevelKey;
 
 bool judgesIn(const Record& folder, const std::string& round, const std::string& judge) {
     return contains(folder.getList(id::judgesKey(round)), judge);
@@ -264,7 +264,7 @@ bool manageJudgesToggleJudge(Record& folder, const std::string& judge, const std
     const bool panel = (flags & kJudgePanel) != 0;
     auto levels = folder.getList("levels");
     Record gui = guiRecord(folder.interp());
-    auto active = [&](const std::string& r) { return !redraw || gui.getInt(activeKey(r), 1) != 0; };
+    auto active = [&](const std::string& r) { return !redraw || gui.getInt(activeLevelKey(r), 1) != 0; };
     bool changed = false;
     if (round == "all" || round == "ALL") {
         std::vector<std::string> concerned;

@@ -13,9 +13,9 @@ namespace qz::engine {
 
 namespace {
 
-std::string nbToNextRoundKey(const std::string& round) { return "v:nbToNextRound:" + round; }
-std::string nbSelectNextRoundKey(const std::string& round) { return "v:nbSelectNextRound:" + round; }
-std::string selectKey(const std::string& round) { return "t:select:" + round; }
+using id::nbSelectNextRoundKey;
+using id::nbToNextRoundKey;
+using id::selectKey;
 using id::useInResultKey;
 
 std::optional<int> optionalInt(const Record& r, const std::string& key) {
