@@ -2,6 +2,7 @@
 // return the refusal text, or "" when they were done, so that the window can show the text.
 #include "model/model_commands.hpp"
 
+#include "model/command.hpp"
 #include "model/couples.hpp"
 #include "model/event_ops.hpp"
 #include "model/folders.hpp"
@@ -16,362 +17,339 @@ namespace qz::model {
 
 namespace {
 
-using Args = std::span<Tcl_Obj* const>;
-
-std::string arg(Args objv, size_t i) { return tcl::Obj(objv[i]).str(); }
-
-std::vector<std::string> listArg(Args objv, size_t i) {
-    std::vector<std::string> out;
-    for (const auto& e : tcl::elements(tcl::Obj(objv[i]))) out.push_back(e.str());
-    return out;
-}
-
-int intArg(Tcl_Interp* interp, Args objv, size_t i) {
-    int v = 0;
-    if (Tcl_GetIntFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
-    return v;
-}
-
-bool boolArg(Tcl_Interp* interp, Args objv, size_t i) {
-    int v = 0;
-    if (Tcl_GetBooleanFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
-    return v != 0;
-}
-
-void arity(Tcl_Interp* interp, Args objv, size_t min, size_t max, const char* usage) {
-    if (objv.size() < min + 1 || objv.size() > max + 1) tcl::wrongArgs(interp, objv, 1, usage);
-}
-
 tcl::Obj refusal(const Refusal& r) { return tcl::Obj(r ? *r : std::string()); }
 tcl::Obj flag(bool b) { return tcl::Obj(b ? 1 : 0); }
 
-std::vector<bool> flagsArg(Tcl_Interp* interp, Args objv, size_t i) {
+// A list of booleans, each refused with the command's name when it is not one.
+std::vector<bool> flagsArg(const tcl::Args& a, size_t i) {
     std::vector<bool> out;
-    for (const auto& e : tcl::elements(tcl::Obj(objv[i]))) {
+    for (const auto& e : tcl::elements(a.obj(i))) {
         int v = 0;
-        if (Tcl_GetBooleanFromObj(interp, e.get(), &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
+        if (Tcl_GetBooleanFromObj(nullptr, e.get(), &v) != TCL_OK)
+            throw tcl::Error(a.command() + ": expected boolean in " + a.str(i) + " but got \"" + e.str() + "\"");
         out.push_back(v != 0);
     }
     return out;
 }
 
-void define(Tcl_Interp* interp, const std::string& name, tcl::Command body) {
-    tcl::defineCommand(interp, "::skating::" + name, std::move(body));
+void define(Tcl_Interp* interp, const std::string& name, tcl::ArgsCommand body) {
+    tcl::defineSkating(interp, name, std::move(body));
 }
 
 void registerIdentifiers(Tcl_Interp* interp) {
-    define(interp, "event:judges:nextLetter", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "judge");
-        return tcl::Obj(id::nextJudgeLetter(arg(objv, 1)));
+    define(interp, "event:judges:nextLetter", [](const tcl::Args& a) {
+        a.expect(1, 1, "judge");
+        return tcl::Obj(id::nextJudgeLetter(a.str(0)));
     });
     // With two ids the comparison (for lsort -command); with one list that list sorted.
-    define(interp, "event:judges:sort", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 2, "judge1 judge2 | judges");
-        if (objv.size() == 2) {
-            auto judges = listArg(objv, 1);
+    define(interp, "event:judges:sort", [](const tcl::Args& a) {
+        a.expect(1, 2, "judge1 judge2 | judges");
+        if (a.size() == 1) {
+            auto judges = a.list(0);
             id::sortJudges(judges);
             return tcl::list(judges);
         }
-        return tcl::Obj(id::compareJudges(arg(objv, 1), arg(objv, 2)));
+        return tcl::Obj(id::compareJudges(a.str(0), a.str(1)));
     });
-    define(interp, "names2number", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "couples");
-        return tcl::list(names2number(listArg(objv, 1)));
+    define(interp, "names2number", [](const tcl::Args& a) {
+        a.expect(1, 1, "couples");
+        return tcl::list(names2number(a.list(0)));
     });
-    define(interp, "firstLetters", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "dance");
-        return tcl::Obj(firstLetters(in, arg(objv, 1)));
+    define(interp, "firstLetters", [](const tcl::Args& a) {
+        a.expect(1, 1, "dance");
+        return tcl::Obj(firstLetters(a.interp(), a.str(0)));
     });
-    define(interp, "couple:name", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "folder couple");
-        return tcl::Obj(coupleName(in, arg(objv, 1), arg(objv, 2)));
+    define(interp, "couple:name", [](const tcl::Args& a) {
+        a.expect(2, 2, "folder couple");
+        return tcl::Obj(coupleName(a.interp(), a.str(0), a.str(1)));
     });
-    define(interp, "couple:school", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "folder couple");
-        return tcl::Obj(coupleSchool(in, arg(objv, 1), arg(objv, 2)));
+    define(interp, "couple:school", [](const tcl::Args& a) {
+        a.expect(2, 2, "folder couple");
+        return tcl::Obj(coupleSchool(a.interp(), a.str(0), a.str(1)));
     });
-    define(interp, "isPrequalified", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 3, 3, "folder couple round");
-        return flag(isPrequalified(in, arg(objv, 1), arg(objv, 2), arg(objv, 3)));
+    define(interp, "isPrequalified", [](const tcl::Args& a) {
+        a.expect(3, 3, "folder couple round");
+        return flag(isPrequalified(a.interp(), a.str(0), a.str(1), a.str(2)));
     });
-    define(interp, "syncAttributes", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        syncAttributes(in);
+    define(interp, "syncAttributes", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        syncAttributes(a.interp());
         return tcl::Obj();
     });
-    define(interp, "setAttributes", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        setAttributes(in);
+    define(interp, "setAttributes", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        setAttributes(a.interp());
         return tcl::Obj();
     });
 }
 
 void registerCouples(Tcl_Interp* interp) {
-    define(interp, "event:couples:validate", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "number");
-        return refusal(validateNewCouple(in, arg(objv, 1)));
+    define(interp, "event:couples:validate", [](const tcl::Args& a) {
+        a.expect(1, 1, "number");
+        return refusal(validateNewCouple(a.interp(), a.str(0)));
     });
-    define(interp, "event:couples:propose", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "above below");
-        Proposal p = proposeCoupleNumber(in, arg(objv, 1), arg(objv, 2));
+    define(interp, "event:couples:propose", [](const tcl::Args& a) {
+        a.expect(2, 2, "above below");
+        Proposal p = proposeCoupleNumber(a.interp(), a.str(0), a.str(1));
         return tcl::list({p.id, tcl::Obj(p.bells ? 1 : 0)});
     });
-    define(interp, "event:couples:add", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 3, "number ?name? ?school?");
-        return refusal(addCouple(in, arg(objv, 1), objv.size() > 2 ? arg(objv, 2) : "",
-                                 objv.size() > 3 ? arg(objv, 3) : ""));
+    define(interp, "event:couples:add", [](const tcl::Args& a) {
+        a.expect(1, 3, "number ?name? ?school?");
+        return refusal(addCouple(a.interp(), a.str(0), a.size() > 1 ? a.str(1) : "",
+                                 a.size() > 2 ? a.str(2) : ""));
     });
-    auto renumber = [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "old new");
-        return refusal(renumberCouple(in, arg(objv, 1), arg(objv, 2)));
+    auto renumber = [](const tcl::Args& a) {
+        a.expect(2, 2, "old new");
+        return refusal(renumberCouple(a.interp(), a.str(0), a.str(1)));
     };
     define(interp, "event:couples:renumber", renumber);
     define(interp, "event:couples:swap", renumber);
-    define(interp, "event:couples:isUsed", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "couple");
-        return tcl::list(coupleUses(in, arg(objv, 1)));
+    define(interp, "event:couples:isUsed", [](const tcl::Args& a) {
+        a.expect(1, 1, "couple");
+        return tcl::list(coupleUses(a.interp(), a.str(0)));
     });
-    define(interp, "event:couples:discard", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "couple");
-        return refusal(removeCouple(in, arg(objv, 1)));
+    define(interp, "event:couples:discard", [](const tcl::Args& a) {
+        a.expect(1, 1, "couple");
+        return refusal(removeCouple(a.interp(), a.str(0)));
     });
-    define(interp, "event:couples:discardAll", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return refusal(removeAllCouples(in));
+    define(interp, "event:couples:discardAll", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return refusal(removeAllCouples(a.interp()));
     });
-    define(interp, "event:couples:clipboardText", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return tcl::Obj(couplesClipboardText(in));
+    define(interp, "event:couples:clipboardText", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return tcl::Obj(couplesClipboardText(a.interp()));
     });
-    define(interp, "event:couples:paste", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "text");
-        return refusal(pasteCouples(in, arg(objv, 1)));
+    define(interp, "event:couples:paste", [](const tcl::Args& a) {
+        a.expect(1, 1, "text");
+        return refusal(pasteCouples(a.interp(), a.str(0)));
     });
-    define(interp, "event:couples:grouping:allowed", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return flag(!anyAlias(in));
+    define(interp, "event:couples:grouping:allowed", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return flag(!anyAlias(a.interp()));
     });
-    define(interp, "event:couples:grouping:group", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "couple");
-        return tcl::Obj(coupleGroup(arg(objv, 1)));
+    define(interp, "event:couples:grouping:group", [](const tcl::Args& a) {
+        a.expect(1, 1, "couple");
+        return tcl::Obj(coupleGroup(a.str(0)));
     });
     // groups: alternating couple numbers and group indexes 0 to 9.
-    define(interp, "event:couples:grouping:apply", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "groups");
-        auto words = listArg(objv, 1);
+    define(interp, "event:couples:grouping:apply", [](const tcl::Args& a) {
+        a.expect(1, 1, "groups");
+        auto words = a.list(0);
         if (words.size() % 2) throw tcl::Error("groups must pair couples with group indexes");
         std::vector<std::pair<std::string, int>> groups;
         for (size_t i = 0; i < words.size(); i += 2) {
             int g = 0;
-            if (Tcl_GetInt(in, words[i + 1].c_str(), &g) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(in));
+            if (Tcl_GetInt(nullptr, words[i + 1].c_str(), &g) != TCL_OK)
+                throw tcl::Error(a.command() + ": expected integer group index but got \"" + words[i + 1] + "\"");
             groups.emplace_back(words[i], g);
         }
-        return refusal(regroupCouples(in, groups));
+        return refusal(regroupCouples(a.interp(), groups));
     });
-    define(interp, "event:couples:create", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 3, "from to ?force?");
-        return refusal(quickCreateCouples(in, intArg(in, objv, 1), intArg(in, objv, 2),
-                                          objv.size() > 3 && boolArg(in, objv, 3)));
+    define(interp, "event:couples:create", [](const tcl::Args& a) {
+        a.expect(2, 3, "from to ?force?");
+        return refusal(quickCreateCouples(a.interp(), a.integer(0), a.integer(1),
+                                          a.size() > 2 && a.boolean(2)));
     });
 }
 
 void registerJudges(Tcl_Interp* interp) {
-    define(interp, "event:judges:setMode", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        judgesSetMode(in);
+    define(interp, "event:judges:setMode", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        judgesSetMode(a.interp());
         return tcl::Obj();
     });
-    define(interp, "event:judges:propose", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "above below");
-        Proposal p = proposeJudgeLetter(in, arg(objv, 1), arg(objv, 2));
+    define(interp, "event:judges:propose", [](const tcl::Args& a) {
+        a.expect(2, 2, "above below");
+        Proposal p = proposeJudgeLetter(a.interp(), a.str(0), a.str(1));
         return tcl::list({p.id, tcl::Obj(p.bells ? 1 : 0)});
     });
-    define(interp, "event:judges:add", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 2, "judge ?name?");
-        return refusal(addJudge(in, arg(objv, 1), objv.size() > 2 ? arg(objv, 2) : ""));
+    define(interp, "event:judges:add", [](const tcl::Args& a) {
+        a.expect(1, 2, "judge ?name?");
+        return refusal(addJudge(a.interp(), a.str(0), a.size() > 1 ? a.str(1) : ""));
     });
-    define(interp, "event:judges:rename", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "old new");
-        return refusal(renameJudge(in, arg(objv, 1), arg(objv, 2)));
+    define(interp, "event:judges:rename", [](const tcl::Args& a) {
+        a.expect(2, 2, "old new");
+        return refusal(renameJudge(a.interp(), a.str(0), a.str(1)));
     });
-    define(interp, "event:judges:isUsed", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "judge");
-        return tcl::list(judgeUses(in, arg(objv, 1)));
+    define(interp, "event:judges:isUsed", [](const tcl::Args& a) {
+        a.expect(1, 1, "judge");
+        return tcl::list(judgeUses(a.interp(), a.str(0)));
     });
-    define(interp, "event:judges:discard", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "judge");
-        return refusal(removeJudge(in, arg(objv, 1)));
+    define(interp, "event:judges:discard", [](const tcl::Args& a) {
+        a.expect(1, 1, "judge");
+        return refusal(removeJudge(a.interp(), a.str(0)));
     });
-    define(interp, "event:judges:discardAll", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return refusal(removeAllJudges(in));
+    define(interp, "event:judges:discardAll", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return refusal(removeAllJudges(a.interp()));
     });
-    define(interp, "event:judges:clipboardText", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return tcl::Obj(judgesClipboardText(in));
+    define(interp, "event:judges:clipboardText", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return tcl::Obj(judgesClipboardText(a.interp()));
     });
-    define(interp, "event:judges:paste", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "text");
-        return refusal(pasteJudges(in, arg(objv, 1)));
+    define(interp, "event:judges:paste", [](const tcl::Args& a) {
+        a.expect(1, 1, "text");
+        return refusal(pasteJudges(a.interp(), a.str(0)));
     });
-    define(interp, "event:judges:create", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 2, "count ?force?");
-        return refusal(quickCreateJudges(in, intArg(in, objv, 1), objv.size() > 2 && boolArg(in, objv, 2)));
+    define(interp, "event:judges:create", [](const tcl::Args& a) {
+        a.expect(1, 2, "count ?force?");
+        return refusal(quickCreateJudges(a.interp(), a.integer(0), a.size() > 1 && a.boolean(1)));
     });
 }
 
 void registerPanels(Tcl_Interp* interp) {
-    define(interp, "event:panels:nextId", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return tcl::Obj(nextPanelId(in));
+    define(interp, "event:panels:nextId", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return tcl::Obj(nextPanelId(a.interp()));
     });
-    define(interp, "event:panels:add", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return tcl::Obj(addPanel(in));
+    define(interp, "event:panels:add", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return tcl::Obj(addPanel(a.interp()));
     });
-    define(interp, "event:panels:pad", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "folder lastId");
-        Record rec = folderRecord(in, arg(objv, 1));
-        padPanelUsage(rec, intArg(in, objv, 2));
+    define(interp, "event:panels:pad", [](const tcl::Args& a) {
+        a.expect(2, 2, "folder lastId");
+        Record rec = folderRecord(a.interp(), a.str(0));
+        padPanelUsage(rec, a.integer(1));
         return tcl::Obj();
     });
-    define(interp, "event:panels:using", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "panel");
+    define(interp, "event:panels:using", [](const tcl::Args& a) {
+        a.expect(1, 1, "panel");
         std::vector<std::string> ids;
-        for (const auto& e : panelUsers(in, arg(objv, 1))) ids.push_back(e.id);
+        for (const auto& e : panelUsers(a.interp(), a.str(0))) ids.push_back(e.id);
         return tcl::list(ids);
     });
-    define(interp, "event:panels:isLocked", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "panel");
-        return flag(panelIsLocked(in, arg(objv, 1)));
+    define(interp, "event:panels:isLocked", [](const tcl::Args& a) {
+        a.expect(1, 1, "panel");
+        return flag(panelIsLocked(a.interp(), a.str(0)));
     });
-    define(interp, "event:panels:propagateChange", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "panel");
-        propagatePanelChange(in, arg(objv, 1));
+    define(interp, "event:panels:propagateChange", [](const tcl::Args& a) {
+        a.expect(1, 1, "panel");
+        propagatePanelChange(a.interp(), a.str(0));
         return tcl::Obj();
     });
-    define(interp, "event:panels:toggleJudge", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "panel judge");
-        return refusal(togglePanelJudge(in, arg(objv, 1), arg(objv, 2)));
+    define(interp, "event:panels:toggleJudge", [](const tcl::Args& a) {
+        a.expect(2, 2, "panel judge");
+        return refusal(togglePanelJudge(a.interp(), a.str(0), a.str(1)));
     });
-    define(interp, "event:panels:setName", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "panel name");
-        setPanelName(in, arg(objv, 1), arg(objv, 2));
+    define(interp, "event:panels:setName", [](const tcl::Args& a) {
+        a.expect(2, 2, "panel name");
+        setPanelName(a.interp(), a.str(0), a.str(1));
         return tcl::Obj();
     });
-    define(interp, "event:panels:removeQuestion", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "panel");
-        return tcl::Obj(removePanelQuestion(in, arg(objv, 1)));
+    define(interp, "event:panels:removeQuestion", [](const tcl::Args& a) {
+        a.expect(1, 1, "panel");
+        return tcl::Obj(removePanelQuestion(a.interp(), a.str(0)));
     });
-    define(interp, "event:panels:discard", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "panel");
-        removePanel(in, arg(objv, 1));
+    define(interp, "event:panels:discard", [](const tcl::Args& a) {
+        a.expect(1, 1, "panel");
+        removePanel(a.interp(), a.str(0));
         return tcl::Obj();
     });
-    define(interp, "event:panels:move", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "panel delta");
-        return flag(shiftPanel(in, arg(objv, 1), intArg(in, objv, 2)));
+    define(interp, "event:panels:move", [](const tcl::Args& a) {
+        a.expect(2, 2, "panel delta");
+        return flag(shiftPanel(a.interp(), a.str(0), a.integer(1)));
     });
 }
 
 void registerFolders(Tcl_Interp* interp) {
-    define(interp, "folder:getFreeID", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return tcl::Obj(folderGetFreeId(in));
+    define(interp, "folder:getFreeID", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return tcl::Obj(folderGetFreeId(a.interp()));
     });
-    define(interp, "folder:init:normal", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 3, "folder label ?dances?");
-        folderInitNormal(in, arg(objv, 1), arg(objv, 2), objv.size() > 3 ? listArg(objv, 3) : std::vector<std::string>{});
+    define(interp, "folder:init:normal", [](const tcl::Args& a) {
+        a.expect(2, 3, "folder label ?dances?");
+        folderInitNormal(a.interp(), a.str(0), a.str(1), a.size() > 2 ? a.list(2) : std::vector<std::string>{});
         return tcl::Obj();
     });
-    define(interp, "folder:init:ten", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 3, "folder label ?dances?");
-        folderInitTen(in, arg(objv, 1), arg(objv, 2), objv.size() > 3 ? listArg(objv, 3) : std::vector<std::string>{});
+    define(interp, "folder:init:ten", [](const tcl::Args& a) {
+        a.expect(2, 3, "folder label ?dances?");
+        folderInitTen(a.interp(), a.str(0), a.str(1), a.size() > 2 ? a.list(2) : std::vector<std::string>{});
         return tcl::Obj();
     });
-    define(interp, "folder:setMode", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "folder mode");
-        folderSetMode(in, arg(objv, 1), arg(objv, 2));
+    define(interp, "folder:setMode", [](const tcl::Args& a) {
+        a.expect(2, 2, "folder mode");
+        folderSetMode(a.interp(), a.str(0), a.str(1));
         return tcl::Obj();
     });
-    define(interp, "folder:rename", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "folder label");
-        folderRename(in, arg(objv, 1), arg(objv, 2));
+    define(interp, "folder:rename", [](const tcl::Args& a) {
+        a.expect(2, 2, "folder label");
+        folderRename(a.interp(), a.str(0), a.str(1));
         return tcl::Obj();
     });
-    define(interp, "folder:new:records", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return tcl::Obj(folderNew(in));
+    define(interp, "folder:new:records", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return tcl::Obj(folderNew(a.interp()));
     });
-    define(interp, "folder:add:records", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "folder");
-        folderAddRecords(in, arg(objv, 1));
+    define(interp, "folder:add:records", [](const tcl::Args& a) {
+        a.expect(1, 1, "folder");
+        folderAddRecords(a.interp(), a.str(0));
         return tcl::Obj();
     });
-    define(interp, "folder:hasContent", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "folder");
-        return flag(folderHasContent(in, arg(objv, 1)));
+    define(interp, "folder:hasContent", [](const tcl::Args& a) {
+        a.expect(1, 1, "folder");
+        return flag(folderHasContent(a.interp(), a.str(0)));
     });
-    define(interp, "folder:delete:records", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "folder");
-        return tcl::Obj(folderDelete(in, arg(objv, 1)));
+    define(interp, "folder:delete:records", [](const tcl::Args& a) {
+        a.expect(1, 1, "folder");
+        return tcl::Obj(folderDelete(a.interp(), a.str(0)));
     });
-    define(interp, "folder:remove:records", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "folders|all");
-        folderRemoveRecords(in, listArg(objv, 1));
+    define(interp, "folder:remove:records", [](const tcl::Args& a) {
+        a.expect(1, 1, "folders|all");
+        folderRemoveRecords(a.interp(), a.list(0));
         return tcl::Obj();
     });
-    define(interp, "folder:move", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "folder delta");
-        return flag(folderMove(in, arg(objv, 1), intArg(in, objv, 2)));
+    define(interp, "folder:move", [](const tcl::Args& a) {
+        a.expect(2, 2, "folder delta");
+        return flag(folderMove(a.interp(), a.str(0), a.integer(1)));
     });
 }
 
 void registerEvent(Tcl_Interp* interp) {
-    define(interp, "gui:new:records", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        newEvent(in);
+    define(interp, "gui:new:records", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        newEvent(a.interp());
         return tcl::Obj();
     });
-    define(interp, "gui:newQuick:date", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 1, "?seconds?");
-        std::time_t when = objv.size() > 1 ? intArg(in, objv, 1) : std::time(nullptr);
-        return tcl::Obj(proposedDate(in, when));
+    define(interp, "gui:newQuick:date", [](const tcl::Args& a) {
+        a.expect(0, 1, "?seconds?");
+        std::time_t when = a.size() > 0 ? a.integer(0) : std::time(nullptr);
+        return tcl::Obj(proposedDate(a.interp(), when));
     });
-    define(interp, "gui:newQuick:fileName", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "title");
-        return tcl::Obj(quickNewFileName(in, arg(objv, 1)));
+    define(interp, "gui:newQuick:fileName", [](const tcl::Args& a) {
+        a.expect(1, 1, "title");
+        return tcl::Obj(quickNewFileName(a.interp(), a.str(0)));
     });
     // Without arguments the dialog's global values are used.
-    define(interp, "gui:newQuick:create", [](Tcl_Interp* in, Args objv) {
-        if (objv.size() != 1) arity(in, objv, 3, 3, "?from to judges?");
-        if (objv.size() == 1)
-            return flag(quickNew(in, tcl::getVar(in, "::quickCouplesFrom"), tcl::getVar(in, "::quickCouplesTo"),
-                                 tcl::getVar(in, "::quickJudges")));
-        return flag(quickNew(in, arg(objv, 1), arg(objv, 2), arg(objv, 3)));
+    define(interp, "gui:newQuick:create", [](const tcl::Args& a) {
+        if (a.size() != 0) a.expect(3, 3, "?from to judges?");
+        if (a.size() == 0)
+            return flag(quickNew(a.interp(), tcl::getVar(a.interp(), "::quickCouplesFrom"),
+                                 tcl::getVar(a.interp(), "::quickCouplesTo"), tcl::getVar(a.interp(), "::quickJudges")));
+        return flag(quickNew(a.interp(), a.str(0), a.str(1), a.str(2)));
     });
 }
 
 void registerTemplates(Tcl_Interp* interp) {
-    define(interp, "folder:template:load", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 1, "?file?");
-        return refusal(loadTemplates(in, objv.size() > 1 ? arg(objv, 1) : templatesFilePath(in)));
+    define(interp, "folder:template:load", [](const tcl::Args& a) {
+        a.expect(0, 1, "?file?");
+        return refusal(loadTemplates(a.interp(), a.size() > 0 ? a.str(0) : templatesFilePath(a.interp())));
     });
-    define(interp, "folder:template:read", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "file");
-        auto text = readTemplatesText(arg(objv, 1));
-        if (!text) throw tcl::Error(msg(in, "dlg:templatesFailed") + " (" + arg(objv, 1) + ")");
+    define(interp, "folder:template:read", [](const tcl::Args& a) {
+        a.expect(1, 1, "file");
+        auto text = readTemplatesText(a.str(0));
+        if (!text) throw tcl::Error(msg(a.interp(), "dlg:templatesFailed") + " (" + a.str(0) + ")");
         return tcl::Obj(*text);
     });
-    define(interp, "folder:template:write", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 3, 3, "file text backup");
-        return refusal(saveTemplates(in, arg(objv, 1), arg(objv, 2), boolArg(in, objv, 3)));
+    define(interp, "folder:template:write", [](const tcl::Args& a) {
+        a.expect(3, 3, "file text backup");
+        return refusal(saveTemplates(a.interp(), a.str(0), a.str(1), a.boolean(2)));
     });
     // One row per template: label, dances text, attributes text, ten-dance flag.
-    define(interp, "folder:template:rows", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
+    define(interp, "folder:template:rows", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
         std::vector<tcl::Obj> rows;
-        for (const auto& line : tcl::splitList(tcl::getVar(in, "::templates"))) {
+        for (const auto& line : tcl::splitList(tcl::getVar(a.interp(), "::templates"))) {
             TemplateRow row;
             try {
                 row = templateRow(parseTemplate(line));
@@ -382,53 +360,53 @@ void registerTemplates(Tcl_Interp* interp) {
         }
         return tcl::list(rows);
     });
-    define(interp, "folder:template:preselection", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
+    define(interp, "folder:template:preselection", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
         std::vector<tcl::Obj> rows;
-        for (const auto& ids : templatePreselection(in)) rows.push_back(tcl::list(ids));
+        for (const auto& ids : templatePreselection(a.interp())) rows.push_back(tcl::list(ids));
         return tcl::list(rows);
     });
-    define(interp, "folder:template:selectionText", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "selected");
-        return tcl::Obj(templateSelectionText(in, intArg(in, objv, 1)));
+    define(interp, "folder:template:selectionText", [](const tcl::Args& a) {
+        a.expect(1, 1, "selected");
+        return tcl::Obj(templateSelectionText(a.interp(), a.integer(0)));
     });
-    define(interp, "folder:template:deletes", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "flags");
-        return flag(templateChoiceDeletes(in, flagsArg(in, objv, 1)));
+    define(interp, "folder:template:deletes", [](const tcl::Args& a) {
+        a.expect(1, 1, "flags");
+        return flag(templateChoiceDeletes(a.interp(), flagsArg(a, 0)));
     });
-    define(interp, "folder:template:apply", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "flags");
-        return tcl::list(applyTemplateChoice(in, flagsArg(in, objv, 1)));
+    define(interp, "folder:template:apply", [](const tcl::Args& a) {
+        a.expect(1, 1, "flags");
+        return tcl::list(applyTemplateChoice(a.interp(), flagsArg(a, 0)));
     });
-    define(interp, "options:templates:add", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 0, 0, "");
-        return tcl::Obj(danceSetAdd(in));
+    define(interp, "options:templates:add", [](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return tcl::Obj(danceSetAdd(a.interp()));
     });
-    define(interp, "options:templates:removeQuestion", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "set");
-        return tcl::Obj(danceSetRemoveQuestion(in, arg(objv, 1)));
+    define(interp, "options:templates:removeQuestion", [](const tcl::Args& a) {
+        a.expect(1, 1, "set");
+        return tcl::Obj(danceSetRemoveQuestion(a.interp(), a.str(0)));
     });
-    define(interp, "options:templates:remove", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 1, 1, "set");
-        danceSetRemove(in, arg(objv, 1));
+    define(interp, "options:templates:remove", [](const tcl::Args& a) {
+        a.expect(1, 1, "set");
+        danceSetRemove(a.interp(), a.str(0));
         return tcl::Obj();
     });
-    define(interp, "options:templates:rename", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "set name");
-        danceSetRename(in, arg(objv, 1), arg(objv, 2));
+    define(interp, "options:templates:rename", [](const tcl::Args& a) {
+        a.expect(2, 2, "set name");
+        danceSetRename(a.interp(), a.str(0), a.str(1));
         return tcl::Obj();
     });
-    define(interp, "options:templates:editCell", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 3, 3, "set row text");
-        return flag(danceSetEditCell(in, arg(objv, 1), intArg(in, objv, 2), arg(objv, 3)));
+    define(interp, "options:templates:editCell", [](const tcl::Args& a) {
+        a.expect(3, 3, "set row text");
+        return flag(danceSetEditCell(a.interp(), a.str(0), a.integer(1), a.str(2)));
     });
-    define(interp, "options:templates:move", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 2, 2, "set delta");
-        return flag(danceSetMove(in, arg(objv, 1), intArg(in, objv, 2)));
+    define(interp, "options:templates:move", [](const tcl::Args& a) {
+        a.expect(2, 2, "set delta");
+        return flag(danceSetMove(a.interp(), a.str(0), a.integer(1)));
     });
-    define(interp, "options:templates:moveDance", [](Tcl_Interp* in, Args objv) {
-        arity(in, objv, 3, 3, "set row delta");
-        return flag(danceSetMoveDance(in, arg(objv, 1), intArg(in, objv, 2), intArg(in, objv, 3)));
+    define(interp, "options:templates:moveDance", [](const tcl::Args& a) {
+        a.expect(3, 3, "set row delta");
+        return flag(danceSetMoveDance(a.interp(), a.str(0), a.integer(1), a.integer(2)));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "scoring/records/final_dance.hpp"
 
+#include "model/command.hpp"
 #include "model/identifiers.hpp"
 #include "scoring/records/final_keys.hpp"
 
@@ -336,25 +337,13 @@ void finaleExclusionToggle(Record& competition, const std::string& dance, const 
 
 namespace {
 
-std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
-
-std::vector<std::string> listArg(std::span<Tcl_Obj* const> objv, std::size_t i) {
-    return tcl::splitList(arg(objv, i));
-}
-
-int intArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
-    int v = 0;
-    if (Tcl_GetIntFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
-    return v;
-}
-
-scoring::Entry entryArg(std::span<Tcl_Obj* const> objv, std::size_t i) {
-    const auto words = listArg(objv, i);
-    if (words.size() < 3) throw tcl::Error("bad tabulation entry \"" + arg(objv, i) + "\"");
+scoring::Entry entryArg(const tcl::Args& a, std::size_t i) {
+    const auto words = a.list(i);
+    if (words.size() < 3) throw tcl::Error("bad tabulation entry \"" + a.str(i) + "\"");
     scoring::Entry e;
     double count = 0;
     if (!scoring::parsePlace(words[1], count) || !scoring::parsePlace(words[2], e.sum)) {
-        throw tcl::Error("bad tabulation entry \"" + arg(objv, i) + "\"");
+        throw tcl::Error("bad tabulation entry \"" + a.str(i) + "\"");
     }
     e.count = static_cast<int>(count);
     return e;
@@ -364,38 +353,38 @@ scoring::Entry entryArg(std::span<Tcl_Obj* const> objv, std::size_t i) {
 
 void registerFinalDanceCommands(Tcl_Interp* interp) {
     // check:dance competition dance (the form competition finale dance is accepted as well).
-    tcl::defineCommand(interp, "skating::check:dance", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() == 4 && arg(objv, 2) == "finale") {
-            return tcl::Obj(checkDance(folderRecord(ip, arg(objv, 1)), arg(objv, 3)) ? 1 : 0);
+    tcl::define(interp, "skating::check:dance", [](const tcl::Args& a) {
+        if (a.size() == 3 && a.str(1) == "finale") {
+            return tcl::Obj(checkDance(folderRecord(a.interp(), a.str(0)), a.str(2)) ? 1 : 0);
         }
-        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition dance");
-        return tcl::Obj(checkDance(folderRecord(ip, arg(objv, 1)), arg(objv, 2)) ? 1 : 0);
+        a.expect(2, 2, "competition dance");
+        return tcl::Obj(checkDance(folderRecord(a.interp(), a.str(0)), a.str(1)) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::class:dance", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition dance");
-        Record rec = folderRecord(ip, arg(objv, 1));
-        classDance(rec, arg(objv, 2));
+    tcl::define(interp, "skating::class:dance", [](const tcl::Args& a) {
+        a.expect(2, 2, "competition dance");
+        Record rec = folderRecord(a.interp(), a.str(0));
+        classDance(rec, a.str(1));
         return tcl::Obj("");
     });
-    tcl::defineCommand(interp, "skating::class:dance:part", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 4 && objv.size() != 5) tcl::wrongArgs(ip, objv, 1, "competition group dance ?rule?");
-        Record rec = folderRecord(ip, arg(objv, 1));
-        const int rule = objv.size() == 5 ? intArg(ip, objv, 4) : 0;
-        classDancePart(rec, listArg(objv, 2), arg(objv, 3), rule);
+    tcl::define(interp, "skating::class:dance:part", [](const tcl::Args& a) {
+        a.expect(3, 4, "competition group dance ?rule?");
+        Record rec = folderRecord(a.interp(), a.str(0));
+        const int rule = a.size() == 4 ? a.integer(3) : 0;
+        classDancePart(rec, a.list(1), a.str(2), rule);
         return tcl::Obj("");
     });
-    tcl::defineCommand(interp, "skating::class:dance:placeOrBetter", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 5) tcl::wrongArgs(ip, objv, 1, "competition group dance column");
-        Record rec = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(classDancePlaceOrBetter(rec, listArg(objv, 2), arg(objv, 3), intArg(ip, objv, 4)));
+    tcl::define(interp, "skating::class:dance:placeOrBetter", [](const tcl::Args& a) {
+        a.expect(4, 4, "competition group dance column");
+        Record rec = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(classDancePlaceOrBetter(rec, a.list(1), a.str(2), a.integer(3)));
     });
-    tcl::defineCommand(interp, "skating::class:sort", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "entry1 entry2");
-        return tcl::Obj(scoring::compareEntries(entryArg(objv, 1), entryArg(objv, 2)));
+    tcl::define(interp, "skating::class:sort", [](const tcl::Args& a) {
+        a.expect(2, 2, "entry1 entry2");
+        return tcl::Obj(scoring::compareEntries(entryArg(a, 0), entryArg(a, 1)));
     });
-    tcl::defineCommand(interp, "skating::class:dances", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 2) tcl::wrongArgs(ip, objv, 1, "competition");
-        Record rec = folderRecord(ip, arg(objv, 1));
+    tcl::define(interp, "skating::class:dances", [](const tcl::Args& a) {
+        a.expect(1, 1, "competition");
+        Record rec = folderRecord(a.interp(), a.str(0));
         return tcl::Obj(classDances(rec) ? 1 : 0);
     });
     using Update = void (*)(Record&, const std::string&, const std::string&);
@@ -407,10 +396,10 @@ void registerFinalDanceCommands(Tcl_Interp* interp) {
     };
     for (const auto& exclusion : exclusions) {
         const Update update = exclusion.second;
-        tcl::defineCommand(interp, exclusion.first, [update](Tcl_Interp* ip, auto objv) {
-            if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "competition dance couple");
-            Record rec = folderRecord(ip, arg(objv, 1));
-            update(rec, arg(objv, 2), arg(objv, 3));
+        tcl::define(interp, exclusion.first, [update](const tcl::Args& a) {
+            a.expect(3, 3, "competition dance couple");
+            Record rec = folderRecord(a.interp(), a.str(0));
+            update(rec, a.str(1), a.str(2));
             return tcl::Obj("");
         });
     }

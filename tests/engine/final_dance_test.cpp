@@ -157,6 +157,19 @@ TEST_F(FinalDanceCommands, PartAndPlaceOrBetterWorkFromTheRecords) {
     EXPECT_EQ(rec.get("t:place:3"), "3");
 }
 
+TEST_F(FinalDanceCommands, PartRefusesARuleThatIsNotAWholeNumber) {
+    Record rec = final("folder1", {"1", "2", "3"}, {"A", "B", "C"},
+                       {{"Waltz", {{"1", {"1", "1", "1"}}, {"2", {"2", "3", "2"}}, {"3", {"3", "2", "3"}}}}});
+    for (const char* c : {"1", "2", "3"}) rec.set(std::string("t:place:") + c, "0");
+    try {
+        eval({"skating::class:dance:part", "folder1", "1 2 3", "Waltz", "1a"});
+        ADD_FAILURE() << "rule 1a accepted";
+    } catch (const tcl::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("class:dance:part: expected integer"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(rec.get("t:place:1"), "0");
+}
+
 TEST_F(FinalDanceCommands, ClassSortOrdersEntries) {
     EXPECT_EQ(eval({"skating::class:sort", "1 3 9", "2 2 1"}), "-1");
     EXPECT_EQ(eval({"skating::class:sort", "1 2 5", "2 2 4"}), "1");

@@ -129,6 +129,25 @@ TEST_F(FoldersTest, moveSwapsNeighboursAndStopsAtTheEnds) {
     EXPECT_EQ(event().getList("folders"), (Words{"folder2", "folder3", "folder1"}));
 }
 
+// A plug-in passing a number with trailing text gets a refusal naming the command, never the
+// number's leading digits or 0.
+TEST_F(FoldersTest, commandsRefuseNumbersWithTrailingTextAndChangeNothing) {
+    for (int i = 0; i < 3; ++i) folderNew(interp);
+    const Words order = event().getList("folders");
+    for (const char* delta : {"1a", "", "abc"}) {
+        try {
+            tcl::eval(interp, {"skating::folder:move", "folder1", delta});
+            ADD_FAILURE() << "folder:move accepted \"" << delta << "\"";
+        } catch (const tcl::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("folder:move"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + delta + "\""), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(event().getList("folders"), order);
+    EXPECT_THROW(tcl::eval(interp, {"skating::event:couples:create", "1", "12a"}), tcl::Error);
+    EXPECT_TRUE(event().getList("couples").empty());
+}
+
 TEST_F(FoldersTest, removeAllDiscardsEveryCompetitionRecord) {
     folderNew(interp);
     folderInitTen(interp, "folder2", "Ten", {"Jive"});
