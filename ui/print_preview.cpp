@@ -160,7 +160,7 @@ WindowsPrintResult printThroughWindows(Tcl_Interp* interp, const print::Job& job
             std::stoull(tk::str(interp, {"winfo", "id", parent.empty() ? std::string(".") : parent}), nullptr, 0));
     } catch (const std::exception&) {
     }
-    print::GdiPrinter printer(owner);
+    auto printer = print::gdiPrinterWithDialog(owner);
     print::WindowsPrintRequest request;
     request.from = from;
     request.to = to;
@@ -171,7 +171,7 @@ WindowsPrintResult printThroughWindows(Tcl_Interp* interp, const print::Job& job
     bool printed = false;
     try {
         printed = print::printOnWindows(
-            printer, job, request,
+            *printer, job, request,
             [&](const std::string& key) {
                 noPrinter = true;
                 ask::error(interp, msg(interp, key), parent);

@@ -96,7 +96,7 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             throw tcl::Error("the job \"" + request.kind + "\" needs --competition");
 #ifdef _WIN32
         if (toPrinter) {
-            auto printer = print::GdiPrinter::forPrinter(printerName, output);
+            auto printer = print::gdiPrinter(printerName, output);
             print::WindowsPrintRequest range;
             range.from = from;
             range.to = to;

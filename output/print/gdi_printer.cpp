@@ -151,6 +151,11 @@ std::string handleText(HDC dc) {
     return buffer;
 }
 
+// A step of the job that the printer refused, with the system's error code.
+[[noreturn]] void refused(const std::string& what) {
+    throw std::runtime_error("the printer did not " + what + " (error " + std::to_string(GetLastError()) + ")");
+}
+
 // A pen of the given width in page units, with square ends as the page shows them.
 HPEN makePen(const std::string& colour, double width) {
     LOGBRUSH brush{};
@@ -160,9 +165,8 @@ HPEN makePen(const std::string& colour, double width) {
     return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, w, &brush, 0, nullptr);
 }
 
-}  // namespace
-
-struct GdiPrinter::State {
+// A job's printer, device context and paper settings.
+struct GdiJob {
     HWND owner = nullptr;
     bool dialog = true;
     std::wstring printerName;  // without a dialog; empty = the default printer
@@ -181,224 +185,239 @@ struct GdiPrinter::State {
     DEVMODEW* mode() { return devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data()); }
 };
 
-GdiPrinter::GdiPrinter(void* ownerWindow) : state_(std::make_unique<State>()) {
-    state_->owner = static_cast<HWND>(ownerWindow);
-}
+// The device: a printer device context of the system and the job on it.
+class GdiPrinter final : public PrinterDevice {
+public:
+    GdiPrinter(HWND owner, bool dialog, std::wstring printerName, std::wstring output) {
+        job_.owner = owner;
+        job_.dialog = dialog;
+        job_.printerName = std::move(printerName);
+        job_.output = std::move(output);
+    }
+    GdiPrinter(const GdiPrinter&) = delete;
+    GdiPrinter& operator=(const GdiPrinter&) = delete;
+    ~GdiPrinter() override {
+        if (job_.inPage) EndPage(job_.dc);
+        if (job_.inDocument) AbortDoc(job_.dc);
+        if (job_.dc) DeleteDC(job_.dc);
+    }
 
-std::unique_ptr<GdiPrinter> GdiPrinter::forPrinter(const std::string& printerName, const std::string& outputFile) {
-    auto printer = std::make_unique<GdiPrinter>();
-    printer->state_->dialog = false;
-    printer->state_->printerName = platform::widen(printerName);
-    printer->state_->output = platform::widen(outputFile);
-    return printer;
-}
+    std::pair<std::string, int> dialogSelect() override {
+        GdiJob& s = job_;
+        if (s.dialog) {
+            PRINTDLGW pd{};
+            pd.lStructSize = sizeof pd;
+            pd.hwndOwner = s.owner;
+            // Copies and the range are the program's own; the dialog chooses the printer.
+            pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
+            pd.nCopies = 1;
+            if (!PrintDlgW(&pd)) {
+                // Cancelled, or no printer at all (then the program says it cannot reach one).
+                if (CommDlgExtendedError() == 0) return {"", 0};
+                return {"0x0", 1};
+            }
+            s.dc = pd.hDC;
+            if (pd.hDevMode) {
+                s.keepDevmode(static_cast<DEVMODEW*>(GlobalLock(pd.hDevMode)));
+                GlobalUnlock(pd.hDevMode);
+                GlobalFree(pd.hDevMode);
+            }
+            if (pd.hDevNames) {
+                auto* names = static_cast<DEVNAMES*>(GlobalLock(pd.hDevNames));
+                if (names) s.device = platform::narrow(reinterpret_cast<const wchar_t*>(names) + names->wDeviceOffset);
+                GlobalUnlock(pd.hDevNames);
+                GlobalFree(pd.hDevNames);
+            }
+            return {s.dc ? handleText(s.dc) : "0x0", 1};
+        }
 
-GdiPrinter::~GdiPrinter() {
-    if (state_->inPage) EndPage(state_->dc);
-    if (state_->inDocument) AbortDoc(state_->dc);
-    if (state_->dc) DeleteDC(state_->dc);
-}
-
-std::pair<std::string, int> GdiPrinter::dialogSelect() {
-    State& s = *state_;
-    if (s.dialog) {
-        PRINTDLGW pd{};
-        pd.lStructSize = sizeof pd;
-        pd.hwndOwner = s.owner;
-        // Copies and the range are the program's own; the dialog chooses the printer.
-        pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
-        pd.nCopies = 1;
-        if (!PrintDlgW(&pd)) {
-            // Cancelled, or no printer at all (then the program says it cannot reach one).
-            if (CommDlgExtendedError() == 0) return {"", 0};
-            return {"0x0", 1};
+        std::wstring name = s.printerName;
+        if (name.empty()) {
+            DWORD size = 0;
+            GetDefaultPrinterW(nullptr, &size);
+            if (size == 0) return {"0x0", 1};
+            std::wstring buffer(size, L'\0');
+            if (!GetDefaultPrinterW(buffer.data(), &size)) return {"0x0", 1};
+            name.assign(buffer.c_str());
         }
-        s.dc = pd.hDC;
-        if (pd.hDevMode) {
-            s.keepDevmode(static_cast<DEVMODEW*>(GlobalLock(pd.hDevMode)));
-            GlobalUnlock(pd.hDevMode);
-            GlobalFree(pd.hDevMode);
+        HANDLE printer = nullptr;
+        if (OpenPrinterW(name.data(), &printer, nullptr)) {
+            LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
+            if (size > 0) {
+                std::vector<unsigned char> buffer(static_cast<std::size_t>(size));
+                auto* mode = reinterpret_cast<DEVMODEW*>(buffer.data());
+                if (DocumentPropertiesW(nullptr, printer, name.data(), mode, nullptr, DM_OUT_BUFFER) == IDOK)
+                    s.keepDevmode(mode);
+            }
+            ClosePrinter(printer);
         }
-        if (pd.hDevNames) {
-            auto* names = static_cast<DEVNAMES*>(GlobalLock(pd.hDevNames));
-            if (names) s.device = platform::narrow(reinterpret_cast<const wchar_t*>(names) + names->wDeviceOffset);
-            GlobalUnlock(pd.hDevNames);
-            GlobalFree(pd.hDevNames);
-        }
+        s.dc = CreateDCW(L"WINSPOOL", name.c_str(), nullptr, s.mode());
+        s.device = platform::narrow(name);
         return {s.dc ? handleText(s.dc) : "0x0", 1};
     }
 
-    std::wstring name = s.printerName;
-    if (name.empty()) {
-        DWORD size = 0;
-        GetDefaultPrinterW(nullptr, &size);
-        if (size == 0) return {"0x0", 1};
-        std::wstring buffer(size, L'\0');
-        if (!GetDefaultPrinterW(buffer.data(), &size)) return {"0x0", 1};
-        name.assign(buffer.c_str());
+    void close() override {
+        GdiJob& s = job_;
+        if (s.dc) DeleteDC(s.dc);
+        s.dc = nullptr;
+        s.inDocument = s.inPage = false;
     }
-    HANDLE printer = nullptr;
-    if (OpenPrinterW(name.data(), &printer, nullptr)) {
-        LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
-        if (size > 0) {
-            std::vector<unsigned char> buffer(static_cast<std::size_t>(size));
-            auto* mode = reinterpret_cast<DEVMODEW*>(buffer.data());
-            if (DocumentPropertiesW(nullptr, printer, name.data(), mode, nullptr, DM_OUT_BUFFER) == IDOK)
-                s.keepDevmode(mode);
+
+    void jobStart(const std::string& name) override {
+        GdiJob& s = job_;
+        std::wstring document = platform::widen(name);
+        DOCINFOW info{};
+        info.cbSize = sizeof info;
+        info.lpszDocName = document.c_str();
+        info.lpszOutput = s.output.empty() ? nullptr : s.output.c_str();
+        if (StartDocW(s.dc, &info) <= 0)
+            refused("accept the job");
+        s.inDocument = true;
+    }
+
+    std::vector<std::pair<std::string, std::string>> attr() override {
+        GdiJob& s = job_;
+        std::vector<std::pair<std::string, std::string>> out{{"device", s.device}};
+        if (s.dc) {
+            out.emplace_back("resolution", std::to_string(GetDeviceCaps(s.dc, LOGPIXELSX)) + " " +
+                                               std::to_string(GetDeviceCaps(s.dc, LOGPIXELSY)));
         }
-        ClosePrinter(printer);
+        return out;
     }
-    s.dc = CreateDCW(L"WINSPOOL", name.c_str(), nullptr, s.mode());
-    s.device = platform::narrow(name);
-    return {s.dc ? handleText(s.dc) : "0x0", 1};
-}
 
-void GdiPrinter::close() {
-    State& s = *state_;
-    if (s.dc) DeleteDC(s.dc);
-    s.dc = nullptr;
-    s.inDocument = s.inPage = false;
-}
-
-void GdiPrinter::jobStart(const std::string& name) {
-    State& s = *state_;
-    std::wstring document = platform::widen(name);
-    DOCINFOW info{};
-    info.cbSize = sizeof info;
-    info.lpszDocName = document.c_str();
-    info.lpszOutput = s.output.empty() ? nullptr : s.output.c_str();
-    if (StartDocW(s.dc, &info) <= 0)
-        throw std::runtime_error("the printer did not accept the job (error " + std::to_string(GetLastError()) + ")");
-    s.inDocument = true;
-}
-
-std::vector<std::pair<std::string, std::string>> GdiPrinter::attr() {
-    State& s = *state_;
-    std::vector<std::pair<std::string, std::string>> out{{"device", s.device}};
-    if (s.dc) {
-        out.emplace_back("resolution", std::to_string(GetDeviceCaps(s.dc, LOGPIXELSX)) + " " +
-                                           std::to_string(GetDeviceCaps(s.dc, LOGPIXELSY)));
+    void pageStart(const std::string& orientation) override {
+        GdiJob& s = job_;
+        // The paper's orientation is set for each page before it starts.
+        if (DEVMODEW* mode = s.mode()) {
+            mode->dmFields |= DM_ORIENTATION;
+            mode->dmOrientation = orientation == "-landscape" ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+            ResetDCW(s.dc, mode);
+        }
+        if (StartPage(s.dc) <= 0)
+            refused("accept a page");
+        s.inPage = true;
+        SetBkMode(s.dc, TRANSPARENT);
+        SetTextColor(s.dc, RGB(0, 0, 0));
     }
-    return out;
-}
 
-void GdiPrinter::pageStart(const std::string& orientation) {
-    State& s = *state_;
-    // The paper's orientation is set for each page before it starts.
-    if (DEVMODEW* mode = s.mode()) {
-        mode->dmFields |= DM_ORIENTATION;
-        mode->dmOrientation = orientation == "-landscape" ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-        ResetDCW(s.dc, mode);
+    void pageSize(double width, double height) override {
+        HDC dc = job_.dc;
+        // Logical 0..width x 0..height cover the whole sheet, the margins the printer cannot reach
+        // included: the printable area starts at the physical offset.
+        int sheetWidth = GetDeviceCaps(dc, PHYSICALWIDTH), sheetHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
+        int offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX), offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+        if (sheetWidth <= 0 || sheetHeight <= 0) {
+            sheetWidth = GetDeviceCaps(dc, HORZRES);
+            sheetHeight = GetDeviceCaps(dc, VERTRES);
+            offsetX = offsetY = 0;
+        }
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, logical(width), logical(height), nullptr);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetViewportExtEx(dc, sheetWidth, sheetHeight, nullptr);
+        SetViewportOrgEx(dc, -offsetX, -offsetY, nullptr);
     }
-    if (StartPage(s.dc) <= 0)
-        throw std::runtime_error("the printer did not accept a page (error " + std::to_string(GetLastError()) + ")");
-    s.inPage = true;
-    SetBkMode(s.dc, TRANSPARENT);
-    SetTextColor(s.dc, RGB(0, 0, 0));
-}
 
-void GdiPrinter::pageSize(double width, double height) {
-    HDC dc = state_->dc;
-    // Logical 0..width x 0..height cover the whole sheet, the margins the printer cannot reach
-    // included: the printable area starts at the physical offset.
-    int sheetWidth = GetDeviceCaps(dc, PHYSICALWIDTH), sheetHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
-    int offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX), offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
-    if (sheetWidth <= 0 || sheetHeight <= 0) {
-        sheetWidth = GetDeviceCaps(dc, HORZRES);
-        sheetHeight = GetDeviceCaps(dc, VERTRES);
-        offsetX = offsetY = 0;
+    void line(const std::string&, const std::vector<double>& coords, const std::string& fill, double width) override {
+        HDC dc = job_.dc;
+        if (coords.size() < 4) return;
+        std::vector<POINT> points;
+        for (std::size_t i = 0; i + 1 < coords.size(); i += 2)
+            points.push_back({logical(coords[i]), logical(coords[i + 1])});
+        HPEN pen = makePen(fill.empty() ? "black" : fill, width);
+        HGDIOBJ old = SelectObject(dc, pen);
+        Polyline(dc, points.data(), static_cast<int>(points.size()));
+        SelectObject(dc, old);
+        DeleteObject(pen);
     }
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowExtEx(dc, logical(width), logical(height), nullptr);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetViewportExtEx(dc, sheetWidth, sheetHeight, nullptr);
-    SetViewportOrgEx(dc, -offsetX, -offsetY, nullptr);
-}
 
-void GdiPrinter::line(const std::string&, const std::vector<double>& coords, const std::string& fill, double width) {
-    HDC dc = state_->dc;
-    if (coords.size() < 4) return;
-    std::vector<POINT> points;
-    for (std::size_t i = 0; i + 1 < coords.size(); i += 2) points.push_back({logical(coords[i]), logical(coords[i + 1])});
-    HPEN pen = makePen(fill.empty() ? "black" : fill, width);
-    HGDIOBJ old = SelectObject(dc, pen);
-    Polyline(dc, points.data(), static_cast<int>(points.size()));
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
-void GdiPrinter::rectangle(const std::string&, double x1, double y1, double x2, double y2, double width,
-                           const std::string& fill, const std::string& outline) {
-    HDC dc = state_->dc;
-    HPEN pen = outline.empty() ? nullptr : makePen(outline, width);
-    HBRUSH brush = fill.empty() ? nullptr : CreateSolidBrush(colourOf(fill));
-    HGDIOBJ oldPen = SelectObject(dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
-    HGDIOBJ oldBrush = SelectObject(dc, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
-    Rectangle(dc, logical(std::min(x1, x2)), logical(std::min(y1, y2)), logical(std::max(x1, x2)),
-              logical(std::max(y1, y2)));
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    if (pen) DeleteObject(pen);
-    if (brush) DeleteObject(brush);
-}
-
-void GdiPrinter::text(const std::string&, double x, double y, const std::string& text,
-                      const std::vector<std::string>& font, const std::string& anchor, double wrapWidth) {
-    HDC dc = state_->dc;
-    // Family, size (points, or minus page units) and weight or slant.
-    LOGFONTW spec{};
-    double size = font.size() > 1 ? std::atof(font[1].c_str()) : 12;
-    double units = size < 0 ? -size : size * kUnitsPerPoint;
-    spec.lfHeight = -std::max(1, logical(units));
-    const std::string style = font.size() > 2 ? font[2] : "normal";
-    spec.lfWeight = style.find("bold") != std::string::npos ? FW_BOLD : FW_NORMAL;
-    spec.lfItalic = style.find("italic") != std::string::npos ? TRUE : FALSE;
-    spec.lfCharSet = DEFAULT_CHARSET;
-    spec.lfOutPrecision = OUT_TT_PRECIS;
-    spec.lfQuality = PROOF_QUALITY;
-    std::wstring family = platform::widen(font.empty() ? std::string("Helvetica") : font[0]);
-    family.resize(std::min<std::size_t>(family.size(), LF_FACESIZE - 1));
-    std::copy(family.begin(), family.end(), spec.lfFaceName);
-    HFONT handle = CreateFontIndirectW(&spec);
-    HGDIOBJ old = SelectObject(dc, handle);
-
-    auto measure = [dc](const std::string& piece) {
-        std::wstring wide = platform::widen(piece);
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-        return static_cast<double>(extent.cx);
-    };
-    std::vector<std::string> lines = wrapLines(text, wrapWidth > 0 ? wrapWidth * kScale : 0, measure);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    double blockWidth = 0;
-    for (const std::string& l : lines) blockWidth = std::max(blockWidth, measure(l));
-    const double lineHeight = metrics.tmHeight;
-    double left = 0, top = 0;
-    anchorOrigin(anchor, x * kScale, y * kScale, blockWidth, lineHeight * static_cast<double>(lines.size()), left, top);
-    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    SetBkMode(dc, TRANSPARENT);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::wstring wide = platform::widen(lines[i]);
-        TextOutW(dc, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top + lineHeight * i)),
-                 wide.c_str(), static_cast<int>(wide.size()));
+    void rectangle(const std::string&, double x1, double y1, double x2, double y2, double width,
+                   const std::string& fill, const std::string& outline) override {
+        HDC dc = job_.dc;
+        HPEN pen = outline.empty() ? nullptr : makePen(outline, width);
+        HBRUSH brush = fill.empty() ? nullptr : CreateSolidBrush(colourOf(fill));
+        HGDIOBJ oldPen = SelectObject(dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
+        HGDIOBJ oldBrush = SelectObject(dc, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+        Rectangle(dc, logical(std::min(x1, x2)), logical(std::min(y1, y2)), logical(std::max(x1, x2)),
+                  logical(std::max(y1, y2)));
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        if (pen) DeleteObject(pen);
+        if (brush) DeleteObject(brush);
     }
-    SelectObject(dc, old);
-    DeleteObject(handle);
+
+    void text(const std::string&, double x, double y, const std::string& text, const std::vector<std::string>& font,
+              const std::string& anchor, double wrapWidth) override {
+        HDC dc = job_.dc;
+        // Family, size (points, or minus page units) and weight or slant.
+        LOGFONTW spec{};
+        double size = font.size() > 1 ? std::atof(font[1].c_str()) : 12;
+        double units = size < 0 ? -size : size * kUnitsPerPoint;
+        spec.lfHeight = -std::max(1, logical(units));
+        const std::string style = font.size() > 2 ? font[2] : "normal";
+        spec.lfWeight = style.find("bold") != std::string::npos ? FW_BOLD : FW_NORMAL;
+        spec.lfItalic = style.find("italic") != std::string::npos ? TRUE : FALSE;
+        spec.lfCharSet = DEFAULT_CHARSET;
+        spec.lfOutPrecision = OUT_TT_PRECIS;
+        spec.lfQuality = PROOF_QUALITY;
+        std::wstring family = platform::widen(font.empty() ? std::string("Helvetica") : font[0]);
+        family.resize(std::min<std::size_t>(family.size(), LF_FACESIZE - 1));
+        std::copy(family.begin(), family.end(), spec.lfFaceName);
+        HFONT handle = CreateFontIndirectW(&spec);
+        HGDIOBJ old = SelectObject(dc, handle);
+
+        auto measure = [dc](const std::string& piece) {
+            std::wstring wide = platform::widen(piece);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+            return static_cast<double>(extent.cx);
+        };
+        std::vector<std::string> lines = wrapLines(text, wrapWidth > 0 ? wrapWidth * kScale : 0, measure);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        double blockWidth = 0;
+        for (const std::string& l : lines) blockWidth = std::max(blockWidth, measure(l));
+        const double lineHeight = metrics.tmHeight;
+        double left = 0, top = 0;
+        anchorOrigin(anchor, x * kScale, y * kScale, blockWidth, lineHeight * static_cast<double>(lines.size()), left,
+                     top);
+        SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+        SetBkMode(dc, TRANSPARENT);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::wstring wide = platform::widen(lines[i]);
+            TextOutW(dc, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top + lineHeight * i)),
+                     wide.c_str(), static_cast<int>(wide.size()));
+        }
+        SelectObject(dc, old);
+        DeleteObject(handle);
+    }
+
+    void pageEnd() override {
+        GdiJob& s = job_;
+        s.inPage = false;
+        if (EndPage(s.dc) <= 0)
+            refused("take the page");
+    }
+
+    void jobEnd() override {
+        GdiJob& s = job_;
+        s.inDocument = false;
+        if (EndDoc(s.dc) <= 0)
+            refused("finish the job");
+    }
+
+private:
+    GdiJob job_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterDevice> gdiPrinterWithDialog(void* ownerWindow) {
+    return std::make_unique<GdiPrinter>(static_cast<HWND>(ownerWindow), true, std::wstring(), std::wstring());
 }
 
-void GdiPrinter::pageEnd() {
-    State& s = *state_;
-    s.inPage = false;
-    if (EndPage(s.dc) <= 0)
-        throw std::runtime_error("the printer did not take the page (error " + std::to_string(GetLastError()) + ")");
-}
-
-void GdiPrinter::jobEnd() {
-    State& s = *state_;
-    s.inDocument = false;
-    if (EndDoc(s.dc) <= 0)
-        throw std::runtime_error("the printer did not finish the job (error " + std::to_string(GetLastError()) + ")");
+std::unique_ptr<PrinterDevice> gdiPrinter(const std::string& printerName, const std::string& outputFile) {
+    return std::make_unique<GdiPrinter>(nullptr, false, platform::widen(printerName), platform::widen(outputFile));
 }
 
 #endif

@@ -6,8 +6,10 @@
 
 #include "output/print/windows_printer.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qz::print {
 
@@ -27,34 +29,12 @@ void anchorOrigin(const std::string& anchor, double x, double y, double width, d
                   double& top);
 
 #ifdef _WIN32
-class GdiPrinter : public PrinterDevice {
-public:
-    // With the print dialog (owned by the given window handle, or none).
-    explicit GdiPrinter(void* ownerWindow = nullptr);
-    // Without a dialog: the named printer (the default printer when empty); when `outputFile` is
-    // given, the job is written to that file instead of being sent to the printer.
-    static std::unique_ptr<GdiPrinter> forPrinter(const std::string& printerName, const std::string& outputFile);
-    ~GdiPrinter() override;
-
-    std::pair<std::string, int> dialogSelect() override;
-    void close() override;
-    void jobStart(const std::string& name) override;
-    std::vector<std::pair<std::string, std::string>> attr() override;
-    void pageStart(const std::string& orientation) override;
-    void pageSize(double width, double height) override;
-    void line(const std::string& context, const std::vector<double>& coords, const std::string& fill,
-              double width) override;
-    void rectangle(const std::string& context, double x1, double y1, double x2, double y2, double width,
-                   const std::string& fill, const std::string& outline) override;
-    void text(const std::string& context, double x, double y, const std::string& text,
-              const std::vector<std::string>& font, const std::string& anchor, double wrapWidth) override;
-    void pageEnd() override;
-    void jobEnd() override;
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
+// The system's printers as a PrinterDevice. With the print dialog (owned by the given window
+// handle, or none):
+std::unique_ptr<PrinterDevice> gdiPrinterWithDialog(void* ownerWindow = nullptr);
+// Without a dialog: the named printer (the default printer when empty); when `outputFile` is
+// given, the job is written to that file instead of being sent to the printer.
+std::unique_ptr<PrinterDevice> gdiPrinter(const std::string& printerName, const std::string& outputFile);
 #endif
 
 }  // namespace qz::print

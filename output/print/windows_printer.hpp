@@ -1,7 +1,8 @@
 // Printing composed pages on Windows: every item of a page is replayed on the printer's drawing
 // context through the `printer` and `gdi` operations of the Windows printing extensions. The
-// operations are the small interface PrinterDevice; on Windows it is backed by the extensions,
-// elsewhere RecordingPrinter stands in for it (tests, and a dry run of the layer).
+// operations are the small interface PrinterDevice; on Windows the system's printers implement
+// it (gdi_printer.hpp), elsewhere RecordingPrinter stands in for it (tests, and a dry run of the
+// layer).
 #pragma once
 
 #include "output/print/page.hpp"
