@@ -1,5 +1,6 @@
 #include "scoring/records/final_result.hpp"
 
+#include "model/command.hpp"
 #include "model/identifiers.hpp"
 #include "scoring/records/final_dance.hpp"
 #include "scoring/records/final_keys.hpp"
@@ -245,43 +246,31 @@ std::string classResultPlaceOrBetter(Record& competition, const std::vector<std:
     return formatTabulation(tab, couples);
 }
 
-namespace {
-
-std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
-
-int intArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
-    int v = 0;
-    if (Tcl_GetIntFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
-    return v;
-}
-
-}  // namespace
-
 void registerFinalResultCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::class:result", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 2 && objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition ?progress?");
-        Record rec = folderRecord(ip, arg(objv, 1));
-        classResult(rec, objv.size() == 3 ? tcl::Obj(objv[2]) : tcl::Obj());
+    tcl::define(interp, "skating::class:result", [](const tcl::Args& a) {
+        a.expect(1, 2, "competition ?progress?");
+        Record rec = folderRecord(a.interp(), a.str(0));
+        classResult(rec, a.size() == 2 ? a.obj(1) : tcl::Obj());
         return tcl::Obj("");
     });
-    tcl::defineCommand(interp, "skating::class:finale", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 2) tcl::wrongArgs(ip, objv, 1, "competition");
-        Record rec = folderRecord(ip, arg(objv, 1));
+    tcl::define(interp, "skating::class:finale", [](const tcl::Args& a) {
+        a.expect(1, 1, "competition");
+        Record rec = folderRecord(a.interp(), a.str(0));
         std::vector<tcl::Obj> items;
         for (const auto& item : classFinale(rec)) items.push_back(tcl::list(item));
         return tcl::list(items);
     });
-    tcl::defineCommand(interp, "skating::class:result:rule10", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition couples");
-        Record rec = folderRecord(ip, arg(objv, 1));
-        classResultRule10(rec, tcl::splitList(arg(objv, 2)));
+    tcl::define(interp, "skating::class:result:rule10", [](const tcl::Args& a) {
+        a.expect(2, 2, "competition couples");
+        Record rec = folderRecord(a.interp(), a.str(0));
+        classResultRule10(rec, tcl::splitList(a.str(1)));
         return tcl::Obj("");
     });
-    tcl::defineCommand(interp, "skating::class:result:placeOrBetter", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 5) tcl::wrongArgs(ip, objv, 1, "competition group column counter");
-        Record rec = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(classResultPlaceOrBetter(rec, tcl::splitList(arg(objv, 2)),
-                                                 intArg(ip, objv, 3), intArg(ip, objv, 4)));
+    tcl::define(interp, "skating::class:result:placeOrBetter", [](const tcl::Args& a) {
+        a.expect(4, 4, "competition group column counter");
+        Record rec = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(classResultPlaceOrBetter(rec, tcl::splitList(a.str(1)),
+                                                 a.integer(2), a.integer(3)));
     });
 }
 

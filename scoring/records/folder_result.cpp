@@ -1,5 +1,6 @@
 #include "scoring/records/folder_result.hpp"
 
+#include "model/command.hpp"
 #include "scoring/records/final_dance.hpp"
 #include "scoring/records/final_result.hpp"
 #include "scoring/records/round_keys.hpp"
@@ -37,29 +38,24 @@ std::optional<scoring::Ranking> classFolderNormal(Record& folder, const std::str
     return rankFromFinal(folder);
 }
 
-namespace {
-std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
-}  // namespace
-
 void registerFolderResultCommands(Tcl_Interp* interp) {
-    auto normal = [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-        if (objv.size() < 2 || objv.size() > 3) tcl::wrongArgs(ip, objv, 1, "folder ?progress?");
-        Record f = folderRecord(ip, arg(objv, 1));
-        auto ranking = classFolderNormal(f, objv.size() > 2 ? arg(objv, 2) : std::string());
+    auto normal = [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 2, "folder ?progress?");
+        Record f = folderRecord(a.interp(), a.str(0));
+        auto ranking = classFolderNormal(f, a.size() > 1 ? a.str(1) : std::string());
         return ranking ? rankingObj(*ranking) : tcl::Obj("");
     };
-    tcl::defineCommand(interp, "skating::class:folder:normal", normal);
-    tcl::defineCommand(interp, "skating::class:folder",
-                       [normal](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() < 2 || objv.size() > 3) tcl::wrongArgs(ip, objv, 1, "folder ?progress?");
-                           Record f = folderRecord(ip, arg(objv, 1));
-                           if (f.get("mode", "normal") == "ten") {
-                               std::vector<tcl::Obj> words = {"skating::class:folder:ten", arg(objv, 1)};
-                               if (objv.size() > 2) words.emplace_back(arg(objv, 2));
-                               return tcl::eval(ip, words);
-                           }
-                           return normal(ip, objv);
-                       });
+    tcl::define(interp, "skating::class:folder:normal", normal);
+    tcl::define(interp, "skating::class:folder", [normal](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 2, "folder ?progress?");
+        Record f = folderRecord(a.interp(), a.str(0));
+        if (f.get("mode", "normal") == "ten") {
+            std::vector<tcl::Obj> words = {"skating::class:folder:ten", a.str(0)};
+            if (a.size() > 1) words.emplace_back(a.str(1));
+            return tcl::eval(a.interp(), words);
+        }
+        return normal(a);
+    });
 }
 
 }  // namespace qz::engine

@@ -50,9 +50,11 @@ std::vector<int> crossesOf(const Record& folder, const std::string& round, const
 
 int judgeCrossCount(const Record& folder, const std::string& round, const std::string& dance, int judge) {
     int count = 0;
+    if (judge < 0) return count;
+    const auto at = static_cast<std::size_t>(judge);
     for (const std::string& couple : folder.getList(couplesKey(round))) {
-        auto marks = folder.getList(notesKey(round, couple, dance));
-        if (judge >= 0 && static_cast<std::size_t>(judge) < marks.size()) count += std::atoi(marks[judge].c_str());
+        // The crosses as the grid reads them (crossesOf), so that the count agrees with it.
+        count += intsOf(folder.getList(notesKey(round, couple, dance)), at + 1)[at];
     }
     return count;
 }

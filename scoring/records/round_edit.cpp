@@ -1,5 +1,6 @@
 #include "scoring/records/round_edit.hpp"
 
+#include "model/command.hpp"
 #include "model/display.hpp"
 
 #include "scoring/records/round_keys.hpp"
@@ -293,112 +294,98 @@ std::vector<std::string> couplesPrequalified(const Record& folder, const std::st
 
 namespace {
 
-using Objv = std::span<Tcl_Obj* const>;
-std::string arg(Objv objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
-
-bool flagArg(Tcl_Interp* interp, Objv objv, std::size_t i, bool fallback) {
-    if (objv.size() <= i) return fallback;
-    int v = 0;
-    if (Tcl_GetBooleanFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
-    return v != 0;
-}
-
 tcl::Obj rangeObj(const scoring::Range& r) { return tcl::list({tcl::Obj(r.min), tcl::Obj(r.max)}); }
-
-void checkArgs(Tcl_Interp* ip, Objv objv, std::size_t min, std::size_t max, const char* usage) {
-    if (objv.size() < min || objv.size() > max) tcl::wrongArgs(ip, objv, 1, usage);
-}
 
 }  // namespace
 
 void registerRoundEditCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::manage:rounds:mode", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 2, 3, "folder ?ask?");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(manageRoundsMode(f, flagArg(ip, objv, 2, true)) ? 1 : 0);
+    tcl::define(interp, "skating::manage:rounds:mode", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 2, "folder ?ask?");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(manageRoundsMode(f, a.booleanOr(1, true)) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::manage:rounds:toggle", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder round");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(manageRoundsToggle(f, arg(objv, 2)) ? 1 : 0);
+    tcl::define(interp, "skating::manage:rounds:toggle", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(manageRoundsToggle(f, a.str(1)) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::manage:rounds:split", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 4, "folder round ?force?");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(manageRoundsSplit(f, arg(objv, 2), flagArg(ip, objv, 3, true)) ? 1 : 0);
+    tcl::define(interp, "skating::manage:rounds:split", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 3, "folder round ?force?");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(manageRoundsSplit(f, a.str(1), a.booleanOr(2, true)) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::manage:rounds:check50%", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 2, 2, "folder");
-        Record f = folderRecord(ip, arg(objv, 1));
+    tcl::define(interp, "skating::manage:rounds:check50%", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 1, "folder");
+        Record f = folderRecord(a.interp(), a.str(0));
         manageRoundsCheck50(f);
         return tcl::Obj("");
     });
     // manage:rounds:modify folder -> {round entering {min max} {min2 max2}} per round 128..semi
-    tcl::defineCommand(interp, "skating::manage:rounds:modify", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 2, 2, "folder");
+    tcl::define(interp, "skating::manage:rounds:modify", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 1, "folder");
         std::vector<tcl::Obj> items;
-        for (const auto& r : manageRoundsRanges(folderRecord(ip, arg(objv, 1))))
+        for (const auto& r : manageRoundsRanges(folderRecord(a.interp(), a.str(0))))
             items.push_back(tcl::list({tcl::Obj(r.round), tcl::Obj(r.entering), rangeObj(r.passOn), rangeObj(r.chance)}));
         return tcl::list(items);
     });
-    tcl::defineCommand(interp, "skating::manage:rounds:fitNumbers", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 2, 2, "folder");
-        Record f = folderRecord(ip, arg(objv, 1));
+    tcl::define(interp, "skating::manage:rounds:fitNumbers", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 1, "folder");
+        Record f = folderRecord(a.interp(), a.str(0));
         manageRoundsFitNumbers(f);
         return tcl::Obj("");
     });
-    tcl::defineCommand(interp, "skating::manage:rounds:refresh", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 2, 2, "folder");
-        Record f = folderRecord(ip, arg(objv, 1));
+    tcl::define(interp, "skating::manage:rounds:refresh", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 1, "folder");
+        Record f = folderRecord(a.interp(), a.str(0));
         manageRoundsRefresh(f);
         return tcl::Obj("");
     });
     // manage:rounds:editName folder round ?name?: with a name, stores it; without, lets the
     // user edit the round's entry in place in the display's tree (node <folder>.<round>) and
     // stores the text typed there (nothing when the edit is cancelled or there is no tree).
-    tcl::defineCommand(interp, "skating::manage:rounds:editName", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 4, "folder round ?name?");
-        Record f = folderRecord(ip, arg(objv, 1));
-        std::string round = arg(objv, 2);
-        if (objv.size() == 4) {
-            manageRoundsEditName(f, round, arg(objv, 3));
+    tcl::define(interp, "skating::manage:rounds:editName", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 3, "folder round ?name?");
+        Record f = folderRecord(a.interp(), a.str(0));
+        std::string round = a.str(1);
+        if (a.size() == 3) {
+            manageRoundsEditName(f, round, a.str(2));
             return tcl::Obj("");
         }
-        const std::string node = arg(objv, 1) + "." + round;
-        const std::string typed = display(ip).editTreeLabel(node, f.get(roundKey(round, "name"), round));
+        const std::string node = a.str(0) + "." + round;
+        const std::string typed = display(a.interp()).editTreeLabel(node, f.get(roundKey(round, "name"), round));
         if (typed.empty()) return tcl::Obj("");
         manageRoundsEditName(f, round, typed);
-        display(ip).setTreeLabel(node, typed);
+        display(a.interp()).setTreeLabel(node, typed);
         return tcl::Obj(typed);
     });
-    tcl::defineCommand(interp, "skating::reinitNotes", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 2, 2, "folder");
-        Record f = folderRecord(ip, arg(objv, 1));
+    tcl::define(interp, "skating::reinitNotes", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 1, "folder");
+        Record f = folderRecord(a.interp(), a.str(0));
         reinitNotes(f);
         return tcl::Obj("");
     });
-    tcl::defineCommand(interp, "skating::manage:couples:startRound:get", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 4, "folder couple ?removeFirst?");
-        return tcl::Obj(startRoundGet(folderRecord(ip, arg(objv, 1)), arg(objv, 2), flagArg(ip, objv, 3, false)));
+    tcl::define(interp, "skating::manage:couples:startRound:get", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 3, "folder couple ?removeFirst?");
+        return tcl::Obj(startRoundGet(folderRecord(a.interp(), a.str(0)), a.str(1), a.booleanOr(2, false)));
     });
-    tcl::defineCommand(interp, "skating::manage:couples:startRound:set", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 4, 4, "folder couple round");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(startRoundSet(f, arg(objv, 2), arg(objv, 3)) ? 1 : 0);
+    tcl::define(interp, "skating::manage:couples:startRound:set", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(3, 3, "folder couple round");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(startRoundSet(f, a.str(1), a.str(2)) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::manage:couples:startRound:remove", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder couple");
-        Record f = folderRecord(ip, arg(objv, 1));
-        startRoundRemove(f, arg(objv, 2));
+    tcl::define(interp, "skating::manage:couples:startRound:remove", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder couple");
+        Record f = folderRecord(a.interp(), a.str(0));
+        startRoundRemove(f, a.str(1));
         return tcl::Obj("");
     });
-    tcl::defineCommand(interp, "skating::couplesPrequalified", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder round");
-        return tcl::list(couplesPrequalified(folderRecord(ip, arg(objv, 1)), arg(objv, 2)));
+    tcl::define(interp, "skating::couplesPrequalified", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        return tcl::list(couplesPrequalified(folderRecord(a.interp(), a.str(0)), a.str(1)));
     });
-    tcl::defineCommand(interp, "skating::nbPrequalified", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder round");
-        return tcl::Obj(static_cast<int>(couplesPrequalified(folderRecord(ip, arg(objv, 1)), arg(objv, 2)).size()));
+    tcl::define(interp, "skating::nbPrequalified", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        return tcl::Obj(static_cast<int>(couplesPrequalified(folderRecord(a.interp(), a.str(0)), a.str(1)).size()));
     });
 }
 

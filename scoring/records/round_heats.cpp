@@ -1,5 +1,6 @@
 #include "scoring/records/round_heats.hpp"
 
+#include "model/command.hpp"
 #include "scoring/heats.hpp"
 #include "scoring/records/round_edit.hpp"
 #include "scoring/records/round_keys.hpp"
@@ -72,45 +73,32 @@ std::vector<std::string> computeHeats(const Record& folder, const std::string& r
     return scoring::layOutHeats(ordered, after, settings.size, settings.type);
 }
 
-namespace {
-
-using Objv = std::span<Tcl_Obj* const>;
-std::string arg(Objv objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
-int intArg(Tcl_Interp* ip, Objv objv, std::size_t i) {
-    int v = 0;
-    if (Tcl_GetIntFromObj(ip, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(ip));
-    return v;
-}
-
-}  // namespace
-
 void registerHeatsCommands(Tcl_Interp* interp) {
     // computeHeats round size type grouping        (the competition is gui(v:folder))
     // computeHeats folder round ?size? ?type? ?grouping?
     // Competition ids (folder<N>) and round ids never look alike, so the first word tells the
     // two forms apart. Settings not given come from the round's heats: keys, then preferences.
-    tcl::defineCommand(interp, "skating::computeHeats", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() < 2 || objv.size() > 6)
-            tcl::wrongArgs(ip, objv, 1, "?folder? round ?size? ?type? ?grouping?");
-        bool withFolder = scoring::roundRank(arg(objv, 1)) < 30;
-        if (withFolder && objv.size() < 3) tcl::wrongArgs(ip, objv, 1, "?folder? round ?size? ?type? ?grouping?");
-        std::size_t at = withFolder ? 2 : 1;
-        Record f = folderRecord(ip, withFolder ? arg(objv, 1) : guiRecord(ip).get("v:folder"));
-        std::string round = arg(objv, at);
+    tcl::define(interp, "skating::computeHeats", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 5, "?folder? round ?size? ?type? ?grouping?");
+        bool withFolder = scoring::roundRank(a.str(0)) < 30;
+        if (withFolder) a.expect(2, 5, "?folder? round ?size? ?type? ?grouping?");
+        const std::size_t at = withFolder ? 1 : 0;
+        Record f = folderRecord(a.interp(), withFolder ? a.str(0) : guiRecord(a.interp()).get("v:folder"));
+        std::string round = a.str(at);
         HeatSettings s = heatSettings(f, round);
-        if (objv.size() > at + 1) s.size = intArg(ip, objv, at + 1);
-        if (objv.size() > at + 2) s.type = arg(objv, at + 2);
-        if (objv.size() > at + 3) s.grouping = arg(objv, at + 3);
+        if (a.has(at + 1)) s.size = a.integer(at + 1, "size");
+        if (a.has(at + 2)) s.type = a.str(at + 2);
+        if (a.has(at + 3)) s.grouping = a.str(at + 3);
         return tcl::list(computeHeats(f, round, s));
     });
-    tcl::defineCommand(interp, "skating::computeHeats:size", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "nb size type");
-        auto h = scoring::computeHeatsSize(intArg(ip, objv, 1), intArg(ip, objv, 2), arg(objv, 3));
+    tcl::define(interp, "skating::computeHeats:size", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(3, 3, "nb size type");
+        auto h = scoring::computeHeatsSize(a.integer(0), a.integer(1), a.str(2));
         return tcl::list({tcl::Obj(h.nb1), tcl::Obj(h.size1), tcl::Obj(h.nb2), tcl::Obj(h.size2)});
     });
-    tcl::defineCommand(interp, "skating::inHeat", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() != 5) tcl::wrongArgs(ip, objv, 1, "nb size type index");
-        return tcl::Obj(scoring::inHeat(intArg(ip, objv, 1), intArg(ip, objv, 2), arg(objv, 3), intArg(ip, objv, 4)));
+    tcl::define(interp, "skating::inHeat", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(4, 4, "nb size type index");
+        return tcl::Obj(scoring::inHeat(a.integer(0), a.integer(1), a.str(2), a.integer(3)));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "scoring/records/round_plan.hpp"
 
+#include "model/command.hpp"
 #include "scoring/records/round_keys.hpp"
 #include "scoring/round_plan.hpp"
 
@@ -183,90 +184,62 @@ int manageRoundsTotal(const Record& folder, const std::string& round) {
            folder.getInt(roundKey(scoring::secondChance(previous), "nb"));
 }
 
-namespace {
-
-std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) {
-    return tcl::Obj(objv[i]).str();
-}
-
-bool flagArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
-    if (objv.size() <= i) return false;
-    int v = 0;
-    if (Tcl_GetBooleanFromObj(interp, objv[i], &v) != TCL_OK)
-        throw tcl::Error(Tcl_GetStringResult(interp));
-    return v != 0;
-}
-
-}  // namespace
-
 void registerRoundPlanCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::manage:rounds:generate",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder mode");
-                           manageRoundsGenerate(ip, arg(objv, 1), arg(objv, 2));
-                           return tcl::Obj("");
-                       });
-    tcl::defineCommand(interp, "skating::manage:rounds:generate:normal",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder mode");
-                           Record f = folderRecord(ip, arg(objv, 1));
-                           manageRoundsGenerateNormal(f, arg(objv, 2));
-                           return tcl::Obj("");
-                       });
-    tcl::defineCommand(interp, "skating::manage:rounds:generate:ten",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder mode");
-                           Record f = folderRecord(ip, arg(objv, 1));
-                           for (const auto& dance : f.getList("dances")) {
-                               Record sub = folderRecord(ip, subFolderId(arg(objv, 1), dance));
-                               manageRoundsGenerateNormal(sub, arg(objv, 2));
-                           }
-                           return tcl::Obj("");
-                       });
-    tcl::defineCommand(interp, "skating::rounds:getName",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
-                           return tcl::Obj(roundsGetName(folderRecord(ip, arg(objv, 1)), arg(objv, 2)));
-                       });
-    tcl::defineCommand(interp, "skating::rounds:getShortName",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
-                           return tcl::Obj(
-                               roundsGetShortName(folderRecord(ip, arg(objv, 1)), arg(objv, 2)));
-                       });
-    tcl::defineCommand(interp, "skating::manage:rounds:explicitNames",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 2) tcl::wrongArgs(ip, objv, 1, "folder");
-                           Record f = folderRecord(ip, arg(objv, 1));
-                           manageRoundsExplicitNames(f);
-                           return tcl::Obj("");
-                       });
-    tcl::defineCommand(interp, "skating::manage:rounds:propagateJudges",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
-                           Record f = folderRecord(ip, arg(objv, 1));
-                           manageRoundsPropagateJudges(f, arg(objv, 2));
-                           return tcl::Obj("");
-                       });
-    tcl::defineCommand(interp, "skating::rounds:next",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() < 3 || objv.size() > 4)
-                               tcl::wrongArgs(ip, objv, 1, "folder round ?skipPrefinale?");
-                           return tcl::Obj(roundsNext(folderRecord(ip, arg(objv, 1)), arg(objv, 2),
-                                                      flagArg(ip, objv, 3)));
-                       });
-    tcl::defineCommand(interp, "skating::rounds:previous",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() < 3 || objv.size() > 4)
-                               tcl::wrongArgs(ip, objv, 1, "folder round ?skipPrefinale?");
-                           return tcl::Obj(roundsPrevious(folderRecord(ip, arg(objv, 1)),
-                                                          arg(objv, 2), flagArg(ip, objv, 3)));
-                       });
-    tcl::defineCommand(interp, "skating::manage:rounds:total",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
-                           return tcl::Obj(manageRoundsTotal(folderRecord(ip, arg(objv, 1)), arg(objv, 2)));
-                       });
+    tcl::define(interp, "skating::manage:rounds:generate", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder mode");
+        manageRoundsGenerate(a.interp(), a.str(0), a.str(1));
+        return tcl::Obj("");
+    });
+    tcl::define(interp, "skating::manage:rounds:generate:normal", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder mode");
+        Record f = folderRecord(a.interp(), a.str(0));
+        manageRoundsGenerateNormal(f, a.str(1));
+        return tcl::Obj("");
+    });
+    tcl::define(interp, "skating::manage:rounds:generate:ten", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder mode");
+        Record f = folderRecord(a.interp(), a.str(0));
+        for (const auto& dance : f.getList("dances")) {
+            Record sub = folderRecord(a.interp(), subFolderId(a.str(0), dance));
+            manageRoundsGenerateNormal(sub, a.str(1));
+        }
+        return tcl::Obj("");
+    });
+    tcl::define(interp, "skating::rounds:getName", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        return tcl::Obj(roundsGetName(folderRecord(a.interp(), a.str(0)), a.str(1)));
+    });
+    tcl::define(interp, "skating::rounds:getShortName", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        return tcl::Obj(
+            roundsGetShortName(folderRecord(a.interp(), a.str(0)), a.str(1)));
+    });
+    tcl::define(interp, "skating::manage:rounds:explicitNames", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 1, "folder");
+        Record f = folderRecord(a.interp(), a.str(0));
+        manageRoundsExplicitNames(f);
+        return tcl::Obj("");
+    });
+    tcl::define(interp, "skating::manage:rounds:propagateJudges", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        Record f = folderRecord(a.interp(), a.str(0));
+        manageRoundsPropagateJudges(f, a.str(1));
+        return tcl::Obj("");
+    });
+    tcl::define(interp, "skating::rounds:next", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 3, "folder round ?skipPrefinale?");
+        return tcl::Obj(roundsNext(folderRecord(a.interp(), a.str(0)), a.str(1),
+                                   (a.has(2) && a.boolean(2))));
+    });
+    tcl::define(interp, "skating::rounds:previous", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 3, "folder round ?skipPrefinale?");
+        return tcl::Obj(roundsPrevious(folderRecord(a.interp(), a.str(0)),
+                                       a.str(1), (a.has(2) && a.boolean(2))));
+    });
+    tcl::define(interp, "skating::manage:rounds:total", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        return tcl::Obj(manageRoundsTotal(folderRecord(a.interp(), a.str(0)), a.str(1)));
+    });
 }
 
 }  // namespace qz::engine

@@ -1,5 +1,6 @@
 #include "scoring/records/round_prefinale.hpp"
 
+#include "model/command.hpp"
 #include "scoring/records/round_keys.hpp"
 #include "scoring/records/round_ui.hpp"
 #include "scoring/records/selection_round.hpp"
@@ -37,23 +38,17 @@ bool resultPrefinaleRemove(Record& folder, const std::string& round) {
     return true;
 }
 
-namespace {
-std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
-}  // namespace
-
 void registerPrefinaleCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::result:prefinale:create",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 2) tcl::wrongArgs(ip, objv, 1, "folder");
-                           Record f = folderRecord(ip, arg(objv, 1));
-                           return tcl::Obj(resultPrefinaleCreate(f) ? 1 : 0);
-                       });
-    tcl::defineCommand(interp, "skating::result:prefinale:remove",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() < 2 || objv.size() > 3) tcl::wrongArgs(ip, objv, 1, "folder ?round?");
-                           Record f = folderRecord(ip, arg(objv, 1));
-                           return tcl::Obj(resultPrefinaleRemove(f, objv.size() > 2 ? arg(objv, 2) : "") ? 1 : 0);
-                       });
+    tcl::define(interp, "skating::result:prefinale:create", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 1, "folder");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(resultPrefinaleCreate(f) ? 1 : 0);
+    });
+    tcl::define(interp, "skating::result:prefinale:remove", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 2, "folder ?round?");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(resultPrefinaleRemove(f, a.size() > 1 ? a.str(1) : "") ? 1 : 0);
+    });
 }
 
 }  // namespace qz::engine

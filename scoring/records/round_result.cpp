@@ -1,5 +1,6 @@
 #include "scoring/records/round_result.hpp"
 
+#include "model/command.hpp"
 #include "model/numbers.hpp"
 #include "scoring/records/round_keys.hpp"
 #include "scoring/round_plan.hpp"
@@ -188,53 +189,30 @@ tcl::Obj rankingObj(const scoring::Ranking& ranking) {
     return tcl::list(items);
 }
 
-namespace {
-
-std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
-
-bool flagArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
-    if (objv.size() <= i) return false;
-    int v = 0;
-    if (Tcl_GetBooleanFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
-    return v != 0;
-}
-
-}  // namespace
-
 void registerRoundResultCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::check:round",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "folder dance round");
-                           return tcl::Obj(checkRound(folderRecord(ip, arg(objv, 1)), arg(objv, 2),
-                                                      arg(objv, 3)) ? 1 : 0);
-                       });
-    tcl::defineCommand(interp, "skating::class:round",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() < 3 || objv.size() > 4)
-                               tcl::wrongArgs(ip, objv, 1, "folder round ?force?");
-                           Record f = folderRecord(ip, arg(objv, 1));
-                           return tcl::Obj(classRound(f, arg(objv, 2), flagArg(ip, objv, 3)));
-                       });
+    tcl::define(interp, "skating::check:round", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(3, 3, "folder dance round");
+        return tcl::Obj(checkRound(folderRecord(a.interp(), a.str(0)), a.str(1),
+                                   a.str(2)) ? 1 : 0);
+    });
+    tcl::define(interp, "skating::class:round", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 3, "folder round ?force?");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(classRound(f, a.str(1), (a.has(2) && a.boolean(2))));
+    });
     // class:computePlaces result ?round? ?firstPlace? ?rankedCouples?
     // Ranks the couples eliminated in one round and gives their ranking items; couples of
     // rankedCouples (already ranked in a later round) take no place.
-    tcl::defineCommand(interp, "skating::class:computePlaces",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() < 2 || objv.size() > 5)
-                               tcl::wrongArgs(ip, objv, 1, "result ?round? ?firstPlace? ?rankedCouples?");
-                           scoring::RankingState state;
-                           if (objv.size() > 3) {
-                               int p = 1;
-                               if (Tcl_GetIntFromObj(ip, objv[3], &p) != TCL_OK)
-                                   throw tcl::Error(Tcl_GetStringResult(ip));
-                               state.nextPlace = p;
-                           }
-                           if (objv.size() > 4)
-                               for (const auto& c : tcl::elements(tcl::Obj(objv[4]))) state.ranked.insert(c.str());
-                           scoring::computePlaces(parseRoundResult(tcl::Obj(objv[1])),
-                                                  objv.size() > 2 ? arg(objv, 2) : std::string(), state);
-                           return rankingObj(state.items);
-                       });
+    tcl::define(interp, "skating::class:computePlaces", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(1, 4, "result ?round? ?firstPlace? ?rankedCouples?");
+        scoring::RankingState state;
+        if (a.size() > 2) state.nextPlace = a.integer(2, "firstPlace");
+        if (a.size() > 3)
+            for (const auto& c : tcl::elements(a.obj(3))) state.ranked.insert(c.str());
+        scoring::computePlaces(parseRoundResult(a.obj(0)),
+                               a.size() > 1 ? a.str(1) : std::string(), state);
+        return rankingObj(state.items);
+    });
 }
 
 }  // namespace qz::engine

@@ -1,4 +1,5 @@
 #include "scoring/records/selection_round.hpp"
+#include "model/command.hpp"
 #include "model/identifiers.hpp"
 
 #include "scoring/records/round_keys.hpp"
@@ -163,65 +164,44 @@ bool selectionSkip(Record& folder, const std::string& round, const std::string& 
     return contains(folder.getList(dancesKey(round)), dance);
 }
 
-namespace {
-
-std::string arg(std::span<Tcl_Obj* const> objv, std::size_t i) { return tcl::Obj(objv[i]).str(); }
-
-bool flagArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
-    if (objv.size() <= i) return false;
-    int v = 0;
-    if (Tcl_GetBooleanFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
-    return v != 0;
-}
-
-int intArg(Tcl_Interp* interp, std::span<Tcl_Obj* const> objv, std::size_t i) {
-    int v = 0;
-    if (Tcl_GetIntFromObj(interp, objv[i], &v) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
-    return v;
-}
-
-using Objv = std::span<Tcl_Obj* const>;
-
-}  // namespace
-
 void registerSelectionCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::selection:okForResult", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() < 3 || objv.size() > 4) tcl::wrongArgs(ip, objv, 1, "folder round ?force?");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(selectionOkForResult(f, arg(objv, 2), flagArg(ip, objv, 3)) ? 1 : 0);
+    tcl::define(interp, "skating::selection:okForResult", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 3, "folder round ?force?");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(selectionOkForResult(f, a.str(1), (a.has(2) && a.boolean(2))) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::selection:display", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(selectionDisplay(f, arg(objv, 2)));
+    tcl::define(interp, "skating::selection:display", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(selectionDisplay(f, a.str(1)));
     });
     // selection:show round nbCouples passOn ?folder?  (the competition defaults to v:folder)
-    tcl::defineCommand(interp, "skating::selection:show", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() < 4 || objv.size() > 5) tcl::wrongArgs(ip, objv, 1, "round nbCouples passOn ?folder?");
-        std::string folder = objv.size() > 4 ? arg(objv, 4) : guiRecord(ip).get("v:folder");
-        Record f = folderRecord(ip, folder);
-        auto proposal = selectionShow(f, arg(objv, 1), intArg(ip, objv, 3));
+    tcl::define(interp, "skating::selection:show", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(3, 4, "round nbCouples passOn ?folder?");
+        std::string folder = a.size() > 3 ? a.str(3) : guiRecord(a.interp()).get("v:folder");
+        Record f = folderRecord(a.interp(), folder);
+        auto proposal = selectionShow(f, a.str(0), a.integer(2));
         return proposal ? tcl::Obj(*proposal) : tcl::Obj("");
     });
-    tcl::defineCommand(interp, "skating::selection:check", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(selectionCheck(f, arg(objv, 2)) ? 1 : 0);
+    tcl::define(interp, "skating::selection:check", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(selectionCheck(f, a.str(1)) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::selection:validate", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "folder round");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(selectionValidate(f, arg(objv, 2)) ? 1 : 0);
+    tcl::define(interp, "skating::selection:validate", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(selectionValidate(f, a.str(1)) ? 1 : 0);
     });
     // selection:skip:init ?button? folder round dance -> whether the dance counts; the check
     // box's variable gui(t:useInResult:<folder>:<round>:<dance>) is set to it.
-    tcl::defineCommand(interp, "skating::selection:skip:init", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        std::size_t first = objv.size() > 1 && arg(objv, 1).starts_with(".") ? 2 : 1;
-        if (objv.size() != first + 3) tcl::wrongArgs(ip, objv, 1, "?button? folder round dance");
-        std::string folder = arg(objv, first), round = arg(objv, first + 1), dance = arg(objv, first + 2);
-        Record f = folderRecord(ip, folder);
+    tcl::define(interp, "skating::selection:skip:init", [](const tcl::Args& a) -> tcl::Obj {
+        const std::size_t first = a.size() > 0 && a.str(0).starts_with(".") ? 1 : 0;
+        a.expect(first + 3, first + 3, "?button? folder round dance");
+        std::string folder = a.str(first), round = a.str(first + 1), dance = a.str(first + 2);
+        Record f = folderRecord(a.interp(), folder);
         bool used = selectionSkipInit(f, round, dance);
-        guiRecord(ip).set(useInResultKey(folder, round, dance), used ? 1 : 0);
+        guiRecord(a.interp()).set(useInResultKey(folder, round, dance), used ? 1 : 0);
         return tcl::Obj(used ? 1 : 0);
     });
     // selection:skip ?button? folder round dance ?use?: the dance is taken when `use` is 1, left
@@ -229,15 +209,14 @@ void registerSelectionCommands(Tcl_Interp* interp) {
     // gui(t:useInResult:<folder>:<round>:<dance>) is applied, or the dance's state is switched
     // when that variable does not exist. The variable is set to the outcome (a declined reset
     // puts the box back); gives whether the dance counts afterwards.
-    tcl::defineCommand(interp, "skating::selection:skip", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        std::size_t first = objv.size() > 1 && arg(objv, 1).starts_with(".") ? 2 : 1;
-        if (objv.size() < first + 3 || objv.size() > first + 4)
-            tcl::wrongArgs(ip, objv, 1, "?button? folder round dance ?use?");
-        std::string folder = arg(objv, first), round = arg(objv, first + 1), dance = arg(objv, first + 2);
-        Record f = folderRecord(ip, folder);
-        Record gui = guiRecord(ip);
+    tcl::define(interp, "skating::selection:skip", [](const tcl::Args& a) -> tcl::Obj {
+        const std::size_t first = a.size() > 0 && a.str(0).starts_with(".") ? 1 : 0;
+        a.expect(first + 3, first + 4, "?button? folder round dance ?use?");
+        std::string folder = a.str(first), round = a.str(first + 1), dance = a.str(first + 2);
+        Record f = folderRecord(a.interp(), folder);
+        Record gui = guiRecord(a.interp());
         std::string var = useInResultKey(folder, round, dance);
-        bool use = objv.size() > first + 3 ? flagArg(ip, objv, first + 3)
+        bool use = a.has(first + 3) ? a.boolean(first + 3, "use")
                    : gui.has(var)          ? gui.getInt(var) != 0
                                            : !contains(roundDances(f, round), dance);
         bool used = selectionSkip(f, round, dance, use);

@@ -1,5 +1,6 @@
 #include "scoring/records/ten_dance.hpp"
 
+#include "model/command.hpp"
 #include "model/identifiers.hpp"
 #include "scoring/records/final_keys.hpp"
 #include "scoring/records/final_result.hpp"
@@ -128,19 +129,19 @@ bool tenOverallToggleDance(Record& competition, const std::string& dance) {
 }
 
 void registerTenDanceCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::ten:overall:toggleDance", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition dance");
-        Record rec = folderRecord(ip, tcl::Obj(objv[1]).str());
-        return tcl::Obj(tenOverallToggleDance(rec, tcl::Obj(objv[2]).str()) ? 1 : 0);
+    tcl::define(interp, "skating::ten:overall:toggleDance", [](const tcl::Args& a) {
+        a.expect(2, 2, "competition dance");
+        Record rec = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(tenOverallToggleDance(rec, a.str(1)) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::class:folder:ten", [](Tcl_Interp* ip, auto objv) {
-        if (objv.size() != 2 && objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition ?progress?");
-        Record rec = folderRecord(ip, tcl::Obj(objv[1]).str());
+    tcl::define(interp, "skating::class:folder:ten", [](const tcl::Args& a) {
+        a.expect(1, 2, "competition ?progress?");
+        Record rec = folderRecord(a.interp(), a.str(0));
         if (rec.get("mode") != "ten") {
             throw tcl::Error("competition \"" + rec.name() + "\" is not a ten-dance competition");
         }
         std::vector<tcl::Obj> items;
-        for (const auto& item : classFolderTen(rec, objv.size() == 3 ? tcl::Obj(objv[2]) : tcl::Obj())) {
+        for (const auto& item : classFolderTen(rec, a.size() == 2 ? a.obj(1) : tcl::Obj())) {
             items.push_back(tcl::list(item));
         }
         return tcl::list(items);

@@ -84,6 +84,18 @@ TEST_F(HeatsRecordsTest, competitionDefaultsToTheOneWorkedOn) {
     EXPECT_EQ(tcl::splitList(tcl::eval(interp, {"skating::computeHeats", "eight", "12", "sub", "number"}).str()),
               heats({"12", "sub", "number"}));
     EXPECT_THROW(tcl::eval(interp, {"skating::computeHeats", "folder1"}), tcl::Error);
+    // A size with trailing text is refused in both forms, naming the command and the size.
+    for (const std::vector<tcl::Obj>& words : {std::vector<tcl::Obj>{"skating::computeHeats", "folder1", "eight", "12a"},
+                                               std::vector<tcl::Obj>{"skating::computeHeats", "eight", "12a"}}) {
+        try {
+            tcl::eval(interp, words);
+            ADD_FAILURE() << "size 12a accepted";
+        } catch (const tcl::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("computeHeats: expected integer for size but got \"12a\""),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(HeatsRecordsTest, randomGroupingIsReproducible) {
