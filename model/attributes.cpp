@@ -1,4 +1,5 @@
 #include "model/attributes.hpp"
+#include "model/command.hpp"
 #include "model/identifiers.hpp"
 
 #include "model/record.hpp"
@@ -125,18 +126,14 @@ std::string attributesGetLabel(Tcl_Interp* interp, const std::string& folder, co
 }
 
 void registerAttributes(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::manage:attributes:parseFormat",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() < 3 || objv.size() > 5)
-                               tcl::wrongArgs(ip, objv, 1, "competition format ?round? ?dance?");
-                           auto arg = [&](size_t i) { return i < objv.size() ? tcl::Obj(objv[i]).str() : std::string(); };
-                           return tcl::Obj(attributesParseFormat(ip, arg(1), arg(2), arg(3), arg(4)));
-                       });
-    tcl::defineCommand(interp, "skating::manage:attributes:getLabel",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
-                           if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "competition format");
-                           return tcl::Obj(attributesGetLabel(ip, tcl::Obj(objv[1]).str(), tcl::Obj(objv[2]).str()));
-                       });
+    tcl::define(interp, "skating::manage:attributes:parseFormat", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 4, "competition format ?round? ?dance?");
+        return tcl::Obj(attributesParseFormat(a.interp(), a.str(0), a.str(1), a.str(2), a.str(3)));
+    });
+    tcl::define(interp, "skating::manage:attributes:getLabel", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "competition format");
+        return tcl::Obj(attributesGetLabel(a.interp(), a.str(0), a.str(1)));
+    });
 }
 
 }  // namespace qz::model

@@ -7,13 +7,13 @@
 
 namespace qz::model {
 
-namespace {
-
 int panelNumber(const std::string& panel) {
     char* end = nullptr;
     long v = std::strtol(panel.c_str(), &end, 10);
     return (end == panel.c_str() || *end != '\0' || v < 0 || v > 1000000) ? -1 : static_cast<int>(v);
 }
+
+namespace {
 
 int largestPanelId(Tcl_Interp* interp) {
     int largest = 0;

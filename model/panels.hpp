@@ -9,6 +9,10 @@
 
 namespace qz::model {
 
+// The number of a panel id ("3" → 3); -1 for text that is not one (not all digits, or above
+// 1000000), so that a bad id never indexes a usage list.
+int panelNumber(const std::string& panel);
+
 // The largest panel id of event(panels) plus 1 (1 for the first panel).
 int nextPanelId(Tcl_Interp* interp);
 

@@ -312,13 +312,16 @@ void manageJudgesDeselectAll(Record& folder) {
 
 std::string panelUsage(const Record& folder, const std::string& panel) {
     auto usage = folder.getList("panels");
-    size_t at = static_cast<size_t>(std::atol(panel.c_str()));
-    return at < usage.size() ? usage[at] : std::string();
+    const int at = model::panelNumber(panel);
+    return at >= 0 && static_cast<size_t>(at) < usage.size() ? usage[static_cast<size_t>(at)] : std::string();
 }
 
 bool manageJudgesSelectPanel(Record& folder, const std::string& panel, const std::string& round) {
     Tcl_Interp* interp = folder.interp();
     if (!manageJudgesCheck(folder, round)) return false;
+    // Position 0 of the usage list is never a panel's; a bad id must not reach it.
+    const int number = model::panelNumber(panel);
+    if (number < 1) throw tcl::Error("bad panel id \"" + panel + "\"");
     Record event = eventRecord(interp);
     const bool all = round == "all";
     const auto members = event.getList(id::panelJudgesKey(panel));
@@ -328,10 +331,10 @@ bool manageJudgesSelectPanel(Record& folder, const std::string& panel, const std
 
     auto panels = event.getList("panels");
     int largest = static_cast<int>(panels.size());
-    for (const auto& p : panels) largest = std::max(largest, std::atoi(p.c_str()));
+    for (const auto& p : panels) largest = std::max(largest, model::panelNumber(p));
     model::padPanelUsage(folder, largest);
     auto usage = folder.getList("panels");
-    const size_t at = static_cast<size_t>(std::atol(panel.c_str()));
+    const auto at = static_cast<size_t>(number);
     if (at >= usage.size()) usage.resize(at + 1);
     auto levels = folder.getList("levels");
     if (all) {

@@ -195,5 +195,22 @@ TEST_F(CompetitionEditTest, applyingAPanelRecordsItsUseAndAHandChangeForgetsIt) 
     EXPECT_EQ(panelUsage(f, p2), "");
 }
 
+// A panel id that is not a number (or one far beyond any panel) is refused before any judge or
+// usage entry changes: read as 0 it would have written the usage list's unused first place, and
+// a huge one would have grown the list without bound.
+TEST_F(CompetitionEditTest, aBadPanelIdIsRefusedAndChangesNothing) {
+    Record f = threeRounds();
+    f.unsetMatching("notes:*");
+    std::string p1 = model::addPanel(interp);
+    eventRecord(interp).setList("panel:judges:" + p1, {"A", "B"});
+    const Words semi = f.getList("judges:semi"), usage = f.getList("panels");
+    for (const char* bad : {"x", "1a", "", "99999999999"}) {
+        EXPECT_THROW(manageJudgesSelectPanel(f, bad, "semi"), tcl::Error) << bad;
+        EXPECT_EQ(f.getList("judges:semi"), semi) << bad;
+        EXPECT_EQ(f.getList("panels"), usage) << bad;
+        EXPECT_EQ(panelUsage(f, bad), "") << bad;
+    }
+}
+
 }  // namespace
 }  // namespace qz::engine
