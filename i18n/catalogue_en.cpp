@@ -696,6 +696,9 @@ const CatalogueText kTexts[] = {
     // Templates file and its editor
     {"dlg:templatesLine", "Line %d:"},
     {"dlg:badPattern", "The search text is not a valid regular expression:"},
+    // Saving: a value that a plug-in set and that is no list
+    {"dlg:invalidList", "The event was not saved: the value of '%s' is not a valid list (%s). A plug-in may have set it; correct it and save again."},
+    {"dlg:invalidListCopy", "Every key and value of the event, this one included, was written to '%s'."},
     // Published site on a phone: the label that unfolds the navigation
     {"prt:menu", "Menu"},
 };

@@ -18,6 +18,11 @@ bool coupleValue(std::string_view couple, double& value) {
     return end && *end == '\0' && errno == 0 && std::isfinite(value);
 }
 
+bool isCompetitionId(std::string_view id) {
+    if (id.size() <= 6 || id.compare(0, 6, "folder") != 0) return false;
+    return std::all_of(id.begin() + 6, id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void sortCouplesNumerically(std::vector<std::string>& couples) {
     std::stable_sort(couples.begin(), couples.end(), [](const std::string& a, const std::string& b) {
         double va = 0, vb = 0;

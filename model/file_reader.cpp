@@ -4,6 +4,7 @@
 #include "model/database.hpp"
 #include "model/excerpt.hpp"
 #include "model/file_conversions.hpp"
+#include "model/file_keys.hpp"
 #include "model/file_writer.hpp"
 #include "model/numbers.hpp"
 #include "model/record.hpp"
@@ -281,12 +282,6 @@ std::optional<int> formatVersion(const std::string& text) {
     if (std::isinf(d) && text.find_first_of("0123456789") == std::string::npos) return std::nullopt;
     // Rounded up, so that 15.5 is beyond 15 too.
     return wholeNumber<int>(std::ceil(d)).value_or(std::numeric_limits<int>::max());
-}
-
-// `folder<N>`, the only form of competition id.
-bool isCompetitionId(const std::string& id) {
-    if (id.size() <= 6 || id.compare(0, 6, "folder") != 0) return false;
-    return std::all_of(id.begin() + 6, id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A name the interpreter can hold as an array of namespace skating: no namespace separator,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 
 namespace qz::file {
 
@@ -21,6 +22,18 @@ std::string folderOf(const std::string& path) { return platform::folderOf(path);
 std::string tailOf(const std::string& path) { return platform::fileNameOf(path); }
 
 bool writable(const std::string& folder) { return platform::canWriteFolder(folder); }
+
+// A catalogue text with each `%s` replaced by the next of `args`.
+std::string fill(std::string text, std::initializer_list<std::string> args) {
+    std::size_t from = 0;
+    for (const auto& arg : args) {
+        auto pos = text.find("%s", from);
+        if (pos == std::string::npos) break;
+        text.replace(pos, 2, arg);
+        from = pos + arg.size();
+    }
+    return text;
+}
 
 // Cancels the pending automatic save and, unless `rearm` is false or the preference is 0,
 // schedules the next one. Reads gui(pref:save:auto, v:autosave:timer); writes v:autosave:timer.
@@ -88,9 +101,15 @@ SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
     if (gui.getInt("pref:save:backup", 0) == 1 && mode != SaveMode::Automatic) makeBackup(target);
 
     SaveOutcome outcome = SaveOutcome::Saved;
+    std::string invalidList;  // the box for a value that is no list
     try {
         // A folder that cannot be written is reported here (msg(dlg:cannotWrite)).
         if (!ioSave(interp, target, ui)) outcome = SaveOutcome::NotOpened;
+    } catch (const InvalidListError& e) {
+        // Not a fault of the program: a plug-in set the value. The box names it.
+        outcome = SaveOutcome::InvalidList;
+        invalidList = fill(msg(interp, "dlg:invalidList"),
+                           {"skating::" + e.record() + "(" + e.key() + ")", e.reason()});
     } catch (const WriteError& e) {
         if (e.error() == ENOSPC) {
             ui.showError(msg(interp, "dlg:error"), msg(interp, "dlg:errorWrite"));
@@ -103,18 +122,20 @@ SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
         outcome = SaveOutcome::InternalError;
         ui.reportInternalError("CRITICAL", e.what());
     }
-    if (outcome == SaveOutcome::InternalError) {
+    const bool failed = outcome == SaveOutcome::InternalError || outcome == SaveOutcome::InvalidList;
+    if (failed) {
+        // The file was not written: every key and value goes to the emergency copy.
         std::string emergency = ioSaveDirty(interp, fileName, ui);
-        if (!emergency.empty()) {
-            std::string text = msg(interp, "dlg:errorWriteBackup");
-            auto pos = text.find("%s");
-            if (pos != std::string::npos) text.replace(pos, 2, emergency);
-            ui.showError(msg(interp, "dlg:error"), text);
+        if (outcome == SaveOutcome::InvalidList) {
+            if (!emergency.empty()) invalidList += "\n\n" + fill(msg(interp, "dlg:invalidListCopy"), {emergency});
+            ui.showError(msg(interp, "dlg:error"), invalidList);
+        } else if (!emergency.empty()) {
+            ui.showError(msg(interp, "dlg:error"), fill(msg(interp, "dlg:errorWriteBackup"), {emergency}));
         }
     }
 
-    if (gui.getInt("pref:save:auto", 0) != 0)
-        rearmAutosave(interp, ui, outcome != SaveOutcome::InternalError);
+    // Saving again in a few minutes would fail the same way.
+    if (gui.getInt("pref:save:auto", 0) != 0) rearmAutosave(interp, ui, !failed);
     // Only a save that wrote looks like one: the event keeps its name and stays modified
     // otherwise, so leaving the program still asks.
     if (outcome != SaveOutcome::Saved) return outcome;

@@ -24,6 +24,8 @@ enum class SaveOutcome {
     NotOpened,        // the file could not be created (the box was shown); nothing changed
     DiskFull,         // msg(dlg:errorWrite) shown
     InternalError,    // "CRITICAL" reported, emergency file tried, automatic save not re-armed
+    InvalidList,      // a value the layout walks is no list: msg(dlg:invalidList) names it,
+                      // emergency file tried, automatic save not re-armed
 };
 
 // gui:save in mode `mode`:
@@ -36,16 +38,20 @@ enum class SaveOutcome {
 //  3. with gui(pref:save:backup) 1, outside mode 2, the previous target becomes
 //     <base>.bak.ska (replacing an older backup; a failure is ignored);
 //  4. io:save; a folder that cannot be written shows msg(dlg:cannotWrite); a full disk shows
-//     msg(dlg:errorWrite); any other error reports "CRITICAL", writes the emergency file and
-//     shows msg(dlg:errorWriteBackup) with its name;
+//     msg(dlg:errorWrite); a value that is no list (set by a plug-in) writes the emergency file
+//     and shows msg(dlg:invalidList) naming the element, followed by msg(dlg:invalidListCopy)
+//     with the emergency file's name; any other error reports "CRITICAL", writes the emergency
+//     file and shows msg(dlg:errorWriteBackup) with its name;
 //  5. with gui(pref:save:auto) not 0, the pending automatic save is cancelled and, unless an
-//     internal error was reported, the next one scheduled in that many minutes;
+//     internal error or a value that is no list stopped the save, the next one scheduled in
+//     that many minutes;
 //  6. only when the file was written: modes 1 and 2 flash the save button 1,000 ms; a chosen
 //     name becomes gui(v:filename) and gui(pref:print:html:outputdir) its folder followed by
 //     /web; gui(v:modified) becomes 0. A save that did not write leaves the name and the
 //     modified flag as they were.
 // Reads:  gui(v:filename, v:filename:proposed, pref:save:backup, pref:save:auto,
-//         v:autosave:timer), msg(noName)
+//         v:autosave:timer), msg(noName, dlg:error, dlg:errorWrite, dlg:errorWriteBackup,
+//         dlg:invalidList, dlg:invalidListCopy)
 // Writes: gui(v:filename, v:filename:proposed, pref:print:html:outputdir, v:autosave:timer,
 //         v:modified)
 SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <filesystem>
 #include <string_view>
 #include <unistd.h>
@@ -82,8 +83,22 @@ private:
     std::unordered_map<std::string_view, std::string_view> map_;
 };
 
-std::vector<std::string> splitValue(std::string_view value) {
-    return tcl::splitList(value);
+// A value the layout walks as a list.
+std::vector<std::string> listValue(const Snapshot& rec, std::string_view key) {
+    try {
+        return tcl::splitList(rec.get(key));
+    } catch (const tcl::Error& e) {
+        throw InvalidListError(rec.name(), std::string(key), e.what());
+    }
+}
+
+// The list, or nothing when the text is none.
+std::optional<std::vector<std::string>> listOrNothing(std::string_view value) {
+    try {
+        return tcl::splitList(value);
+    } catch (const tcl::Error&) {
+        return std::nullopt;
+    }
 }
 
 bool startsWith(std::string_view s, std::string_view prefix) {
@@ -109,19 +124,19 @@ void writeEventBlock(Tcl_Interp* interp, std::string& out) {
     out += "\n\n";
 
     // Couples are written in numeric order whatever order the list is kept in.
-    std::vector<std::string> couples = splitValue(ev.get("couples"));
+    std::vector<std::string> couples = listValue(ev, "couples");
     sortCouplesNumerically(couples);
     line(out, "couples", tcl::joinList(couples));
     line(out, "judges", ev.get("judges"));
     line(out, "panels", ev.get("panels"));
-    for (const auto& p : splitValue(ev.get("panels"))) {
+    for (const auto& p : listValue(ev, "panels")) {
         line(out, id::panelNameKey(p), ev.get(id::panelNameKey(p)));
         line(out, id::panelJudgesKey(p), ev.get(id::panelJudgesKey(p)));
     }
     line(out, "useCountry", ev.get("useCountry", "0"));
     out += "    folders {";
     bool first = true;
-    for (const auto& f : splitValue(ev.get("folders"))) {
+    for (const auto& f : listValue(ev, "folders")) {
         if (!first) out += ' ';
         out += f;
         first = false;
@@ -132,7 +147,7 @@ void writeEventBlock(Tcl_Interp* interp, std::string& out) {
         line(out, id::nameKey(c), ev.get(id::nameKey(c)));
         line(out, id::schoolKey(c), ev.get(id::schoolKey(c)));
     }
-    std::vector<std::string> judges = splitValue(ev.get("judges"));
+    std::vector<std::string> judges = listValue(ev, "judges");
     std::stable_sort(judges.begin(), judges.end());
     for (const auto& j : judges) line(out, id::nameKey(j), ev.get(id::nameKey(j)));
     out += '\n';
@@ -252,7 +267,7 @@ void writeCompetitionBlock(Tcl_Interp* interp, std::string& out, const std::stri
 
     if (!sub && rec.at("mode") == "ten") {
         out += "}\n\n";
-        for (const auto& dance : splitValue(rec.at("dances")))
+        for (const auto& dance : listValue(rec, "dances"))
             writeCompetitionBlock(interp, out, subFolderId(id, dance), true);
         return;
     }
@@ -264,7 +279,7 @@ void writeCompetitionBlock(Tcl_Interp* interp, std::string& out, const std::stri
     out += rec.at("round:use50%rule");  // the flag as it is
     out += '\n';
 
-    for (const auto& r : splitValue(rec.at("levels"))) {
+    for (const auto& r : listValue(rec, "levels")) {
         if (r.find('.') != std::string::npos) continue;  // second-chance rounds ride on their main round
         const std::string r2 = id::secondChanceId(r);
         auto field = [&](const std::string& round, const char* name) {
@@ -305,6 +320,35 @@ void writeEmergencyRecord(Tcl_Interp* interp, std::string& out, const std::strin
     out += "}\n\n";
 }
 
+// The event block when the normal one cannot be composed: every key of the event but t:* and
+// prt:*, in text order, after the version.
+void writeEmergencyEventBlock(Tcl_Interp* interp, std::string& out) {
+    Snapshot ev(interp, "event");
+    out += "event {\n    version ";
+    out += std::to_string(kFileFormatVersion);
+    out += "\n\n";
+    std::vector<Snapshot::Entry> entries = ev.entries();
+    entries.insert(entries.end(), ev.notes().begin(), ev.notes().end());
+    std::sort(entries.begin(), entries.end(),
+              [](const Snapshot::Entry& a, const Snapshot::Entry& b) { return a.key < b.key; });
+    for (const auto& e : entries)
+        if (e.key != "version" && !startsWith(e.key, "t:") && !startsWith(e.key, "prt:")) line(out, e.key, e.value);
+    out += "}\n\n\n";
+}
+
+// The names of the arrays of namespace skating (`folder3`, `folder3.Waltz`, `event`, ...).
+std::vector<std::string> recordNames(Tcl_Interp* interp) {
+    std::vector<std::string> out;
+    constexpr std::string_view ns = "::skating::";
+    for (const auto& var : tcl::elements(tcl::eval(interp, {"info", "vars", "::skating::*"}))) {
+        std::string name = var.str();
+        if (!startsWith(name, ns)) continue;
+        name.erase(0, ns.size());
+        if (Record(interp, name).exists()) out.push_back(std::move(name));
+    }
+    return out;
+}
+
 std::string folderOf(const std::string& path) { return platform::folderOf(path); }
 
 std::string systemReason(int error) {
@@ -319,24 +363,44 @@ std::string formatNormal(Tcl_Interp* interp) {
     std::string out;
     out.reserve(1 << 16);
     writeEventBlock(interp, out);
-    for (const auto& id : splitValue(eventRecord(interp).get("folders")))
+    for (const auto& id : listValue(Snapshot(interp, "event"), "folders"))
         writeCompetitionBlock(interp, out, id, false);
     return tcl::toUtf8(out);
 }
 
 std::string formatEmergency(Tcl_Interp* interp) {
     std::string out;
-    writeEventBlock(interp, out);
-    for (const auto& id : splitValue(eventRecord(interp).get("folders"))) {
+    try {
+        writeEventBlock(interp, out);
+    } catch (const tcl::Error&) {
+        out.clear();
+        writeEmergencyEventBlock(interp, out);
+    }
+    std::vector<std::string> ids;
+    if (auto listed = listOrNothing(eventRecord(interp).get("folders"))) {
+        ids = std::move(*listed);
+    } else {
+        for (auto& name : recordNames(interp))
+            if (isCompetitionId(name)) ids.push_back(std::move(name));
+        std::stable_sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;  // by number
+        });
+    }
+    for (const auto& id : ids) {
         Record rec(interp, id);
         if (!rec.exists()) continue;
         writeEmergencyRecord(interp, out, id);
-        if (rec.get("mode") == "ten") {
-            for (const auto& dance : rec.getList("dances")) {
-                std::string sub = subFolderId(id, dance);
-                if (Record(interp, sub).exists()) writeEmergencyRecord(interp, out, sub);
-            }
+        if (rec.get("mode") != "ten") continue;
+        std::vector<std::string> subs;
+        if (auto dances = listOrNothing(rec.get("dances"))) {
+            for (const auto& dance : *dances) subs.push_back(subFolderId(id, dance));
+        } else {
+            for (auto& name : recordNames(interp))
+                if (startsWith(name, id + ".")) subs.push_back(std::move(name));
+            std::sort(subs.begin(), subs.end());
         }
+        for (const auto& sub : subs)
+            if (Record(interp, sub).exists()) writeEmergencyRecord(interp, out, sub);
     }
     return tcl::toUtf8(out);
 }

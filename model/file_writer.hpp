@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qz::file {
 
@@ -25,6 +26,26 @@ public:
 private:
     int error_;
     bool opening_;
+};
+
+// A value the normal layout walks as a list (the event's couples, judges, panels and
+// folders, a competition's levels, a ten-dance competition's dances) is not one: a plug-in
+// set it so after the file was read. `record` is the record's name (`event`, `folder3`),
+// `reason` the list parser's complaint.
+class InvalidListError : public tcl::Error {
+public:
+    InvalidListError(std::string record, std::string key, std::string reason)
+        : tcl::Error("cannot save: the value of '" + key + "' in the record '" + record +
+                     "' is not a valid list (" + reason + ")"),
+          record_(std::move(record)),
+          key_(std::move(key)),
+          reason_(std::move(reason)) {}
+    const std::string& record() const { return record_; }
+    const std::string& key() const { return key_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string record_, key_, reason_;
 };
 
 // Writes `content` to a new file in the folder of `path` and renames it over `path` only when
@@ -48,12 +69,19 @@ void failWritesForTesting(int error, int count);
 //         notes:*
 // Writes: unsets notes:*: keys (an empty last component)
 // Throws tcl::Error when a key the layout needs is missing (label, mode, dances, levels, the
-// round settings, round:<r>:use, :split, :name, panels).
+// round settings, round:<r>:use, :split, :name, panels), InvalidListError when a value it
+// walks as a list is none.
 std::string formatNormal(Tcl_Interp* interp);
 
-// The emergency layout (UTF-8 like the normal one): the event block of the normal layout, then every key of every
-// competition except t:* and prt:* (a ten-dance competition followed by its sub-competitions
-// in the order of its dances). Never fails on missing keys: it is the last copy of the data.
+// The emergency layout (UTF-8 like the normal one): the event block of the normal layout, then
+// every key of every competition except t:* and prt:* (a ten-dance competition followed by its
+// sub-competitions in the order of its dances). Never fails: it is the last copy of the data.
+// Where a value the layout walks is no list, the record falls back to a layout that needs
+// none, and every value is still written quoted, so that reading gives it back unchanged: the
+// event block then holds every key of the event but t:* and prt:* in text order (after
+// `version 15`); a `folders` that is no list writes every competition the interpreter holds
+// (by number), a ten-dance competition's `dances` that is no list every sub-competition of it
+// (by name).
 std::string formatEmergency(Tcl_Interp* interp);
 
 // `<base>` of a file name: the path without the extension of its last component
@@ -66,7 +94,9 @@ std::string emergencyFileName(const std::string& eventFile);
 // io:save: writes the normal layout to `path`. When the file cannot be created, shows the
 // error box (msg(dlg:cannotWrite) when the folder is not writable, else msg(dlg:cantSave) with
 // the name and the system's reason) and returns false without raising. Any other failure is
-// thrown: WriteError for the disk (ENOSPC...), tcl::Error for a missing key.
+// thrown: WriteError for the disk (ENOSPC...), InvalidListError for a value that is no list,
+// tcl::Error for a missing key. The layout is composed before anything is written, so a
+// failure leaves the file as it was.
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui);
 
 // io:saveDirty: writes the emergency layout beside the event file `eventFile` and returns the

@@ -117,6 +117,18 @@ TEST_F(FileCliTest, ResaveOfAFileThatCannotBeSavedLeavesNoOutput) {
     EXPECT_FALSE(fs::exists(dir / "out.ska"));
 }
 
+TEST_F(FileCliTest, SaveOfAValueAPluginMadeNoListNamesItAndWritesNothing) {
+    const fs::path script = dir / "bad.tcl";
+    std::ofstream(script) << "skating::io:load [lindex $argv 0]\n"
+                             "set skating::event(couples) \"{a\"\n"
+                             "skating::io:save [lindex $argv 1]\n";
+    CliRun r = qzcli({"script", script.string(), (kModelFixtures / "normal_layout.ska").string(),
+                      (dir / "out.ska").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the value of 'couples' in the record 'event' is not a valid list"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.ska"));
+}
+
 TEST_F(FileCliTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(qzcli({"resave", "only-one"}).status, 2);
     EXPECT_EQ(qzcli({"check"}).status, 2);

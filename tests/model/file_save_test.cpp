@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,35 @@ TEST_F(FileSaveTest, InternalErrorReportsCriticalWritesTheEmergencyFileAndStopsA
 
     EXPECT_EQ(save(SaveMode::Save), SaveOutcome::InternalError);
     EXPECT_TRUE(fs::exists(dir / "cup.save2.ska"));
+}
+
+// A value that a plug-in set and that is no list: the box names the element instead of an
+// internal error, the previous file stays whole, and the emergency copy holds the event.
+TEST_F(FileSaveTest, ValueThatIsNoListIsNamedTheFileIsKeptAndTheEmergencyCopyWritten) {
+    std::ofstream(dir / "cup.ska") << "previous";
+    gui().set("pref:save:backup", "0");
+    gui().set("v:autosave:timer", "after#old");
+    Record(interp, "folder1").set("levels", "semi {finale");
+    EXPECT_EQ(save(SaveMode::Save), SaveOutcome::InvalidList);
+    EXPECT_TRUE(ui.entries("internal: ").empty());
+    EXPECT_EQ(readFile(dir / "cup.ska"), "previous");
+    ASSERT_TRUE(fs::exists(dir / "cup.save1.ska"));
+    const std::vector<std::string> copy = tcl::splitList(readFile(dir / "cup.save1.ska"));
+    auto folder1 = std::find(copy.begin(), copy.end(), "folder1");
+    ASSERT_NE(folder1, copy.end());
+    const std::vector<std::string> body = tcl::splitList(*(folder1 + 1));
+    auto levels = std::find(body.begin(), body.end(), "levels");
+    ASSERT_NE(levels, body.end());
+    EXPECT_EQ(*(levels + 1), "semi {finale");
+    const std::vector<std::string> errors = ui.entries("error: ");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("skating::folder1(levels)"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find((dir / "cup.save1.ska").string()), std::string::npos) << errors[0];
+    EXPECT_EQ(gui().get("v:autosave:timer"), "-1");
+    EXPECT_EQ(gui().get("v:modified"), "1");
+    // No temporary file is left beside the event.
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_TRUE(entry.path().filename() == "cup.ska" || entry.path().filename() == "cup.save1.ska") << entry.path();
 }
 
 TEST_F(FileSaveTest, FullDiskShowsTheWriteErrorKeepsTheOldFileAndRearms) {

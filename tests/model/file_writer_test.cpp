@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -187,6 +188,57 @@ TEST_F(FileWriterTest, EmergencyFileIsReadBackWithItsMarks) {
     ASSERT_TRUE(file::ioLoad(interp, name, ui).opened);
     EXPECT_EQ(Record(interp, "folder1").get("notes:semi:9:Cha Cha"), "0 1 1");
     EXPECT_EQ(Record(interp, "folder2.Viennese Waltz").get("couples:all"), "10");
+}
+
+// A plug-in may set a value that the layout walks as a list to a text that is none after the
+// file was read. The normal layout names the element; the emergency copy still holds every key
+// and value, and the list parser reads each back as it was.
+TEST_F(FileWriterTest, ValueThatIsNoListIsNamedByTheSaveAndKeptWholeByTheEmergencyCopy) {
+    struct Case {
+        std::string record, key, value;
+    };
+    const std::vector<Case> cases = {
+        {"event", "couples", "{a"},          {"event", "judges", "A {B"},
+        {"event", "panels", "\"1"},          {"event", "folders", "folder1 {folder2"},
+        {"folder1", "levels", "semi {finale"}, {"folder2", "dances", "Waltz {Viennese"},
+    };
+    for (const Case& c : cases) {
+        loadRecords();
+        set(c.record, c.key, c.value);
+        try {
+            file::formatNormal(interp);
+            ADD_FAILURE() << c.key << " was saved";
+        } catch (const file::InvalidListError& e) {
+            EXPECT_EQ(e.record(), c.record);
+            EXPECT_EQ(e.key(), c.key);
+            EXPECT_NE(std::string(e.what()).find("'" + c.key + "' in the record '" + c.record + "'"), std::string::npos)
+                << e.what();
+        }
+
+        std::string text;
+        ASSERT_NO_THROW(text = file::formatEmergency(interp)) << c.key;
+        EXPECT_EQ(text.substr(0, 23), "event {\n    version 15\n") << c.key;
+        std::map<std::string, std::map<std::string, std::string>> copy;
+        const std::vector<std::string> records = tcl::splitList(text);
+        for (std::size_t i = 0; i + 1 < records.size(); i += 2) {
+            const std::vector<std::string> body = tcl::splitList(records[i + 1]);
+            for (std::size_t k = 0; k + 1 < body.size(); k += 2) copy[records[i]][body[k]] = body[k + 1];
+        }
+        // Every competition, and the event when its own value was the culprit, key for key.
+        for (const std::string record : {"folder1", "folder2", "folder2.Waltz", "folder2.Viennese Waltz", "event"}) {
+            if (record == "event" && c.record != "event") continue;
+            const auto pairs = tcl::elements(tcl::eval(interp, {"array", "get", "::skating::" + record}));
+            for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+                const std::string key = pairs[i].str();
+                if (key == "version") continue;
+                if (key.rfind("t:", 0) == 0 || key.rfind("prt:", 0) == 0)
+                    EXPECT_EQ(copy[record].count(key), 0u) << record << " " << key;
+                else
+                    EXPECT_EQ(copy[record][key], pairs[i + 1].str()) << c.key << ": " << record << " " << key;
+            }
+        }
+        EXPECT_EQ(copy[c.record][c.key], c.value);
+    }
 }
 
 TEST_F(FileWriterTest, EmergencyNumberingTakesTheFirstFreeNumberAndNinetyNineWhenFull) {
