@@ -7,10 +7,14 @@
 
 namespace qz::model {
 
+namespace {
+constexpr long kLargestPanelId = 1000000;
+}  // namespace
+
 int panelNumber(const std::string& panel) {
     char* end = nullptr;
     long v = std::strtol(panel.c_str(), &end, 10);
-    return (end == panel.c_str() || *end != '\0' || v < 0 || v > 1000000) ? -1 : static_cast<int>(v);
+    return (end == panel.c_str() || *end != '\0' || v < 0 || v > kLargestPanelId) ? -1 : static_cast<int>(v);
 }
 
 namespace {
@@ -50,6 +54,9 @@ bool hasMarks(const Record& rec, const std::string& round) {
 int nextPanelId(Tcl_Interp* interp) { return largestPanelId(interp) + 1; }
 
 void padPanelUsage(Record& competition, int lastId) {
+    // An id no panel can have would only grow the list (and the saved file) without bound.
+    if (lastId < 0 || lastId > kLargestPanelId)
+        throw tcl::Error("bad panel id \"" + std::to_string(lastId) + "\"");
     auto usage = competition.getList("panels");
     if (usage.size() >= static_cast<size_t>(lastId) + 1) return;
     usage.resize(static_cast<size_t>(lastId) + 1);

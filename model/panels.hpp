@@ -17,7 +17,7 @@ int panelNumber(const std::string& panel);
 int nextPanelId(Tcl_Interp* interp);
 
 // Pads a competition's usage list `panels` with "" until it holds position `lastId` (position 0
-// always empty).  Reads/writes: <folder>(panels)
+// always empty); an id outside 0 to 1000000 is refused.  Reads/writes: <folder>(panels)
 void padPanelUsage(Record& competition, int lastId);
 
 // Appends a new panel (empty name, no judges) and pads every competition's usage list to hold

@@ -1,5 +1,6 @@
 #include "scoring/records/dances_edit.hpp"
 
+#include "model/command.hpp"
 #include "model/folders.hpp"
 #include "model/identifiers.hpp"
 #include "scoring/records/round_keys.hpp"
@@ -150,29 +151,20 @@ bool manageDancesUseTemplate(Tcl_Interp* interp, const std::string& folderId,
     return true;
 }
 
-namespace {
-using Objv = std::span<Tcl_Obj* const>;
-std::string arg(Objv objv, size_t i) { return tcl::Obj(objv[i]).str(); }
-void checkArgs(Tcl_Interp* interp, Objv objv, size_t min, size_t max, const char* usage) {
-    if (objv.size() < min || objv.size() > max) tcl::wrongArgs(interp, objv, 1, usage);
-}
-}  // namespace
-
 void registerDanceEditCommands(Tcl_Interp* interp) {
     // The record side of manage:dances:adjust; each gives 0, or -1 when refused.
-    tcl::defineCommand(interp, "skating::manage:dances:add", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder dance");
-        return tcl::Obj(manageDancesAdd(ip, arg(objv, 1), arg(objv, 2)) ? 0 : -1);
+    tcl::define(interp, "skating::manage:dances:add", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder dance");
+        return tcl::Obj(manageDancesAdd(a.interp(), a.str(0), a.str(1)) ? 0 : -1);
     });
-    tcl::defineCommand(interp, "skating::manage:dances:remove", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder dance");
-        return tcl::Obj(manageDancesRemove(ip, arg(objv, 1), arg(objv, 2)) ? 0 : -1);
+    tcl::define(interp, "skating::manage:dances:remove", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder dance");
+        return tcl::Obj(manageDancesRemove(a.interp(), a.str(0), a.str(1)) ? 0 : -1);
     });
-    tcl::defineCommand(interp, "skating::manage:dances:useTemplate:records",
-                       [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-                           checkArgs(ip, objv, 3, 3, "folder dances");
-                           return tcl::Obj(manageDancesUseTemplate(ip, arg(objv, 1), tcl::splitList(arg(objv, 2))) ? 0 : -1);
-                       });
+    tcl::define(interp, "skating::manage:dances:useTemplate:records", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder dances");
+        return tcl::Obj(manageDancesUseTemplate(a.interp(), a.str(0), tcl::splitList(a.str(1))) ? 0 : -1);
+    });
 }
 
 }  // namespace qz::engine

@@ -1,5 +1,6 @@
 #include "scoring/records/selection_edit.hpp"
 
+#include "model/command.hpp"
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
 #include "model/panels.hpp"
@@ -365,42 +366,34 @@ bool manageJudgesSelectPanel(Record& folder, const std::string& panel, const std
     return true;
 }
 
-namespace {
-using Objv = std::span<Tcl_Obj* const>;
-std::string arg(Objv objv, size_t i) { return tcl::Obj(objv[i]).str(); }
-void checkArgs(Tcl_Interp* interp, Objv objv, size_t min, size_t max, const char* usage) {
-    if (objv.size() < min || objv.size() > max) tcl::wrongArgs(interp, objv, 1, usage);
-}
-}  // namespace
-
 void registerSelectionEditCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::manage:couples:checkCouples", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder couples");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(manageCouplesCheckCouples(f, tcl::splitList(arg(objv, 2))) ? 1 : 0);
+    tcl::define(interp, "skating::manage:couples:checkCouples", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder couples");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(manageCouplesCheckCouples(f, tcl::splitList(a.str(1))) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::manage:couples:isSelected", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder couple");
-        return tcl::Obj(manageCouplesIsSelected(folderRecord(ip, arg(objv, 1)), arg(objv, 2)) ? 1 : 0);
+    tcl::define(interp, "skating::manage:couples:isSelected", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder couple");
+        return tcl::Obj(manageCouplesIsSelected(folderRecord(a.interp(), a.str(0)), a.str(1)) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::manage:couples:toggle:records", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder couple");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(manageCouplesToggle(f, arg(objv, 2)) ? 0 : -1);
+    tcl::define(interp, "skating::manage:couples:toggle:records", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder couple");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(manageCouplesToggle(f, a.str(1)) ? 0 : -1);
     });
-    tcl::defineCommand(interp, "skating::manage:judges:isSelected", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder judge");
-        return tcl::Obj(manageJudgesIsSelected(ip, arg(objv, 1), arg(objv, 2)));
+    tcl::define(interp, "skating::manage:judges:isSelected", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder judge");
+        return tcl::Obj(manageJudgesIsSelected(a.interp(), a.str(0), a.str(1)));
     });
-    tcl::defineCommand(interp, "skating::manage:judges:check", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 3, 3, "folder round");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(manageJudgesCheck(f, arg(objv, 2)) ? 1 : 0);
+    tcl::define(interp, "skating::manage:judges:check", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(2, 2, "folder round");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(manageJudgesCheck(f, a.str(1)) ? 1 : 0);
     });
-    tcl::defineCommand(interp, "skating::manage:judges:selectPanel:records", [](Tcl_Interp* ip, Objv objv) -> tcl::Obj {
-        checkArgs(ip, objv, 4, 4, "folder panel round");
-        Record f = folderRecord(ip, arg(objv, 1));
-        return tcl::Obj(manageJudgesSelectPanel(f, arg(objv, 2), arg(objv, 3)) ? 1 : 0);
+    tcl::define(interp, "skating::manage:judges:selectPanel:records", [](const tcl::Args& a) -> tcl::Obj {
+        a.expect(3, 3, "folder panel round");
+        Record f = folderRecord(a.interp(), a.str(0));
+        return tcl::Obj(manageJudgesSelectPanel(f, a.str(1), a.str(2)) ? 1 : 0);
     });
 }
 

@@ -146,6 +146,11 @@ TEST_F(FoldersTest, commandsRefuseNumbersWithTrailingTextAndChangeNothing) {
     EXPECT_EQ(event().getList("folders"), order);
     EXPECT_THROW(tcl::eval(interp, {"skating::event:couples:create", "1", "12a"}), tcl::Error);
     EXPECT_TRUE(event().getList("couples").empty());
+    // A whole number no panel can have is refused too, before the usage list grows to it.
+    const Words usage = folderRecord(interp, "folder1").getList("panels");
+    for (const char* last : {"2000000000", "-2"})
+        EXPECT_THROW(tcl::eval(interp, {"skating::event:panels:pad", "folder1", last}), tcl::Error) << last;
+    EXPECT_EQ(folderRecord(interp, "folder1").getList("panels"), usage);
 }
 
 TEST_F(FoldersTest, removeAllDiscardsEveryCompetitionRecord) {
