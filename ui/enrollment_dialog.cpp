@@ -81,15 +81,20 @@ void buildOptions(Tcl_Interp* interp, const kit::Dialog& d) {
     }
     const std::string o = d / "options";
     tk::call(interp, {"frame", o});
-    const std::pair<const char*, const char*> options[] = {
-        {"judges", "competitionsEnrollment:judges"},
-        {"dances", "competitionsEnrollment:dances"},
-        {"select", "competitionsEnrollment:select"},
-        {"pageBreak2", "competitionsEnrollment:pageBreak2"}};
-    for (const auto& [key, label] : options) {
-        const std::string c = o + "." + key;
-        tk::call(interp, {"checkbutton", c, "-text", msg(interp, label), "-variable",
-                          prefVar(std::string("pref:print:enrollment:") + key), "-anchor", "w"});
+    struct Option {
+        const char* name;
+        const char* label;
+        const char* pref;
+    };
+    const Option options[] = {
+        {"judges", "competitionsEnrollment:judges", "pref:print:enrollment:judges"},
+        {"dances", "competitionsEnrollment:dances", "pref:print:enrollment:dances"},
+        {"select", "competitionsEnrollment:select", "pref:print:enrollment:select"},
+        {"pageBreak2", "competitionsEnrollment:pageBreak2", "pref:print:enrollment:pageBreak2"}};
+    for (const Option& option : options) {
+        const std::string c = o + "." + option.name;
+        tk::call(interp, {"checkbutton", c, "-text", msg(interp, option.label), "-variable", prefVar(option.pref),
+                          "-anchor", "w"});
         tk::call(interp, {"pack", c, "-side", "top", "-anchor", "w"});
     }
     // Packed from the bottom (under the lines, above the buttons): the options, then the rounds.

@@ -1,6 +1,7 @@
 // The event editor's general tab: date, title, comments, the event attributes, the counts and
 // the overview of the competitions (a click selects one in the tree).
 #include "model/event_ops.hpp"
+#include "model/identifiers.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/editor.hpp"
 #include "ui/window.hpp"
@@ -72,9 +73,9 @@ void refresh(Tcl_Interp* interp) {
             auto put = [&](int x, const std::string& anchor, const std::string& value) {
                 tk::call(interp, {c, "create", "text", x, y, "-anchor", anchor, "-text", value, "-font", "event:data", "-tags", tag});
             };
-            put(330, "ne", std::to_string(rec->getList("couples:names").size()));
+            put(330, "ne", std::to_string(rec->getList(id::couplesKey("names")).size()));
             put(348, "n", "/");
-            put(390, "ne", std::to_string(rec->getList("judges:finale").size()));
+            put(390, "ne", std::to_string(rec->getList(id::judgesKey("finale")).size()));
             put(420, "n", "/");
             put(445, "ne", std::to_string(rec->getList("levels").size()));
         }
@@ -99,7 +100,7 @@ void init(Tcl_Interp* interp, const std::string& frame) {
     tk::call(interp, {"frame", f});
     tk::call(interp, {"pack", f, "-fill", "both", "-expand", 1, "-padx", 10, "-pady", 10});
     gui.set("w:event:general", f);
-    const std::string selection = gui.get("color:selection", "lightblue");
+    const std::string selection = guiColor(interp, "selection", "lightblue");
     auto label = [&](const std::string& path, const std::string& key) {
         tk::call(interp, {"label", path, "-text", msg(interp, key), "-width", 15, "-anchor", "w"});
     };

@@ -1,5 +1,6 @@
 // Fast entry in the main window: every key no widget takes goes to the state machine of
 // fast_entry_core; this file shows what it decides on the grids, the tabs and the help line.
+#include "model/identifiers.hpp"
 #include "ui/entry.hpp"
 #include "ui/window.hpp"
 
@@ -135,7 +136,7 @@ void refreshHelpLine(Tcl_Interp* interp) {
     std::string text;
     if (!mode.empty() && mode.rfind("init:", 0) != 0) {
         Record folder = folderRecord(interp, gui.get("v:folder"));
-        auto judges = folder.getList("judges:" + mode);
+        auto judges = folder.getList(id::judgesKey(mode));
         int judge = gui.getInt("v:judge", -1);
         if (judge == -2) text = msg(interp, "entry:roundDoneHint");
         else if (judge < 0 || judge >= static_cast<int>(judges.size())) text = msg(interp, "entry:chooseJudge");

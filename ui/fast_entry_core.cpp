@@ -1,5 +1,6 @@
 #include "ui/fast_entry_core.hpp"
 
+#include "model/identifiers.hpp"
 #include "scoring/records/marks_entry.hpp"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace {
 using engine::EntryOutcome;
 
 std::vector<std::string> judgesOf(const Record& folder, const std::string& round) {
-    return folder.getList("judges:" + round);
+    return folder.getList(id::judgesKey(round));
 }
 
 int positionOf(const std::vector<std::string>& list, const std::string& word) {
@@ -192,7 +193,7 @@ void FastEntry::storePlaceByCouple(const KeyInfo& k) {
     Record g = gui();
     Record folder = folderRecord(interp_, g.get("v:folder"));
     const std::string dance = g.get("v:dance");
-    const auto couples = folder.getList("couples:finale");
+    const auto couples = folder.getList(id::couplesKey("finale"));
     const int ranking = g.getInt("v:ranking", 1);
     if (k.cls != KeyClass::Digit) {
         view_.refuse("entry:placeDigit");
@@ -225,7 +226,7 @@ void FastEntry::commitNumber() {
     const std::string couple = g.get("v:couple");
     const int judge = g.getInt("v:judge", -1);
     g.set("v:couple", "");
-    auto couples = folder.getList("couples:" + round);
+    auto couples = folder.getList(id::couplesKey(round));
     if (couple.empty() || std::find(couples.begin(), couples.end(), couple) == couples.end()) {
         view_.refuse("entry:notInRound");
         view_.showSelection();
@@ -302,7 +303,7 @@ void FastEntry::adjustRanking() {
         if (ranking > engine::highestAllowedPlace(folder, dance)) g.set("v:ranking", 100000);
         return;
     }
-    const auto couples = folder.getList("couples:finale");
+    const auto couples = folder.getList(id::couplesKey("finale"));
     while (ranking >= 1 && ranking <= static_cast<int>(couples.size()) &&
            engine::isExcluded(folder, dance, couples[static_cast<std::size_t>(ranking - 1)]))
         ++ranking;

@@ -39,9 +39,6 @@ JudgeSheet* sheetAt(Tcl_Interp* interp, const std::string& canvas) {
     auto it = sheets().find({interp, canvas});
     return it == sheets().end() ? nullptr : it->second.get();
 }
-std::string color(Tcl_Interp* interp, const std::string& key, const std::string& fallback) {
-    return guiRecord(interp).get("color:" + key, fallback);
-}
 int judgePosition(const Record& folder, const std::string& judge) {
     auto judges = folder.getList(id::judgesKey("finale"));
     auto it = std::find(judges.begin(), judges.end(), judge);
@@ -66,9 +63,9 @@ void paint(JudgeSheet& s) {
                 bad = p > 0 && conflicts.count(p);
             }
             const bool current = static_cast<int>(d) == s.dance && static_cast<int>(c) == s.couple;
-            std::string fill = current ? color(s.interp, "selection", "lightblue") : bad ? color(s.interp, "placebad", "salmon") : "gray95";
+            std::string fill = current ? guiColor(s.interp, "selection", "lightblue") : bad ? guiColor(s.interp, "placebad", "salmon") : "gray95";
             cv.configure(s.cell[d][c], {"-fill", fill});
-            cv.configure(s.text[d][c], {"-text", t, "-fill", current ? color(s.interp, "selectionFG", "black") : "black"});
+            cv.configure(s.text[d][c], {"-text", t, "-fill", current ? guiColor(s.interp, "selectionFG", "black") : "black"});
         }
     }
 }
@@ -101,7 +98,7 @@ void draw(JudgeSheet& s) {
             std::string key = id::notesKey("finale", c, d);
             if (!folder.has(key)) folder.setList(key, std::vector<std::string>(judges, "0"));
         }
-    const std::string ly = color(interp, "lightyellow", "lightyellow"), yellow = color(interp, "yellow", "yellow");
+    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), yellow = guiColor(interp, "yellow", "yellow");
     cv.rect(kMargin, kMargin, kMargin + kCoupleW, kMargin + kHeadH, ly);
     for (std::size_t d = 0; d < s.dances.size(); ++d) {
         int x = kMargin + kCoupleW + kDanceW * static_cast<int>(d);

@@ -54,9 +54,6 @@ FinalView* viewFor(Tcl_Interp* interp, const std::string& folder, const std::str
     std::string path = guiRecord(interp).get(viewKey(folder, dance));
     return path.empty() ? nullptr : viewAt(interp, path);
 }
-std::string color(Tcl_Interp* interp, const std::string& key, const std::string& fallback) {
-    return guiRecord(interp).get("color:" + key, fallback);
-}
 
 // notes:display for one adjudicator: conflicts in placebad, given places in darkseagreen2 with
 // the same place greyed in the other rows, the excluded couples' rows and places in blue.
@@ -78,9 +75,9 @@ void display(FinalView& v, int j) {
     for (int c = 0; c < n; ++c) {
         int m = mark[c];
         if (m <= 0 || m > n || engine::isExcluded(folder, v.dance, v.couples[c])) continue;
-        if (conflicts.count(m)) fill[c][m - 1] = color(v.interp, "placebad", "salmon");
+        if (conflicts.count(m)) fill[c][m - 1] = guiColor(v.interp, "placebad", "salmon");
         else {
-            fill[c][m - 1] = color(v.interp, "place", "darkseagreen2");
+            fill[c][m - 1] = guiColor(v.interp, "place", "darkseagreen2");
             taken[m] = 1;
         }
     }
@@ -95,13 +92,13 @@ void display(FinalView& v, int j) {
         int c = static_cast<int>(it - v.couples.begin());
         int column = n - static_cast<int>(excluded.size()) + e++;
         for (int p = 0; p < n; ++p) {
-            fill[c][p] = color(v.interp, "exclusion", "Lightblue2");
-            text[c][p] = color(v.interp, "exclusion:text", "SteelBlue4");
+            fill[c][p] = guiColor(v.interp, "exclusion", "Lightblue2");
+            text[c][p] = guiColor(v.interp, "exclusion:text", "SteelBlue4");
         }
         for (int r = 0; r < n; ++r)
             if (column >= 0) {
-                fill[r][column] = color(v.interp, "exclusion", "Lightblue2");
-                text[r][column] = color(v.interp, "exclusion:text", "SteelBlue4");
+                fill[r][column] = guiColor(v.interp, "exclusion", "Lightblue2");
+                text[r][column] = guiColor(v.interp, "exclusion:text", "SteelBlue4");
             }
     }
     for (int c = 0; c < n; ++c)
@@ -122,7 +119,7 @@ void drawResult(FinalView& v) {
     const bool complete = engine::checkDance(folder, v.dance);
     scoring::DancePlacing placing;
     if (complete) placing = engine::classDance(folder, v.dance);
-    const std::string yellow = color(interp, "yellow", "yellow"), ly = color(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
     const std::vector<std::string> tag = {"result"};
 
     // Places box.
@@ -227,7 +224,7 @@ void draw(FinalView& v) {
     v.layout = FinalLayout::make(std::max(width, 100), n, nj);
     const FinalLayout& L = v.layout;
     const bool names = gui.getInt("pref:names:finale") == 1;
-    const std::string ly = color(interp, "lightyellow", "lightyellow"), yellow = color(interp, "yellow", "yellow");
+    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), yellow = guiColor(interp, "yellow", "yellow");
     Record event = eventRecord(interp);
     v.head.assign(nj, 0);
     v.coupleCell.assign(nj, std::vector<int>(n, 0));
@@ -329,7 +326,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
     FinalView* v = viewFor(interp, folder, dance);
     if (!v || !v->drawn) return;
     Canvas cv(interp, v->canvas);
-    const std::string ly = color(interp, "lightyellow", "lightyellow"), yellow = color(interp, "yellow", "yellow");
+    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), yellow = guiColor(interp, "yellow", "yellow");
     for (std::size_t j = 0; j < v->head.size(); ++j) {
         cv.configure(v->head[j], {"-fill", ly});
         for (int id : v->coupleCell[j]) cv.configure(id, {"-fill", yellow});
@@ -341,7 +338,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
     auto it = std::find(v->position.begin(), v->position.end(), pos);
     if (pos < 0 || it == v->position.end()) return;
     int j = static_cast<int>(it - v->position.begin());
-    cv.configure(v->head[j], {"-fill", color(interp, "lightorange", "#ffd68b")});
+    cv.configure(v->head[j], {"-fill", guiColor(interp, "lightorange", "#ffd68b")});
     int ranking = gui.getInt("v:ranking", 1);
     if (gui.getInt("v:byRank")) {
         if (ranking >= 1 && ranking <= static_cast<int>(v->placeBox.size())) {
@@ -349,7 +346,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
             cv.raise(v->placeBox[ranking - 1]);
         }
     } else if (ranking >= 1 && ranking <= static_cast<int>(v->couples.size())) {
-        cv.configure(v->coupleCell[j][ranking - 1], {"-fill", color(interp, "orange", "orange")});
+        cv.configure(v->coupleCell[j][ranking - 1], {"-fill", guiColor(interp, "orange", "orange")});
     }
 }
 
@@ -436,8 +433,8 @@ void registerFinalViewCommands(Tcl_Interp* interp) {
             if (!tk::exists(interp, b)) continue;
             bool on = engine::isExcluded(folder, dance, finalists[i]);
             tk::configure(interp, b, {"-relief", on ? "sunken" : "raised", "-state", "normal", "-background",
-                                      gui.get(on ? "color:exclusion:on:bg" : "color:exclusion:off:bg"),
-                                      "-activebackground", gui.get(on ? "color:exclusion:on:abg" : "color:exclusion:off:abg")});
+                                      guiColor(interp, on ? "exclusion:on:bg" : "exclusion:off:bg", ""),
+                                      "-activebackground", guiColor(interp, on ? "exclusion:on:abg" : "exclusion:off:abg", "")});
         }
         return Obj();
     });

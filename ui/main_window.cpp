@@ -128,7 +128,7 @@ void buildWindow(Tcl_Interp* interp) {
     for (const char* w : {".gap1", ".new", ".load", ".save", ".options", ".gap2", ".print"})
         tk::call(interp, {"pack", tb + w, "-side", "left"});
     tk::call(interp, {"label", tb + ".round", "-textvariable", "::skating::displayRound", "-font", "competition",
-                      "-foreground", gui.get("color:competition", "blue"), "-width", 15});
+                      "-foreground", guiColor(interp, "competition", "blue"), "-width", 15});
     tk::call(interp, {"pack", tb + ".round", "-side", "right"});
     tk::call(interp, {"label", tb + ".folder", "-textvariable", "::skating::displayFolder", "-font",
                       "competition"});
@@ -173,8 +173,8 @@ void buildWindow(Tcl_Interp* interp) {
     const std::string tree = sw + ".tree";
     tk::call(interp, {"Tree", tree, "-background", "gray95", "-relief", "flat", "-borderwidth", 0,
                       "-highlightthickness", 0, "-width", 17, "-deltax", 20, "-deltay", 16, "-selectbackground",
-                      gui.get("color:selection", "lightblue"), "-selectforeground",
-                      gui.get("color:selectionFG", "black"), "-padx", 18});
+                      guiColor(interp, "selection", "lightblue"), "-selectforeground",
+                      guiColor(interp, "selectionFG", "black"), "-padx", 18});
     tk::call(interp, {sw, "setwidget", tree});
     tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1});
     tk::call(interp, {tree, "bindText", "<ButtonPress-1>", "skating::gui:select 1"});
@@ -210,6 +210,10 @@ bool mainWindowExists(Tcl_Interp* interp) {
 void setDisplay(Tcl_Interp* interp, const std::string& folder, const std::string& round) {
     tcl::setVar(interp, "::skating::displayFolder", Obj(folder));
     tcl::setVar(interp, "::skating::displayRound", Obj(round));
+}
+
+std::string guiColor(Tcl_Interp* interp, const std::string& name, const std::string& fallback) {
+    return guiRecord(interp).get(id::colorKey(name), fallback);
 }
 
 bool callIfExists(Tcl_Interp* interp, const std::vector<Obj>& words, Obj* result) {
@@ -314,8 +318,8 @@ void syncRoundNodes(Tcl_Interp* interp, const std::string& folder) {
         for (const std::string& round : record.getList("levels")) {
             // The tree shows the stored name (typed names and first/second-chance forms stay);
             // only a round without one is named by the plan.
-            std::string name = record.get("round:" + round + ":name", round);
-            if (!record.has("round:" + round + ":name")) {
+            std::string name = record.get(id::roundKey(round, "name"), round);
+            if (!record.has(id::roundKey(round, "name"))) {
                 try {
                     Obj r;
                     if (callIfExists(interp, {"skating::rounds:getName", folder, round}, &r)) name = r.str();
@@ -324,7 +328,7 @@ void syncRoundNodes(Tcl_Interp* interp, const std::string& folder) {
             }
             std::string image = "imgRound";
             if (round.size() > 2 && round.compare(round.size() - 2, 2, ".2") == 0) image = "imgRoundChance";
-            else if (record.get("round:" + round + ":split") == "1") image = "imgRoundMain";
+            else if (record.get(id::roundKey(round, "split")) == "1") image = "imgRoundMain";
             wanted.push_back({folder + "." + round, name, tcl::list({"round", round}).str(), image});
         }
     }
@@ -390,7 +394,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
             if (tk::str(interp, {tree, "exists", node}) != "1") continue;
             bool complete = sub.final.has_value();
             tk::call(interp, {tree, "itemconfigure", node, "-fill",
-                              complete ? gui.get("color:finishedDance", "black") : gui.get("color:activeDance", "red3")});
+                              complete ? guiColor(interp, "finishedDance", "black") : guiColor(interp, "activeDance", "red3")});
         }
     } else {
         std::vector<std::string> levels = record.getList("levels");
@@ -405,7 +409,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
     std::string resultNode = folder + ".__result__";
     if (tk::str(interp, {tree, "exists", resultNode}) == "1")
         setFill(resultNode, resultReady ? normal : disabled);
-    setFill(folder, resultReady ? gui.get("color:finishedCompetition", "black") : gui.get("color:activeCompetition", "red"));
+    setFill(folder, resultReady ? guiColor(interp, "finishedCompetition", "black") : guiColor(interp, "activeCompetition", "red"));
 }
 
 void openWindow(Tcl_Interp* interp, const std::string& command, const std::string& messageKey) {

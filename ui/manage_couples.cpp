@@ -56,7 +56,7 @@ std::string startMark(const Record& folder, const std::string& couple) {
 void updateCount(Tcl_Interp* interp) {
     CouplesView& v = view();
     if (!tk::exists(interp, v.count)) return;
-    size_t n = folderRecord(interp, v.folder).getList("couples:names").size();
+    size_t n = folderRecord(interp, v.folder).getList(id::couplesKey("names")).size();
     std::string text = n == 0 ? msg(interp, "couples:none")
                               : std::to_string(n) + " " + msg(interp, n == 1 ? "couples:one" : "couples:twoAndMore");
     tk::configure(interp, v.count, {"-text", text});
@@ -73,7 +73,7 @@ void drawLine(Tcl_Interp* interp, const std::string& couple) {
     const std::string tag = "l" + std::to_string(it->second);
     tk::call(interp, {v.canvas, "itemconfigure", tag + "&&img", "-image", chosen ? "imgOK" : "imgNOK"});
     tk::call(interp, {v.canvas, "itemconfigure", tag + "&&txt", "-fill",
-                      chosen ? gui.get("color:selected", "black") : gui.get("color:notselected", "gray70")});
+                      chosen ? guiColor(interp, "selected", "black") : guiColor(interp, "notselected", "gray70")});
     std::string mark = startMark(folder, couple);
     tk::call(interp, {v.canvas, "itemconfigure", tag + "&&mark", "-text", mark.empty() ? "" : "<" + mark + ">"});
 }
@@ -129,7 +129,7 @@ void fill(Tcl_Interp* interp) {
     v.highlighted.clear();
     v.current = v.anchor = -1;
     v.markWidth = marksWidth(interp, folder);
-    const std::string selected = gui.get("color:selected", "black"), notSelected = gui.get("color:notselected", "gray70");
+    const std::string selected = guiColor(interp, "selected", "black"), notSelected = guiColor(interp, "notselected", "gray70");
     int widest = 0;
     for (size_t i = 0; i < couples.size(); ++i) {
         const std::string& c = couples[i];
@@ -186,7 +186,7 @@ void highlight(Tcl_Interp* interp) {
     for (int i : v.highlighted) {
         int y = i * kLine + 2;
         tk::call(interp, {v.canvas, "create", "rectangle", kIndent - 12, y, 2000, y + kLine, "-fill",
-                          guiRecord(interp).get("color:selection", "lightblue"), "-outline", "", "-tags", "nav"});
+                          guiColor(interp, "selection", "lightblue"), "-outline", "", "-tags", "nav"});
         selected.push_back(v.shown[static_cast<size_t>(i)]);
     }
     tk::call(interp, {v.canvas, "lower", "nav"});

@@ -2,6 +2,7 @@
 // marking system, the competition's dances with Remove and the move buttons, and the dance
 // templates.
 #include "model/folders.hpp"
+#include "model/identifiers.hpp"
 #include "scoring/records/dances_edit.hpp"
 #include "scoring/records/round_plan.hpp"
 #include "ui/dialogs.hpp"
@@ -111,10 +112,10 @@ void buildTemplates(Tcl_Interp* interp) {
     int i = 0;
     for (const auto& t : gui.getList("pref:templates")) {
         std::string b = v.templates + ".t" + std::to_string(i);
-        tk::call(interp, {"button", b, "-text", gui.get("pref:template:name:" + t, t), "-bd", 1, "-font", "normal", "-command",
+        tk::call(interp, {"button", b, "-text", gui.get(id::templateNameKey(t), t), "-bd", 1, "-font", "normal", "-command",
                           tcl::list({"skating::manage:dances:useTemplate", t}).str()});
         std::string tip;
-        for (const auto& d : gui.getList("pref:template:dances:" + t)) tip += (tip.empty() ? "" : "\n") + (" " + d + " ");
+        for (const auto& d : gui.getList(id::templateDancesKey(t))) tip += (tip.empty() ? "" : "\n") + (" " + d + " ");
         tk::call(interp, {"DynamicHelp::register", b, "balloon", tip});
         tk::call(interp, {"grid", b, "-row", i / 2, "-column", i % 2, "-sticky", "ew", "-padx", 1, "-pady", 1});
         ++i;
@@ -176,7 +177,7 @@ void init(Tcl_Interp* interp, const std::string& folderId, const std::string& fr
     // Row 1: the competition's dances with Remove, up and down.
     const std::string list = f + ".list";
     tk::call(interp, {"listbox", list, "-width", 25, "-background", "gray95", "-selectmode", "browse", "-exportselection", 0,
-                      "-selectbackground", gui.get("color:selection", "lightblue")});
+                      "-selectbackground", guiColor(interp, "selection", "lightblue")});
     v.list = list;
     const std::string side = f + ".side";
     tk::call(interp, {"frame", side});
@@ -229,7 +230,7 @@ void registerManageDancesCommands(Tcl_Interp* interp) {
     });
     defineUi(interp, "manage:dances:useTemplate", [interp](const std::vector<std::string>& a) {
         DancesView& v = view();
-        engine::manageDancesUseTemplate(interp, v.folder, guiRecord(interp).getList("pref:template:dances:" + a.at(0)));
+        engine::manageDancesUseTemplate(interp, v.folder, guiRecord(interp).getList(id::templateDancesKey(a.at(0))));
         set(interp);
         treeFollows(interp);
         return Obj();

@@ -30,7 +30,7 @@ void showFolder(Tcl_Interp* interp, const std::string& record) {
     if (!tk::exists(interp, f)) return;
     Record rec = folderRecord(interp, record);
     Record event = eventRecord(interp);
-    auto names = rec.getList("couples:names");
+    auto names = rec.getList(id::couplesKey("names"));
     tk::call(interp, {f + ".couples", "configure", "-text", std::to_string(names.size()) + " " + msg(interp, "couples")});
     const std::string couples = f + ".couplesList";
     tk::call(interp, {couples, "delete", 0, "end"});
@@ -40,7 +40,7 @@ void showFolder(Tcl_Interp* interp, const std::string& record) {
     auto levels = rec.getList("levels");
     for (const auto& r : levels)
         for (auto& j : rec.getList(id::judgesKey(r))) all.insert(j);
-    for (auto& j : rec.getList("judges:requested")) all.insert(j);
+    for (auto& j : rec.getList(id::judgesKey("requested"))) all.insert(j);
     const std::string judges = f + ".judgesList";
     tk::call(interp, {judges, "delete", 0, "end"});
     for (const auto& j : sortedJudges({all.begin(), all.end()}))
@@ -67,7 +67,7 @@ std::string titled(Tcl_Interp* interp, const std::string& path, const std::strin
 void scrolledList(Tcl_Interp* interp, const std::string& parent, const std::string& list, int width, int height, bool selectable) {
     tk::call(interp, {"ScrolledWindow", parent + ".sw", "-auto", "both"});
     std::vector<Obj> words{"listbox", list, "-height", height, "-font", "normal", "-background", "gray95",
-                           "-exportselection", 0, "-selectbackground", guiRecord(interp).get("color:selection", "lightblue")};
+                           "-exportselection", 0, "-selectbackground", guiColor(interp, "selection", "lightblue")};
     if (width > 0) words.insert(words.end(), {"-width", width});
     if (!selectable) words.insert(words.end(), {"-selectmode", "browse", "-takefocus", 0, "-selectbackground", "gray95",
                                                 "-activestyle", "none", "-selectforeground", "black"});

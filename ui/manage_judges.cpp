@@ -31,7 +31,7 @@ JudgesView& view() {
 Record folderOf(Tcl_Interp* interp) { return folderRecord(interp, view().folder); }
 
 bool active(Tcl_Interp* interp, const std::string& round) {
-    return guiRecord(interp).getInt("t:active:level:" + round, 1) != 0;
+    return guiRecord(interp).getInt(id::activeLevelKey(round), 1) != 0;
 }
 
 bool judges(const Record& folder, const std::string& round, const std::string& judge) {
@@ -56,15 +56,15 @@ void displayOneJudge(Tcl_Interp* interp, const std::string& judge) {
     std::vector<std::string> shown;
     for (const auto& round : levels)
         if (judges(folder, round, judge)) any = true, shown.push_back(round);
-    auto requested = folder.getList("judges:requested");
+    auto requested = folder.getList(id::judgesKey("requested"));
     if (std::find(requested.begin(), requested.end(), judge) != requested.end()) any = true;
     gui.setList("t:active:judge:" + judge, shown);
     std::string name = eventRecord(interp).get(id::nameKey(judge));
     std::string text = name.empty() ? judge : judge + " (" + name + ")";
     tk::call(interp, {c, "create", "text", 5, y + v.lineHeight / 2, "-anchor", "w", "-text", text, "-font", "canvas:label",
-                      "-fill", any ? gui.get("color:selected", "black") : gui.get("color:notselected", "gray70"),
+                      "-fill", any ? guiColor(interp, "selected", "black") : guiColor(interp, "notselected", "gray70"),
                       "-tags", tcl::list({tag, "name", "name:" + judge})});
-    const std::string colsel = gui.get("color:colselected", "#DDDDFF");
+    const std::string colsel = guiColor(interp, "colselected", "#DDDDFF");
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string& round = levels[i];
         const int x = kFirstColumn + static_cast<int>(i) * kColumn;
@@ -76,10 +76,10 @@ void displayOneJudge(Tcl_Interp* interp, const std::string& judge) {
         tk::call(interp, {c, "create", "rectangle", x0, y0, x0 + size, y0 + size, "-outline", "black", "-fill", background,
                           "-tags", tcl::list({tag, "cell", cellTag})});
         tk::call(interp, {c, "create", "rectangle", x0 + 4, y0 + 4, x0 + size - 4, y0 + size - 4, "-outline", "",
-                          "-fill", judges(folder, round, judge) ? gui.get("color:choosengood", "steelblue") : background,
+                          "-fill", judges(folder, round, judge) ? guiColor(interp, "choosengood", "steelblue") : background,
                           "-tags", tcl::list({tag, "cell", cellTag})});
         tk::call(interp, {c, "create", "rectangle", x0 + 2, y0 + 2, x0 + size - 2, y0 + size - 2, "-outline",
-                          gui.get("color:flash", "orange"), "-width", 3, "-state", "hidden",
+                          guiColor(interp, "flash", "orange"), "-width", 3, "-state", "hidden",
                           "-tags", tcl::list({tag, "flash", "flash:" + judge + ":" + round})});
         tk::call(interp, {c, "bind", cellTag, "<Button-1>", tcl::list({"skating::manage:judges:toggleJudge", judge, round}).str()});
     }
@@ -113,7 +113,7 @@ void drawHeading(Tcl_Interp* interp) {
         const bool on = active(interp, round);
         std::string tag = "col:" + round;
         tk::call(interp, {h, "create", "rectangle", x, 0, x + kColumn, height - 1, "-outline", "black", "-fill",
-                          on ? gui.get("color:colselected", "#DDDDFF") : tk::cget(interp, h, "-background"),
+                          on ? guiColor(interp, "colselected", "#DDDDFF") : tk::cget(interp, h, "-background"),
                           "-tags", tcl::list({"col", tag})});
         tk::call(interp, {h, "create", "text", x + kColumn / 2, height / 2, "-text", engine::roundsGetShortName(folder, round),
                           "-font", "canvas:label", "-tags", tcl::list({"col", tag})});
@@ -149,8 +149,8 @@ void repaintPanels(Tcl_Interp* interp) {
             bool on = i == 0 ? usage == "all"
                              : (usage == "all" || std::find(rounds.begin(), rounds.end(), levels[i - 1]) != rounds.end());
             tk::configure(interp, b, {"-relief", on ? "sunken" : "raised", "-background",
-                                      on ? gui.get("color:exclusion:on:bg", "Lightblue2") : normal, "-activebackground",
-                                      on ? gui.get("color:exclusion:on:abg", "Lightblue2") : normal});
+                                      on ? guiColor(interp, "exclusion:on:bg", "Lightblue2") : normal, "-activebackground",
+                                      on ? guiColor(interp, "exclusion:on:abg", "Lightblue2") : normal});
         }
     }
 }
@@ -215,7 +215,7 @@ void init(Tcl_Interp* interp, const std::string& folderId, std::string frame) {
     for (const auto& child : tcl::splitList(tk::str(interp, {"winfo", "children", frame}))) tk::destroy(interp, child);
     Record gui = guiRecord(interp);
     for (const auto& round : folderOf(interp).getList("levels"))
-        if (!gui.has("t:active:level:" + round)) gui.set("t:active:level:" + round, 1);
+        if (!gui.has(id::activeLevelKey(round))) gui.set(id::activeLevelKey(round), 1);
     v.lineHeight = tk::integer(interp, {"font", "metrics", "canvas:couple", "-linespace"}) * 12 / 10;
     const int headHeight = tk::integer(interp, {"font", "metrics", "canvas:label", "-linespace"}) + 6;
     const std::string h = frame + ".head", sw = frame + ".sw", c = sw + ".c";
@@ -298,13 +298,13 @@ void registerManageJudgesCommands(Tcl_Interp* interp) {
     });
     defineUi(interp, "manage:judges:level", [interp](const std::vector<std::string>& a) {
         Record gui = guiRecord(interp);
-        gui.set("t:active:level:" + a.at(0), active(interp, a[0]) ? 0 : 1);
+        gui.set(id::activeLevelKey(a.at(0)), active(interp, a[0]) ? 0 : 1);
         display(interp);
         return Obj();
     });
     defineUi(interp, "manage:judges:multilevel", [interp](const std::vector<std::string>& a) {
         Record gui = guiRecord(interp);
-        for (const auto& round : folderOf(interp).getList("levels")) gui.set("t:active:level:" + round, a.at(0) == "1" ? 1 : 0);
+        for (const auto& round : folderOf(interp).getList("levels")) gui.set(id::activeLevelKey(round), a.at(0) == "1" ? 1 : 0);
         display(interp);
         return Obj();
     });

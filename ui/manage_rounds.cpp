@@ -33,7 +33,7 @@ void draw(Tcl_Interp* interp) {
     if (f.empty() || !tk::exists(interp, f)) return;
     const std::string folderId = folderShown(interp);
     Record folder = folderRecord(interp, folderId);
-    const int couples = static_cast<int>(folder.getList("couples:all").size());
+    const int couples = static_cast<int>(folder.getList(id::couplesKey("all")).size());
     tk::configure(interp, f + ".summary", {"-text", std::to_string(couples) + " " + lowerFirst(interp, msg(interp, "couples")) +
                                                         " " + msg(interp, "competing") + "."});
     const bool manual = folder.get("round:generation", "auto") == "user";

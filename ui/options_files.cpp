@@ -3,6 +3,7 @@
 #include "ui/options.hpp"
 
 #include "model/command.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "model/templates.hpp"
 #include "ui/kit/ask.hpp"
@@ -43,8 +44,8 @@ void fillSets(Tcl_Interp* interp) {
     };
     for (int r = 1; r <= model::kMaxSetDances; ++r) cell(r, 0, std::to_string(r));
     for (size_t c = 0; c < ids.size(); ++c) {
-        cell(0, static_cast<int>(c) + 1, gui.get("pref:template:name:" + ids[c]));
-        std::vector<std::string> dances = gui.getList("pref:template:dances:" + ids[c]);
+        cell(0, static_cast<int>(c) + 1, gui.get(id::templateNameKey(ids[c])));
+        std::vector<std::string> dances = gui.getList(id::templateDancesKey(ids[c]));
         for (size_t r = 0; r < dances.size() && r < static_cast<size_t>(model::kMaxSetDances); ++r)
             cell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, dances[r]);
     }
@@ -77,10 +78,10 @@ void storeCell(Tcl_Interp* interp, int row, int col) {
     }
     Record gui = guiRecord(interp);
     if (row == 0) {
-        if (text != gui.get("pref:template:name:" + id)) model::danceSetRename(interp, id, text);
+        if (text != gui.get(id::templateNameKey(id))) model::danceSetRename(interp, id, text);
         return;
     }
-    std::vector<std::string> dances = gui.getList("pref:template:dances:" + id);
+    std::vector<std::string> dances = gui.getList(id::templateDancesKey(id));
     std::string before = row <= static_cast<int>(dances.size()) ? dances[static_cast<size_t>(row - 1)] : "";
     if (text != before) model::danceSetEditCell(interp, id, row, text);
 }
@@ -167,13 +168,13 @@ void buildTemplatesPage(Tcl_Interp* interp, const std::string& frame) {
                       "-resizeborders", "col", "-anchor", "w", "-background", "white", "-multiline", 0,
                       "-font", "normal"});
     tk::call(interp, {t, "width", 0, 3});
-    tk::call(interp, {t, "tag", "configure", "title", "-background", guiRecord(interp).get("color:lightyellow", "lightyellow"),
+    tk::call(interp, {t, "tag", "configure", "title", "-background", guiColor(interp, "lightyellow", "lightyellow"),
                       "-foreground", "black", "-anchor", "center"});
     tk::call(interp, {f + ".sw", "setwidget", t});
     guiRecord(interp).set(kSetsTable, t);
     // The set's names in row 0 are edited like the dances.
     tk::configure(interp, t, {"-titlerows", 1});
-    tk::call(interp, {t, "tag", "configure", "names", "-background", guiRecord(interp).get("color:yellow", "yellow")});
+    tk::call(interp, {t, "tag", "configure", "names", "-background", guiColor(interp, "yellow", "yellow")});
     tk::call(interp, {t, "tag", "row", "names", 0});
     // Leaving a cell stores it.
     tk::configure(interp, t, {"-browsecommand", kit::ownedCallbackArgs(interp, owner(interp, t), [interp](const std::vector<std::string>& a) {

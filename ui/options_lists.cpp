@@ -149,8 +149,8 @@ void buildDancesPage(Tcl_Interp* interp, const std::string& frame) {
     tk::call(interp, {"ScrolledWindow", top + ".sw", "-auto", "horizontal"});
     const std::string list = top + ".sw.list";
     tk::call(interp, {"listbox", list, "-width", 25, "-height", 14, "-background", "gray95", "-selectmode", "browse",
-                      "-exportselection", 0, "-selectbackground", gui.get("color:selection", "lightblue"),
-                      "-selectforeground", gui.get("color:selectionFG", "black"), "-listvariable",
+                      "-exportselection", 0, "-selectbackground", guiColor(interp, "selection", "lightblue"),
+                      "-selectforeground", guiColor(interp, "selectionFG", "black"), "-listvariable",
                       tk::recordVar("gui", "pref:dances")});
     tk::call(interp, {top + ".sw", "setwidget", list});
     gui.set(kDanceList, list);

@@ -3,6 +3,7 @@
 #include "ui/options.hpp"
 
 #include "i18n/format.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "ui/kit/ask.hpp"
 #include "ui/kit/dialog.hpp"
@@ -110,7 +111,7 @@ void chooseColour(Tcl_Interp* interp, const std::string& button, const std::stri
 // Reads and writes: gui(pref:font:<font>)
 std::string fontDialog(Tcl_Interp* interp, const std::string& font) {
     Record gui = guiRecord(interp);
-    std::vector<std::string> start = tcl::splitList(gui.get("pref:font:" + font, "Helvetica 12"));
+    std::vector<std::string> start = tcl::splitList(gui.get(id::fontKey(font), "Helvetica 12"));
     std::string family = start.empty() ? "Helvetica" : start[0];
     std::string size = start.size() > 1 ? start[1] : "12";
     std::vector<std::string> styles(start.size() > 2 ? start.begin() + 2 : start.end(), start.end());
@@ -228,7 +229,7 @@ std::string fontDialog(Tcl_Interp* interp, const std::string& font) {
 
     std::string chosen = tcl::getVar(interp, v + "(result)");
     if (chosen.empty()) return "";
-    gui.set("pref:font:" + font, chosen);
+    gui.set(id::fontKey(font), chosen);
     applyFontDescription(interp, font, chosen);
     return chosen;
 }

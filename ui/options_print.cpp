@@ -5,6 +5,7 @@
 #include "host/preferences.hpp"
 #include "model/command.hpp"
 #include "model/preference_lists.hpp"
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "output/print/jobs.hpp"
 #include "ui/kit/dialog.hpp"
@@ -46,7 +47,7 @@ void showFormatEditor(Tcl_Interp* interp, int entry) {
     if (e.kind == model::FormatEntry::Separator) return;
     if (e.kind == model::FormatEntry::Block) {
         const std::string text = editor + ".block";
-        const std::string key = "pref:format:block:" + e.block;
+        const std::string key = id::formatBlockKey(e.block);
         tk::call(interp, {"text", text, "-width", 40, "-height", 6, "-font", "normal", "-wrap", "none"});
         tk::call(interp, {text, "insert", "1.0", guiRecord(interp).get(key)});
         kit::ownedBind(interp, text, text, "<KeyRelease>", [interp, text, key](const tk::Event&) {
@@ -63,13 +64,13 @@ void showFormatEditor(Tcl_Interp* interp, int entry) {
         const std::string col = editor + ".z" + std::to_string(column);
         tk::call(interp, {"frame", col});
         tk::call(interp, {"entry", col + ".text", "-width", e.zones.size() == 1 ? 40 : 14, "-textvariable",
-                          var("pref:format:text:" + zone)});
+                          var(id::formatTextKey(zone))});
         tk::call(interp, {"pack", col + ".text", "-side", "top", "-fill", "x"});
         int n = 0;
         for (const std::string& font : e.fonts) {
             std::string rb = col + ".f" + std::to_string(n++);
             tk::call(interp, {"radiobutton", rb, "-text", msg(interp, font), "-value", font, "-variable",
-                              var("pref:format:font:" + zone), "-anchor", "w"});
+                              var(id::formatFontKey(zone)), "-anchor", "w"});
             tk::call(interp, {"pack", rb, "-side", "top", "-fill", "x"});
         }
         tk::call(interp, {"grid", col, "-row", 0, "-column", column, "-sticky", "nwe", "-padx", 2});
@@ -169,11 +170,15 @@ void buildPrint2Page(Tcl_Interp* interp, const std::string& frame) {
     const std::string margins = frame + ".margins";
     f = titleFrame(interp, margins, "margins");
     int i = 0;
-    for (const char* side : {"left", "right", "top", "bottom"}) {
+    const std::pair<const char*, const char*> sides[] = {{"left", "pref:print:margin:left"},
+                                                         {"right", "pref:print:margin:right"},
+                                                         {"top", "pref:print:margin:top"},
+                                                         {"bottom", "pref:print:margin:bottom"}};
+    for (const auto& [side, pref] : sides) {
         std::string l = f + ".l" + side, s = f + "." + side;
         tk::call(interp, {"label", l, "-text", msg(interp, std::string("margin:") + side), "-width", 10, "-anchor", "w"});
         tk::call(interp, {"spinbox", s, "-from", 0, "-to", 99, "-increment", 1, "-width", 3, "-state", "readonly",
-                          "-textvariable", var(std::string("pref:print:margin:") + side)});
+                          "-textvariable", var(pref)});
         tk::call(interp, {"grid", l, "-row", i / 2, "-column", (i % 2) * 2, "-sticky", "w", "-padx", 2});
         tk::call(interp, {"grid", s, "-row", i / 2, "-column", (i % 2) * 2 + 1, "-sticky", "w", "-padx", Obj("0 10")});
         ++i;

@@ -179,6 +179,15 @@ void heatsRow(Tcl_Interp* interp, const std::string& o, int row, int couples, in
     tcl::eval(interp, {enable});
 }
 
+// The heats stored for a round (size, type, grouping) preset the print preferences of its heats.
+void presetHeatsPrefs(const Record& folder, Record gui, const std::string& round) {
+    const std::pair<const char*, const char*> fields[] = {{"size", "pref:print:heats:size"},
+                                                          {"type", "pref:print:heats:type"},
+                                                          {"grouping", "pref:print:heats:grouping"}};
+    for (const auto& [field, pref] : fields)
+        if (folder.has(id::heatsKey(round, field))) gui.set(pref, folder.get(id::heatsKey(round, field)));
+}
+
 void buildMarksTab(Tcl_Interp* interp, const std::string& f, const Selection& s) {
     if (s.folder.empty() || s.round.empty() || s.round == "__result__") {
         tk::call(interp, {"label", f + ".none", "-text", msg(interp, "forRound"), "-state", "disabled"});
@@ -186,7 +195,7 @@ void buildMarksTab(Tcl_Interp* interp, const std::string& f, const Selection& s)
         return;
     }
     Record folder = folderRecord(interp, s.folder);
-    std::string round = folder.get("round:" + s.round + ":name", s.round);
+    std::string round = folder.get(id::roundKey(s.round, "name"), s.round);
     tk::call(interp, {"label", f + ".title", "-text",
                       "'" + shortLabel(s.label) + "', " + msg(interp, "forRound") + " '" + round + "'", "-anchor", "w"});
     tk::call(interp, {"pack", f + ".title", "-side", "top", "-fill", "x"});
@@ -200,16 +209,13 @@ void buildMarksTab(Tcl_Interp* interp, const std::string& f, const Selection& s)
     // Options: heats and grouping for a preliminary round, then sheets, lists, each judge and
     // dances. The heats stored for the round preset the preferences.
     Record gui = guiRecord(interp);
-    for (const char* field : {"size", "type", "grouping"}) {
-        const std::string key = "heats:" + s.round + ":" + field;
-        if (folder.has(key)) gui.set(std::string("pref:print:heats:") + field, folder.get(key));
-    }
+    presetHeatsPrefs(folder, gui, s.round);
     gui.set("pref:print:heats:lists", s.subten ? 1 : 3);
     frameTitled(interp, f + ".opt", msg(interp, "print:options"));
     const std::string o = f + ".opt";
     int row = 0;
     if (s.round != "finale") {
-        const std::vector<std::string> couples = folder.getList("couples:" + s.round);
+        const std::vector<std::string> couples = folder.getList(id::couplesKey(s.round));
         int prequalified = 0;
         for (const std::string& c : couples) prequalified += engine::isPrequalifiedFor(folder, s.round, c) ? 1 : 0;
         heatsRow(interp, o, row++, static_cast<int>(couples.size()) - prequalified, prequalified);
@@ -256,7 +262,7 @@ void buildResultsTab(Tcl_Interp* interp, const std::string& f, const Selection& 
     }
     std::string roundName = s.round.empty() || s.round == "__result__"
                                 ? std::string()
-                                : folderRecord(interp, s.folder).get("round:" + s.round + ":name", s.round);
+                                : folderRecord(interp, s.folder).get(id::roundKey(s.round, "name"), s.round);
     kindButton(interp, f + ".round", (roundName.empty() ? msg(interp, "round") : roundName) + " " + msg(interp, "of") +
                                           " " + label + suffix,
                "round", has && !roundName.empty());
@@ -325,22 +331,29 @@ void buildWebTab(Tcl_Interp* interp, const std::string& f) {
     tk::call(interp, {"grid", c + ".mailL", c + ".mail", "-sticky", "w"});
     tk::call(interp, {"grid", c + ".logoL", c + ".logo", "-sticky", "w"});
     int row = 2;
-    for (const char* name : {"repeatCouples", "repeatHeader", "repeatHeaderSummary"}) {
-        std::string n = name;
+    const std::pair<const char*, const char*> repeats[] = {
+        {"repeatCouples", "pref:print:html:repeatCouples"},
+        {"repeatHeader", "pref:print:html:repeatHeader"},
+        {"repeatHeaderSummary", "pref:print:html:repeatHeaderSummary"}};
+    for (const auto& [name, pref] : repeats) {
+        const std::string n = name;
         tk::call(interp, {"label", c + "." + n + "L", "-text", msg(interp, "web:" + n), "-anchor", "w"});
         tk::call(interp, {"frame", c + "." + n + "F"});
         tk::call(interp, {"spinbox", c + "." + n + "F.s", "-from", 0, "-to", 99, "-width", 3, "-textvariable",
-                          var("pref:print:html:" + n)});
+                          var(pref)});
         tk::call(interp, {"label", c + "." + n + "F.u", "-text", msg(interp, "web:" + n + ":2")});
         tk::call(interp, {"pack", c + "." + n + "F.s", c + "." + n + "F.u", "-side", "left"});
         tk::call(interp, {"grid", c + "." + n + "L", "-row", row, "-column", 0, "-sticky", "w"});
         tk::call(interp, {"grid", c + "." + n + "F", "-row", row++, "-column", 1, "-sticky", "w"});
     }
     frameTitled(interp, f + ".o", msg(interp, "web:output"));
-    for (const char* name : {"rounds", "summaries", "idsf"}) {
-        std::string n = name;
+    const std::pair<const char*, const char*> outputs[] = {{"rounds", "pref:print:html:output:rounds"},
+                                                           {"summaries", "pref:print:html:output:summaries"},
+                                                           {"idsf", "pref:print:html:output:idsf"}};
+    for (const auto& [name, pref] : outputs) {
+        const std::string n = name;
         tk::call(interp, {"checkbutton", f + ".o." + n, "-text", msg(interp, "web:output:" + n), "-variable",
-                          var("pref:print:html:output:" + n)});
+                          var(pref)});
         tk::call(interp, {"pack", f + ".o." + n, "-side", "top", "-anchor", "w"});
     }
 }
@@ -353,7 +366,7 @@ void openOptions(Tcl_Interp* interp, const std::string& page) {
 bool finalPlaceable(Tcl_Interp* interp, const Selection& s) {
     if (s.folder.empty() || s.ten) return false;
     Record f = folderRecord(interp, s.folder);
-    return !f.getList("couples:finale").empty() && !f.getList("judges:finale").empty();
+    return !f.getList(id::couplesKey("finale")).empty() && !f.getList(id::judgesKey("finale")).empty();
 }
 
 // After a marks-sheets job was printed or saved: the heats are stored in the round and, when
@@ -363,7 +376,7 @@ void heatsPrinted(Tcl_Interp* interp, const print::HeatChoice& choice, bool upda
     print::storeHeatChoice(interp, choice);
     if (!updateDisplay) return;
     Record f = folderRecord(interp, choice.folder);
-    std::vector<std::string> dances = f.getList("dances:" + choice.round);
+    std::vector<std::string> dances = f.getList(id::dancesKey(choice.round));
     if (dances.empty()) dances = f.getList("dances");
     for (const std::string& dance : dances) {
         f.set(id::useHeatsKey(choice.round, dance), 1);
@@ -559,10 +572,7 @@ void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string
     std::map<std::string, std::string> saved;
     for (const std::string& key : gui.keys("pref:print:*")) saved[key] = gui.get(key);
     const std::string savedFolder = gui.get("v:folder"), savedRound = gui.get("v:round");
-    for (const char* field : {"size", "type", "grouping"}) {
-        std::string key = "heats:" + next + ":" + field;
-        if (f.has(key)) gui.set(std::string("pref:print:heats:") + field, f.get(key));
-    }
+    presetHeatsPrefs(f, gui, next);
     gui.set("pref:print:heats:lists", folder.find('.') != std::string::npos ? 1 : 3);
     // The heat list always, the adjudicators' sheets after it only for heatSheet.
     gui.set("pref:print:heats:print", 1);

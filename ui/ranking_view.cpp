@@ -30,9 +30,6 @@ constexpr const char* kTabOnActive = "#b6ffba";
 constexpr const char* kTabOff = "#f3b4ad";
 constexpr const char* kTabOffActive = "#ffffff";
 
-std::string color(Tcl_Interp* interp, const std::string& key, const std::string& fallback) {
-    return guiRecord(interp).get("color:" + key, fallback);
-}
 
 // finale:mark: a count with its sum in brackets; nothing for -1 (or 0 where zeros are skipped).
 std::string markCell(double count, double sum, bool skipZeros) {
@@ -53,7 +50,7 @@ bool sharedPlace(const std::vector<double>& places, double p) {
 int drawRuleTables(Canvas& cv, Tcl_Interp* interp, int y, const std::vector<std::string>& couples,
                    const RuleTables& r, int colW, int tail) {
     const int n = static_cast<int>(couples.size());
-    const std::string yellow = color(interp, "yellow", "yellow"), ly = color(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
     bool first = true;
     for (int counter : {10, 12, 14, 16}) {
         std::vector<int> rows;
@@ -136,7 +133,7 @@ void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::strin
         r.majority = static_cast<int>(fin->judges.size() * fin->dances.size()) / 2 + 1;
         for (int c = 0; c < n; ++c) dancePlaces[c] = fin->dancePlaces(static_cast<std::size_t>(c));
     }
-    const std::string yellow = color(interp, "yellow", "yellow"), ly = color(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
     // Final ranking box.
     int x0 = 10, y = 10;
     cv.rect(x0, y, x0 + 100 + 40 * n, y + 20, ly);
@@ -237,7 +234,7 @@ bool rankingCheck(Tcl_Interp* interp, const std::string& folderId) {
         callIfExists(interp, {"skating::ten:rounds:check", folderId, folderId.substr(dot + 1)});
     }
     // The tree's colours follow the final's completeness; recoloured only when it changed.
-    const std::string stateKey = "t:available:" + folderId + ":finale";
+    const std::string stateKey = id::availableKey(folderId, "finale");
     if (gui.get(stateKey) != (complete ? "1" : "0")) {
         gui.set(stateKey, complete ? 1 : 0);
         adjustTreeColor(interp, folderId.substr(0, folderId.find('.')));

@@ -28,9 +28,6 @@ using tcl::Obj;
 
 namespace {
 
-std::string color(Tcl_Interp* interp, const std::string& key, const std::string& fallback) {
-    return guiRecord(interp).get("color:" + key, fallback);
-}
 
 std::string placeShown(Tcl_Interp* interp, const scoring::RankingItem& item) {
     if (guiRecord(interp).getInt("pref:print:placeAverage") == 1) return shownNumber(item.place);
@@ -44,7 +41,7 @@ std::string viewKey(const std::string& folder) {
 }
 
 void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, const scoring::Ranking& ranking) {
-    const std::string yellow = color(interp, "yellow", "yellow"), ly = color(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
     const int widths[] = {50, 50, 395, 50};
     const char* heads[] = {"place", "Couple", "name", "best"};
     int x = 10;
@@ -102,7 +99,7 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, c
                 }
             widths[d].push_back(w);
         }
-    const std::string yellow = color(interp, "yellow", "yellow"), ly = color(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
     const int left = 10, roundW = tk::integer(interp, {"font", "measure", "canvas:small", "1/16+"}) + 8;
     int textW = 150;
     for (const auto& item : ranking)
@@ -245,7 +242,7 @@ void drawOverall(Tcl_Interp* interp, const std::string& canvas, const std::strin
     Record gui = guiRecord(interp);
     const CompetitionResults model = competitionResults(interp, folderId);
     const auto& counted = model.overallDances;
-    const std::string yellow = color(interp, "yellow", "yellow"), ly = color(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
     const bool country = eventRecord(interp).getInt("useCountry") == 1;
     int x = 10, y = 10;
     int nameW = 200;
@@ -352,7 +349,7 @@ void registerResultsViewCommands(Tcl_Interp* interp) {
         std::string in = tk::str(interp, {tf, "getframe"});
         const std::string canvas = frame + ".sw.c";
         for (std::size_t d = 0; d < dances.size(); ++d) {
-            std::string key = "v:overall:" + dances[d];
+            std::string key = engine::overallFlagKey(dances[d]);
             folder.set(key, std::find(counted.begin(), counted.end(), dances[d]) != counted.end() ? 1 : 0);
             std::string b = in + ".d" + std::to_string(d);
             tk::call(interp, {"checkbutton", b, "-text", dances[d], "-variable", tk::recordVar(folderId, key), "-command",

@@ -59,9 +59,6 @@ std::string gridKey(const std::string& folder, const std::string& round, const s
     return "w:canvas:" + folder + ":" + round + ":" + dance;
 }
 
-std::string color(Tcl_Interp* interp, const std::string& key, const std::string& fallback) {
-    return guiRecord(interp).get("color:" + key, fallback);
-}
 
 bool heatsShown(const Record& folder, const std::string& round, const std::string& dance) {
     return folder.getInt(id::useHeatsKey(round, dance)) == 1;
@@ -76,7 +73,7 @@ void sortRoundJudges(Record& folder, const std::string& round) {
     if (sorted == judges) return;
     std::vector<std::size_t> from;
     for (const auto& j : sorted) from.push_back(static_cast<std::size_t>(std::find(judges.begin(), judges.end(), j) - judges.begin()));
-    for (const std::string& key : folder.keys("notes:" + round + ":*")) {
+    for (const std::string& key : folder.keys(id::notesPattern(round))) {
         auto marks = folder.getList(key);
         if (marks.size() != judges.size()) continue;
         std::vector<std::string> moved;
@@ -89,9 +86,9 @@ void sortRoundJudges(Record& folder, const std::string& round) {
 void paintCross(RoundGrid& g, int c, int j) {
     Canvas cv(g.interp, g.canvas);
     std::string fill = "gray95";
-    if (g.prequalified[c]) fill = color(g.interp, "choosenprequalif", "steelblue2");
+    if (g.prequalified[c]) fill = guiColor(g.interp, "choosenprequalif", "steelblue2");
     else if (g.marks[c][j])
-        fill = g.counts[j] == g.required ? color(g.interp, "choosengood", "steelblue") : color(g.interp, "choosenbad", "salmon");
+        fill = g.counts[j] == g.required ? guiColor(g.interp, "choosengood", "steelblue") : guiColor(g.interp, "choosenbad", "salmon");
     cv.configure(g.square[c][j], {"-fill", fill});
 }
 
@@ -131,7 +128,7 @@ void highlight(RoundGrid& g, int couple, int judge) {
     if (g.hlJudge >= 0) {
         for (auto& block : g.judgeCell)
             if (g.hlJudge < static_cast<int>(block.size()))
-                cv.configure(block[g.hlJudge], {"-fill", g.hlJudge == g.fastJudge ? color(g.interp, "orange", "orange") : color(g.interp, "yellow", "yellow")});
+                cv.configure(block[g.hlJudge], {"-fill", g.hlJudge == g.fastJudge ? guiColor(g.interp, "orange", "orange") : guiColor(g.interp, "yellow", "yellow")});
     }
     g.hlCouple = couple;
     g.hlJudge = judge;
@@ -139,10 +136,10 @@ void highlight(RoundGrid& g, int couple, int judge) {
     g.hlTimer.clear();
     if (couple < 0 && judge < 0) return;
     if (couple >= 0 && couple < static_cast<int>(g.coupleHead.size()))
-        cv.configure(g.coupleHead[couple], {"-fill", color(g.interp, "lightorange", "#ffd68b")});
+        cv.configure(g.coupleHead[couple], {"-fill", guiColor(g.interp, "lightorange", "#ffd68b")});
     if (judge >= 0)
         for (auto& block : g.judgeCell)
-            if (judge < static_cast<int>(block.size())) cv.configure(block[judge], {"-fill", color(g.interp, "orange", "orange")});
+            if (judge < static_cast<int>(block.size())) cv.configure(block[judge], {"-fill", guiColor(g.interp, "orange", "orange")});
     if (couple >= 0) {
         // Scroll so that the couple's block is visible.
         int top = g.layout.blockTop(g.layout.blockOf(couple));
@@ -272,7 +269,7 @@ void draw(RoundGrid& g) {
     const PrelimLayout& L = g.layout;
 
     // Heading fills: with heats the colour changes with every heat of the couples that dance.
-    const std::string ly = color(interp, "lightyellow", "lightyellow"), ly2 = color(interp, "lightyellow2", "#ffe1e0");
+    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), ly2 = guiColor(interp, "lightyellow2", "#ffe1e0");
     g.headFill.assign(nc, ly);
     if (heats) {
         int dancing = 0;
@@ -284,7 +281,7 @@ void draw(RoundGrid& g) {
             g.headFill[c] = heat % 2 == 0 ? ly : ly2;
         }
     }
-    const std::string yellow = color(interp, "yellow", "yellow");
+    const std::string yellow = guiColor(interp, "yellow", "yellow");
     g.judgeCell.assign(L.blocks(), std::vector<int>(nj, 0));
     for (int b = 0; b < L.blocks(); ++b) {
         int top = L.blockTop(b);
@@ -479,7 +476,7 @@ void roundGridShowJudge(Tcl_Interp* interp, const std::string& folder, const std
     RoundGrid* g = gridFor(interp, folder, round, dance);
     if (!g || !g->drawn) return;
     Canvas cv(interp, g->canvas);
-    const std::string yellow = color(interp, "yellow", "yellow");
+    const std::string yellow = guiColor(interp, "yellow", "yellow");
     if (g->fastJudge >= 0)
         for (auto& block : g->judgeCell)
             if (g->fastJudge < static_cast<int>(block.size())) cv.configure(block[g->fastJudge], {"-fill", yellow});

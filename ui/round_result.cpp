@@ -40,6 +40,10 @@ std::string tabId(const std::string& round, const std::string& view) {
 std::string canvasKey(const std::string& folder, const std::string& round, const std::string& view) {
     return "w:result:" + folder + ":" + round + ":" + view;
 }
+// gui(w:resultPanel:<competition>:<round>): the frame of the scale and buttons under the result.
+std::string panelKey(const std::string& folder, const std::string& round) {
+    return "w:resultPanel:" + folder + ":" + round;
+}
 
 bool hasPage(Tcl_Interp* interp, const std::string& page) {
     if (!mainWindowExists(interp)) return false;
@@ -71,8 +75,8 @@ void drawResult(Tcl_Interp* interp, const std::string& canvas, const std::string
     const int blockH = rows * 20;
     const int judges = judgesOf(folder, round);
     int qualified = view == "summary" ? folder.getInt(id::roundKey(round, "nbSelected"))
-                                      : gui.getInt("v:nbToNextRound:" + round, folder.getInt(id::roundKey(round, "nb")));
-    const std::string yellow = gui.get("color:yellow", "yellow");
+                                      : gui.getInt(id::nbToNextRoundKey(round), folder.getInt(id::roundKey(round, "nb")));
+    const std::string yellow = guiColor(interp, "yellow", "yellow");
     const int n = static_cast<int>(result.size());
     for (int b = 0; b * perBlock < std::max(n, 1); ++b) {
         int top = 10 + b * (blockH + 10);
@@ -124,7 +128,7 @@ void redrawResult(Tcl_Interp* interp, const std::string& folder, const std::stri
 // The controls' states: Validation when the result is available, quick printing when the next
 // round has its couples and the print jobs exist.
 void refreshControls(Tcl_Interp* interp, const std::string& folderId, const std::string& round, bool available) {
-    std::string panel = guiRecord(interp).get("w:resultPanel:" + folderId + ":" + round);
+    std::string panel = guiRecord(interp).get(panelKey(folderId, round));
     if (panel.empty() || !tk::exists(interp, panel)) return;
     Record folder = folderRecord(interp, folderId);
     std::string next = engine::nextInLevels(folder.getList("levels"), round);
@@ -136,7 +140,7 @@ void refreshControls(Tcl_Interp* interp, const std::string& folderId, const std:
         if (tk::exists(interp, panel + b)) tk::configure(interp, panel + b, {"-state", printing ? "normal" : "disabled"});
     // The scale follows the number the engine computed.
     if (tk::exists(interp, panel + ".scale")) {
-        int nb = guiRecord(interp).getInt("v:nbToNextRound:" + round, folder.getInt(id::roundKey(round, "nb")));
+        int nb = guiRecord(interp).getInt(id::nbToNextRoundKey(round), folder.getInt(id::roundKey(round, "nb")));
         tk::call(interp, {panel + ".scale", "set", nb});
     }
 }
@@ -150,7 +154,7 @@ void buildSelectionPanel(Tcl_Interp* interp, const std::string& parent, const st
     const int nb = folder.getInt(id::roundKey(round, "nb"));
     std::string tf = tk::str(interp, {"TitleFrame", parent + ".sel", "-text", msg(interp, "selectionCouples")});
     std::string f = tk::str(interp, {tf, "getframe"});
-    gui.set("w:resultPanel:" + folderId + ":" + round, f);
+    gui.set(panelKey(folderId, round), f);
     tk::call(interp, {"label", f + ".keep", "-text", msg(interp, "keepCouples") + " : " + std::to_string(nb)});
     tk::call(interp, {"grid", f + ".keep", "-row", 0, "-column", 0, "-sticky", "w"});
 
@@ -166,8 +170,8 @@ void buildSelectionPanel(Tcl_Interp* interp, const std::string& parent, const st
         hi = std::min(hi, 9);
     }
     if (lo > hi) lo = hi;
-    const std::string var = tk::recordVar("gui", "v:nbToNextRound:" + round);
-    if (!gui.has("v:nbToNextRound:" + round)) engine::selectionDisplay(folder, round);
+    const std::string var = tk::recordVar("gui", id::nbToNextRoundKey(round));
+    if (!gui.has(id::nbToNextRoundKey(round))) engine::selectionDisplay(folder, round);
     tk::call(interp, {"scale", f + ".scale", "-orient", "horizontal", "-from", lo, "-to", hi, "-variable", var,
                       "-length", 200, "-showvalue", 1, "-command",
                       tcl::list({"skating::result:scaleMoved", folderId, round}).str()});
@@ -189,11 +193,11 @@ void buildSelectionPanel(Tcl_Interp* interp, const std::string& parent, const st
     }
     // What follows the round: the next round's own number, or the pre-final.
     const std::string after = engine::nextInLevels(folder.getList("levels"), round);
-    gui.set("t:select:" + round, "");
+    gui.set(id::selectKey(round), "");
     if (!after.empty() && !scoring::isSecondChance(after) && after != "prefinale" && after != "finale" &&
         !scoring::isSecondChance(round)) {
-        gui.set("t:select:" + round, after);
-        std::string nextVar = "v:nbSelectNextRound:" + after;
+        gui.set(id::selectKey(round), after);
+        std::string nextVar = id::nbSelectNextRoundKey(after);
         if (!gui.has(nextVar)) gui.set(nextVar, folder.getInt(id::roundKey(after, "nb")));
         std::string name = folder.get(id::roundKey(after, "name"), after);
         tk::call(interp, {"label", f + ".next", "-text", msg(interp, "nextRound") + " (" + name + ") : " + msg(interp, "select2")});
@@ -201,7 +205,7 @@ void buildSelectionPanel(Tcl_Interp* interp, const std::string& parent, const st
                           tk::recordVar("gui", nextVar), "-command",
                           tcl::list({"skating::result:nextChanged", folderId, round}).str()});
         tk::call(interp, {"label", f + ".among", "-text", msg(interp, "among") + " " +
-                                                          std::to_string(gui.getInt("v:nbToNextRound:" + round, nb))});
+                                                          std::to_string(gui.getInt(id::nbToNextRoundKey(round), nb))});
         tk::call(interp, {"grid", f + ".next", "-row", 1, "-column", 0, "-sticky", "w"});
         tk::call(interp, {"grid", f + ".spin", "-row", 1, "-column", 1, "-sticky", "w", "-padx", 5});
         tk::call(interp, {"grid", f + ".among", "-row", 1, "-column", 2, "-columnspan", 4, "-sticky", "w"});
@@ -313,7 +317,7 @@ bool roundResultChanged(Tcl_Interp* interp, const std::string& folderId, const s
     refreshControls(interp, folderId, round, available);
     // The tree's colours change only with the round's availability (or the later rounds,
     // which the reset check recolours itself).
-    const std::string stateKey = "t:available:" + folderId + ":" + round;
+    const std::string stateKey = id::availableKey(folderId, round);
     if (gui.get(stateKey) != (available ? "1" : "0")) {
         gui.set(stateKey, available ? 1 : 0);
         adjustTreeColor(interp, folderId);
@@ -352,10 +356,10 @@ void registerRoundResultCommands(Tcl_Interp* interp) {
     });
     def("result:scaleMoved", [interp](const std::vector<std::string>& a) {
         Record folder = folderRecord(interp, a.at(0));
-        int passOn = guiRecord(interp).getInt("v:nbToNextRound:" + a.at(1));
+        int passOn = guiRecord(interp).getInt(id::nbToNextRoundKey(a.at(1)));
         engine::selectionShow(folder, a[1], passOn);
         redrawResult(interp, a[0], a[1], "full");
-        std::string panel = guiRecord(interp).get("w:resultPanel:" + a[0] + ":" + a[1]);
+        std::string panel = guiRecord(interp).get(panelKey(a[0], a[1]));
         if (!panel.empty() && tk::exists(interp, panel + ".among"))
             tk::configure(interp, panel + ".among", {"-text", msg(interp, "among") + " " + std::to_string(passOn)});
         return Obj();

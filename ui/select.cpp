@@ -38,13 +38,13 @@ void fastentryMode(Tcl_Interp* interp, const std::string& mode) {
 // first/second-chance form), else the plan's name (rounds:getName), else its id.
 std::string roundName(Tcl_Interp* interp, const std::string& folder, const std::string& round) {
     Record record = folderRecord(interp, folder);
-    if (record.has("round:" + round + ":name")) return record.get("round:" + round + ":name");
+    if (record.has(id::roundKey(round, "name"))) return record.get(id::roundKey(round, "name"));
     Obj r;
     try {
         if (callIfExists(interp, {"skating::rounds:getName", folder, round}, &r)) return r.str();
     } catch (const tcl::Error&) {
     }
-    return folderRecord(interp, folder).get("round:" + round + ":name", round);
+    return folderRecord(interp, folder).get(id::roundKey(round, "name"), round);
 }
 
 // Renames a round in place (manage:rounds:editName); the toolbar shows the new name when the
@@ -110,8 +110,8 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
                          const std::string& round, const std::string& dance) {
     Record record = folderRecord(interp, folder);
     const bool final = round == "finale";
-    const int nbCouples = static_cast<int>(record.getList("couples:" + round).size());
-    const int nbJudges = static_cast<int>(record.getList("judges:" + round).size());
+    const int nbCouples = static_cast<int>(record.getList(id::couplesKey(round)).size());
+    const int nbJudges = static_cast<int>(record.getList(id::judgesKey(round)).size());
     std::string sw = frame + ".sw";
     // A large preliminary grid keeps its vertical scroll bar permanently.
     bool bigGrid = !final && (nbCouples * nbJudges) / 17 > 15;
@@ -126,7 +126,7 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         callIfExists(interp, {"skating::gui:notes", sw, folder, dance});
         std::string tf = tk::str(interp, {"TitleFrame", bottom + ".excl", "-text", msg(interp, "couplesToExclude")});
         std::string inner = tk::str(interp, {tf, "getframe"});
-        std::vector<std::string> finalists = record.getList("couples:finale");
+        std::vector<std::string> finalists = record.getList(id::couplesKey("finale"));
         // Excluding a couple rewrites the marks of the dance (the place N-E+1 is refused,
         // a first mark equal to it reset), so it is offered only where those marks are on
         // screen: the final's dance display. Until that display exists the buttons stay
@@ -162,7 +162,7 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         std::string hint = tk::str(interp, {"TitleFrame", bottom + ".hint", "-text", msg(interp, "hint")});
         std::string hintIn = tk::str(interp, {hint, "getframe"});
         bool chance = round.find('.') != std::string::npos;
-        std::string nb = record.get("round:" + round + ":nb");
+        std::string nb = record.get(id::roundKey(round, "nb"));
         std::string text = chance ? msg(interp, "rescue") + " " + nb + " " + msg(interp, "among") + " " +
                                         std::to_string(nbCouples) + " " + msg(interp, "remaining")
                                   : msg(interp, "select") + " " + nb + " " + msg(interp, "among") + " " +
@@ -188,14 +188,14 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
 bool selectRound(Tcl_Interp* interp, const std::string& folder, const std::string& round) {
     Record record = folderRecord(interp, folder);
     std::vector<std::string> dances = record.getList("dances");
-    if (dances.empty() || record.getList("couples:names").empty() || record.getList("judges:" + round).empty()) {
+    if (dances.empty() || record.getList(id::couplesKey("names")).empty() || record.getList(id::judgesKey(round)).empty()) {
         infoBox(interp, msg(interp, "dlg:notDefined"));
         return false;
     }
     std::vector<std::string> levels = record.getList("levels");
-    if (!record.has("couples:" + round)) {
+    if (!record.has(id::couplesKey(round))) {
         if (!levels.empty() && levels.front() == round) {
-            record.setObj("couples:" + round, record.getObj("couples:all") ? record.getObj("couples:all") : Obj(""));
+            record.setObj(id::couplesKey(round), record.getObj(id::couplesKey("all")) ? record.getObj(id::couplesKey("all")) : Obj(""));
         } else {
             infoBox(interp, msg(interp, "dlg:notSelected"));
             return false;
@@ -210,7 +210,7 @@ bool selectRound(Tcl_Interp* interp, const std::string& folder, const std::strin
     }
     callIfExists(interp, {"skating::result:createTab", folder, round, "full"});
     if (final && folder.find('.') == std::string::npos && guiRecord(interp).getInt("pref:inputByJudgeInFinale", 1) == 1) {
-        std::vector<std::string> judges = record.getList("judges:finale");
+        std::vector<std::string> judges = record.getList(id::judgesKey("finale"));
         Obj sorted;
         if (callIfExists(interp, {"skating::event:judges:sort", tcl::list(judges)}, &sorted))
             judges = tcl::splitList(sorted.str());
@@ -254,7 +254,7 @@ bool selectResult(Tcl_Interp* interp, const std::string& folder, const std::stri
         gui.set("v:dance", "");
         return true;
     }
-    if (!record.has("couples:finale") || !classDances(folder)) return false;
+    if (!record.has(id::couplesKey("finale")) || !classDances(folder)) return false;
     deleteAllTabs(interp);
     insertTab(interp, "result", msg(interp, "result"));
     callIfExists(interp, {"skating::results:init", folder, tabFrame(interp, "result")});

@@ -41,7 +41,7 @@ void paintRows(Tcl_Interp* interp) {
     const std::string canvas = canvasPath();
     if (!tk::exists(interp, canvas)) return;
     Record gui = guiRecord(interp);
-    std::string selBg = gui.get("color:selection", "lightblue"), selFg = gui.get("color:selectionFG", "black");
+    std::string selBg = guiColor(interp, "selection", "lightblue"), selFg = guiColor(interp, "selectionFG", "black");
     std::string bg = tk::cget(interp, canvas, "-background");
     int count = 0;
     for (size_t i = 0; i < c.selected.size(); ++i) {

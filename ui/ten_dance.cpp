@@ -2,6 +2,7 @@
 // competition of its own, so its tabs are that sub-competition's couples, rounds and
 // adjudicators, one tab per round of its plan, and its result. ten:rounds:check keeps the
 // round and result tabs' states and colours in step with the marks.
+#include "model/identifiers.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/window.hpp"
 
@@ -54,7 +55,7 @@ bool finalComplete(Tcl_Interp* interp, const std::string& sub, const std::string
 // The round's name as the plan gives it, for the tab's label.
 std::string roundLabel(Tcl_Interp* interp, const std::string& sub, const std::string& round) {
     Record record = folderRecord(interp, sub);
-    if (record.has("round:" + round + ":name")) return record.get("round:" + round + ":name");
+    if (record.has(id::roundKey(round, "name"))) return record.get(id::roundKey(round, "name"));
     try {
         Obj r;
         if (callIfExists(interp, {"skating::rounds:getName", sub, round}, &r)) return r.str();
@@ -71,13 +72,13 @@ std::string firstTab(Tcl_Interp* interp, const std::string& sub, const std::stri
     std::vector<std::string> levels = record.getList("levels");
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string& previous = levels[i == 0 ? 0 : i - 1];
-        if (!record.has("couples:" + levels[i]) && !record.getList("judges:" + previous).empty())
+        if (!record.has(id::couplesKey(levels[i])) && !record.getList(id::judgesKey(previous)).empty())
             return roundTab(previous);
     }
     if (finalComplete(interp, sub, dance)) return "result";
-    if (record.getList("couples:names").empty()) return "couples";
+    if (record.getList(id::couplesKey("names")).empty()) return "couples";
     if (levels.empty()) return "couples";
-    if (record.getList("judges:" + levels.front()).empty()) return "judges";
+    if (record.getList(id::judgesKey(levels.front())).empty()) return "judges";
     return roundTab(levels.back());
 }
 
@@ -92,10 +93,10 @@ void tenRoundsCheck(Tcl_Interp* interp, const std::string& sub, const std::strin
     std::vector<std::string> levels = record.getList("levels");
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string& round = levels[i];
-        if (i == 0 && !record.has("couples:" + round))
-            record.setObj("couples:" + round, record.getObj("couples:all") ? record.getObj("couples:all") : Obj(""));
-        record.setList("dances:" + round, {dance});
-        bool ready = !record.getList("judges:" + round).empty() && record.has("couples:" + round);
+        if (i == 0 && !record.has(id::couplesKey(round)))
+            record.setObj(id::couplesKey(round), record.getObj(id::couplesKey("all")) ? record.getObj(id::couplesKey("all")) : Obj(""));
+        record.setList(id::dancesKey(round), {dance});
+        bool ready = !record.getList(id::judgesKey(round)).empty() && record.has(id::couplesKey(round));
         if (hasPage(interp, roundTab(round))) configurePage(interp, roundTab(round), {"-state", ready ? "normal" : "disabled"});
     }
     if (!hasPage(interp, "result")) return;

@@ -16,6 +16,9 @@ std::string treePath(Tcl_Interp* interp);
 std::string notebookPath(Tcl_Interp* interp);
 bool mainWindowExists(Tcl_Interp* interp);
 
+// A colour of the interface, gui(color:<name>), or the fallback while none is set.
+std::string guiColor(Tcl_Interp* interp, const std::string& name, const std::string& fallback);
+
 // The texts shown in the toolbar (skating::displayFolder, skating::displayRound).
 void setDisplay(Tcl_Interp* interp, const std::string& folder, const std::string& round);
 
