@@ -658,6 +658,7 @@ const CatalogueText kTexts[] = {
     {"dlg:print:lprFailed", "The printer command failed:"},
     {"dlg:print:lprMissing", "The printer command 'lpr' cannot be started:"},
     {"dlg:print:copiesRange", "The number of copies is a whole number from 1 to 500."},
+    {"dlg:print:pagesRange", "The pages to print are whole numbers from 1 to %d."},
     {"dlg:savePdf", "PDF"},
     {"filePdf", "PDF files"},
     {"dlg:print:sheetsNotAvailable", "These sheets cannot be printed by this version of the program yet."},

@@ -49,7 +49,7 @@ void Canvas::erase(const Obj& tagOrItem) { tk::call(interp_, {path_, "delete", t
 std::vector<double> Canvas::bbox(const Obj& tagOrItem) {
     auto words = tcl::splitList(tk::str(interp_, {path_, "bbox", tagOrItem}));
     std::vector<double> out(4, 0.0);
-    for (std::size_t i = 0; i < 4 && i < words.size(); ++i) out[i] = std::atof(words[i].c_str());
+    for (std::size_t i = 0; i < 4 && i < words.size(); ++i) out[i] = tk::toReal(words[i]);
     return out;
 }
 

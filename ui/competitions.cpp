@@ -41,11 +41,11 @@ void showNode(Tcl_Interp* interp, const std::string& node) {
     // Whole lines: one more step while the last wanted line is cut by the bottom edge.
     auto bottomOf = [&](const std::string& n) {
         std::vector<std::string> box = tcl::splitList(tk::str(interp, {canvas, "bbox", "n:" + n}));
-        return box.size() == 4 ? std::stod(box[3]) : 0.0;
+        return box.size() == 4 ? tk::toReal(box[3]) : 0.0;
     };
     const std::string wanted = lines.empty() ? node : lines.back();
     for (int i = 0; i < 3; ++i) {
-        double visibleBottom = std::stod(tk::str(interp, {canvas, "canvasy", tk::str(interp, {"winfo", "height", canvas})}));
+        double visibleBottom = tk::real(interp, {canvas, "canvasy", tk::str(interp, {"winfo", "height", canvas})});
         if (bottomOf(wanted) <= visibleBottom) break;
         tk::call(interp, {canvas, "yview", "scroll", 1, "units"});
     }

@@ -64,14 +64,11 @@ void databaseSetFile(Tcl_Interp* interp) {
 }
 
 void registerDatabaseCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<void(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(
-            interp,
-            [fn](const std::vector<std::string>& a) {
-                fn(a);
-                return Obj();
-            },
-            "::skating::" + name);
+    auto def = [interp](const std::string& name, std::function<void(const tcl::Args&)> fn) {
+        tcl::defineSkating(interp, name, [fn](const tcl::Args& a) {
+            fn(a);
+            return Obj();
+        });
     };
     def("event:database:start", [interp](const auto&) { databaseStart(interp); });
     def("event:database:save", [interp](const auto&) { databaseSave(interp); });

@@ -12,8 +12,9 @@
 
 namespace qz::ui {
 
-// Defines ::skating::<name> as a C++ command taking its words as strings.
-void defineUi(Tcl_Interp* interp, const std::string& name, std::function<tcl::Obj(const std::vector<std::string>&)> fn);
+// Defines ::skating::<name> as a C++ command; its arguments are decoded through tcl::Args, so a
+// number argument that is not a number is refused with a message naming the command.
+void defineUi(Tcl_Interp* interp, const std::string& name, tcl::ArgsCommand fn);
 
 // The two-line help text under a grid (font tips, flat, tab stop at 125 pixels) showing the
 // catalogue's help text `key` (text and style pairs; headings in dark blue).

@@ -8,8 +8,8 @@ namespace qz::ui {
 
 using tcl::Obj;
 
-void defineUi(Tcl_Interp* interp, const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-    tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
+void defineUi(Tcl_Interp* interp, const std::string& name, tcl::ArgsCommand fn) {
+    tcl::defineSkating(interp, name, std::move(fn));
 }
 
 namespace {

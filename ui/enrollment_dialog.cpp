@@ -148,8 +148,8 @@ bool enrollmentDialog(Tcl_Interp* interp) {
 }
 
 void registerEnrollmentDialogCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::print:enrollment:competitions:dialog",
-                       [](Tcl_Interp* ip, std::span<Tcl_Obj* const>) -> Obj { return Obj(enrollmentDialog(ip) ? 1 : 0); });
+    tcl::defineSkating(interp, "print:enrollment:competitions:dialog",
+                       [](const tcl::Args& a) { return Obj(enrollmentDialog(a.interp()) ? 1 : 0); });
 }
 
 }  // namespace qz::ui

@@ -119,7 +119,7 @@ int rowOf(Tcl_Interp* interp, const std::string& couple) {
 
 std::string currentCouple(Tcl_Interp* interp) {
     const std::string t = tablePath(interp);
-    int row = std::atoi(tcl::eval(interp, {"skating::Table::get:currentRow", t}).str().c_str());
+    int row = tk::integer(interp, {"skating::Table::get:currentRow", t});
     return row >= 1 ? rowCouple(interp, row) : std::string();
 }
 
@@ -400,7 +400,7 @@ void registerEventCouplesCommands(Tcl_Interp* interp) {
         redisplayTable(interp);
         return Obj();
     });
-    defineUi(interp, "event:couples:getIndex", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:couples:getIndex", [interp](const tcl::Args& a) {
         std::string above = a.size() > 2 ? a[2] : a.at(0), below = a.size() > 2 ? "" : a.at(1);
         if (above == "0") above.clear();
         if (below == "0") below.clear();
@@ -411,19 +411,19 @@ void registerEventCouplesCommands(Tcl_Interp* interp) {
         }
         return Obj(proposal.id);
     });
-    defineUi(interp, "event:couples:validateIndex", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:couples:validateIndex", [interp](const tcl::Args& a) {
         if (auto refused = model::validateNewCouple(interp, a.at(0))) {
             helpLineErrorText(interp, helpPath(interp), *refused);
             return Obj(0);
         }
         return Obj(1);
     });
-    defineUi(interp, "event:couples:modify", [interp](const std::vector<std::string>& a) {
-        return modify(interp, std::atoi(a.at(0).c_str()), std::atoi(a.at(1).c_str()), a.at(2), a.at(3), a.at(4));
+    defineUi(interp, "event:couples:modify", [interp](const tcl::Args& a) {
+        return modify(interp, a.integer(0), a.integer(1), a.at(2), a.at(3), a.at(4));
     });
-    defineUi(interp, "event:couples:completion", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:couples:completion", [interp](const tcl::Args& a) {
         const std::string& list = a.at(0);
-        int col = std::atoi(a.at(2).c_str());
+        int col = a.integer(2);
         if (col == 0 || guiRecord(interp).getInt("pref:completion:couples", 1) == 0) return Obj(0);
         auto names = model::databaseCompletion(interp, col == 1 ? "couples" : "schools", a.at(1));
         if (names.empty()) return Obj(0);
@@ -432,23 +432,23 @@ void registerEventCouplesCommands(Tcl_Interp* interp) {
         tk::call(interp, words);
         return Obj(1);
     });
-    defineUi(interp, "event:couples:canDeleteIndex", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:couples:canDeleteIndex", [interp](const tcl::Args& a) {
         auto couples = eventRecord(interp).getList("couples");
         std::string n = id::normalizeCoupleNumber(a.at(0)).value_or(a.at(0));
         return Obj(std::find(couples.begin(), couples.end(), n) == couples.end() ? 1 : 0);
     });
-    defineUi(interp, "event:couples:buttons:display", [interp](const std::vector<std::string>& a) {
-        drawButtons(interp, tablePath(interp), {{std::atoi(a.at(0).c_str()), a.at(1)}}, false);
+    defineUi(interp, "event:couples:buttons:display", [interp](const tcl::Args& a) {
+        drawButtons(interp, tablePath(interp), {{a.integer(0), a.at(1)}}, false);
         return Obj();
     });
-    defineUi(interp, "event:couples:buttons:handle", [interp](const std::vector<std::string>& a) {
-        buttonHandle(interp, a.at(0), a.at(1), std::atoi(a.at(2).c_str()), std::atoi(a.at(3).c_str()));
+    defineUi(interp, "event:couples:buttons:handle", [interp](const tcl::Args& a) {
+        buttonHandle(interp, a.at(0), a.at(1), a.integer(2), a.integer(3));
         return Obj();
     });
-    defineUi(interp, "event:couples:buttons:tip", [interp](const std::vector<std::string>& a) {
-        return Obj(buttonTip(interp, std::atoi(a.at(0).c_str()), a.at(1)));
+    defineUi(interp, "event:couples:buttons:tip", [interp](const tcl::Args& a) {
+        return Obj(buttonTip(interp, a.integer(0), a.at(1)));
     });
-    defineUi(interp, "event:couples:remove", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:couples:remove", [interp](const tcl::Args& a) {
         removeCouple(interp, a.empty() ? std::string() : a[0]);
         return Obj();
     });
@@ -472,7 +472,7 @@ void registerEventCouplesCommands(Tcl_Interp* interp) {
         quickCreate(interp);
         return Obj();
     });
-    defineUi(interp, "event:couples:fromTo", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:couples:fromTo", [interp](const tcl::Args& a) {
         fromToChanged(interp, a.at(0) == "from");
         return Obj();
     });
@@ -482,7 +482,7 @@ void registerEventCouplesCommands(Tcl_Interp* interp) {
         if (tk::exists(interp, t)) setHeadings(interp, t);
         return Obj();
     });
-    defineUi(interp, "event:couples:error", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:couples:error", [interp](const tcl::Args& a) {
         helpLineError(interp, helpPath(interp), a.at(0));
         return Obj();
     });

@@ -200,7 +200,7 @@ void init(Tcl_Interp* interp, const std::string& frame) {
 }  // namespace
 
 void registerEventGeneralCommands(Tcl_Interp* interp) {
-    defineUi(interp, "event:general:init", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:general:init", [interp](const tcl::Args& a) {
         init(interp, a.empty() ? tabFrame(interp, "general") : a[0]);
         return Obj();
     });

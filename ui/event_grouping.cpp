@@ -110,7 +110,7 @@ void close(Tcl_Interp* interp, bool ok) {
     if (ok) {
         auto order = tcl::splitList(tcl::getVar(interp, "::skating::t_groupsOrder", ""));
         for (size_t i = 0; i < order.size(); ++i)
-            groups.emplace_back(order[i], std::atoi(tcl::getVar(interp, "::skating::t_groups(" + std::to_string(i + 1) + ")", "0").c_str()));
+            groups.emplace_back(order[i], tk::toInt(tcl::getVar(interp, "::skating::t_groups(" + std::to_string(i + 1) + ")", "0")));
     }
     tk::call(interp, {"grab", "release", kDialog});
     tk::destroy(interp, kDialog);
@@ -130,25 +130,25 @@ void registerEventGroupingCommands(Tcl_Interp* interp) {
         open(interp);
         return Obj();
     });
-    defineUi(interp, "event:couples:grouping:click", [interp](const std::vector<std::string>& a) {
-        int row = std::atoi(a.at(0).c_str()), col = std::atoi(a.at(1).c_str());
+    defineUi(interp, "event:couples:grouping:click", [interp](const tcl::Args& a) {
+        int row = a.integer(0), col = a.integer(1);
         const std::string t = std::string(kDialog) + ".sw.t";
         if (row >= 1 && col >= 2 && col < 2 + kGroups) markGroup(interp, t, row, col - 2);
         return Obj();
     });
-    defineUi(interp, "event:couples:grouping:dragged", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:couples:grouping:dragged", [interp](const tcl::Args& a) {
         // With Shift held every group column takes the width just dragged.
         if (a.at(0) != "1") return Obj();
         const std::string t = std::string(kDialog) + ".sw.t";
         auto widths = tcl::splitList(tk::str(interp, {t, "width"}));
         std::string width;
         for (size_t i = 0; i + 1 < widths.size(); i += 2)
-            if (std::atoi(widths[i].c_str()) >= 2) width = widths[i + 1];
+            if (tk::toInt(widths[i]) >= 2) width = widths[i + 1];
         if (width.empty()) return Obj();
         for (int g = 0; g < kGroups; ++g) tk::call(interp, {t, "width", 2 + g, width});
         return Obj();
     });
-    defineUi(interp, "event:couples:grouping:close", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:couples:grouping:close", [interp](const tcl::Args& a) {
         close(interp, a.at(0) == "1");
         return Obj();
     });

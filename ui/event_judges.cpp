@@ -184,7 +184,7 @@ void buttonHandle(Tcl_Interp* interp, const std::string& key, int row, int butto
 void removeJudge(Tcl_Interp* interp, std::string judge) {
     const std::string t = tablePath(interp);
     if (judge.empty()) {
-        int row = std::atoi(tcl::eval(interp, {"skating::Table::get:currentRow", t}).str().c_str());
+        int row = tk::integer(interp, {"skating::Table::get:currentRow", t});
         if (row >= 1) judge = rowJudge(interp, row);
     }
     if (judge.empty()) {
@@ -314,7 +314,7 @@ void registerEventJudgesCommands(Tcl_Interp* interp) {
         if (validateCurrentEdit(interp)) display(interp);
         return Obj();
     });
-    defineUi(interp, "event:judges:getIndex", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:judges:getIndex", [interp](const tcl::Args& a) {
         std::string above = a.size() > 2 ? a[2] : a.at(0), below = a.size() > 2 ? "" : a.at(1);
         if (above == "0") above.clear();
         if (below == "0") below.clear();
@@ -325,7 +325,7 @@ void registerEventJudgesCommands(Tcl_Interp* interp) {
         }
         return Obj(proposal.id);
     });
-    defineUi(interp, "event:judges:validateIndex", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:judges:validateIndex", [interp](const tcl::Args& a) {
         auto judges = eventRecord(interp).getList("judges");
         if (!id::isJudgeId(a.at(0)) || std::find(judges.begin(), judges.end(), a[0]) != judges.end()) {
             helpLineError(interp, helpPath(interp), "help:judges:error");
@@ -333,11 +333,11 @@ void registerEventJudgesCommands(Tcl_Interp* interp) {
         }
         return Obj(1);
     });
-    defineUi(interp, "event:judges:modify", [interp](const std::vector<std::string>& a) {
-        return modify(interp, std::atoi(a.at(0).c_str()), std::atoi(a.at(1).c_str()), a.at(2), a.at(3), a.at(4));
+    defineUi(interp, "event:judges:modify", [interp](const tcl::Args& a) {
+        return modify(interp, a.integer(0), a.integer(1), a.at(2), a.at(3), a.at(4));
     });
-    defineUi(interp, "event:judges:completion", [interp](const std::vector<std::string>& a) {
-        int col = std::atoi(a.at(2).c_str());
+    defineUi(interp, "event:judges:completion", [interp](const tcl::Args& a) {
+        int col = a.integer(2);
         if (col == 0 || guiRecord(interp).getInt("pref:completion:judges", 1) == 0) return Obj(0);
         auto names = model::databaseCompletion(interp, "judges", a.at(1));
         if (names.empty()) return Obj(0);
@@ -346,25 +346,25 @@ void registerEventJudgesCommands(Tcl_Interp* interp) {
         tk::call(interp, words);
         return Obj(1);
     });
-    defineUi(interp, "event:judges:canDeleteIndex", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:judges:canDeleteIndex", [interp](const tcl::Args& a) {
         auto judges = eventRecord(interp).getList("judges");
         return Obj(std::find(judges.begin(), judges.end(), a.at(0)) == judges.end() ? 1 : 0);
     });
-    defineUi(interp, "event:judges:buttons:display", [interp](const std::vector<std::string>& a) {
-        drawButtons(interp, tablePath(interp), {{std::atoi(a.at(0).c_str()), a.at(1)}}, false);
+    defineUi(interp, "event:judges:buttons:display", [interp](const tcl::Args& a) {
+        drawButtons(interp, tablePath(interp), {{a.integer(0), a.at(1)}}, false);
         return Obj();
     });
-    defineUi(interp, "event:judges:buttons:handle", [interp](const std::vector<std::string>& a) {
-        buttonHandle(interp, a.at(0), std::atoi(a.at(2).c_str()), std::atoi(a.at(3).c_str()));
+    defineUi(interp, "event:judges:buttons:handle", [interp](const tcl::Args& a) {
+        buttonHandle(interp, a.at(0), a.integer(2), a.integer(3));
         return Obj();
     });
-    defineUi(interp, "event:judges:buttons:tip", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:judges:buttons:tip", [interp](const tcl::Args& a) {
         auto cols = columns(interp);
-        int b = std::atoi(a.at(0).c_str());
+        int b = a.integer(0);
         if (b < 0 || b >= static_cast<int>(cols.size())) return Obj("");
         return Obj(columnTip(interp, cols[static_cast<size_t>(b)], eventRecord(interp).get(id::nameKey(a.at(1)))));
     });
-    defineUi(interp, "event:judges:remove", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:judges:remove", [interp](const tcl::Args& a) {
         removeJudge(interp, a.empty() ? std::string() : a[0]);
         return Obj();
     });
@@ -398,7 +398,7 @@ void registerEventJudgesCommands(Tcl_Interp* interp) {
         display(interp);
         return Obj();
     });
-    defineUi(interp, "event:judges:error", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:judges:error", [interp](const tcl::Args& a) {
         helpLineError(interp, helpPath(interp), a.at(0));
         return Obj();
     });

@@ -282,8 +282,8 @@ void registerEventPanelsCommands(Tcl_Interp* interp) {
         displayLower(interp);
         return Obj();
     });
-    defineUi(interp, "event:panels:click", [interp](const std::vector<std::string>& a) {
-        clickCell(interp, std::atoi(a.at(0).c_str()), std::atoi(a.at(1).c_str()));
+    defineUi(interp, "event:panels:click", [interp](const tcl::Args& a) {
+        clickCell(interp, a.integer(0), a.integer(1));
         return Obj();
     });
     defineUi(interp, "event:panels:widths", [interp](const auto&) {
@@ -322,18 +322,18 @@ void registerEventPanelsCommands(Tcl_Interp* interp) {
         refreshAll(interp);
         return Obj();
     });
-    defineUi(interp, "event:panels:shift", [interp](const std::vector<std::string>& a) {
-        if (!model::shiftPanel(interp, current(interp), std::atoi(a.at(0).c_str()))) tk::bell(interp);
+    defineUi(interp, "event:panels:shift", [interp](const tcl::Args& a) {
+        if (!model::shiftPanel(interp, current(interp), a.integer(0))) tk::bell(interp);
         refreshAll(interp);
         return Obj();
     });
-    defineUi(interp, "event:panels2:buttons:handle", [interp](const std::vector<std::string>& a) {
-        lowerHandle(interp, a.at(0), std::atoi(a.at(2).c_str()), std::atoi(a.at(3).c_str()));
+    defineUi(interp, "event:panels2:buttons:handle", [interp](const tcl::Args& a) {
+        lowerHandle(interp, a.at(0), a.integer(2), a.integer(3));
         return Obj();
     });
-    defineUi(interp, "event:panels2:buttons:tip", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "event:panels2:buttons:tip", [interp](const tcl::Args& a) {
         auto cols = competitionColumns(interp);
-        int b = std::atoi(a.at(0).c_str());
+        int b = a.integer(0);
         if (b < 0 || b >= static_cast<int>(cols.size())) return Obj("");
         return Obj(cols[static_cast<size_t>(b)].tip);
     });

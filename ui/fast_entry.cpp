@@ -167,12 +167,10 @@ void entryRefuse(Tcl_Interp* interp, const std::string& helpKey) {
 }
 
 void registerFastEntryCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
     // fastentry:init window: every key press of the window that no widget takes, Alt, Meta and
     // Control combinations excepted. Entries and tables break their own keys.
-    def("fastentry:init", [interp](const std::vector<std::string>& a) {
+    def("fastentry:init", [interp](const tcl::Args& a) {
         const std::string top = a.at(0);
         tk::bind(interp, top, "<KeyPress>", [interp](const tk::Event& e) {
             // Control 4, Alt/Mod1 8, Meta/Mod2.. ignored by the state mask (Num Lock is Mod2).
@@ -183,33 +181,33 @@ void registerFastEntryCommands(Tcl_Interp* interp) {
         fastEntry(interp).setMode("");
         return Obj();
     });
-    def("fastentry:mode", [interp](const std::vector<std::string>& a) {
+    def("fastentry:mode", [interp](const tcl::Args& a) {
         fastEntry(interp).setMode(a.empty() ? "" : a[0]);
         return Obj();
     });
-    def("fastentry", [interp](const std::vector<std::string>& a) {
+    def("fastentry", [interp](const tcl::Args& a) {
         fastEntry(interp).key(a.at(0));
         return Obj();
     });
-    def("fastentry:selectJudge", [interp](const std::vector<std::string>&) {
+    def("fastentry:selectJudge", [interp](const tcl::Args&) {
         entries()[interp].view->showSelection();
         return Obj();
     });
-    def("fastentry:selectRanking", [interp](const std::vector<std::string>&) {
+    def("fastentry:selectRanking", [interp](const tcl::Args&) {
         fastEntry(interp).adjustRanking();
         entries()[interp].view->showSelection();
         return Obj();
     });
-    def("fastentry:adjustRanking", [interp](const std::vector<std::string>&) {
+    def("fastentry:adjustRanking", [interp](const tcl::Args&) {
         fastEntry(interp).adjustRanking();
         return Obj();
     });
-    def("fastentry:deselectAll", [interp](const std::vector<std::string>&) {
+    def("fastentry:deselectAll", [interp](const tcl::Args&) {
         fastEntry(interp);
         entries()[interp].view->deselectAll();
         return Obj();
     });
-    def("fastentry:selectByCode", [interp](const std::vector<std::string>& a) {
+    def("fastentry:selectByCode", [interp](const tcl::Args& a) {
         fastEntry(interp).selectJudgeByCode(a.at(0));
         return Obj();
     });

@@ -58,7 +58,7 @@ public:
     }
     void cancelAutosave(const std::string& timerId) override { tk::afterCancel(interp_, timerId); }
     void reportInternalError(const std::string& text, const std::string& detail) override {
-        if (tk::hasCommand(interp_, "::bgerror")) {
+        if (tcl::hasCommand(interp_, "::bgerror")) {
             tcl::setVar(interp_, "errorInfo", Obj(detail));
             tcl::eval(interp_, {"::bgerror", text});
         } else {

@@ -75,10 +75,10 @@ void see(JudgeSheet& s) {
     Canvas cv(interp, s.canvas);
     auto region = tcl::splitList(tk::str(interp, {s.canvas, "cget", "-scrollregion"}));
     if (region.size() != 4) return;
-    double total = std::atof(region[3].c_str());
+    double total = tk::toReal(region[3]);
     if (total <= 0) return;
     double top = kMargin + kHeadH + kRowH * s.couple, bottom = top + kRowH;
-    double y0 = std::atof(tk::str(interp, {s.canvas, "canvasy", 0}).c_str());
+    double y0 = tk::real(interp, {s.canvas, "canvasy", 0});
     double h = cv.height();
     if (top < y0) tk::call(interp, {s.canvas, "yview", "moveto", std::max(0.0, (bottom - h) / total)});
     else if (bottom > y0 + h) tk::call(interp, {s.canvas, "yview", "moveto", top / total});
@@ -206,8 +206,8 @@ void bindSheet(Tcl_Interp* interp, const std::string& canvas) {
         tk::call(interp, {"focus", canvas});
         JudgeSheet* s = sheetAt(interp, canvas);
         if (!s) return std::string(tk::kContinue);
-        double x = std::atof(tk::str(interp, {canvas, "canvasx", e.x}).c_str());
-        double y = std::atof(tk::str(interp, {canvas, "canvasy", e.y}).c_str());
+        double x = tk::real(interp, {canvas, "canvasx", e.x});
+        double y = tk::real(interp, {canvas, "canvasy", e.y});
         int d = static_cast<int>((x - kMargin - kCoupleW) / kDanceW), c = static_cast<int>((y - kMargin - kHeadH) / kRowH);
         if (x >= kMargin + kCoupleW && y >= kMargin + kHeadH && d < static_cast<int>(s->dances.size()) &&
             c < static_cast<int>(s->couples.size()))
@@ -249,13 +249,11 @@ JudgeSheet* sheetFor(Tcl_Interp* interp, const std::string& folder, const std::s
 }  // namespace
 
 void registerFinalJudgeCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
     // finale:init competition letter (the page is the adjudicator's tab), or page competition letter.
-    def("finale:init", [interp](const std::vector<std::string>& a) {
+    def("finale:init", [interp](const tcl::Args& a) {
         if (a.size() < 2) throw tcl::Error("wrong # args: should be \"finale:init ?page? folder letter\"");
-        const std::string folder = a[a.size() - 2], judge = a.back();
+        const std::string folder = a[a.size() - 2], judge = a[a.size() - 1];
         const std::string page = a.size() > 2 ? a[0] : tabFrame(interp, "__" + judge);
         tk::call(interp, {"label", page + ".name", "-text", eventRecord(interp).get(id::nameKey(judge)), "-font",
                           "canvas:medium", "-anchor", "w"});
@@ -279,7 +277,7 @@ void registerFinalJudgeCommands(Tcl_Interp* interp) {
         draw(*sheetAt(interp, canvas));
         return Obj();
     });
-    def("finale:refresh", [interp](const std::vector<std::string>& a) {
+    def("finale:refresh", [interp](const tcl::Args& a) {
         if (JudgeSheet* s = sheetFor(interp, a.at(0), a.at(1))) {
             int d = s->dance, c = s->couple;
             draw(*s);
@@ -289,14 +287,14 @@ void registerFinalJudgeCommands(Tcl_Interp* interp) {
         return Obj();
     });
     // Every adjudicator tab of the competition shows the marks again (after a change elsewhere).
-    def("finale:refreshAll", [interp](const std::vector<std::string>& a) {
+    def("finale:refreshAll", [interp](const tcl::Args& a) {
         for (auto& [key, s] : sheets())
             if (key.first == interp && s->folder == a.at(0)) paint(*s);
         return Obj();
     });
-    def("finale:keyboard:input", [interp](const std::vector<std::string>& a) {
+    def("finale:keyboard:input", [interp](const tcl::Args& a) {
         // finale:keyboard:input competition grid letter place
-        if (JudgeSheet* s = sheetAt(interp, a.at(1))) input(*s, std::atoi(a.at(3).c_str()));
+        if (JudgeSheet* s = sheetAt(interp, a.at(1))) input(*s, a.integer(3));
         return Obj();
     });
 }

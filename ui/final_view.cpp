@@ -277,8 +277,8 @@ void bindView(Tcl_Interp* interp, const std::string& canvas) {
         tk::call(interp, {"focus", canvas});
         FinalView* v = viewAt(interp, canvas);
         if (!v || !v->drawn) return std::string(tk::kContinue);
-        double x = std::atof(tk::str(interp, {canvas, "canvasx", e.x}).c_str());
-        double y = std::atof(tk::str(interp, {canvas, "canvasy", e.y}).c_str());
+        double x = tk::real(interp, {canvas, "canvasx", e.x});
+        double y = tk::real(interp, {canvas, "canvasy", e.y});
         auto hit = v->layout.hit(x, y);
         if (hit.kind == FinalLayout::Hit::Place && hit.couple < static_cast<int>(v->couples.size()))
             clickPlace(*v, hit.judge, hit.couple, hit.place);
@@ -362,11 +362,9 @@ void finalMarksChanged(Tcl_Interp* interp, const std::string& folder, const std:
 }
 
 void registerFinalViewCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
     // gui:notes frame competition dance
-    def("gui:notes", [interp](const std::vector<std::string>& a) {
+    def("gui:notes", [interp](const tcl::Args& a) {
         if (a.size() != 3) throw tcl::Error("wrong # args: should be \"gui:notes frame folder dance\"");
         const std::string canvas = a[0] + ".c";
         tk::call(interp, {"canvas", canvas, "-background", "gray95", "-highlightthickness", 0, "-takefocus", 1});
@@ -386,11 +384,11 @@ void registerFinalViewCommands(Tcl_Interp* interp) {
         bindView(interp, canvas);
         return Obj(canvas);
     });
-    def("notes:draw", [interp](const std::vector<std::string>& a) {
+    def("notes:draw", [interp](const tcl::Args& a) {
         if (FinalView* v = viewFor(interp, a.at(0), a.at(1))) draw(*v);
         return Obj();
     });
-    def("notes:refresh", [interp](const std::vector<std::string>& a) {
+    def("notes:refresh", [interp](const tcl::Args& a) {
         Record gui = guiRecord(interp);
         const std::string key = "v:redraw:" + a.at(1);
         FinalView* v = viewFor(interp, a.at(0), a.at(1));
@@ -398,24 +396,24 @@ void registerFinalViewCommands(Tcl_Interp* interp) {
         gui.set(key, 0);
         return Obj();
     });
-    def("notes:toggle", [interp](const std::vector<std::string>& a) {
+    def("notes:toggle", [interp](const tcl::Args& a) {
         // notes:toggle competition canvas adjudicator couple-row place
         if (a.size() != 5) throw tcl::Error("wrong # args: should be \"notes:toggle folder canvas judge row place\"");
         if (FinalView* v = viewAt(interp, a[1])) {
             auto it = std::find(v->judges.begin(), v->judges.end(), a[2]);
-            int row = std::atoi(a[3].c_str());
+            int row = a.integer(3);
             if (it != v->judges.end() && row >= 0 && row < static_cast<int>(v->couples.size()))
-                clickPlace(*v, static_cast<int>(it - v->judges.begin()), row, std::atoi(a[4].c_str()));
+                clickPlace(*v, static_cast<int>(it - v->judges.begin()), row, a.integer(4));
         }
         return Obj();
     });
-    def("check:duplicate", [](const std::vector<std::string>& a) {
+    def("check:duplicate", [](const tcl::Args& a) {
         auto list = tcl::splitList(a.at(1));
         return Obj(std::count(list.begin(), list.end(), a.at(0)) > 1 ? 1 : 0);
     });
     // The exclusion of a couple from a dance, from the buttons under the dance's view: the
     // marks it changes are on screen, and the view and the result follow at once.
-    def("finale:exclusion:display", [interp](const std::vector<std::string>& a) {
+    def("finale:exclusion:display", [interp](const tcl::Args& a) {
         const std::string folderId = a.at(0), dance = a.at(1);
         Record folder = folderRecord(interp, folderId);
         Record gui = guiRecord(interp);
@@ -439,7 +437,7 @@ void registerFinalViewCommands(Tcl_Interp* interp) {
         return Obj();
     });
     // After the engine's toggle (select.cpp calls it, then display): the view shows the new marks.
-    def("finale:exclusion:changed", [interp](const std::vector<std::string>& a) {
+    def("finale:exclusion:changed", [interp](const tcl::Args& a) {
         if (FinalView* v = viewFor(interp, a.at(0), a.at(1))) draw(*v);
         finalMarksChanged(interp, a[0], a[1]);
         return Obj();

@@ -217,7 +217,7 @@ std::string guiColor(Tcl_Interp* interp, const std::string& name, const std::str
 }
 
 bool callIfExists(Tcl_Interp* interp, const std::vector<Obj>& words, Obj* result) {
-    if (words.empty() || !tk::hasCommand(interp, words.front().str())) return false;
+    if (words.empty() || !tcl::hasCommand(interp, words.front().str())) return false;
     Obj r = tcl::eval(interp, words);
     if (result) *result = r;
     return true;
@@ -413,7 +413,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
 }
 
 void openWindow(Tcl_Interp* interp, const std::string& command, const std::string& messageKey) {
-    if (tk::hasCommand(interp, command)) {
+    if (tcl::hasCommand(interp, command)) {
         tcl::eval(interp, {command});
         return;
     }
@@ -544,7 +544,7 @@ void registerCommands(Tcl_Interp* interp) {
 }
 
 void buildMainWindow(Tcl_Interp* interp) {
-    if (!tk::hasCommand(interp, "::skating::gui:main")) registerCommands(interp);
+    if (!tcl::hasCommand(interp, "::skating::gui:main")) registerCommands(interp);
     createImages(interp);
     tcl::eval(interp, {"skating::gui:main", 0});
 }

@@ -158,7 +158,7 @@ void fill(Tcl_Interp* interp) {
 
 int lineAt(Tcl_Interp* interp, int y) {
     CouplesView& v = view();
-    int cy = static_cast<int>(std::stod(tk::str(interp, {v.canvas, "canvasy", y})));
+    int cy = static_cast<int>(tk::real(interp, {v.canvas, "canvasy", y}));
     int line = (cy - 2) / kLine;
     return line >= 0 && line < static_cast<int>(v.shown.size()) ? line : -1;
 }
@@ -197,7 +197,7 @@ void highlight(Tcl_Interp* interp) {
         int last = v.highlighted.back();
         double total = std::max<double>(1.0, static_cast<double>(v.shown.size()) * kLine + 4);
         auto yv = tcl::splitList(tk::str(interp, {v.canvas, "yview"}));
-        double top = std::stod(yv.at(0)) * total, bottom = std::stod(yv.at(1)) * total;
+        double top = tk::toReal(yv.at(0)) * total, bottom = tk::toReal(yv.at(1)) * total;
         if (last * kLine < top) tk::call(interp, {v.canvas, "yview", "moveto", last * kLine / total});
         else if ((last + 1) * kLine + 4 > bottom)
             tk::call(interp, {v.canvas, "yview", "moveto", ((last + 1) * kLine + 4 - (bottom - top)) / total});
@@ -359,7 +359,7 @@ void init(Tcl_Interp* interp, const std::string& folderId, std::string frame) {
 }  // namespace
 
 void registerManageCouplesCommands(Tcl_Interp* interp) {
-    defineUi(interp, "manage:couples:init", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:couples:init", [interp](const tcl::Args& a) {
         init(interp, a.at(0), a.size() > 1 ? a[1] : std::string());
         return Obj();
     });
@@ -367,7 +367,7 @@ void registerManageCouplesCommands(Tcl_Interp* interp) {
         fill(interp);
         return Obj();
     });
-    defineUi(interp, "manage:couples:toggle", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:couples:toggle", [interp](const tcl::Args& a) {
         // manage:couples:toggle couple ?update?, or (fast entry) folder couple.
         if (a.size() >= 2 && folderRecord(interp, a[0]).exists()) {
             if (a[0] == view().folder && tk::exists(interp, view().canvas)) return Obj(toggle(interp, a[1]) ? 0 : -1);
@@ -376,9 +376,9 @@ void registerManageCouplesCommands(Tcl_Interp* interp) {
         }
         return Obj(toggle(interp, a.at(0)) ? 0 : -1);
     });
-    defineUi(interp, "manage:couples:click", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:couples:click", [interp](const tcl::Args& a) {
         CouplesView& v = view();
-        int line = lineAt(interp, std::atoi(a.at(1).c_str()));
+        int line = lineAt(interp, a.integer(1));
         if (line < 0) return Obj();
         // Only a click on the picture or the text toggles.
         std::string x = tk::str(interp, {v.canvas, "canvasx", a.at(0)});
@@ -390,29 +390,29 @@ void registerManageCouplesCommands(Tcl_Interp* interp) {
         if (onItem) toggle(interp, v.shown[static_cast<size_t>(line)]);
         return Obj();
     });
-    defineUi(interp, "manage:couples:popup", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:couples:popup", [interp](const tcl::Args& a) {
         CouplesView& v = view();
-        int line = lineAt(interp, std::atoi(a.at(1).c_str()));
-        if (line >= 0) startRoundMenu(interp, v.shown[static_cast<size_t>(line)], std::atoi(a.at(2).c_str()), std::atoi(a.at(3).c_str()));
+        int line = lineAt(interp, a.integer(1));
+        if (line >= 0) startRoundMenu(interp, v.shown[static_cast<size_t>(line)], a.integer(2), a.integer(3));
         return Obj();
     });
-    defineUi(interp, "manage:couples:startRound:choose", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:couples:startRound:choose", [interp](const tcl::Args& a) {
         CouplesView& v = view();
         Record folder = folderRecord(interp, v.folder);
         if (engine::startRoundSet(folder, a.at(0), a.at(1))) fill(interp);
         return Obj();
     });
-    defineUi(interp, "manage:couples:keyboard", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:couples:keyboard", [interp](const tcl::Args& a) {
         keyboard(interp, a.at(0), a.size() > 1 && a[1] == "1");
         return Obj();
     });
-    defineUi(interp, "manage:couples:quick", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:couples:quick", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, view().folder);
         engine::manageCouplesQuick(folder, a.at(0) == "all");
         fill(interp);
         return Obj();
     });
-    defineUi(interp, "manage:couples:sameAs", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:couples:sameAs", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, view().folder);
         if (engine::manageCouplesSameAs(folder, folderRecord(interp, a.at(0)))) fill(interp);
         return Obj();

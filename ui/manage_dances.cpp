@@ -10,6 +10,7 @@
 #include "ui/window.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace qz::ui {
 
@@ -58,16 +59,17 @@ void treeFollows(Tcl_Interp* interp) {
 
 int selectedIndex(Tcl_Interp* interp) {
     auto sel = tcl::splitList(tk::str(interp, {view().list, "curselection"}));
-    return sel.size() == 1 ? std::atoi(sel[0].c_str()) : -1;
+    return sel.size() == 1 ? tk::toInt(sel[0]) : -1;
 }
 
-// manage:dances:adjust: add, addother, remove, up, down; 0, or -1 when refused.
-int adjust(Tcl_Interp* interp, const std::string& command, const std::string& data) {
+// manage:dances:adjust: add (the dance), addother, remove, up, down (the index given, else the
+// selected line); 0, or -1 when refused.
+int adjust(Tcl_Interp* interp, const std::string& command, const std::string& dance, std::optional<int> given) {
     DancesView& v = view();
     if (command == "add" || command == "addother") {
-        std::string dance = data;
-        if (command == "addother") dance = tk::str(interp, {"string", "trim", tk::str(interp, {v.other, "get"})});
-        if (!engine::manageDancesAdd(interp, v.folder, dance)) {
+        const std::string added =
+            command == "addother" ? tk::str(interp, {"string", "trim", tk::str(interp, {v.other, "get"})}) : dance;
+        if (!engine::manageDancesAdd(interp, v.folder, added)) {
             tk::bell(interp);
             return -1;
         }
@@ -77,7 +79,7 @@ int adjust(Tcl_Interp* interp, const std::string& command, const std::string& da
         return 0;
     }
     auto dances = folderRecord(interp, v.folder).getList("dances");
-    int index = data.empty() ? selectedIndex(interp) : std::atoi(data.c_str());
+    int index = given ? *given : selectedIndex(interp);
     if (command == "remove") {
         if (index < 0 || index >= static_cast<int>(dances.size())) {
             if (folderRecord(interp, v.folder).get("mode") == "ten") tk::bell(interp);
@@ -212,7 +214,7 @@ void init(Tcl_Interp* interp, const std::string& folderId, const std::string& fr
 }  // namespace
 
 void registerManageDancesCommands(Tcl_Interp* interp) {
-    defineUi(interp, "manage:dances:init", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:dances:init", [interp](const tcl::Args& a) {
         init(interp, a.at(0), a.size() > 1 ? a[1] : tabFrame(interp, "dances"));
         return Obj();
     });
@@ -220,22 +222,26 @@ void registerManageDancesCommands(Tcl_Interp* interp) {
         set(interp);
         return Obj();
     });
-    defineUi(interp, "manage:dances:adjust", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:dances:adjust", [interp](const tcl::Args& a) {
         if (a.at(0) != view().folder) throw tcl::Error("the dances tab shows another competition");
-        return Obj(adjust(interp, a.at(1), a.size() > 2 ? a[2] : std::string()));
+        const std::string command = a.at(1);
+        if (command == "add" || command == "addother") return Obj(adjust(interp, command, a.str(2), std::nullopt));
+        std::optional<int> index;
+        if (!a.str(2).empty()) index = a.integer(2, "index");
+        return Obj(adjust(interp, command, {}, index));
     });
     defineUi(interp, "manage:dances:buildTemplates", [interp](const auto&) {
         buildTemplates(interp);
         return Obj();
     });
-    defineUi(interp, "manage:dances:useTemplate", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:dances:useTemplate", [interp](const tcl::Args& a) {
         DancesView& v = view();
         engine::manageDancesUseTemplate(interp, v.folder, guiRecord(interp).getList(id::templateDancesKey(a.at(0))));
         set(interp);
         treeFollows(interp);
         return Obj();
     });
-    defineUi(interp, "manage:dances:updateMode", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:dances:updateMode", [interp](const tcl::Args& a) {
         const std::string folder = a.at(0), mode = a.at(1);
         if (folderRecord(interp, folder).get("mode", "normal") == mode) return Obj();
         model::folderSetMode(interp, folder, mode);

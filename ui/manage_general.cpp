@@ -187,15 +187,15 @@ void init(Tcl_Interp* interp, const std::string& folderId, std::string frame) {
 }  // namespace
 
 void registerManageGeneralCommands(Tcl_Interp* interp) {
-    defineUi(interp, "manage:general:init", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:general:init", [interp](const tcl::Args& a) {
         init(interp, a.at(0), a.size() > 1 ? a[1] : std::string());
         return Obj();
     });
-    defineUi(interp, "manage:general:init:showFolder", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:general:init:showFolder", [interp](const tcl::Args& a) {
         showFolder(interp, a.at(0));
         return Obj();
     });
-    defineUi(interp, "manage:general:selectDance", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:general:selectDance", [interp](const tcl::Args& a) {
         const std::string list = frameOf(interp) + ".dancesList";
         auto sel = tcl::splitList(tk::str(interp, {list, "curselection"}));
         if (sel.empty()) return Obj();
@@ -206,7 +206,7 @@ void registerManageGeneralCommands(Tcl_Interp* interp) {
         model::markModified(interp);
         return Obj();
     });
-    defineUi(interp, "manage:attributes:age:modify", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:attributes:age:modify", [interp](const tcl::Args& a) {
         // A minimum age brings the maximum at the same position of the preference lists.
         Record rec = folderRecord(interp, a.at(0));
         Record gui = guiRecord(interp);
@@ -217,7 +217,7 @@ void registerManageGeneralCommands(Tcl_Interp* interp) {
         model::markModified(interp);
         return Obj();
     });
-    defineUi(interp, "manage:general:nameFolder", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:general:nameFolder", [interp](const tcl::Args& a) {
         const std::string folder = a.at(0);
         std::string label = model::attributesParseFormat(interp, folder, guiRecord(interp).get("pref:folderNaming"));
         model::folderRename(interp, folder, label);

@@ -262,7 +262,7 @@ void afterChange(Tcl_Interp* interp) {
 }  // namespace
 
 void registerManageJudgesCommands(Tcl_Interp* interp) {
-    defineUi(interp, "manage:judges:init", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:judges:init", [interp](const tcl::Args& a) {
         init(interp, a.at(0), a.size() > 1 ? a[1] : std::string());
         return Obj();
     });
@@ -274,13 +274,13 @@ void registerManageJudgesCommands(Tcl_Interp* interp) {
         adjustScrolling(interp);
         return Obj();
     });
-    defineUi(interp, "manage:judges:xscroll", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:judges:xscroll", [interp](const tcl::Args& a) {
         JudgesView& v = view();
         if (tk::exists(interp, a.at(0))) tk::call(interp, {a[0], "set", a.at(1), a.at(2)});
         if (tk::exists(interp, v.heading)) tk::call(interp, {v.heading, "xview", "moveto", a.at(1)});
         return Obj();
     });
-    defineUi(interp, "manage:judges:toggleJudge", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:judges:toggleJudge", [interp](const tcl::Args& a) {
         Record folder = folderOf(interp);
         if (a.size() > 2) {
             // The full form: competition letter round update [new-state] [check].
@@ -288,7 +288,7 @@ void registerManageJudgesCommands(Tcl_Interp* interp) {
             std::optional<bool> state;
             if (a.size() > 4 && !a[4].empty()) state = a[4] == "1" || a[4] == "in";
             bool check = a.size() <= 5 || a[5] != "0";
-            bool done = engine::manageJudgesToggleJudge(other, a.at(1), a.at(2), std::atoi(a.at(3).c_str()), state, check);
+            bool done = engine::manageJudgesToggleJudge(other, a.at(1), a.at(2), a.integer(3), state, check);
             if (done && a[0] == view().folder && tk::exists(interp, view().grid)) afterChange(interp);
             return Obj(done ? 1 : 0);
         }
@@ -296,13 +296,13 @@ void registerManageJudgesCommands(Tcl_Interp* interp) {
         afterChange(interp);
         return Obj(1);
     });
-    defineUi(interp, "manage:judges:level", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:judges:level", [interp](const tcl::Args& a) {
         Record gui = guiRecord(interp);
         gui.set(id::activeLevelKey(a.at(0)), active(interp, a[0]) ? 0 : 1);
         display(interp);
         return Obj();
     });
-    defineUi(interp, "manage:judges:multilevel", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:judges:multilevel", [interp](const tcl::Args& a) {
         Record gui = guiRecord(interp);
         for (const auto& round : folderOf(interp).getList("levels")) gui.set(id::activeLevelKey(round), a.at(0) == "1" ? 1 : 0);
         display(interp);
@@ -315,7 +315,7 @@ void registerManageJudgesCommands(Tcl_Interp* interp) {
         afterChange(interp);
         return Obj();
     });
-    defineUi(interp, "manage:judges:selectPanel", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:judges:selectPanel", [interp](const tcl::Args& a) {
         // From the event editor: competition panel round update; from the buttons: panel round.
         if (a.size() >= 3) {
             Record other = folderRecord(interp, a.at(0));
@@ -325,7 +325,7 @@ void registerManageJudgesCommands(Tcl_Interp* interp) {
         if (engine::manageJudgesSelectPanel(folder, a.at(0), a.at(1))) afterChange(interp);
         return Obj();
     });
-    defineUi(interp, "manage:judges:flash", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:judges:flash", [interp](const tcl::Args& a) {
         flashPanel(interp, a.at(0), a.at(1), a.at(2) == "1");
         return Obj();
     });

@@ -168,7 +168,7 @@ void refresh(Tcl_Interp* interp, const std::string& folderId, std::string frame)
 }  // namespace
 
 void registerManageRoundsCommands(Tcl_Interp* interp) {
-    defineUi(interp, "manage:rounds:refresh", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:rounds:refresh", [interp](const tcl::Args& a) {
         refresh(interp, a.at(0), a.size() > 1 ? a[1] : std::string());
         return Obj();
     });
@@ -178,13 +178,13 @@ void registerManageRoundsCommands(Tcl_Interp* interp) {
         changed(interp);
         return Obj();
     });
-    defineUi(interp, "manage:rounds:toggle:window", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:rounds:toggle:window", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, folderShown(interp));
         engine::manageRoundsToggle(folder, a.at(0));
         changed(interp);
         return Obj();
     });
-    defineUi(interp, "manage:rounds:split:window", [interp](const std::vector<std::string>& a) {
+    defineUi(interp, "manage:rounds:split:window", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, folderShown(interp));
         engine::manageRoundsSplit(folder, a.at(0), false);
         changed(interp);

@@ -63,7 +63,7 @@ std::optional<std::pair<int, int>> activeCell(Tcl_Interp* interp) {
     }
     size_t comma = index.find(',');
     if (comma == std::string::npos) return std::nullopt;
-    return std::pair{std::stoi(index.substr(0, comma)), std::stoi(index.substr(comma + 1))};
+    return std::pair{tk::toInt(index.substr(0, comma)), tk::toInt(index.substr(comma + 1))};
 }
 
 // Stores the text of one cell: row 0 renames the set, rows 1 to 19 edit its dances.
@@ -181,8 +181,8 @@ void buildTemplatesPage(Tcl_Interp* interp, const std::string& frame) {
                                   if (!a.empty()) {
                                       size_t comma = a[0].find(',');
                                       if (comma != std::string::npos)
-                                          storeCell(interp, std::stoi(a[0].substr(0, comma)),
-                                                    std::stoi(a[0].substr(comma + 1)));
+                                          storeCell(interp, tk::toInt(a[0].substr(0, comma)),
+                                                    tk::toInt(a[0].substr(comma + 1)));
                                   }
                                   return Obj();
                               }) + " %s"});

@@ -75,7 +75,7 @@ void showKey(Tcl_Interp* interp, int index) {
 int selectedIndex(Tcl_Interp* interp) {
     Paths p = paths(interp);
     std::vector<std::string> sel = tcl::splitList(tk::str(interp, {p.keys, "curselection"}));
-    return sel.empty() ? 0 : std::stoi(sel[0]);
+    return sel.empty() ? 0 : tk::toInt(sel[0]);
 }
 
 }  // namespace

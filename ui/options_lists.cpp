@@ -28,7 +28,7 @@ std::optional<int> selectedDance(Tcl_Interp* interp) {
     if (list.empty()) return std::nullopt;
     std::vector<std::string> sel = tcl::splitList(tk::str(interp, {list, "curselection"}));
     if (sel.size() != 1) return std::nullopt;
-    return std::stoi(sel[0]);
+    return tk::toInt(sel[0]);
 }
 
 void selectDance(Tcl_Interp* interp, int index) {

@@ -502,7 +502,7 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
     for (const auto& [option, least] : {std::pair<const char*, int>{"-width", 610}, {"-height", 250}}) {
         int size = 0;
         try {
-            size = std::stoi(tk::cget(interp, nb, option));
+            size = tk::toInt(tk::cget(interp, nb, option));
         } catch (const std::exception&) {
         }
         if (size < least) tk::configure(interp, nb, {option, least});
@@ -619,29 +619,29 @@ void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string
 }
 
 void registerPrintDialogCommands(Tcl_Interp* interp) {
-    tcl::defineCommand(interp, "skating::gui:print", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> Obj {
+    tcl::defineSkating(interp, "gui:print", [](const tcl::Args& a) {
         std::string tab, kind;
-        if (objv.size() > 1) {
-            auto choice = tcl::splitList(Tcl_GetString(objv[1]));
+        if (a.has(0)) {
+            auto choice = a.list(0);
             if (choice.size() == 2) tab = choice[0], kind = choice[1];
         }
-        openPrintDialog(ip, tab, kind);
+        openPrintDialog(a.interp(), tab, kind);
         return Obj();
     });
-    tcl::defineCommand(interp, "skating::print:doit", [](Tcl_Interp* ip, std::span<Tcl_Obj* const>) -> Obj {
-        printDoit(ip);
+    tcl::defineSkating(interp, "print:doit", [](const tcl::Args& a) {
+        printDoit(a.interp());
         return Obj();
     });
-    tcl::defineCommand(interp, "skating::result:quickPrint", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> Obj {
-        if (objv.size() != 4) tcl::wrongArgs(ip, objv, 1, "competition round kind");
-        quickPrint(ip, Tcl_GetString(objv[1]), Tcl_GetString(objv[2]), Tcl_GetString(objv[3]));
+    tcl::defineSkating(interp, "result:quickPrint", [](const tcl::Args& a) {
+        a.expect(3, 3, "competition round kind");
+        quickPrint(a.interp(), a[0], a[1], a[2]);
         return Obj();
     });
-    tcl::defineCommand(interp, "skating::print:adjustHeats", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> Obj {
-        if (objv.size() != 3) tcl::wrongArgs(ip, objv, 1, "buttons couples");
-        const std::vector<std::string> buttons = tcl::splitList(Tcl_GetString(objv[1]));
-        int couples = 0;
-        if (Tcl_GetIntFromObj(ip, objv[2], &couples) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(ip));
+    tcl::defineSkating(interp, "print:adjustHeats", [](const tcl::Args& a) {
+        a.expect(2, 2, "buttons couples");
+        Tcl_Interp* ip = a.interp();
+        const std::vector<std::string> buttons = a.list(0);
+        const int couples = a.integer(1, "couples");
         int size = guiRecord(ip).getInt("pref:print:heats:size", 12);
         if (size < 1) return Obj();  // a size being typed
         const char* types[] = {"add", "sub"};

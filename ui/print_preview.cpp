@@ -6,6 +6,8 @@
 #include "ui/print_canvas.hpp"
 #include "ui/tk.hpp"
 
+#include "i18n/format.hpp"
+#include "model/command.hpp"
 #include "model/record.hpp"
 #include "output/print/gdi_printer.hpp"
 #include "output/print/jobs.hpp"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace qz::ui {
 
@@ -43,10 +46,17 @@ int pageCount(Tcl_Interp* interp) {
     return it == previews().end() || !it->second.job ? 0 : static_cast<int>(it->second.job->pages.size());
 }
 
+// The visible part of the page, as fractions of its height: {top, bottom}.
+std::pair<double, double> yView(Tcl_Interp* interp) {
+    auto y = tcl::splitList(tk::str(interp, {kCanvas, "yview"}));
+    if (y.size() != 2) return {0.0, 1.0};
+    return {tk::toReal(y[0]), tk::toReal(y[1], 1.0)};
+}
+
 // The page is shown whole when its scroll region fits the window: then one key press turns it.
 bool shownWhole(Tcl_Interp* interp) {
-    auto y = tcl::splitList(tk::str(interp, {kCanvas, "yview"}));
-    return y.size() == 2 && std::stod(y[0]) <= 0 && std::stod(y[1]) >= 1;
+    auto [top, bottom] = yView(interp);
+    return top <= 0 && bottom >= 1;
 }
 
 void showPage(Tcl_Interp* interp, bool fromBottom) {
@@ -74,8 +84,8 @@ void showPage(Tcl_Interp* interp, bool fromBottom) {
 // to the previous (next) page; a page shown whole turns at the first press.
 void scrollKey(Tcl_Interp* interp, const std::string& key) {
     Preview& p = previews()[interp];
-    auto y = tcl::splitList(tk::str(interp, {kCanvas, "yview"}));
-    bool atTop = std::stod(y[0]) <= 0, atBottom = std::stod(y[1]) >= 1;
+    auto [top, bottom] = yView(interp);
+    const bool atTop = top <= 0, atBottom = bottom >= 1;
     if (key == "Left" || key == "Right") {
         tk::call(interp, {kCanvas, "xview", "scroll", key == "Left" ? -1 : 1, "units"});
         return;
@@ -97,28 +107,30 @@ void scrollKey(Tcl_Interp* interp, const std::string& key) {
         }
         tk::call(interp, {kCanvas, "yview", "scroll", 1, what});
     }
-    auto after = tcl::splitList(tk::str(interp, {kCanvas, "yview"}));
-    if (up && std::stod(after[0]) <= 0 && !atTop) p.prior = 1;
-    if (!up && std::stod(after[1]) >= 1 && !atBottom) p.next = 1;
+    auto [topAfter, bottomAfter] = yView(interp);
+    if (up && topAfter <= 0 && !atTop) p.prior = 1;
+    if (!up && bottomAfter >= 1 && !atBottom) p.next = 1;
 }
 
 // The range and copies typed in the spin boxes, checked: 1 <= from <= to <= n, copies 1..500.
+// Pages that are not whole numbers ("", "2a", "two") are refused with a box naming the range;
+// numbers outside it are brought back into it.
 bool readRange(Tcl_Interp* interp, int& from, int& to, int& copies) {
     Record gui = guiRecord(interp);
-    const int n = pageCount(interp);
-    try {
-        from = std::stoi(gui.get(kFrom, "1"));
-        to = std::stoi(gui.get(kTo, std::to_string(n)));
-        copies = std::stoi(gui.get(kCopies, "1"));
-    } catch (const std::exception&) {
-        copies = 0;
+    const int n = std::max(pageCount(interp), 1);
+    const std::optional<int> first = tk::typedWholeNumber(gui.get(kFrom, "1"));
+    const std::optional<int> last = tk::typedWholeNumber(gui.get(kTo, std::to_string(n)));
+    if (!first || !last) {
+        ask::error(interp, i18n::formatMessage(interp, "dlg:print:pagesRange", {std::to_string(n)}), kPreview);
+        return false;
     }
+    copies = tk::typedWholeNumber(gui.get(kCopies, "1")).value_or(0);
     if (copies < 1 || copies > 500) {
         ask::error(interp, msg(interp, "dlg:print:copiesRange"), kPreview);
         return false;
     }
-    from = std::clamp(from, 1, std::max(n, 1));
-    to = std::clamp(to, from, std::max(n, 1));
+    from = std::clamp(*first, 1, n);
+    to = std::clamp(*last, from, n);
     return true;
 }
 
@@ -377,20 +389,19 @@ void openPreview(Tcl_Interp* interp, std::shared_ptr<print::Job> job, std::funct
 }
 
 void registerPreviewCommands(Tcl_Interp* interp) {
-    auto define = [&](const char* name, std::function<void(const std::vector<std::string>&)> fn) {
-        tcl::defineCommand(interp, std::string("skating::") + name,
-                           [fn](Tcl_Interp*, std::span<Tcl_Obj* const> objv) -> Obj {
-                               std::vector<std::string> args;
-                               for (size_t i = 1; i < objv.size(); ++i) args.emplace_back(Tcl_GetString(objv[i]));
-                               fn(args);
-                               return Obj();
-                           });
+    auto define = [interp](const char* name, std::function<void(const tcl::Args&)> fn) {
+        tcl::defineSkating(interp, name, [fn](const tcl::Args& a) {
+            fn(a);
+            return Obj();
+        });
     };
-    define("print:preview:ps:changePage", [interp](const std::vector<std::string>& a) {
-        previewChangePage(interp, a.empty() ? 1 : std::stoi(a[0]));
+    // print:preview:ps:changePage ?direction?: -1 the previous page, 1 (the default) the next.
+    define("print:preview:ps:changePage", [interp](const tcl::Args& a) {
+        a.expect(0, 1, "?direction?");
+        previewChangePage(interp, a.integerOr(0, 1, "direction"));
     });
-    define("print:toPrinter", [interp](const std::vector<std::string>&) { previewToPrinter(interp); });
-    define("print:toFile", [interp](const std::vector<std::string>&) { previewToFile(interp, false); });
+    define("print:toPrinter", [interp](const tcl::Args&) { previewToPrinter(interp); });
+    define("print:toFile", [interp](const tcl::Args&) { previewToFile(interp, false); });
 }
 
 }  // namespace qz::ui

@@ -243,11 +243,9 @@ bool rankingCheck(Tcl_Interp* interp, const std::string& folderId) {
 }
 
 void registerRankingCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
     // gui:ranking frame competition
-    def("gui:ranking", [interp](const std::vector<std::string>& a) {
+    def("gui:ranking", [interp](const tcl::Args& a) {
         const std::string frame = a.at(0), folder = a.at(1);
         const std::string sw = frame + ".sw";
         if (!tk::exists(interp, sw)) {
@@ -261,7 +259,7 @@ void registerRankingCommands(Tcl_Interp* interp) {
         guiRecord(interp).set(rankingCanvasKey(folder), sw + ".c");
         return Obj(sw + ".c");
     });
-    def("ranking:display", [interp](const std::vector<std::string>& a) {
+    def("ranking:display", [interp](const tcl::Args& a) {
         std::string canvas = guiRecord(interp).get(rankingCanvasKey(a.at(0)));
         if (!canvas.empty() && tk::exists(interp, canvas)) {
             drawRanking(interp, canvas, a[0]);
@@ -269,8 +267,8 @@ void registerRankingCommands(Tcl_Interp* interp) {
         }
         return Obj();
     });
-    def("ranking:check", [interp](const std::vector<std::string>& a) { return Obj(rankingCheck(interp, a.at(0)) ? 1 : 0); });
-    def("ranking:showDance", [interp](const std::vector<std::string>& a) {
+    def("ranking:check", [interp](const tcl::Args& a) { return Obj(rankingCheck(interp, a.at(0)) ? 1 : 0); });
+    def("ranking:showDance", [interp](const tcl::Args& a) {
         const std::string folder = a.at(0), tab = a.at(1);
         if (guiRecord(interp).get("v:round") != "finale") tcl::eval(interp, {"skating::gui:select", 0, folder + ".finale"});
         raiseTab(interp, tab);

@@ -74,7 +74,7 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, c
     const auto dances = folder.getList("dances");
     if (byCouple)
         std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) {
-            return std::atof(a.couple.c_str()) < std::atof(b.couple.c_str());
+            return id::coupleValue(a.couple) < id::coupleValue(b.couple);
         });
     std::set<std::string> all;
     for (const auto& r : levels)
@@ -301,11 +301,9 @@ void drawOverall(Tcl_Interp* interp, const std::string& canvas, const std::strin
 }  // namespace
 
 void registerResultsViewCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
     // results:init competition frame
-    def("results:init", [interp](const std::vector<std::string>& a) {
+    def("results:init", [interp](const tcl::Args& a) {
         const std::string folder = a.at(0), frame = a.at(1);
         if (tk::exists(interp, frame + ".sw")) {
             tcl::eval(interp, {"skating::results:draw", folder, frame + ".sw.c"});
@@ -334,12 +332,12 @@ void registerResultsViewCommands(Tcl_Interp* interp) {
         drawResults(interp, canvas, folder);
         return Obj();
     });
-    def("results:draw", [interp](const std::vector<std::string>& a) {
+    def("results:draw", [interp](const tcl::Args& a) {
         if (tk::exists(interp, a.at(1))) drawResults(interp, a[1], a[0]);
         return Obj();
     });
     // ten:overall:results competition frame
-    def("ten:overall:results", [interp](const std::vector<std::string>& a) {
+    def("ten:overall:results", [interp](const tcl::Args& a) {
         const std::string folderId = a.at(0), frame = a.at(1);
         Record folder = folderRecord(interp, folderId);
         if (!folder.has("v:overall:dances")) folder.setList("v:overall:dances", folder.getList("dances"));
@@ -361,13 +359,13 @@ void registerResultsViewCommands(Tcl_Interp* interp) {
         drawOverall(interp, canvas, folderId);
         return Obj();
     });
-    def("ten:overall:toggle", [interp](const std::vector<std::string>& a) {
+    def("ten:overall:toggle", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, a.at(0));
         engine::tenOverallToggleDance(folder, a.at(1));
         if (tk::exists(interp, a.at(2))) drawOverall(interp, a[2], a[0]);
         return Obj();
     });
-    def("ten:overall:draw", [interp](const std::vector<std::string>& a) {
+    def("ten:overall:draw", [interp](const tcl::Args& a) {
         if (tk::exists(interp, a.at(1))) drawOverall(interp, a[1], a[0]);
         return Obj();
     });

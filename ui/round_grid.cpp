@@ -145,9 +145,9 @@ void highlight(RoundGrid& g, int couple, int judge) {
         int top = g.layout.blockTop(g.layout.blockOf(couple));
         int bottom = top + g.layout.blockHeight();
         auto region = tcl::splitList(tk::str(g.interp, {g.canvas, "cget", "-scrollregion"}));
-        double total = region.size() == 4 ? std::atof(region[3].c_str()) : 0;
+        double total = region.size() == 4 ? tk::toReal(region[3]) : 0;
         if (total > 0) {
-            double y0 = tk::call(g.interp, {g.canvas, "canvasy", 0}).str().empty() ? 0 : std::atof(tk::str(g.interp, {g.canvas, "canvasy", 0}).c_str());
+            double y0 = tk::real(g.interp, {g.canvas, "canvasy", 0});
             double h = cv.height();
             if (top < y0 || bottom > y0 + h)
                 tk::call(g.interp, {g.canvas, "yview", "moveto", std::max(0.0, (top - 5) / total)});
@@ -371,8 +371,8 @@ void unkeyboard(RoundGrid& g) {
 void bindGrid(Tcl_Interp* interp, const std::string& canvas) {
     auto at = [interp, canvas](const tk::Event& e) {
         RoundGrid* g = gridAt(interp, canvas);
-        double x = std::atof(tk::str(interp, {canvas, "canvasx", e.x}).c_str());
-        double y = std::atof(tk::str(interp, {canvas, "canvasy", e.y}).c_str());
+        double x = tk::real(interp, {canvas, "canvasx", e.x});
+        double y = tk::real(interp, {canvas, "canvasy", e.y});
         return std::make_pair(g, g ? g->layout.hit(x, y) : PrelimLayout::Hit{});
     };
     tk::bind(interp, canvas, "<Button-1>", [=](const tk::Event& e) {
@@ -487,11 +487,9 @@ void roundGridShowJudge(Tcl_Interp* interp, const std::string& folder, const std
 }
 
 void registerRoundGridCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
     // gui:round container competition dance round: the grid in the scrolled window.
-    def("gui:round", [interp](const std::vector<std::string>& a) {
+    def("gui:round", [interp](const tcl::Args& a) {
         if (a.size() != 4) throw tcl::Error("wrong # args: should be \"gui:round container folder dance round\"");
         const std::string canvas = a[0] + ".c";
         tk::call(interp, {"canvas", canvas, "-background", "gray95", "-highlightthickness", 0, "-takefocus", 1});
@@ -515,25 +513,25 @@ void registerRoundGridCommands(Tcl_Interp* interp) {
         bindGrid(interp, canvas);
         return Obj(canvas);
     });
-    def("round:draw", [interp](const std::vector<std::string>& a) {
+    def("round:draw", [interp](const tcl::Args& a) {
         // round:draw grid competition dance round (the grid may be given as "")
         RoundGrid* g = a.size() == 4 ? (a[0].empty() ? gridFor(interp, a[1], a[3], a[2]) : gridAt(interp, a[0])) : nullptr;
         if (g) draw(*g);
         return Obj();
     });
-    def("round:toggle", [interp](const std::vector<std::string>& a) {
+    def("round:toggle", [interp](const tcl::Args& a) {
         // round:toggle competition grid dance round couple judge-position
         if (a.size() != 6) throw tcl::Error("wrong # args: should be \"round:toggle folder grid dance round couple judge\"");
         if (RoundGrid* g = gridAt(interp, a[1])) {
             auto it = std::find(g->couples.begin(), g->couples.end(), a[4]);
-            if (it != g->couples.end()) toggle(*g, static_cast<int>(it - g->couples.begin()), std::atoi(a[5].c_str()));
+            if (it != g->couples.end()) toggle(*g, static_cast<int>(it - g->couples.begin()), a.integer(5));
         }
         return Obj();
     });
     // The "Take or skip" box of a dance: the engine leaves the dance out of the round (or takes
     // it back after the reset check); the grid is cleared or drawn again and the dance's tab
     // is coloured while the dance is left out.
-    def("round:skip", [interp](const std::vector<std::string>& a) {
+    def("round:skip", [interp](const tcl::Args& a) {
         if (a.size() != 3) throw tcl::Error("wrong # args: should be \"round:skip folder round dance\"");
         Obj used = tcl::eval(interp, {"skating::selection:skip", a[0], a[1], a[2]});
         if (RoundGrid* g = gridFor(interp, a[0], a[1], a[2])) draw(*g);
@@ -551,7 +549,7 @@ void registerRoundGridCommands(Tcl_Interp* interp) {
         roundResultChanged(interp, a[0], a[1]);
         return used;
     });
-    def("round:deselectAll", [interp](const std::vector<std::string>&) {
+    def("round:deselectAll", [interp](const tcl::Args&) {
         Record gui = guiRecord(interp);
         for (auto& [key, g] : grids()) {
             if (key.first != interp) continue;

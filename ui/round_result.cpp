@@ -135,7 +135,7 @@ void refreshControls(Tcl_Interp* interp, const std::string& folderId, const std:
     const bool nextHas = !next.empty() && folder.has(id::couplesKey(next));
     for (const char* b : {".validation", ".prefinale"})
         if (tk::exists(interp, panel + b)) tk::configure(interp, panel + b, {"-state", available ? "normal" : "disabled"});
-    const bool printing = nextHas && tk::hasCommand(interp, "::skating::result:quickPrint");
+    const bool printing = nextHas && tcl::hasCommand(interp, "::skating::result:quickPrint");
     for (const char* b : {".print1", ".print2", ".print3"})
         if (tk::exists(interp, panel + b)) tk::configure(interp, panel + b, {"-state", printing ? "normal" : "disabled"});
     // The scale follows the number the engine computed.
@@ -326,11 +326,9 @@ bool roundResultChanged(Tcl_Interp* interp, const std::string& folderId, const s
 }
 
 void registerRoundResultCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
     // result:createTab competition round view
-    def("result:createTab", [interp](const std::vector<std::string>& a) {
+    def("result:createTab", [interp](const tcl::Args& a) {
         if (a.size() != 3) throw tcl::Error("wrong # args: should be \"result:createTab folder round view\"");
         const std::string folder = a[0], round = a[1], view = a[2];
         const std::string id = tabId(round, view);
@@ -345,16 +343,16 @@ void registerRoundResultCommands(Tcl_Interp* interp) {
         }
         return Obj();
     });
-    def("result:raise", [interp](const std::vector<std::string>& a) {
+    def("result:raise", [interp](const tcl::Args& a) {
         raisePage(interp, a.at(0), a.at(1), a.at(2));
         return Obj();
     });
-    def("selection:drawResult", [interp](const std::vector<std::string>& a) {
+    def("selection:drawResult", [interp](const tcl::Args& a) {
         // selection:drawResult competition round ?view?
         redrawResult(interp, a.at(0), a.at(1), a.size() > 2 ? a[2] : "full");
         return Obj();
     });
-    def("result:scaleMoved", [interp](const std::vector<std::string>& a) {
+    def("result:scaleMoved", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, a.at(0));
         int passOn = guiRecord(interp).getInt(id::nbToNextRoundKey(a.at(1)));
         engine::selectionShow(folder, a[1], passOn);
@@ -364,12 +362,12 @@ void registerRoundResultCommands(Tcl_Interp* interp) {
             tk::configure(interp, panel + ".among", {"-text", msg(interp, "among") + " " + std::to_string(passOn)});
         return Obj();
     });
-    def("result:nextChanged", [interp](const std::vector<std::string>& a) {
+    def("result:nextChanged", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, a.at(0));
         engine::selectionCheck(folder, a.at(1));
         return Obj();
     });
-    def("result:validate", [interp](const std::vector<std::string>& a) {
+    def("result:validate", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, a.at(0));
         if (engine::selectionValidate(folder, a.at(1))) {
             adjustTreeColor(interp, a[0]);
@@ -377,23 +375,23 @@ void registerRoundResultCommands(Tcl_Interp* interp) {
         }
         return Obj();
     });
-    def("result:force", [interp](const std::vector<std::string>& a) {
+    def("result:force", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, a.at(0));
         bool ok = engine::selectionOkForResult(folder, a.at(1), true);
         redrawResult(interp, a[0], a[1], "full");
         refreshControls(interp, a[0], a[1], ok);
         return Obj();
     });
-    def("result:createPrefinale", [interp](const std::vector<std::string>& a) {
+    def("result:createPrefinale", [interp](const tcl::Args& a) {
         Record folder = folderRecord(interp, a.at(0));
         if (engine::resultPrefinaleCreate(folder)) callIfExists(interp, {"skating::manage:rounds:generate", a[0]});
         return Obj();
     });
-    def("result:showDance", [interp](const std::vector<std::string>& a) {
+    def("result:showDance", [interp](const tcl::Args& a) {
         raiseTab(interp, a.at(0));
         return Obj();
     });
-    def("result:bottomPanel", [interp](const std::vector<std::string>& a) {
+    def("result:bottomPanel", [interp](const tcl::Args& a) {
         // result:bottomPanel competition round view frame ?dance?
         if (a.size() < 4) throw tcl::Error("wrong # args: should be \"result:bottomPanel folder round view frame ?dance?\"");
         buildComments(interp, a[3], a[0], a[1]);

@@ -131,7 +131,7 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
         // a first mark equal to it reset), so it is offered only where those marks are on
         // screen: the final's dance display. Until that display exists the buttons stay
         // disabled and nothing can change marks the scrutineer does not see.
-        const bool marksShown = tk::hasCommand(interp, "::skating::finale:exclusion:display");
+        const bool marksShown = tcl::hasCommand(interp, "::skating::finale:exclusion:display");
         std::vector<std::string> buttons;
         for (size_t i = 0; i < finalists.size(); ++i) {
             std::string b = inner + ".c" + std::to_string(i);
@@ -361,7 +361,7 @@ void guiSelect(Tcl_Interp* interp, int clicks, const std::string& node) {
     if (node != gui.get("v:lastselection")) {
         std::string proc = "skating::gui:select:" + type;
         bool ok = false;
-        if (tk::hasCommand(interp, proc)) ok = tk::str(interp, {proc, folder, subtype}) == "1";
+        if (tcl::hasCommand(interp, proc)) ok = tk::str(interp, {proc, folder, subtype}) == "1";
         if (ok) {
             tk::call(interp, {tree, "selection", "set", node});
             Record record = folderRecord(interp, folder);
@@ -523,7 +523,7 @@ void registerSelectCommands(Tcl_Interp* interp) {
     });
     def("gui:select:toggleExclusion", [interp](const tcl::Args& a) {
         // Never behind the scrutineer's back: without the display of the marks, nothing.
-        if (!tk::hasCommand(interp, "::skating::finale:exclusion:display")) return Obj();
+        if (!tcl::hasCommand(interp, "::skating::finale:exclusion:display")) return Obj();
         callIfExists(interp, {"skating::finale:exclusion:toggle", a.at(0), a.at(1), a.at(2)});
         callIfExists(interp, {"skating::finale:exclusion:display", a.at(0), a.at(1)});
         callIfExists(interp, {"skating::finale:exclusion:changed", a.at(0), a.at(1)});

@@ -99,7 +99,7 @@ void fillChooser(Tcl_Interp* interp) {
         Obj id = tk::call(interp, {canvas, "create", "text", x0, y + kRowHeight / 2, "-anchor", "w", "-text", t.label, "-font",
                                    "normal", "-tags", tcl::list({"text" + tag, "row", tag, "label"})});
         std::vector<std::string> bbox = tcl::splitList(tk::str(interp, {canvas, "bbox", id}));
-        if (bbox.size() == 4) widestLabel = std::max(widestLabel, std::stoi(bbox[2]) - x0);
+        if (bbox.size() == 4) widestLabel = std::max(widestLabel, tk::toInt(bbox[2]) - x0);
         dancesTexts.push_back(joined(t.dances, ", "));
         std::vector<std::string> attrs;
         for (const auto& [name, value] : t.attributes) attrs.push_back(name + "=" + value);
@@ -116,7 +116,7 @@ void fillChooser(Tcl_Interp* interp) {
         Obj id = tk::call(interp, {canvas, "create", "text", x1, y + kRowHeight / 2, "-anchor", "w", "-text", dancesTexts[i], "-font",
                                    "normal", "-tags", tcl::list({"text" + tag, "row", tag})});
         std::vector<std::string> bbox = tcl::splitList(tk::str(interp, {canvas, "bbox", id}));
-        if (bbox.size() == 4) widestDances = std::max(widestDances, std::stoi(bbox[2]) - x1);
+        if (bbox.size() == 4) widestDances = std::max(widestDances, tk::toInt(bbox[2]) - x1);
         y += kRowHeight;
     }
     const int x2 = x1 + widestDances + 50;
@@ -140,10 +140,10 @@ void showCursor(Tcl_Interp* interp) {
     // Scroll so that the cursor row is visible.
     double top = 2.0 + c.cursor * kRowHeight;
     std::vector<std::string> region = tcl::splitList(tk::cget(interp, canvas, "-scrollregion"));
-    double height = region.size() == 4 ? std::stod(region[3]) : 1.0;
+    double height = region.size() == 4 ? tk::toReal(region[3]) : 1.0;
     std::vector<std::string> view = tcl::splitList(tk::str(interp, {canvas, "yview"}));
     if (view.size() == 2) {
-        double first = std::stod(view[0]) * height, last = std::stod(view[1]) * height;
+        double first = tk::toReal(view[0]) * height, last = tk::toReal(view[1]) * height;
         if (top < first) tk::call(interp, {canvas, "yview", "moveto", top / height});
         else if (top + kRowHeight > last)
             tk::call(interp, {canvas, "yview", "moveto", (top + kRowHeight - (last - first)) / height});
@@ -224,7 +224,7 @@ void openChooser(Tcl_Interp* interp) {
 }
 
 int charCount(Tcl_Interp* interp, const std::string& s) {
-    return std::stoi(tcl::eval(interp, {"string", "length", s}).str());
+    return tk::integer(interp, {"string", "length", s});
 }
 
 // The editor's search: the next match of the regular expression after the cursor, exactly the
@@ -345,7 +345,7 @@ void registerTemplateCommands(Tcl_Interp* interp) {
         return Obj();
     });
     def("folder:template:click", [interp](const tcl::Args& a) {
-        double y = std::stod(tk::str(interp, {canvasPath(), "canvasy", a.at(1)}));
+        double y = tk::real(interp, {canvasPath(), "canvasy", a.at(1)});
         toggle(interp, static_cast<int>((y - 2) / kRowHeight));
         return Obj();
     });

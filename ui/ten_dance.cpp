@@ -136,37 +136,32 @@ void tenInit(Tcl_Interp* interp, const std::string& sub, const std::string& danc
 }
 
 void registerTenDanceCommands(Tcl_Interp* interp) {
-    auto def = [interp](const std::string& name, std::function<Obj(const std::vector<std::string>&)> fn) {
-        tk::callbackArgs(interp, std::move(fn), "::skating::" + name);
-    };
-    auto args = [](const std::vector<std::string>& a, size_t lo, size_t hi, const char* usage) {
-        if (a.size() < lo || a.size() > hi) throw tcl::Error(std::string("wrong # args: should be \"") + usage + "\"");
-    };
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
     // ten:init sub-competition ?notebook? dance
-    def("ten:init", [interp, args](const std::vector<std::string>& a) {
-        args(a, 2, 3, "ten:init folder ?notebook? dance");
-        tenInit(interp, a.front(), a.back());
+    def("ten:init", [interp](const tcl::Args& a) {
+        a.expect(2, 3, "folder ?notebook? dance");
+        tenInit(interp, a[0], a[a.size() - 1]);
         return Obj();
     });
-    def("ten:init:round", [interp, args](const std::vector<std::string>& a) {
-        args(a, 3, 3, "ten:init:round folder dance round");
+    def("ten:init:round", [interp](const tcl::Args& a) {
+        a.expect(3, 3, "folder dance round");
         buildRoundDancePage(interp, tabFrame(interp, roundTab(a[2])), a[0], a[2], a[1]);
         return Obj();
     });
-    def("ten:init:result", [interp, args](const std::vector<std::string>& a) {
-        args(a, 2, 2, "ten:init:result folder dance");
+    def("ten:init:result", [interp](const tcl::Args& a) {
+        a.expect(2, 2, "folder dance");
         callIfExists(interp, {"skating::results:init", a[0], tabFrame(interp, "result")});
         return Obj();
     });
     // ten:rounds:check sub-competition dance ?rounds?
-    def("ten:rounds:check", [interp, args](const std::vector<std::string>& a) {
-        args(a, 2, 3, "ten:rounds:check folder dance ?rounds?");
+    def("ten:rounds:check", [interp](const tcl::Args& a) {
+        a.expect(2, 3, "folder dance ?rounds?");
         tenRoundsCheck(interp, a[0], a[1]);
         return Obj();
     });
     // Raising a round's tab makes it the round worked on.
-    def("ten:raise:round", [interp, args](const std::vector<std::string>& a) {
-        args(a, 3, 3, "ten:raise:round folder dance round");
+    def("ten:raise:round", [interp](const tcl::Args& a) {
+        a.expect(3, 3, "folder dance round");
         guiRecord(interp).set("v:round", a[2]);
         raiseDancePage(interp, a[0], a[2], a[1]);
         return Obj();

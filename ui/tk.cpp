@@ -1,11 +1,12 @@
 #include "ui/tk.hpp"
 
-#include <cstdlib>
+#include "model/numbers.hpp"
+
+#include <charconv>
 
 namespace qz::ui::tk {
 
 namespace {
-int toInt(const std::string& s) { return std::atoi(s.c_str()); }
 std::string freshName(std::string_view kind = {}) {
     static unsigned long counter = 0;
     return "::qz::cb::" + std::string(kind) + std::to_string(++counter);
@@ -20,8 +21,34 @@ std::string str(Tcl_Interp* interp, std::initializer_list<Obj> words) {
 int integer(Tcl_Interp* interp, std::initializer_list<Obj> words) {
     return toInt(tcl::eval(interp, words).str());
 }
+double real(Tcl_Interp* interp, std::initializer_list<Obj> words) {
+    return toReal(tcl::eval(interp, words).str());
+}
 
-bool hasCommand(Tcl_Interp* interp, const std::string& name) { return tcl::hasCommand(interp, name); }
+int toInt(std::string_view word, int fallback) {
+    Obj o(word);
+    int v = 0;
+    if (Tcl_GetIntFromObj(nullptr, o.get(), &v) == TCL_OK) return v;
+    double d = 0;
+    if (Tcl_GetDoubleFromObj(nullptr, o.get(), &d) == TCL_OK) return wholeNumberOr(d, fallback);
+    return fallback;
+}
+
+double toReal(std::string_view word, double fallback) {
+    Obj o(word);
+    double d = 0;
+    return Tcl_GetDoubleFromObj(nullptr, o.get(), &d) == TCL_OK ? d : fallback;
+}
+
+std::optional<int> typedWholeNumber(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    int v = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size() || text.front() == '-') return std::nullopt;
+    return v;
+}
 
 bool exists(Tcl_Interp* interp, const std::string& path) {
     return str(interp, {"winfo", "exists", path}) == "1";

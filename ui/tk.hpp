@@ -31,10 +31,20 @@ using tcl::Obj;
 Obj call(Tcl_Interp* interp, const std::vector<Obj>& words);
 Obj call(Tcl_Interp* interp, std::initializer_list<Obj> words);
 std::string str(Tcl_Interp* interp, std::initializer_list<Obj> words);
+// The result as a number (a size, a coordinate, an index, a fraction of a scroll region).
 int integer(Tcl_Interp* interp, std::initializer_list<Obj> words);
+double real(Tcl_Interp* interp, std::initializer_list<Obj> words);
 
-// True when the command exists (another layer may not provide it yet).
-bool hasCommand(Tcl_Interp* interp, const std::string& name);
+// Numbers that Tk gives back (bbox, canvasy, yview, curselection, a table's current row), read
+// by the interpreter's rules: a word that is not a number reads as `fallback` instead of throwing
+// through a Tk callback. An integer word given as a real ("12.0") is truncated.
+int toInt(std::string_view word, int fallback = 0);
+double toReal(std::string_view word, double fallback = 0);
+
+// A whole number typed by the user into an entry or a spin box: decimal digits, with spaces
+// around allowed; "08" is 8. nullopt for "", "2a", "two", "-1" or a value beyond int.
+std::optional<int> typedWholeNumber(std::string_view text);
+
 // True when the window exists.
 bool exists(Tcl_Interp* interp, const std::string& path);
 

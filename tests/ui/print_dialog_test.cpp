@@ -221,3 +221,75 @@ TEST_F(PrintDialog, ScrollingKeysTurnThePageAtEitherEnd) {
 }
 
 }  // namespace qz::ui::testing
+
+namespace qz::ui::testing {
+
+// Pages are typed freely into the preview's spin boxes; what is not a whole number is refused
+// with a box when printing, never read as a number it is not ("2a" is not page 2) and never an
+// internal error. A leading zero is decimal: "02" is page 2.
+TEST_F(PrintDialog, PagesTypedAsTextAreRefusedWithABox) {
+    auto job = std::make_shared<print::Job>();
+    for (int k = 0; k < 3; ++k) job->pages.push_back(std::make_unique<print::Page>(724, 1024, print::Orientation::Portrait));
+    fs::path dir = fs::temp_directory_path() / ("qz_ui_pages_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string from = std::string(kPreview) + ".r.from", to = std::string(kPreview) + ".r.to";
+    auto type = [&](const std::string& spin, const std::string& keys) {
+        eval({spin, "delete", 0, "end"});
+        eval({"focus", "-force", spin});
+        for (char ch : keys) eval({"event", "generate", spin, "<KeyPress>", "-keysym", std::string(1, ch)});
+        script("update");
+    };
+    struct Case {
+        const char* from;
+        const char* to;
+        int pagesWritten;  // 0: refused with a box
+    };
+    for (const Case& c : {Case{"ab", "3", 0}, Case{"2a", "3", 0}, Case{"", "3", 0}, Case{"1", "x", 0},
+                          Case{"02", "3", 2}, Case{"3", "9", 1}}) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        boxes.clear();
+        dialogs.clear();
+        openPreview(interp, job);
+        script("update");
+        type(from, c.from);
+        type(to, c.to);
+        EXPECT_EQ(guiRecord(interp).get("v:print:from"), c.from);
+        const fs::path file = dir / "pages.ps";
+        fs::remove(file);
+        fileAnswers = {file.string()};
+        eval({std::string(kPreview) + ".b.save", "invoke"});
+        if (c.pagesWritten == 0) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].message, "The pages to print are whole numbers from 1 to 3.");
+            EXPECT_TRUE(dialogs.empty());
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_EQ(eval({"winfo", "exists", kPreview}), "1");
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            std::ifstream in(file);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find("%%Pages: " + std::to_string(c.pagesWritten) + "\n"), std::string::npos);
+        }
+        closePreview(interp);
+    }
+    fs::remove_all(dir);
+}
+
+// The preview's own commands take their numbers through the interpreter's reading.
+TEST_F(PrintDialog, PreviewCommandRefusesAPageStepThatIsNotANumber) {
+    auto job = std::make_shared<print::Job>();
+    for (int k = 0; k < 2; ++k) job->pages.push_back(std::make_unique<print::Page>(724, 1024, print::Orientation::Portrait));
+    openPreview(interp, job);
+    try {
+        eval({"skating::print:preview:ps:changePage", "1a"});
+        ADD_FAILURE() << "a page step of 1a was taken";
+    } catch (const tcl::Error& e) {
+        EXPECT_STREQ(e.what(), "print:preview:ps:changePage: expected integer for direction but got \"1a\"");
+    }
+    EXPECT_EQ(previewIndex(interp), 0);
+    eval({"skating::print:preview:ps:changePage"});
+    EXPECT_EQ(previewIndex(interp), 1);
+    closePreview(interp);
+}
+
+}  // namespace qz::ui::testing
