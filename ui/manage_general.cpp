@@ -94,15 +94,15 @@ void attributesInit(Tcl_Interp* interp, const std::string& folder, const std::st
                           "-modifycmd", "skating::manage:general:modified"});
     };
     label(c + ".typeL", "attributes:type", 0);
-    combo(c + ".type", 24, "pref:attributes:type", "attributes:type");
+    combo(c + ".type", 24, "pref:attributes:type", id::attributeKey("type"));
     tk::call(interp, {"update", "idletasks"});
     int x = tk::integer(interp, {"winfo", "reqwidth", c + ".typeL"});
     tk::call(interp, {c, "create", "window", x, 0, "-window", c + ".type", "-anchor", "nw"});
     label(c + ".ageL", "attributes:age", 25);
-    combo(c + ".agemin", 3, "pref:attributes:agemin", "attributes:age:min");
+    combo(c + ".agemin", 3, "pref:attributes:agemin", id::attributeKey("age:min"));
     tk::call(interp, {c + ".agemin", "configure", "-modifycmd", tcl::list({"skating::manage:attributes:age:modify", folder}).str()});
-    combo(c + ".agemax", 3, "pref:attributes:agemax", "attributes:age:max");
-    combo(c + ".ageext", 10, "pref:attributes:ageext", "attributes:age:ext");
+    combo(c + ".agemax", 3, "pref:attributes:agemax", id::attributeKey("age:max"));
+    combo(c + ".ageext", 10, "pref:attributes:ageext", id::attributeKey("age:ext"));
     tk::call(interp, {c, "create", "window", x, 25, "-window", c + ".agemin", "-anchor", "nw", "-tags", "agemin"});
     tk::call(interp, {"update", "idletasks"});
     int w = tk::integer(interp, {"winfo", "reqwidth", c + ".agemin"});
@@ -111,7 +111,7 @@ void attributesInit(Tcl_Interp* interp, const std::string& folder, const std::st
     tk::call(interp, {c, "create", "window", x + w + 13, 25, "-window", c + ".agemax", "-anchor", "nw"});
     tk::call(interp, {c, "create", "window", x + 2 * w + 13 + 9, 25, "-window", c + ".ageext", "-anchor", "nw"});
     label(c + ".levelL", "attributes:level", 50);
-    combo(c + ".level", 24, "pref:attributes:level", "attributes:level");
+    combo(c + ".level", 24, "pref:attributes:level", id::attributeKey("level"));
     tk::call(interp, {c, "create", "window", x, 50, "-window", c + ".level", "-anchor", "nw"});
     tk::call(interp, {"button", c + ".options", "-image", "imgOption", "-bd", 1, "-command",
                       tcl::list({"skating::gui:options", "attributes"}).str()});
@@ -211,9 +211,9 @@ void registerManageGeneralCommands(Tcl_Interp* interp) {
         Record rec = folderRecord(interp, a.at(0));
         Record gui = guiRecord(interp);
         auto mins = gui.getList("pref:attributes:agemin"), maxs = gui.getList("pref:attributes:agemax");
-        auto at = std::find(mins.begin(), mins.end(), rec.get("attributes:age:min"));
+        auto at = std::find(mins.begin(), mins.end(), rec.get(id::attributeKey("age:min")));
         if (at != mins.end() && static_cast<size_t>(at - mins.begin()) < maxs.size())
-            rec.set("attributes:age:max", maxs[static_cast<size_t>(at - mins.begin())]);
+            rec.set(id::attributeKey("age:max"), maxs[static_cast<size_t>(at - mins.begin())]);
         model::markModified(interp);
         return Obj();
     });
