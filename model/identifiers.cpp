@@ -140,19 +140,7 @@ std::string formatTextKey(std::string_view zone) { return join({"pref", "format"
 std::string formatFontKey(std::string_view zone) { return join({"pref", "format", "font", zone}); }
 std::string formatBlockKey(std::string_view block) { return join({"pref", "format", "block", block}); }
 
-std::string heatsKey(std::string_view round, std::string_view field) { return join({"heats", round, field}); }
-
-std::string templateNameKey(std::string_view set) { return join({"pref", "template", "name", set}); }
-std::string templateDancesKey(std::string_view set) { return join({"pref", "template", "dances", set}); }
-std::string fontKey(std::string_view font) { return join({"pref", "font", font}); }
-std::string formatBlockKey(std::string_view block) { return join({"pref", "format", "block", block}); }
-std::string formatTextKey(std::string_view zone) { return join({"pref", "format", "text", zone}); }
-std::string formatFontKey(std::string_view zone) { return join({"pref", "format", "font", zone}); }
 std::string colorKey(std::string_view name) { return join({"color", name}); }
-std::string nbToNextRoundKey(std::string_view round) { return join({"v", "nbToNextRound", round}); }
-std::string nbSelectNextRoundKey(std::string_view round) { return join({"v", "nbSelectNextRound", round}); }
-std::string selectKey(std::string_view round) { return join({"t", "select", round}); }
-std::string activeLevelKey(std::string_view round) { return join({"t", "active", "level", round}); }
 std::string availableKey(std::string_view folder, std::string_view round) {
     return join({"t", "available", folder, round});
 }

@@ -90,24 +90,9 @@ std::string formatTextKey(std::string_view zone);                       // pref:
 std::string formatFontKey(std::string_view zone);                       // pref:format:font:<zone>
 std::string formatBlockKey(std::string_view block);                     // pref:format:block:<block>
 
-// heats:<round>:<field>: the stored heats of a round (size, type, grouping, couples).
-std::string heatsKey(std::string_view round, std::string_view field);
+// ---- Window keys of the interface record (gui) -----------------------------------------
 
-// ---- Keys of the interface record (gui) ------------------------------------------------
-
-std::string templateNameKey(std::string_view set);    // pref:template:name:<set>
-std::string templateDancesKey(std::string_view set);  // pref:template:dances:<set>
-std::string fontKey(std::string_view font);           // pref:font:<font>
-std::string formatBlockKey(std::string_view block);   // pref:format:block:<block>
-std::string formatTextKey(std::string_view zone);     // pref:format:text:<zone>  (zone ends _l, _c or _r)
-std::string formatFontKey(std::string_view zone);     // pref:format:font:<zone>
 std::string colorKey(std::string_view name);          // color:<name>
-// v:nbToNextRound:<round>: how many couples of the round go on (the result tab's scale).
-std::string nbToNextRoundKey(std::string_view round);
-// v:nbSelectNextRound:<round>: the number proposed for the round that follows.
-std::string nbSelectNextRoundKey(std::string_view round);
-std::string selectKey(std::string_view round);        // t:select:<round>
-std::string activeLevelKey(std::string_view round);   // t:active:level:<round>
 // t:available:<competition>:<round>: the state last shown by a result tab of the main window.
 std::string availableKey(std::string_view folder, std::string_view round);
 

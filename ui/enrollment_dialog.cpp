@@ -3,6 +3,7 @@
 #include "ui/kit/dialog.hpp"
 #include "ui/tk.hpp"
 
+#include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "output/print/lists.hpp"
 
@@ -29,7 +30,7 @@ void chooseRound(Tcl_Interp* interp, int k) {
     print::chooseRoundFromEnd(lines, k);
     Record table(interp, kTable);
     for (const print::EnrollmentLine& line : lines)
-        if (!line.choices.empty()) table.set("round:" + line.folder, line.choiceNames[line.choice]);
+        if (!line.choices.empty()) table.set(id::enrollmentRoundKey(line.folder), line.choiceNames[line.choice]);
 }
 
 // The lines: a check box with the label and, at the tab stop, the read-only list of rounds.
@@ -45,13 +46,13 @@ void buildLines(Tcl_Interp* interp, const kit::Dialog& d, const std::vector<prin
         const std::string n = std::to_string(k++);
         const std::string check = t + ".use" + n, rounds = t + ".round" + n;
         const bool possible = !line.choices.empty();
-        tk::call(interp, {"checkbutton", check, "-text", line.label, "-variable", var("use:" + line.folder), "-anchor",
+        tk::call(interp, {"checkbutton", check, "-text", line.label, "-variable", var(id::enrollmentUseKey(line.folder)), "-anchor",
                           "w", "-background", "gray95", "-highlightthickness", 0, "-state",
                           possible ? "normal" : "disabled"});
         std::vector<Obj> values;
         for (const std::string& name : line.choiceNames) values.emplace_back(name);
         tk::call(interp, {"ComboBox", rounds, "-width", 30, "-editable", 0, "-values", tcl::list(values), "-textvariable",
-                          var("round:" + line.folder), "-state", possible ? "normal" : "disabled"});
+                          var(id::enrollmentRoundKey(line.folder)), "-state", possible ? "normal" : "disabled"});
         if (k > 1) tk::call(interp, {t, "insert", "end", "\n"});
         tk::call(interp, {t, "window", "create", "end", "-window", check});
         tk::call(interp, {t, "insert", "end", "\t"});

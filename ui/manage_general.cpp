@@ -94,15 +94,15 @@ void attributesInit(Tcl_Interp* interp, const std::string& folder, const std::st
                           "-modifycmd", "skating::manage:general:modified"});
     };
     label(c + ".typeL", "attributes:type", 0);
-    combo(c + ".type", 24, "pref:attributes:type", id::attributeKey("type"));
+    combo(c + ".type", 24, id::prefAttributesKey("type"), id::attributeKey("type"));
     tk::call(interp, {"update", "idletasks"});
     int x = tk::integer(interp, {"winfo", "reqwidth", c + ".typeL"});
     tk::call(interp, {c, "create", "window", x, 0, "-window", c + ".type", "-anchor", "nw"});
     label(c + ".ageL", "attributes:age", 25);
-    combo(c + ".agemin", 3, "pref:attributes:agemin", id::attributeKey("age:min"));
+    combo(c + ".agemin", 3, id::prefAttributesKey("agemin"), id::attributeKey("age:min"));
     tk::call(interp, {c + ".agemin", "configure", "-modifycmd", tcl::list({"skating::manage:attributes:age:modify", folder}).str()});
-    combo(c + ".agemax", 3, "pref:attributes:agemax", id::attributeKey("age:max"));
-    combo(c + ".ageext", 10, "pref:attributes:ageext", id::attributeKey("age:ext"));
+    combo(c + ".agemax", 3, id::prefAttributesKey("agemax"), id::attributeKey("age:max"));
+    combo(c + ".ageext", 10, id::prefAttributesKey("ageext"), id::attributeKey("age:ext"));
     tk::call(interp, {c, "create", "window", x, 25, "-window", c + ".agemin", "-anchor", "nw", "-tags", "agemin"});
     tk::call(interp, {"update", "idletasks"});
     int w = tk::integer(interp, {"winfo", "reqwidth", c + ".agemin"});
@@ -111,7 +111,7 @@ void attributesInit(Tcl_Interp* interp, const std::string& folder, const std::st
     tk::call(interp, {c, "create", "window", x + w + 13, 25, "-window", c + ".agemax", "-anchor", "nw"});
     tk::call(interp, {c, "create", "window", x + 2 * w + 13 + 9, 25, "-window", c + ".ageext", "-anchor", "nw"});
     label(c + ".levelL", "attributes:level", 50);
-    combo(c + ".level", 24, "pref:attributes:level", id::attributeKey("level"));
+    combo(c + ".level", 24, id::prefAttributesKey("level"), id::attributeKey("level"));
     tk::call(interp, {c, "create", "window", x, 50, "-window", c + ".level", "-anchor", "nw"});
     tk::call(interp, {"button", c + ".options", "-image", "imgOption", "-bd", 1, "-command",
                       tcl::list({"skating::gui:options", "attributes"}).str()});
@@ -210,7 +210,7 @@ void registerManageGeneralCommands(Tcl_Interp* interp) {
         // A minimum age brings the maximum at the same position of the preference lists.
         Record rec = folderRecord(interp, a.at(0));
         Record gui = guiRecord(interp);
-        auto mins = gui.getList("pref:attributes:agemin"), maxs = gui.getList("pref:attributes:agemax");
+        auto mins = gui.getList(id::prefAttributesKey("agemin")), maxs = gui.getList(id::prefAttributesKey("agemax"));
         auto at = std::find(mins.begin(), mins.end(), rec.get(id::attributeKey("age:min")));
         if (at != mins.end() && static_cast<size_t>(at - mins.begin()) < maxs.size())
             rec.set(id::attributeKey("age:max"), maxs[static_cast<size_t>(at - mins.begin())]);

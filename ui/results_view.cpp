@@ -347,7 +347,7 @@ void registerResultsViewCommands(Tcl_Interp* interp) {
         std::string in = tk::str(interp, {tf, "getframe"});
         const std::string canvas = frame + ".sw.c";
         for (std::size_t d = 0; d < dances.size(); ++d) {
-            std::string key = engine::overallFlagKey(dances[d]);
+            std::string key = id::overallFlagKey(dances[d]);
             folder.set(key, std::find(counted.begin(), counted.end(), dances[d]) != counted.end() ? 1 : 0);
             std::string b = in + ".d" + std::to_string(d);
             tk::call(interp, {"checkbutton", b, "-text", dances[d], "-variable", tk::recordVar(folderId, key), "-command",
