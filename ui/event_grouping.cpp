@@ -6,9 +6,13 @@
 #include "model/identifiers.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/editor.hpp"
+#include "ui/kit/dialog.hpp"
+#include "ui/table.hpp"
 #include "ui/window.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 namespace qz::ui {
 
@@ -20,6 +24,16 @@ constexpr const char* kDialog = ".qzGroups";
 constexpr int kGroups = 10;
 
 std::string cellIndex(int r, int c) { return std::to_string(r) + "," + std::to_string(c); }
+std::string groupVar(int row) { return "::skating::t_groups(" + std::to_string(row) + ")"; }
+
+// The group kept for a row: a whole number 0 .. 9, nothing for any other text (a script may have
+// written the variable).
+std::optional<int> groupOf(const std::string& text) {
+    int group = -1;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), group);
+    if (ec != std::errc() || end != text.data() + text.size() || group < 0 || group >= kGroups) return std::nullopt;
+    return group;
+}
 
 // The couples in the dictionary order of their names, as the dialog lists them.
 std::vector<std::string> rowsOrder(Tcl_Interp* interp) {
@@ -35,8 +49,10 @@ std::vector<std::string> rowsOrder(Tcl_Interp* interp) {
 void markGroup(Tcl_Interp* interp, const std::string& t, int row, int group) {
     for (int g = 0; g < kGroups; ++g) tk::call(interp, {t, "tag", "cell", "", cellIndex(row, 2 + g)});
     tk::call(interp, {t, "tag", "cell", "group", cellIndex(row, 2 + group)});
-    tcl::setVar(interp, "::skating::t_groups(" + std::to_string(row) + ")", Obj(group));
+    tcl::setVar(interp, groupVar(row), Obj(group));
 }
+
+void close(Tcl_Interp* interp, bool ok);
 
 void open(Tcl_Interp* interp) {
     if (model::anyAlias(interp)) {
@@ -44,21 +60,15 @@ void open(Tcl_Interp* interp) {
         return;
     }
     const std::string couplesTable = guiRecord(interp).get("w:event:couples");
-    if (tk::exists(interp, couplesTable) && tcl::eval(interp, {"skating::Table::validate:entry", couplesTable}).str() != "1")
-        return;
-    tk::destroy(interp, kDialog);
-    const std::string d = kDialog;
-    tk::call(interp, {"toplevel", d});
-    tk::call(interp, {"wm", "title", d, msg(interp, "dlg:editgroups")});
-    tk::call(interp, {"wm", "protocol", d, "WM_DELETE_WINDOW", "#"});
-    tk::call(interp, {"wm", "transient", d, topWindow(interp)});
+    if (tk::exists(interp, couplesTable) && !table::validateEntry(interp, couplesTable)) return;
+    kit::Dialog d(interp, {.path = kDialog, .titleKey = "dlg:editgroups", .parent = topWindow(interp)});
     auto order = rowsOrder(interp);
     tcl::evalScript(interp, "array unset ::skating::t_groups");
     tcl::setVar(interp, "::skating::t_groupsOrder", tcl::list(order));
-    const std::string sw = d + ".sw", t = sw + ".t";
+    const std::string sw = d / "sw", t = sw + ".t";
     tk::call(interp, {"ScrolledWindow", sw, "-auto", "both"});
     tk::call(interp, {"table", t, "-rows", static_cast<int>(order.size()) + 1, "-cols", 2 + kGroups, "-titlerows", 1,
-                      "-titlecols", 0, "-background", "gray95", "-bd", 1, "-highlightthickness", 0, "-state", "disabled",
+                      "-titlecols", 0, "-cache", 1, "-background", "gray95", "-bd", 1, "-highlightthickness", 0, "-state", "disabled",
                       "-resizeborders", "col", "-colstretchmode", "none", "-cursor", "arrow", "-anchor", "w",
                       "-rowheight", 1, "-bordercursor", "sb_h_double_arrow", "-selectmode", "single"});
     tk::call(interp, {t, "tag", "configure", "title", "-relief", "raised", "-anchor", "center", "-font", "bold",
@@ -89,31 +99,40 @@ void open(Tcl_Interp* interp) {
     tk::bindScript(interp, t, "<MouseWheel>", "%W yview scroll [expr {-4 * %D / 120}] units; break");
     tk::bindScript(interp, t, "<Button-4>", "%W yview scroll -4 units; break");
     tk::bindScript(interp, t, "<Button-5>", "%W yview scroll 4 units; break");
-    helpLineCreate(interp, d + ".help", "help:couples:groups");
-    tk::call(interp, {"frame", d + ".b"});
-    tk::call(interp, {"button", d + ".b.ok", "-text", msg(interp, "dlg:ok"), "-width", 10, "-default", "active", "-command",
-                      tcl::list({"skating::event:couples:grouping:close", 1}).str()});
-    tk::call(interp, {"button", d + ".b.cancel", "-text", msg(interp, "dlg:cancel"), "-width", 10, "-command",
-                      tcl::list({"skating::event:couples:grouping:close", 0}).str()});
-    tk::call(interp, {"pack", d + ".b.ok", d + ".b.cancel", "-side", "left", "-padx", 10});
-    tk::call(interp, {"pack", d + ".b", "-side", "bottom", "-pady", 5});
-    tk::call(interp, {"pack", d + ".help", "-side", "bottom", "-fill", "x", "-padx", 5});
+    // OK (the default, also Return) and Cancel (also Escape), with their Alt letters.
+    d.buttons({{.id = "ok", .label = msg(interp, "dlg:ok"), .action = [interp] { close(interp, true); },
+                .role = kit::Role::Default, .width = 10},
+               {.id = "cancel", .label = msg(interp, "dlg:cancel"), .action = [interp] { close(interp, false); },
+                .role = kit::Role::Escape, .width = 10}});
+    // The window manager's close button does nothing: the scrutineer answers with OK or Cancel.
+    d.onClose([] {});
+    d.bind("<Escape>", [interp, cancel = d.button("cancel")](const tk::Event&) {
+        if (tk::exists(interp, cancel)) tk::call(interp, {cancel, "invoke"});
+        return std::string(tk::kBreak);
+    });
+    helpLineCreate(interp, d / "help", "help:couples:groups");
+    tk::call(interp, {"pack", d / "help", "-side", "bottom", "-fill", "x", "-padx", 5});
     tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1, "-padx", 5, "-pady", 5});
-    tk::bindScript(interp, d, "<Return>", tcl::list({"skating::event:couples:grouping:close", 1}).str());
-    centerDialog(interp, topWindow(interp), d, 600, 500);
-    tk::call(interp, {"grab", d});
+    d.show(600, 500);
+    try {
+        tk::call(interp, {"grab", "set", d.path()});
+    } catch (const tcl::Error&) {
+        // Not viewable yet (no window manager answered): the dialog works without the grab.
+    }
 }
 
+// OK renumbers by the groups chosen, Cancel only closes. A row whose group is not a whole
+// number 0 .. 9 leaves its couple in the group it is in.
 void close(Tcl_Interp* interp, bool ok) {
     if (!tk::exists(interp, kDialog)) return;
     std::vector<std::pair<std::string, int>> groups;
     if (ok) {
         auto order = tcl::splitList(tcl::getVar(interp, "::skating::t_groupsOrder", ""));
         for (size_t i = 0; i < order.size(); ++i)
-            groups.emplace_back(order[i], tk::toInt(tcl::getVar(interp, "::skating::t_groups(" + std::to_string(i + 1) + ")", "0")));
+            if (auto group = groupOf(tcl::getVar(interp, groupVar(static_cast<int>(i) + 1), "")))
+                groups.emplace_back(order[i], *group);
     }
-    tk::call(interp, {"grab", "release", kDialog});
-    tk::destroy(interp, kDialog);
+    kit::Dialog::attach(interp, kDialog).close();
     if (!ok) return;
     auto before = eventRecord(interp).getList("couples");
     if (auto refused = model::regroupCouples(interp, groups)) {

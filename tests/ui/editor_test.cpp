@@ -6,6 +6,7 @@
 #include "model/database.hpp"
 #include "model/identifiers.hpp"
 #include "ui/database.hpp"
+#include "ui/kit/dialog.hpp"
 #include "ui/window.hpp"
 
 #include <filesystem>
@@ -292,6 +293,69 @@ TEST_F(EditorTest, groupingDialogNumbersEachGroupAlphabetically) {
     model::addCouple(interp, "11.1");
     eval({"skating::event:couples:grouping:dialog"});
     EXPECT_EQ(eval({"winfo", "exists", ".qzGroups"}), "0");
+}
+
+TEST_F(EditorTest, groupingDialogAnswersItsKeysReadsOnlyWholeGroupsAndFreesItsCommands) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record event = eventRecord(interp);
+    event.set("name:11", "Zeta");
+    event.set("name:12", "Alpha");
+    openEditor("couples");
+    const std::string d = ".qzGroups";
+    auto open = [&] {
+        eval({"skating::event:couples:grouping:dialog"});
+        script("update");
+        ASSERT_EQ(eval({"winfo", "exists", d}), "1");
+    };
+    auto press = [&](const std::string& keysym, int state = 0) {
+        eval({"focus", "-force", d + ".buttons.ok"});
+        eval({"event", "generate", d + ".buttons.ok", "<KeyPress>", "-keysym", keysym, "-state", state, "-when", "now"});
+        script("update");
+    };
+    // Zeta's number and its row in the dialog (rows in dictionary order of name).
+    auto zeta = [&] {
+        for (const auto& c : event.getList("couples"))
+            if (event.get(id::nameKey(c)) == "Zeta") return c;
+        return std::string();
+    };
+    auto zetaRow = [&] {
+        auto order = tcl::splitList(tcl::getVar(interp, "::skating::t_groupsOrder", ""));
+        return static_cast<int>(std::find(order.begin(), order.end(), zeta()) - order.begin()) + 1;
+    };
+    // Escape and Alt+C cancel; the window manager's close button does nothing.
+    open();
+    // The grid shows the headings, each couple's name and school.
+    EXPECT_EQ(eval({d + ".sw.t", "get", "0,0"}), msg(interp, "name"));
+    EXPECT_EQ(eval({d + ".sw.t", "get", "0,3"}), "100");
+    EXPECT_EQ(eval({d + ".sw.t", "get", std::to_string(zetaRow()) + ",0"}), "Zeta");
+    EXPECT_EQ(eval({d + ".buttons.ok", "cget", "-underline"}), "0");
+    eval({"skating::event:couples:grouping:click", zetaRow(), 3});
+    eval({tk::str(interp, {"wm", "protocol", d, "WM_DELETE_WINDOW"})});
+    EXPECT_EQ(eval({"winfo", "exists", d}), "1");
+    std::vector<std::string> owned = kit::ownedCommands(interp, d);
+    ASSERT_FALSE(owned.empty());
+    press("Escape");
+    EXPECT_EQ(eval({"winfo", "exists", d}), "0");
+    EXPECT_EQ(zeta(), "11");
+    pumpAll();
+    for (const std::string& c : owned) EXPECT_FALSE(tcl::hasCommand(interp, c)) << c;
+    open();
+    eval({"skating::event:couples:grouping:click", zetaRow(), 3});
+    press("c", 8);
+    EXPECT_EQ(eval({"winfo", "exists", d}), "0");
+    EXPECT_EQ(zeta(), "11");
+    // A group that is no whole number 0 to 9 leaves the couple where it is.
+    open();
+    tcl::setVar(interp, "::skating::t_groups(" + std::to_string(zetaRow()) + ")", tcl::Obj("2a"));
+    press("Return");
+    EXPECT_EQ(eval({"winfo", "exists", d}), "0");
+    EXPECT_LT(std::stoi(zeta()), 100);
+    // Alt+O is OK.
+    open();
+    eval({"skating::event:couples:grouping:click", zetaRow(), 3});
+    press("o", 8);
+    EXPECT_EQ(eval({"winfo", "exists", d}), "0");
+    EXPECT_EQ(zeta(), "101");
 }
 
 TEST_F(EditorTest, generalTabCountsAndOverviewSelectsACompetition) {
