@@ -248,13 +248,19 @@ await_window() {
   done
   return 1
 }
-# A key sent to a window (xdotool's complaint about the focus of a window-manager-less display
-# is left out).
-xkey() { xdotool key --window "$1" "$2" 2>/dev/null; }
+# A key sent to a window once it has had a moment to take keys (xdotool's complaint about the
+# focus of a display without a window manager is left out).
+xkey() { sleep 1; xdotool key --window "$1" "$2" 2>/dev/null; }
+# open WINDOW KEY TITLE: the key on the window opens the window of that title (its id on
+# stdout); says which step failed otherwise.
+open_by_key() {
+  xkey "$1" "$2" && await_window "$3" && return 0
+  echo "        no window \"$3\" after $2" >&2
+  return 1
+}
 job=""
-if [ -n "$window" ] && xkey "$window" ctrl+p && dialog=$(await_window Printing) \
-   && xkey "$dialog" Return && preview=$(await_window preview) \
-   && xkey "$preview" p && system_dialog=$(await_window Print); then
+if [ -n "$window" ] && sleep 2 && dialog=$(open_by_key "$window" ctrl+p Printing) \
+   && preview=$(open_by_key "$dialog" Return preview) && system_dialog=$(open_by_key "$preview" p Print); then
   sleep 1
   import -window "$system_dialog" "$out/print-dialog.png"
   pass "the system's print dialog ($(xwininfo -root -tree | grep -E "^ +$system_dialog " | sed 's/^ *//'))"
@@ -270,6 +276,7 @@ if [ -n "$window" ] && xkey "$window" ctrl+p && dialog=$(await_window Printing) 
   fi
 else
   fail "Ctrl+P, OK, Print: the system's print dialog"
+  import -window root "$out/print-failed.png"
 fi
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w

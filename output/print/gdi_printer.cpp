@@ -208,8 +208,11 @@ public:
             PRINTDLGW pd{};
             pd.lStructSize = sizeof pd;
             pd.hwndOwner = s.owner;
-            // Copies and the range are the program's own; the dialog chooses the printer.
-            pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
+            // The range is the program's own. The dialog chooses the printer, its settings and the
+            // copies the driver makes of the job (on top of the preview's): without the last flag
+            // the number typed there would be returned to the program and lost.
+            pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE |
+                       PD_USEDEVMODECOPIESANDCOLLATE;
             pd.nCopies = 1;
             if (!PrintDlgW(&pd)) {
                 // Cancelled, or no printer at all (then the program says it cannot reach one).
