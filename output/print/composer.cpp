@@ -1,5 +1,6 @@
 #include "output/print/composer.hpp"
 
+#include "host/preferences.hpp"
 #include "i18n/catalogue.hpp"
 #include "model/attributes.hpp"
 #include "model/couples.hpp"
@@ -57,6 +58,29 @@ std::string Composer::pref(const std::string& key, const std::string& fallback) 
 
 int Composer::prefInt(const std::string& key, int fallback) const { return guiRecord(interp_).getInt(key, fallback); }
 
+namespace {
+
+std::optional<double> numberWithin(const std::string& text, double lo, double hi) {
+    tcl::Obj o(text);
+    double d = 0;
+    if (Tcl_GetDoubleFromObj(nullptr, o.get(), &d) != TCL_OK || !std::isfinite(d) || d < lo || d > hi)
+        return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+double Composer::prefNumber(const std::string& key, double lo, double hi) const {
+    if (auto v = guiRecord(interp_).find(key))
+        if (auto d = numberWithin(*v, lo, hi)) return *d;
+    if (auto d = numberWithin(host::preferenceDefault(key), lo, hi)) return *d;
+    return lo;
+}
+
+int Composer::prefInt(const std::string& key, int lo, int hi) const {
+    return static_cast<int>(std::floor(prefNumber(key, lo, hi)));
+}
+
 std::string Composer::expand(const std::string& folder, const std::string& format, const std::string& header) const {
     if (format.find('%') == std::string::npos) return format;
     return model::attributesParseFormat(interp_, folder, format, round_, dance_, header);
@@ -94,9 +118,22 @@ void Composer::storeLayout() {
 void Composer::setMargins(Orientation orientation) {
     orientation_ = orientation;
     const Paper& paper = paperOf(job_.paper);
-    Record gui = guiRecord(interp_);
-    double left = gui.getDouble("pref:print:margin:left", 30), right = gui.getDouble("pref:print:margin:right", 30);
-    double top = gui.getDouble("pref:print:margin:top", 30), bottom = gui.getDouble("pref:print:margin:bottom", 39);
+    // Left and right lie along the paper's short side, top and bottom along its long side, in
+    // either orientation. A pair that leaves less than an eighth of its side to the page's
+    // content is no layout anybody chose: both take their defaults. (Narrow but real layouts
+    // stay, and the marks sheets refuse those they cannot fill.)
+    auto pair = [&](const char* first, const char* second, double side) {
+        const double max = side - side / 8;
+        double a = prefNumber(first, 0, max), b = prefNumber(second, 0, max);
+        if (a + b > max) {
+            a = numberWithin(host::preferenceDefault(first), 0, max).value_or(0);
+            b = numberWithin(host::preferenceDefault(second), 0, max).value_or(0);
+        }
+        return std::pair{a, b};
+    };
+    const auto [left, right] = pair("pref:print:margin:left", "pref:print:margin:right", paper.surfaceWidth);
+    const auto [top, bottom] = pair("pref:print:margin:top", "pref:print:margin:bottom", paper.surfaceHeight);
+    margins_ = {left, right, top, bottom};
     Layout& L = layout_;
     if (orientation == Orientation::Portrait) {
         L.w = paper.surfaceWidth;
@@ -125,6 +162,9 @@ const FontSpec& Composer::font(const std::string& name) {
         f.italic = true;
     } else if (auto v = guiRecord(interp_).find(id::fontKey(name))) {
         f = FontSpec::parse(*v);
+        // A size that is no number, zero or beyond any page: the font's default.
+        if (!f.usableSize()) f = FontSpec::parse(host::preferenceDefault(id::fontKey(name)));
+        if (!f.usableSize()) f.size = FontSpec{}.size;
     } else {
         f = FontSpec::parse(name);
     }

@@ -149,6 +149,19 @@ public:
     // gui(pref:...) as text and number.
     std::string pref(const std::string& key, const std::string& fallback = {}) const;
     int prefInt(const std::string& key, int fallback = 0) const;
+    // A size or count of the page layout, gui(pref:...) within [lo, hi]. A value that is no
+    // number, not finite or out of range (qz.pref edited by hand or damaged) gives the key's
+    // default of the table of defaults, so that a bad preference never draws off the page.
+    double prefNumber(const std::string& key, double lo, double hi) const;
+    // The most a vertical skip between blocks may be (pref:print:<size>:skipY).
+    static constexpr int kMaxSkip = 200;
+    int prefInt(const std::string& key, int lo, int hi) const;
+    // The margins in use (left, right, top and bottom of the portrait page), after the checks of
+    // setMargins.
+    struct Margins {
+        double left, right, top, bottom;
+    };
+    const Margins& margins() const { return margins_; }
 
     // The table fills: empty while the job prints without colours.
     const std::string& dark() const { return dark_; }
@@ -172,6 +185,7 @@ private:
     Tcl_Interp* interp_;
     Job& job_;
     Layout layout_;
+    Margins margins_{};
     Orientation orientation_ = Orientation::Portrait;
     int nextPage_ = 1;
     std::string folder_, round_, dance_;

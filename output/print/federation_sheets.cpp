@@ -189,7 +189,7 @@ void printIdsfReport(Composer& c, const SheetContext& s, const std::string& head
     const Orientation orient = preferredOrientation(c);
     Cursor at = c.newPage(s.folder, orient, HeaderMode::BlockHeader, title);
     auto newPage = [&] { at = c.newPage(s.folder, orient, HeaderMode::BlockHeader, title); };
-    const int skip = c.prefInt("pref:print:small:skipY", 20);
+    const int skip = c.prefInt("pref:print:small:skipY", 0, Composer::kMaxSkip);
     c.attributesBlock(s.folder, at, "idsf_report");
     at.y += skip;
 

@@ -124,8 +124,11 @@ std::string FontSpec::describe() const {
     return out;
 }
 
+bool FontSpec::usableSize() const { return std::isfinite(size) && size != 0 && std::fabs(size) <= 200; }
+
 int FontSpec::pixelSize() const {
-    double px = size < 0 ? -size : size * kUnitsPerPoint;
+    const double points = usableSize() ? size : FontSpec{}.size;
+    double px = points < 0 ? -points : points * kUnitsPerPoint;
     return std::max(1, static_cast<int>(std::lround(px)));
 }
 

@@ -22,6 +22,8 @@ struct FontSpec {
     bool italic = false;
 
     static FontSpec parse(const std::string& description);
+    // The size is a number a page can hold: finite, not zero, at most 200 points or units.
+    bool usableSize() const;
     // The same font as a toolkit description ("Helvetica 12 bold").
     std::string describe() const;
     // The height of the em in page units (whole units, as the screen's font system rounds).

@@ -138,7 +138,7 @@ RoundInfo roundInfo(Composer& c, const std::string& folder, const std::string& r
     const int prequalified = static_cast<int>(r.couples.size()) - r.judged;
     const std::vector<std::string> levels = f.getList("levels");
     if (!r.finale && !levels.empty() && levels.front() == round)
-        r.spare = std::max(0, c.prefInt("pref:print:sheets:spareBoxes", 0));
+        r.spare = c.prefInt("pref:print:sheets:spareBoxes", 0, 99);
     r.recall = std::max(0, f.getInt(id::roundKey(round, "nb"), 0));
     r.toSelect = std::max(0, r.recall - prequalified);
     r.dances = dancesOverride;
@@ -405,7 +405,7 @@ private:
         y = coupleBoxes(page, s, y, fit);
         double sentenceY = y + L_.headH;
         if (c_.prefInt("pref:print:inputGrid", 1) == 1) {
-            const double p = y + c_.prefInt("pref:print:small:skipY", 20);
+            const double p = y + c_.prefInt("pref:print:small:skipY", 0, Composer::kMaxSkip);
             sentenceY = p + 0.5 * L_.headH;
             recallBoxes(page, s, p + 1.5 * L_.headH, fit);
         }
@@ -615,7 +615,7 @@ void printHeatList(Composer& c, const SheetContext& sc, const std::string& round
     }
 
     // The lists of adjudicators and dances under the heats.
-    const int lists = c.prefInt("pref:print:heats:lists", 3);
+    const int lists = c.prefInt("pref:print:heats:lists", 0, 3);
     if (lists == 0) return;
     const bool withJudges = (lists & 1) != 0, withDances = (lists & 2) != 0, both = withJudges && withDances;
     const std::vector<std::string> judges = f.getList(id::judgesKey(round));
@@ -692,8 +692,8 @@ bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& ro
         if (fit.size <= 0 && !judges.empty())
             throw LayoutTooSmall(i18n::format(
                 c.text("dlg:print:layoutTooSmall"),
-                {layoutLabel(c, layout), c.pref("pref:print:margin:left", "30"), c.pref("pref:print:margin:right", "30"),
-                 c.pref("pref:print:margin:top", "30"), c.pref("pref:print:margin:bottom", "39")}));
+                {layoutLabel(c, layout), formatNumber(c.margins().left), formatNumber(c.margins().right),
+                 formatNumber(c.margins().top), formatNumber(c.margins().bottom)}));
     }
     if (withList) {
         const bool computed = !r.finale && c.pref("pref:print:heats:mode", "auto") == "auto";

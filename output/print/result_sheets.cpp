@@ -46,9 +46,9 @@ void printEventSheet(Composer& c, const SheetContext& s, bool withResult, const 
     const Layout& L = c.layout();
     std::string comment = eventRecord(c.interp()).get("general:comment");
     if (c.prefInt("pref:print:comment") == 1 && !comment.empty()) {
-        at.y = drawComment(c, at, comment) + c.prefInt("pref:print:big:skipY", 40);
+        at.y = drawComment(c, at, comment) + c.prefInt("pref:print:big:skipY", 0, Composer::kMaxSkip);
     } else if (!s.subten) {
-        at.y += c.prefInt("pref:print:medium:skipY", 30);
+        at.y += c.prefInt("pref:print:medium:skipY", 0, Composer::kMaxSkip);
     }
     int titleH = c.rowHeight("print:bold", 1.25), rowH = c.rowHeight("print:normal", 1.1);
     bool listsAfterResult = false, allFinalists = false;
@@ -96,7 +96,7 @@ void printEventSheet(Composer& c, const SheetContext& s, bool withResult, const 
             p.width = L.contentWidth();
             c.couplesBlock(s.folder, couples, at, p);
         }
-        at.y += c.prefInt("pref:print:small:skipY", 20);
+        at.y += c.prefInt("pref:print:small:skipY", 0, Composer::kMaxSkip);
     }
     if (listsAfterResult) {
         titleH = c.rowHeight("print:bold", 1.4);
@@ -151,7 +151,7 @@ void printRoundSheet(Composer& c, const SheetContext& s, const std::string& roun
         return;
     }
     if (!d.comment.empty()) {
-        at.y = drawComment(c, at, d.comment) + c.prefInt("pref:print:small:skipY", 20);
+        at.y = drawComment(c, at, d.comment) + c.prefInt("pref:print:small:skipY", 0, Composer::kMaxSkip);
     }
     const double cw = L.contentWidth();
     std::vector<double> jw;
@@ -312,8 +312,8 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
         return;
     }
     const FinaleData& d = *fd;
-    if (!d.comment.empty()) at.y = drawComment(c, at, d.comment) + c.prefInt("pref:print:small:skipY", 20);
-    at.y += c.prefInt("pref:print:smaller:skipY", 10);
+    if (!d.comment.empty()) at.y = drawComment(c, at, d.comment) + c.prefInt("pref:print:small:skipY", 0, Composer::kMaxSkip);
+    at.y += c.prefInt("pref:print:smaller:skipY", 0, Composer::kMaxSkip);
     const double cw = L.contentWidth();
 
     // Top lists side by side.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,3 +103,37 @@ TEST_F(PrintCliTest, MarksSheetsWithOptionsAndTheTooSmallLayout) {
                      (dir / "y.ps").string()}),
               2);
 }
+
+// A hand-edited or damaged qz.pref: numbers of the page layout that are no numbers, not finite,
+// negative or far beyond the page print exactly what the defaults print.
+TEST_F(PrintCliTest, LayoutNumbersThatMakeNoSenseFallBackToTheDefaults) {
+    const std::string demo = (fs::path(QZ_SOURCE_DIR) / "examples/demo.ska").string();
+    struct Case {
+        std::string option;
+        std::vector<std::string> job;
+    };
+    const std::vector<std::string> results = {"folder", "--competition", "folder8"};
+    const std::vector<std::string> sheets = {"sheets:round:portrait1", "--competition", "folder8", "--round", "quarter"};
+    const std::vector<Case> cases = {
+        {"margin:left=1e9", results},      {"margin:left=-500", results},   {"margin:top=nan", results},
+        {"margin:bottom=abc", results},    {"margin:right=1e400", sheets},  {"small:skipY=100000000", results},
+        {"big:skipY=-1000", results},      {"medium:skipY=nan", results},   {"sheets:spareBoxes=1000000000", sheets},
+        {"heats:lists=-3", sheets},
+    };
+    std::map<std::string, std::string> defaults;
+    for (const auto& job : {results, sheets}) {
+        std::vector<std::string> args = {demo};
+        args.insert(args.end(), job.begin(), job.end());
+        args.insert(args.end(), {"-o", (dir / "default.ps").string()});
+        ASSERT_EQ(print(args), 0) << out;
+        defaults[job[0]] = readAll(dir / "default.ps");
+    }
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {demo};
+        args.insert(args.end(), c.job.begin(), c.job.end());
+        args.insert(args.end(), {"--option", "pref:print:" + c.option, "-o", (dir / "bad.ps").string()});
+        ASSERT_EQ(print(args), 0) << c.option << ": " << out;
+        EXPECT_TRUE(readAll(dir / "bad.ps") == defaults[c.job[0]]) << c.option;
+    }
+}
+

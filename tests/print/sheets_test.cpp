@@ -125,6 +125,24 @@ TEST_F(Sheets, FinalDecidedByRule11) {
     EXPECT_TRUE(page.items()[0].hasTag("back"));
 }
 
+// A font preference whose size is no number, zero, not finite or beyond any page prints the
+// sheet exactly as the font's default does (not one-unit text, not a row taller than the page).
+TEST_F(Sheets, FontSizesThatMakeNoSenseFallBackToTheDefaultFont) {
+    auto postScript = [&] {
+        std::ostringstream ps;
+        p::writePostScript(ps, compose("folder", "folder2"));
+        return ps.str();
+    };
+    const std::string expected = postScript();
+    for (const char* bad : {"Helvetica nan", "Helvetica 1e400", "Helvetica 100000000", "-family Helvetica -size 0",
+                            "-family Helvetica -size abc", "-family Helvetica -size -1e9"}) {
+        gui().set("pref:font:print:normal", bad);
+        EXPECT_TRUE(postScript() == expected) << bad;
+    }
+    gui().set("pref:font:print:normal", "Helvetica 20");
+    EXPECT_FALSE(postScript() == expected);  // a real size still counts
+}
+
 TEST_F(Sheets, FinalWithIncompleteMarksSaysSo) {
     qz::folderRecord(interp, "folder1").set("notes:finale:1:Waltz", "3 1 2 1");
     p::Job job = compose("round", "folder1", "finale");
