@@ -1,5 +1,7 @@
 // qzcli print of the federation documents, run as the built executable on the small event:
 // the table of one competition and the report of every competition.
+#include "../print_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,21 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qz::test::readFile;
+using qz::test::shellQuote;
+
 const fs::path kEvent = fs::path(QZ_SOURCE_DIR) / "tests/output/fixtures/small_event.ska";
 const std::string kQzcli = QZ_BINARY_DIR "/host/qzcli";
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 class PrintCliTest : public ::testing::Test {
 protected:
@@ -41,18 +33,18 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     // Runs qzcli print; returns its exit status, standard output in `out`.
     int print(const std::vector<std::string>& args) {
-        std::string cmd = quote(kQzcli) + " print";
-        for (const auto& a : args) cmd += " " + quote(a);
-        cmd += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string());
+        std::string cmd = shellQuote(kQzcli) + " print";
+        for (const auto& a : args) cmd += " " + shellQuote(a);
+        cmd += " >" + shellQuote((dir / "out").string()) + " 2>" + shellQuote((dir / "err").string());
         int raw = std::system(cmd.c_str());
-        out = readAll(dir / "out") + readAll(dir / "err");
+        out = readFile(dir / "out") + readFile(dir / "err");
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     // The text of a PDF with the runs of blanks of its layout collapsed.
     std::string pdfText(const fs::path& pdf) {
-        std::system(("pdftotext -layout " + quote(pdf.string()) + " " + quote((dir / "t.txt").string())).c_str());
+        std::system(("pdftotext -layout " + shellQuote(pdf.string()) + " " + shellQuote((dir / "t.txt").string())).c_str());
         std::string flat;
-        for (char ch : readAll(dir / "t.txt"))
+        for (char ch : readFile(dir / "t.txt"))
             if (ch != ' ' || (!flat.empty() && flat.back() != ' ')) flat += ch;
         return flat;
     }
@@ -126,14 +118,14 @@ TEST_F(PrintCliTest, LayoutNumbersThatMakeNoSenseFallBackToTheDefaults) {
         args.insert(args.end(), job.begin(), job.end());
         args.insert(args.end(), {"-o", (dir / "default.ps").string()});
         ASSERT_EQ(print(args), 0) << out;
-        defaults[job[0]] = readAll(dir / "default.ps");
+        defaults[job[0]] = readFile(dir / "default.ps");
     }
     for (const Case& c : cases) {
         std::vector<std::string> args = {demo};
         args.insert(args.end(), c.job.begin(), c.job.end());
         args.insert(args.end(), {"--option", "pref:print:" + c.option, "-o", (dir / "bad.ps").string()});
         ASSERT_EQ(print(args), 0) << c.option << ": " << out;
-        EXPECT_TRUE(readAll(dir / "bad.ps") == defaults[c.job[0]]) << c.option;
+        EXPECT_TRUE(readFile(dir / "bad.ps") == defaults[c.job[0]]) << c.option;
     }
 }
 

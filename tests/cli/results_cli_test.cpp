@@ -1,5 +1,7 @@
 // qzcli results, run as the built executable on a small event: a competition with a
 // semi-final, an unfinished final and a ten-dance competition.
+#include "../print_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,21 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qz::test::readFile;
+using qz::test::shellQuote;
+
 const fs::path kFixture = fs::path(QZ_SOURCE_DIR) / "tests/cli/fixtures/results_small.ska";
 const std::string kQzcli = QZ_BINARY_DIR "/host/qzcli";
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 struct CliResult {
     int status = -1;
@@ -44,11 +36,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     CliResult qzcli(const std::vector<std::string>& args) {
-        std::string cmd = quote(kQzcli) + " results";
-        for (const auto& a : args) cmd += " " + quote(a);
-        cmd += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string());
+        std::string cmd = shellQuote(kQzcli) + " results";
+        for (const auto& a : args) cmd += " " + shellQuote(a);
+        cmd += " >" + shellQuote((dir / "out").string()) + " 2>" + shellQuote((dir / "err").string());
         int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(dir / "out"), readAll(dir / "err")};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out"), readFile(dir / "err")};
     }
     fs::path dir;
 };
@@ -95,7 +87,7 @@ TEST_F(ResultsCliTest, textNamesRoundsAndIncompleteParts) {
 
 // Names outside the Basic Multilingual Plane reach the plain text and the JSON as real UTF-8.
 TEST_F(ResultsCliTest, anEmojiInALabelIsPrintedAsUtf8) {
-    std::string event = readAll(kFixture);
+    std::string event = readFile(kFixture);
     const std::string from = "label {Small Latin}";
     ASSERT_NE(event.find(from), std::string::npos);
     event.replace(event.find(from), from.size(), "label {Small Latin \xF0\x9F\x92\x83}");

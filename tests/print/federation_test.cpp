@@ -1,6 +1,7 @@
 // The federation report and table on paper, composed from the small event
 // (tests/output/fixtures/small_event.ska): folder2 has a split semi-final whose second-chance
 // round eliminates couples 9 and 10, and couple 11 prequalified for the final.
+#include "../print_support.hpp"
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
@@ -23,26 +24,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Federation : public ::testing::Test {
-protected:
-    void SetUp() override {
-        interp = qz::host::createInterpreter("test_print", {});
-        qz::tcl::eval(interp,
-                      {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
-    }
-    void TearDown() override { Tcl_DeleteInterp(interp); }
+using qz::test::readFile;
 
-    p::Job compose(const std::string& kind, const std::string& folder = {}) {
-        p::Job job;
-        EXPECT_TRUE(p::composeJob(interp, job, {kind, folder, {}}));
-        return job;
-    }
+class Federation : public qz::test::SmallEventTest {
+protected:
     // Couples 9 and 10 both without a cross in the second-chance round: they share 7th-8th place.
     void tieTheEliminatedCouples() {
         qz::folderRecord(interp, "folder2").set("notes:semi.2:9:Samba", "0 0 0");
     }
-
-    Tcl_Interp* interp = nullptr;
 };
 
 // The texts of the row of the page whose first text (leftmost) is `label`, left to right.
@@ -67,13 +56,6 @@ std::string allTexts(const p::Job& job) {
     for (const auto& page : job.pages)
         for (const auto& t : page->texts()) out += t + "|";
     return out;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 using Row = std::vector<std::string>;

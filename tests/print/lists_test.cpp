@@ -4,6 +4,7 @@
 //            prequalified for the final, adjudicators A-C
 //   folder3  "Ten Dance", Waltz and Slow Foxtrot, couples 1-3, adjudicators A-C in both
 // Each couple has a club of its own; the event has one panel (A, B, C).
+#include "../print_support.hpp"
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
@@ -23,42 +24,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Lists : public ::testing::Test {
-protected:
-    void SetUp() override {
-        interp = qz::host::createInterpreter("test_print", {});
-        qz::tcl::eval(interp,
-                      {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
-    }
-    void TearDown() override { Tcl_DeleteInterp(interp); }
-    qz::Record gui() { return qz::guiRecord(interp); }
-    qz::Record folder(const std::string& id) { return qz::folderRecord(interp, id); }
+using qz::test::findText;
+using qz::test::joined;
+using qz::test::readFile;
 
-    p::Job compose(const std::string& kind, const std::string& f = {}, const std::string& round = {}) {
-        p::Job job;
-        EXPECT_TRUE(p::composeJob(interp, job, {kind, f, round}));
-        return job;
-    }
-
-    Tcl_Interp* interp = nullptr;
-};
-
-std::string joined(const p::Page& page) {
-    std::string out;
-    for (const auto& t : page.texts()) out += t + "|";
-    return out;
-}
+using Lists = qz::test::SmallEventTest;
 
 std::string allTexts(const p::Job& job) {
     std::string out;
     for (const auto& page : job.pages) out += joined(*page) + "\n";
     return out;
-}
-
-const p::Item* findText(const p::Page& page, const std::string& text) {
-    for (const p::Item& it : page.items())
-        if (it.kind == p::Item::Kind::Text && it.text == text) return &it;
-    return nullptr;
 }
 
 // The text items of a page whose y lies in [y1, y2), left to right.
@@ -69,13 +44,6 @@ std::vector<const p::Item*> rowItems(const p::Page& page, double y1, double y2) 
             out.push_back(&it);
     std::sort(out.begin(), out.end(), [](const p::Item* a, const p::Item* b) { return a->coords[0] < b->coords[0]; });
     return out;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //   folder2  split semi-final, second-chance round, couple 11 prequalified for the final
 //   folder3  ten-dance competition (Waltz, Slow Foxtrot)
 // plus, built here, a round of ten dances wide enough to be cut back.
+#include "../print_support.hpp"
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
@@ -23,22 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Sheets : public ::testing::Test {
+using qz::test::findText;
+using qz::test::joined;
+using qz::test::readFile;
+
+class Sheets : public qz::test::SmallEventTest {
 protected:
-    void SetUp() override {
-        interp = qz::host::createInterpreter("test_print", {});
-        qz::tcl::eval(interp,
-                      {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
-    }
-    void TearDown() override { Tcl_DeleteInterp(interp); }
-    qz::Record gui() { return qz::guiRecord(interp); }
-
-    p::Job compose(const std::string& kind, const std::string& folder = {}, const std::string& round = {}) {
-        p::Job job;
-        EXPECT_TRUE(p::composeJob(interp, job, {kind, folder, round}));
-        return job;
-    }
-
     // folder4: one round of ten dances with five adjudicators; couples 1-4 get every cross.
     void addTenDanceRound() {
         qz::Record f = qz::folderRecord(interp, "folder4");
@@ -59,21 +50,7 @@ protected:
                 f.set("notes:semi:" + std::to_string(c) + ":" + d, c <= 4 ? "1 1 1 1 1" : "0 0 0 0 0");
         qz::eventRecord(interp).lappend("folders", "folder4");
     }
-
-    Tcl_Interp* interp = nullptr;
 };
-
-const p::Item* findText(const p::Page& page, const std::string& text) {
-    for (const p::Item& it : page.items())
-        if (it.kind == p::Item::Kind::Text && it.text == text) return &it;
-    return nullptr;
-}
-
-std::string joined(const p::Page& page) {
-    std::string out;
-    for (const auto& t : page.texts()) out += t + "|";
-    return out;
-}
 
 // The texts of the page's items lying in the horizontal band [y1, y2), left to right.
 std::vector<std::string> row(const p::Page& page, double y1, double y2) {
@@ -87,13 +64,6 @@ std::vector<std::string> row(const p::Page& page, double y1, double y2) {
     std::vector<std::string> out;
     for (auto& f : found) out.push_back(f.second);
     return out;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 }  // namespace

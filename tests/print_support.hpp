@@ -1,0 +1,70 @@
+// Shared helpers of the printing tests (tests/print) and of the tests that run qzcli print and
+// qzcli results as built executables (tests/cli): the small event in a new interpreter, the
+// jobs composed on it, texts found on a page, whole files and shell words.
+#pragma once
+
+#include "host/interp.hpp"
+#include "model/record.hpp"
+#include "model/tcl.hpp"
+#include "output/print/jobs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace qz::test {
+
+// tests/output/fixtures/small_event.ska read into an interpreter of its own for each test.
+class SmallEventTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        interp = host::createInterpreter("test_print", {});
+        tcl::eval(interp, {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+    }
+    void TearDown() override { Tcl_DeleteInterp(interp); }
+    Record gui() { return guiRecord(interp); }
+    Record folder(const std::string& id) { return folderRecord(interp, id); }
+
+    // The job of the print dialog's `kind` for a competition and round.
+    print::Job compose(const std::string& kind, const std::string& folder = {}, const std::string& round = {}) {
+        print::Job job;
+        EXPECT_TRUE(print::composeJob(interp, job, {kind, folder, round}));
+        return job;
+    }
+
+    Tcl_Interp* interp = nullptr;
+};
+
+// The first text item of the page that reads `text`, or null.
+inline const print::Item* findText(const print::Page& page, const std::string& text) {
+    for (const print::Item& it : page.items())
+        if (it.kind == print::Item::Kind::Text && it.text == text) return &it;
+    return nullptr;
+}
+
+// The page's texts in drawing order, each followed by "|".
+inline std::string joined(const print::Page& page) {
+    std::string out;
+    for (const auto& t : page.texts()) out += t + "|";
+    return out;
+}
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One word for the shell: in single quotes, a quote inside written as '\''.
+inline std::string shellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+}  // namespace qz::test
