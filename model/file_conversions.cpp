@@ -1,5 +1,6 @@
 #include "model/file_conversions.hpp"
 
+#include "model/catalogue_keys.hpp"
 #include "model/command.hpp"
 #include "model/file_keys.hpp"
 #include "model/identifiers.hpp"
@@ -80,7 +81,7 @@ void completeRoundKeys(Tcl_Interp* interp, const std::string& id) {
             size_t fromEnd = static_cast<size_t>(levels.end() - at) - 1;
             if (fromEnd < std::size(countBack)) nameId = countBack[fromEnd];
         }
-        f.set(qz::id::roundKey(r, "name"), msg(interp, "round:" + nameId));
+        f.set(qz::id::roundKey(r, "name"), msg(interp, roundNameMsgKey(nameId)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "output/html_data.hpp"
 
 #include "host/preferences.hpp"
+#include "model/catalogue_keys.hpp"
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
 
@@ -89,7 +90,7 @@ std::string formatPlace(Tcl_Interp* interp, const scoring::RankingItem& item) {
 }
 
 std::string roundShortName(Tcl_Interp* interp, const std::string& round) {
-    return text(interp, "round:short:" + round);
+    return text(interp, roundShortNameMsgKey(round));
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& word) {

@@ -3,6 +3,7 @@
 #include "host/preferences.hpp"
 #include "i18n/catalogue.hpp"
 #include "model/attributes.hpp"
+#include "model/catalogue_keys.hpp"
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
@@ -492,7 +493,7 @@ void Composer::judgesBlock(Orientation orientation, std::vector<std::string> set
                   "center");
         for (size_t k = 0; k < rounds.size(); ++k) {
             double x = x0 + letterW + nameW + 28.0 * static_cast<double>(k);
-            textCell(page, x, at.y, x + 28, at.y + p.hBold, text("round:short:" + rounds[k]), p.titleFont, dark_);
+            textCell(page, x, at.y, x + 28, at.y + p.hBold, text(roundShortNameMsgKey(rounds[k])), p.titleFont, dark_);
         }
         at.y += p.hBold;
     };

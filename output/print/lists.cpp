@@ -6,6 +6,7 @@
 #include "output/print/sheet_data.hpp"
 #include "output/print/sheets.hpp"
 
+#include "model/catalogue_keys.hpp"
 #include "model/command.hpp"
 #include "model/couples.hpp"
 #include "model/event_ops.hpp"
@@ -95,7 +96,7 @@ void printCompetitionsList(Composer& c) {
         std::string rounds;
         for (const std::string& round : f.getList("levels")) {
             if (!rounds.empty()) rounds += ", ";
-            rounds += c.text("round:short:" + round);
+            rounds += c.text(roundShortNameMsgKey(round));
         }
         r.rounds = rounds;
         return r;

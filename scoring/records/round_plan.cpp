@@ -1,5 +1,6 @@
 #include "scoring/records/round_plan.hpp"
 
+#include "model/catalogue_keys.hpp"
 #include "model/command.hpp"
 #include "scoring/records/round_keys.hpp"
 #include "scoring/round_plan.hpp"
@@ -27,19 +28,19 @@ bool hasMarks(const Record& folder, const std::string& round) {
 
 std::string roundsGetName(const Record& folder, const std::string& round) {
     auto id = scoring::namingId(folder.getList("levels"), round, explicitNames(folder));
-    return msg(folder.interp(), "round:" + id);
+    return msg(folder.interp(), roundNameMsgKey(id));
 }
 
 std::string roundsGetShortName(const Record& folder, const std::string& round) {
     auto id = scoring::namingId(folder.getList("levels"), round, explicitNames(folder));
-    return msg(folder.interp(), "round:short:" + id);
+    return msg(folder.interp(), roundShortNameMsgKey(id));
 }
 
 std::string chanceName(Tcl_Interp* interp, const std::string& round, bool second) {
     std::string chance = msg(interp, second ? "secondChance" : "firstChance");
     // Upper-case the first character with the interpreter, which knows every alphabet.
     std::string upper = tcl::eval(interp, {"string", "toupper", chance, "0", "0"}).str();
-    return upper + " " + msg(interp, "round:" + scoring::mainRound(round));
+    return upper + " " + msg(interp, roundNameMsgKey(scoring::mainRound(round)));
 }
 
 void manageRoundsExplicitNames(Record& folder) {
