@@ -156,11 +156,11 @@ void bindEntry(Tcl_Interp* interp, const std::string& path, const std::string& v
     tags.erase(std::remove(tags.begin(), tags.end(), "all"), tags.end());
     tk::call(interp, {"bindtags", path, tcl::list(tags)});
 
-    tk::bind(interp, path, "<FocusIn>", [interp](const tk::Event&) {
+    kit::ownedBind(interp, path, path, "<FocusIn>", [interp](const tk::Event&) {
         guiRecord(interp).set("v:inEdit", 2);
         return std::string();
     });
-    tk::bind(interp, path, "<FocusOut>", [interp](const tk::Event&) {
+    kit::ownedBind(interp, path, path, "<FocusOut>", [interp](const tk::Event&) {
         guiRecord(interp).set("v:inEdit", 0);
         return std::string();
     });
@@ -175,12 +175,12 @@ void bindEntry(Tcl_Interp* interp, const std::string& path, const std::string& v
     }
     if (noVariable) return;
     if (variable.empty()) {
-        tk::bind(interp, path, "<KeyPress>", [interp](const tk::Event&) {
+        kit::ownedBind(interp, path, path, "<KeyPress>", [interp](const tk::Event&) {
             guiRecord(interp).set("v:modified", 1);
             return std::string();
         });
     } else {
-        tk::bind(interp, path, "<KeyRelease>", [interp, path, variable](const tk::Event&) {
+        kit::ownedBind(interp, path, path, "<KeyRelease>", [interp, path, variable](const tk::Event&) {
             guiRecord(interp).set("v:modified", 1);
             std::string cls = tk::str(interp, {"winfo", "class", path});
             std::string text = cls == "Text" ? tk::str(interp, {path, "get", "1.0", "end"})

@@ -3,6 +3,7 @@
 // each tab's commands.
 #pragma once
 
+#include "model/couples.hpp"
 #include "model/record.hpp"
 #include "ui/tk.hpp"
 
@@ -48,6 +49,64 @@ void drawButtonCells(Tcl_Interp* interp, const std::string& table, int firstColu
                      const std::vector<CompetitionColumn>& columns,
                      const std::vector<std::pair<int, std::string>>& rows,
                      const std::function<std::string(const CompetitionColumn&, const std::string&)>& styleOf);
+
+// The couples and adjudicators tabs share one shape: a table of the event's records keyed in
+// column 0 (a couple's number, an adjudicator's letter, also shown in the title column), the
+// help line under it, a context menu and a column of controls on its right.
+struct RecordTab {
+    std::string tableKey;   // the interface record's key of the table's path ("w:event:couples")
+    std::string helpKey;    // ... of the help line's path ("w:event:couplesHelp")
+    std::string errorKey;   // the help text of an edit refused before another action ("help:couples:error")
+
+    std::string table(Tcl_Interp* interp) const;
+    std::string help(Tcl_Interp* interp) const;
+    // The record of a table row: the key in its title column (empty for a row not yet added).
+    std::string rowKey(Tcl_Interp* interp, int row) const;
+    // The row showing a record, -1 when none.
+    int rowOf(Tcl_Interp* interp, const std::string& key) const;
+    // The record of the current row ("" when none).
+    std::string currentKey(Tcl_Interp* interp) const;
+    // Validates the cell being edited; a refusal shows errorKey on the help line.
+    bool validateEdit(Tcl_Interp* interp) const;
+    // Drops a record's row from the table (the record is gone already).
+    void dropRow(Tcl_Interp* interp, const std::string& key) const;
+    // A refusal on the help line.
+    void refuse(Tcl_Interp* interp, const std::string& text) const;
+};
+
+// Fills a record table: the headings, one row per record (its key, then the data cells), the
+// button cells by styleOf, and the widths (title column, then each data column; button
+// columns are 5 wide). A placeholder row (the record the table added to an empty event) is put
+// in edit mode on its key, else the first row is selected.
+struct RecordRows {
+    std::vector<std::string> headings;                   // of the data columns
+    std::vector<std::vector<std::string>> rows;          // key, data cells
+    std::vector<int> widths;                             // title column, data columns
+    bool placeholder = false;
+};
+void fillRecordTable(Tcl_Interp* interp, const std::string& t, const RecordRows& rows,
+                     const std::vector<CompetitionColumn>& columns,
+                     const std::function<std::string(const CompetitionColumn&, const std::string&)>& styleOf);
+
+// The key proposed for a new row between above and below ("0" when missing), or after last
+// when appending: two bells when the proposal had to fall back while appending.
+std::string proposeRowKey(Tcl_Interp* interp, const std::string& above, const std::string& below,
+                          const std::string& last,
+                          const std::function<model::Proposal(const std::string&, const std::string&)>& propose);
+// Puts completion entries into a list box; true when there are any.
+bool fillCompletion(Tcl_Interp* interp, const std::string& list, const std::vector<std::string>& entries);
+
+// A warning box (title dlg:information) over the main window.
+void warnBox(Tcl_Interp* interp, const std::string& text);
+// The tab's parts: a control button (border 1, full width, 2 pixels apart), a gap between groups
+// of controls, the context menu (Insert before, Insert after, a separator, Remove; line breaks
+// of the texts shown as blanks) and the layout (table and help line on the left, the controls
+// 10 pixels to their right).
+void controlButton(Tcl_Interp* interp, const std::string& path, const std::string& textKey, const std::string& command);
+void controlGap(Tcl_Interp* interp, const std::string& path, int pixels);
+void recordTableMenu(Tcl_Interp* interp, const std::string& menu, const std::string& t, const std::string& removeCommand);
+void layoutRecordTab(Tcl_Interp* interp, const std::string& frame, const std::string& table,
+                     const std::string& controls, const std::string& help);
 
 // Each tab's registration.
 void registerDatabaseCommands(Tcl_Interp* interp);

@@ -1,7 +1,9 @@
 #include "model/event_ops.hpp"
 #include "ui/editor.hpp"
+#include "ui/table.hpp"
 #include "ui/window.hpp"
 
+#include <algorithm>
 #include <map>
 
 namespace qz::ui {
@@ -66,6 +68,138 @@ void helpLineErrorText(Tcl_Interp* interp, const std::string& path, const std::s
 
 void helpLineError(Tcl_Interp* interp, const std::string& path, const std::string& errorKey) {
     helpLineErrorText(interp, path, msg(interp, errorKey));
+}
+
+std::string RecordTab::table(Tcl_Interp* interp) const { return guiRecord(interp).get(tableKey); }
+std::string RecordTab::help(Tcl_Interp* interp) const { return guiRecord(interp).get(helpKey); }
+
+std::string RecordTab::rowKey(Tcl_Interp* interp, int row) const {
+    return table::cellText(interp, table(interp), row, -1);
+}
+
+int RecordTab::rowOf(Tcl_Interp* interp, const std::string& key) const {
+    const std::string t = table(interp);
+    int rows = table::rowCount(interp, t);
+    for (int r = 1; r < rows; ++r)
+        if (table::cellText(interp, t, r, -1) == key) return r;
+    return -1;
+}
+
+std::string RecordTab::currentKey(Tcl_Interp* interp) const {
+    int row = table::currentRow(interp, table(interp));
+    return row >= 1 ? rowKey(interp, row) : std::string();
+}
+
+bool RecordTab::validateEdit(Tcl_Interp* interp) const {
+    const std::string t = table(interp);
+    if (!tk::exists(interp, t) || table::validateEntry(interp, t)) return true;
+    helpLineError(interp, help(interp), errorKey);
+    return false;
+}
+
+void RecordTab::dropRow(Tcl_Interp* interp, const std::string& key) const {
+    int row = rowOf(interp, key);
+    if (row < 0) return;
+    const std::string t = table(interp);
+    table::select(interp, t, row, 0);
+    table::deleteCurrent(interp, t);
+}
+
+void RecordTab::refuse(Tcl_Interp* interp, const std::string& text) const { helpLineErrorText(interp, help(interp), text); }
+
+void fillRecordTable(Tcl_Interp* interp, const std::string& t, const RecordRows& rows,
+                     const std::vector<CompetitionColumn>& columns,
+                     const std::function<std::string(const CompetitionColumn&, const std::string&)>& styleOf) {
+    const int data = static_cast<int>(rows.headings.size());
+    const int buttons = static_cast<int>(columns.size());
+    tk::call(interp, {t, "configure", "-rows", static_cast<int>(rows.rows.size()) + 1, "-cols", 1 + data + buttons});
+    tcl::setVar(interp, "::skating::Table::data(" + t + ":cols)", Obj(data + buttons));
+    tk::call(interp, {t, "clear", "tags", "1,-1", "end"});
+    std::vector<Obj> head(rows.headings.begin(), rows.headings.end());
+    for (const auto& column : columns) head.emplace_back(column.heading);
+    tk::call(interp, {t, "set", "row", "0,0", tcl::list(head)});
+    std::vector<std::pair<int, std::string>> keys;
+    for (size_t i = 0; i < rows.rows.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        // The key twice: the title column and the key column.
+        std::vector<Obj> cells{rows.rows[i].front()};
+        cells.insert(cells.end(), rows.rows[i].begin(), rows.rows[i].end());
+        tk::call(interp, {t, "set", "row", std::to_string(row) + ",-1", tcl::list(cells)});
+        keys.emplace_back(row, rows.rows[i].front());
+    }
+    drawButtonCells(interp, t, data, columns, keys, styleOf);
+    std::vector<Obj> widths{t, "width"};
+    for (size_t c = 0; c < rows.widths.size(); ++c) {
+        widths.emplace_back(static_cast<int>(c) - 1);
+        widths.emplace_back(rows.widths[c]);
+    }
+    for (int b = 0; b < buttons; ++b) {
+        widths.emplace_back(data + b);
+        widths.emplace_back(5);
+    }
+    tk::call(interp, widths);
+    if (rows.placeholder) table::activate(interp, t, 1, 0);
+    else table::select(interp, t, 1, 0);
+}
+
+std::string proposeRowKey(Tcl_Interp* interp, const std::string& above, const std::string& below,
+                          const std::string& last,
+                          const std::function<model::Proposal(const std::string&, const std::string&)>& propose) {
+    std::string a = last.empty() ? above : last, b = last.empty() ? below : std::string();
+    if (a == "0") a.clear();
+    if (b == "0") b.clear();
+    model::Proposal proposal = propose(a, b);
+    if (proposal.bells) {
+        tk::bell(interp);
+        tk::bell(interp);
+    }
+    return proposal.id;
+}
+
+bool fillCompletion(Tcl_Interp* interp, const std::string& list, const std::vector<std::string>& entries) {
+    if (entries.empty()) return false;
+    std::vector<Obj> words{list, "insert", "end"};
+    words.insert(words.end(), entries.begin(), entries.end());
+    tk::call(interp, words);
+    return true;
+}
+
+void warnBox(Tcl_Interp* interp, const std::string& text) {
+    tk::messageBox(interp, {msg(interp, "dlg:information"), text, "warning", "ok", "", topWindow(interp)});
+}
+
+void controlButton(Tcl_Interp* interp, const std::string& path, const std::string& textKey, const std::string& command) {
+    tk::call(interp, {"button", path, "-text", msg(interp, textKey), "-bd", 1, "-pady", 1, "-command", command});
+    tk::call(interp, {"pack", path, "-side", "top", "-fill", "x", "-pady", 1});
+}
+
+void controlGap(Tcl_Interp* interp, const std::string& path, int pixels) {
+    tk::call(interp, {"frame", path, "-height", pixels});
+    tk::call(interp, {"pack", path, "-side", "top"});
+}
+
+void recordTableMenu(Tcl_Interp* interp, const std::string& menu, const std::string& t, const std::string& removeCommand) {
+    auto label = [interp](const std::string& key) {
+        std::string text = msg(interp, key);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    tk::call(interp, {"menu", menu, "-tearoff", 0, "-bd", 1});
+    tk::call(interp, {menu, "add", "command", "-label", label("insert:before"), "-command",
+                      tcl::list({"skating::Table::insert:before", t}).str()});
+    tk::call(interp, {menu, "add", "command", "-label", label("insert:after"), "-command",
+                      tcl::list({"skating::Table::insert:after", t}).str()});
+    tk::call(interp, {menu, "add", "separator"});
+    tk::call(interp, {menu, "add", "command", "-label", label("remove"), "-command", removeCommand});
+}
+
+void layoutRecordTab(Tcl_Interp* interp, const std::string& frame, const std::string& table,
+                     const std::string& controls, const std::string& help) {
+    tk::call(interp, {"grid", table, "-row", 0, "-column", 0, "-sticky", "nsew"});
+    tk::call(interp, {"grid", controls, "-row", 0, "-column", 1, "-rowspan", 2, "-sticky", "n", "-padx", Obj("10 0")});
+    tk::call(interp, {"grid", help, "-row", 1, "-column", 0, "-sticky", "ew"});
+    tk::call(interp, {"grid", "rowconfigure", frame, 0, "-weight", 1});
+    tk::call(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
 }
 
 std::vector<CompetitionColumn> competitionColumns(Tcl_Interp* interp, bool withDances) {

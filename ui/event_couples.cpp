@@ -8,6 +8,7 @@
 #include "scoring/records/selection_edit.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/editor.hpp"
+#include "ui/table.hpp"
 #include "ui/window.hpp"
 
 #include <algorithm>
@@ -21,10 +22,9 @@ namespace {
 
 constexpr int kData = 3;  // number, name, school
 
-std::string tablePath(Tcl_Interp* interp) { return guiRecord(interp).get("w:event:couples"); }
-std::string helpPath(Tcl_Interp* interp) { return guiRecord(interp).get("w:event:couplesHelp"); }
+const RecordTab kTab{"w:event:couples", "w:event:couplesHelp", "help:couples:error"};
 
-std::string cellIndex(int r, int c) { return std::to_string(r) + "," + std::to_string(c); }
+std::string tablePath(Tcl_Interp* interp) { return kTab.table(interp); }
 
 std::vector<std::string> sortedCouples(Tcl_Interp* interp) {
     auto couples = eventRecord(interp).getList("couples");
@@ -49,10 +49,15 @@ void drawButtons(Tcl_Interp* interp, const std::string& t, const std::vector<std
                     });
 }
 
+// Number, name, and school or country.
+std::vector<std::string> dataHeadings(Tcl_Interp* interp) {
+    return {msg(interp, "number"), msg(interp, "name"),
+            msg(interp, eventRecord(interp).getInt("useCountry") == 1 ? "country" : "schoolClub")};
+}
+
 void setHeadings(Tcl_Interp* interp, const std::string& t) {
-    Record event = eventRecord(interp);
-    std::vector<Obj> words{msg(interp, "number"), msg(interp, "name"),
-                           msg(interp, event.getInt("useCountry") == 1 ? "country" : "schoolClub")};
+    auto headings = dataHeadings(interp);
+    std::vector<Obj> words(headings.begin(), headings.end());
     for (const auto& column : competitionColumns(interp)) words.push_back(column.heading);
     tk::call(interp, {t, "set", "row", "0,0", tcl::list(words)});
 }
@@ -64,103 +69,56 @@ void display(Tcl_Interp* interp) {
     if (!tk::exists(interp, t)) return;
     Record event = eventRecord(interp);
     Record gui = guiRecord(interp);
-    bool placeholder = false;
+    RecordRows rows;
     if (event.getList("couples").empty()) {
         const std::string modified = gui.get("v:modified", "0");
         model::addCouple(interp, "1");
         gui.set("v:modified", modified);
-        placeholder = true;
+        rows.placeholder = true;
     }
-    auto couples = sortedCouples(interp);
-    auto columns = competitionColumns(interp);
-    tk::call(interp, {t, "configure", "-rows", static_cast<int>(couples.size()) + 1, "-cols",
-                      1 + kData + static_cast<int>(columns.size())});
-    tcl::setVar(interp, "::skating::Table::data(" + t + ":cols)", Obj(kData + static_cast<int>(columns.size())));
-    tk::call(interp, {t, "clear", "tags", "1,-1", "end"});
-    setHeadings(interp, t);
-    std::vector<std::pair<int, std::string>> rows;
-    for (size_t i = 0; i < couples.size(); ++i) {
-        int row = static_cast<int>(i) + 1;
-        const std::string& c = couples[i];
-        tk::call(interp, {t, "set", "row", cellIndex(row, -1),
-                          tcl::list({c, c, event.get(id::nameKey(c)), event.get(id::schoolKey(c))})});
-        rows.emplace_back(row, c);
-    }
-    drawButtons(interp, t, rows, true);
-    std::vector<Obj> widths{t, "width", -1, 5, 0, 5, 1, 46, 2, 20};
-    for (size_t i = 0; i < columns.size(); ++i) {
-        widths.push_back(kData + static_cast<int>(i));
-        widths.push_back(5);
-    }
-    tk::call(interp, widths);
-    if (placeholder) tcl::eval(interp, {"skating::Table::activate", t, "1,0"});
-    else tcl::eval(interp, {"skating::Table::select", t, "1,0"});
+    rows.headings = dataHeadings(interp);
+    for (const auto& c : sortedCouples(interp)) rows.rows.push_back({c, event.get(id::nameKey(c)), event.get(id::schoolKey(c))});
+    rows.widths = {5, 5, 46, 20};
+    fillRecordTable(interp, t, rows, competitionColumns(interp), [&](const CompetitionColumn& column, const std::string& couple) {
+        return buttonStyle(interp, column, couple, true);
+    });
 }
 
 void redisplayTable(Tcl_Interp* interp) {
     const std::string t = tablePath(interp);
     if (!tk::exists(interp, t)) return;
-    if (tcl::eval(interp, {"skating::Table::validate:entry", t}).str() != "1") return;
+    if (!table::validateEntry(interp, t)) return;
     display(interp);
 }
 
-// The couple of a table row: the number in the title column (empty for a row not yet added).
-std::string rowCouple(Tcl_Interp* interp, int row) {
-    return tk::str(interp, {tablePath(interp), "get", cellIndex(row, -1)});
-}
-
-int rowOf(Tcl_Interp* interp, const std::string& couple) {
-    const std::string t = tablePath(interp);
-    int rows = tk::integer(interp, {t, "cget", "-rows"});
-    for (int r = 1; r < rows; ++r)
-        if (rowCouple(interp, r) == couple) return r;
-    return -1;
-}
-
-std::string currentCouple(Tcl_Interp* interp) {
-    const std::string t = tablePath(interp);
-    int row = tk::integer(interp, {"skating::Table::get:currentRow", t});
-    return row >= 1 ? rowCouple(interp, row) : std::string();
-}
-
-bool validateCurrentEdit(Tcl_Interp* interp) {
-    const std::string t = tablePath(interp);
-    if (!tk::exists(interp, t)) return true;
-    if (tcl::eval(interp, {"skating::Table::validate:entry", t}).str() == "1") return true;
-    helpLineError(interp, helpPath(interp), "help:couples:error");
-    return false;
-}
-
-void warn(Tcl_Interp* interp, const std::string& text) {
-    tk::messageBox(interp, {msg(interp, "dlg:information"), text, "warning", "ok", "", topWindow(interp)});
-}
-
-Obj modify(Tcl_Interp* interp, int row, int col, const std::string& index, const std::string& old,
-           const std::string& text) {
+// event:couples:modify: an edited cell; false refuses it (the message is on the help line).
+bool modify(Tcl_Interp* interp, int row, int col, const std::string& index, const std::string& old,
+            const std::string& text) {
     const std::string t = tablePath(interp);
     Record event = eventRecord(interp);
     if (col == 0) {
         std::string number = id::normalizeCoupleNumber(index).value_or(index);
-        if (old == "0" || rowCouple(interp, row).empty()) {
+        if (old == "0" || kTab.rowKey(interp, row).empty()) {
             if (auto refused = model::addCouple(interp, number)) {
-                helpLineErrorText(interp, helpPath(interp), *refused);
-                return Obj(0);
+                kTab.refuse(interp, *refused);
+                return false;
             }
-            tk::call(interp, {t, "set", "row", cellIndex(row, -1),
+            tk::call(interp, {t, "set", "row", std::to_string(row) + ",-1",
                               tcl::list({number, number, event.get(id::nameKey(number)), event.get(id::schoolKey(number))})});
             drawButtons(interp, t, {{row, number}}, true);
-            return Obj(1);
+            return true;
         }
-        std::string from = rowCouple(interp, row);
+        std::string from = kTab.rowKey(interp, row);
         if (auto refused = model::renumberCouple(interp, from, number)) {
-            helpLineErrorText(interp, helpPath(interp), *refused);
-            return Obj(0);
+            kTab.refuse(interp, *refused);
+            return false;
         }
-        tk::call(interp, {t, "set", cellIndex(row, -1), number, cellIndex(row, 0), number});
-        return Obj(1);
+        table::setCell(interp, t, row, -1, number);
+        table::setCell(interp, t, row, 0, number);
+        return true;
     }
-    std::string couple = rowCouple(interp, row);
-    if (couple.empty()) return Obj(0);
+    std::string couple = kTab.rowKey(interp, row);
+    if (couple.empty()) return false;
     if (col == 1) {
         std::string previous = event.get(id::nameKey(couple));
         event.set(id::nameKey(couple), text);
@@ -170,14 +128,14 @@ Obj modify(Tcl_Interp* interp, int row, int col, const std::string& index, const
         model::databaseAddSchool(interp, text);
     }
     model::markModified(interp);
-    return Obj(1);
+    return true;
 }
 
 // event:couples:buttons:handle: a double click or the space bar flips a competition cell.
 void buttonHandle(Tcl_Interp* interp, const std::string& key, const std::string& index, int row, int button) {
     if (key != "space") return;
     const std::string t = tablePath(interp);
-    std::string couple = rowCouple(interp, row);
+    std::string couple = kTab.rowKey(interp, row);
     auto columns = competitionColumns(interp);
     if (couple.empty() || button < 0 || button >= static_cast<int>(columns.size())) {
         tk::bell(interp);
@@ -185,16 +143,14 @@ void buttonHandle(Tcl_Interp* interp, const std::string& key, const std::string&
     }
     (void)index;
     const CompetitionColumn& column = columns[static_cast<size_t>(button)];
-    std::string cellText = tk::str(interp, {t, "get", cellIndex(row, kData + button)});
-    if (cellText == "---") {
+    if (table::cellText(interp, t, row, kData + button) == "---") {
         tk::bell(interp);
         return;
     }
     Record gui = guiRecord(interp);
     gui.set("v:inEvent", 1);
     auto redraw = [&](size_t i) {
-        std::string style = buttonStyle(interp, columns[i], couple, true);
-        tcl::eval(interp, {"skating::Table::buttons:setStyle", t, row, static_cast<int>(i), style});
+        table::setButtonStyle(interp, t, row, static_cast<int>(i), buttonStyle(interp, columns[i], couple, true));
     };
     try {
         if (column.ten) {
@@ -233,42 +189,38 @@ std::string buttonTip(Tcl_Interp* interp, int button, const std::string& index) 
 }
 
 void removeCouple(Tcl_Interp* interp, std::string couple) {
-    if (couple.empty()) couple = currentCouple(interp);
+    if (couple.empty()) couple = kTab.currentKey(interp);
     if (couple.empty()) {
         tk::bell(interp);
         return;
     }
     if (auto refused = model::removeCouple(interp, couple)) {
-        warn(interp, *refused);
+        warnBox(interp, *refused);
         return;
     }
-    int row = rowOf(interp, couple);
-    const std::string t = tablePath(interp);
-    if (row < 0) return;
-    tcl::eval(interp, {"skating::Table::select", t, cellIndex(row, 0)});
-    tcl::eval(interp, {"skating::Table::deleteCurrent", t});
+    kTab.dropRow(interp, couple);
     if (eventRecord(interp).getList("couples").empty()) display(interp);
 }
 
 void removeAll(Tcl_Interp* interp) {
-    if (auto refused = model::removeAllCouples(interp)) warn(interp, *refused);
+    if (auto refused = model::removeAllCouples(interp)) warnBox(interp, *refused);
     display(interp);
 }
 
 void toClipboard(Tcl_Interp* interp) {
-    if (!validateCurrentEdit(interp)) return;
+    if (!kTab.validateEdit(interp)) return;
     tk::clipboardSet(interp, model::couplesClipboardText(interp));
 }
 
 bool fromClipboard(Tcl_Interp* interp) {
-    if (!validateCurrentEdit(interp)) return false;
+    if (!kTab.validateEdit(interp)) return false;
     auto text = tk::clipboardGet(interp);
     if (!text) {
-        helpLineError(interp, helpPath(interp), "help:couples:paste1");
+        helpLineError(interp, kTab.help(interp), "help:couples:paste1");
         return false;
     }
     if (auto refused = model::pasteCouples(interp, *text)) {
-        helpLineErrorText(interp, helpPath(interp), *refused);
+        kTab.refuse(interp, *refused);
         return false;
     }
     display(interp);
@@ -277,7 +229,7 @@ bool fromClipboard(Tcl_Interp* interp) {
 
 void clearAndPaste(Tcl_Interp* interp) {
     if (auto refused = model::removeAllCouples(interp)) {
-        warn(interp, *refused);
+        warnBox(interp, *refused);
         display(interp);
         return;
     }
@@ -287,7 +239,7 @@ void clearAndPaste(Tcl_Interp* interp) {
 void quickCreate(Tcl_Interp* interp) {
     Record gui = guiRecord(interp);
     int from = gui.getInt("t:couples:from", 1), to = gui.getInt("t:couples:to", 10);
-    if (auto refused = model::quickCreateCouples(interp, from, to, false)) warn(interp, *refused);
+    if (auto refused = model::quickCreateCouples(interp, from, to, false)) warnBox(interp, *refused);
     display(interp);
 }
 
@@ -300,13 +252,58 @@ void fromToChanged(Tcl_Interp* interp, bool fromMoved) {
     else gui.set("t:couples:from", to);
 }
 
-void button(Tcl_Interp* interp, const std::string& path, const std::string& textKey, const std::string& command) {
-    tk::call(interp, {"button", path, "-text", msg(interp, textKey), "-bd", 1, "-pady", 1, "-command", command});
-    tk::call(interp, {"pack", path, "-side", "top", "-fill", "x", "-pady", 1});
+// event:couples:getIndex: the number proposed for a new row.
+std::string proposeNumber(Tcl_Interp* interp, const std::string& above, const std::string& below,
+                          const std::string& last) {
+    return proposeRowKey(interp, above, below, last, [interp](const std::string& a, const std::string& b) {
+        return model::proposeCoupleNumber(interp, a, b);
+    });
 }
-void gap(Tcl_Interp* interp, const std::string& path, int pixels) {
-    tk::call(interp, {"frame", path, "-height", pixels});
-    tk::call(interp, {"pack", path, "-side", "top"});
+
+// event:couples:validateIndex: a number typed for a new couple.
+bool validateNumber(Tcl_Interp* interp, const std::string& number) {
+    if (auto refused = model::validateNewCouple(interp, number)) {
+        kTab.refuse(interp, *refused);
+        return false;
+    }
+    return true;
+}
+
+// event:couples:completion: names from the database in column 1, schools in column 2.
+bool completion(Tcl_Interp* interp, const std::string& list, const std::string& stem, int col) {
+    if (col == 0 || guiRecord(interp).getInt("pref:completion:couples", 1) == 0) return false;
+    return fillCompletion(interp, list, model::databaseCompletion(interp, col == 1 ? "couples" : "schools", stem));
+}
+
+// event:couples:canDeleteIndex: a row may be dropped while its number is no couple yet.
+bool canDrop(Tcl_Interp* interp, const std::string& number) {
+    auto couples = eventRecord(interp).getList("couples");
+    std::string n = id::normalizeCoupleNumber(number).value_or(number);
+    return std::find(couples.begin(), couples.end(), n) == couples.end();
+}
+
+// The table's callbacks: the functions behind the event:couples:* commands.
+table::Callbacks callbacks(Tcl_Interp* interp) {
+    table::Callbacks cb;
+    cb.buttonDisplay = [interp](int row, const std::string& index) {
+        drawButtons(interp, tablePath(interp), {{row, index}}, false);
+    };
+    cb.buttonHandle = [interp](const std::string& key, const std::string& index, int row, int button) {
+        buttonHandle(interp, key, index, row, button);
+    };
+    cb.buttonTip = [interp](int button, const std::string& index) { return buttonTip(interp, button, index); };
+    cb.getIndex = [interp](const std::string& above, const std::string& below, const std::string& last) {
+        return proposeNumber(interp, above, below, last);
+    };
+    cb.validateIndex = [interp](const std::string& number) { return validateNumber(interp, number); };
+    cb.modify = [interp](int row, int col, const std::string& index, const std::string& old, const std::string& text) {
+        return modify(interp, row, col, index, old, text);
+    };
+    cb.completion = [interp](const std::string& list, const std::string& stem, int col) {
+        return completion(interp, list, stem, col);
+    };
+    cb.canDelete = [interp](const std::string& number) { return canDrop(interp, number); };
+    return cb;
 }
 
 // event:couples:init: builds the tab once.
@@ -321,36 +318,25 @@ void init(Tcl_Interp* interp) {
     if (!gui.has("t:couples:to")) gui.set("t:couples:to", 10);
 
     tk::call(interp, {"ScrolledWindow", sw, "-auto", "both"});
-    tcl::eval(interp, {"skating::Table::create", t, kData, 1, 0, menu, "^\\d{0,4}\\.?\\d?$", 0,
-                       "skating::event:couples:buttons:display", "skating::event:couples:buttons:handle",
-                       "skating::event:couples:buttons:tip", "skating::event:couples:getIndex",
-                       "skating::event:couples:validateIndex", "skating::event:couples:modify",
-                       "skating::event:couples:completion", "skating::event:couples:canDeleteIndex"});
+    table::create(interp, t, {.dataColumns = kData, .expand = true, .popup = menu, .pattern = "^\\d{0,4}\\.?\\d?$"},
+                  callbacks(interp));
     tk::call(interp, {sw, "setwidget", t});
-    tk::call(interp, {"menu", menu, "-tearoff", 0, "-bd", 1});
-    std::string insertBefore = msg(interp, "insert:before");
-    std::replace(insertBefore.begin(), insertBefore.end(), '\n', ' ');
-    tk::call(interp, {menu, "add", "command", "-label", insertBefore, "-command",
-                      tcl::list({"skating::Table::insert:before", t}).str()});
-    tk::call(interp, {menu, "add", "command", "-label", msg(interp, "insert:after"), "-command",
-                      tcl::list({"skating::Table::insert:after", t}).str()});
-    tk::call(interp, {menu, "add", "separator"});
-    tk::call(interp, {menu, "add", "command", "-label", msg(interp, "remove"), "-command", "skating::event:couples:remove"});
+    recordTableMenu(interp, menu, t, "skating::event:couples:remove");
 
     tk::call(interp, {"frame", ctl});
-    button(interp, ctl + ".remove", "remove", "skating::event:couples:remove");
-    button(interp, ctl + ".removeall", "removeall", "skating::event:couples:removeall");
-    gap(interp, ctl + ".g1", 15);
-    button(interp, ctl + ".before", "insert:before", tcl::list({"skating::Table::insert:before", t}).str());
-    button(interp, ctl + ".after", "insert:after", tcl::list({"skating::Table::insert:after", t}).str());
-    gap(interp, ctl + ".g2", 15);
-    button(interp, ctl + ".groups", "numberSorting", "skating::event:couples:grouping:dialog");
-    button(interp, ctl + ".redisplay", "redisplay", "skating::event:couples:redisplay");
-    gap(interp, ctl + ".g3", 25);
-    button(interp, ctl + ".copy", "toclip", "skating::event:couples:toClipboard");
-    button(interp, ctl + ".paste", "fromclip", "skating::event:couples:fromClipboard");
-    button(interp, ctl + ".paste2", "fromclip2", "skating::event:couples:clear&fromClipboard");
-    gap(interp, ctl + ".g4", 35);
+    controlButton(interp, ctl + ".remove", "remove", "skating::event:couples:remove");
+    controlButton(interp, ctl + ".removeall", "removeall", "skating::event:couples:removeall");
+    controlGap(interp, ctl + ".g1", 15);
+    controlButton(interp, ctl + ".before", "insert:before", tcl::list({"skating::Table::insert:before", t}).str());
+    controlButton(interp, ctl + ".after", "insert:after", tcl::list({"skating::Table::insert:after", t}).str());
+    controlGap(interp, ctl + ".g2", 15);
+    controlButton(interp, ctl + ".groups", "numberSorting", "skating::event:couples:grouping:dialog");
+    controlButton(interp, ctl + ".redisplay", "redisplay", "skating::event:couples:redisplay");
+    controlGap(interp, ctl + ".g3", 25);
+    controlButton(interp, ctl + ".copy", "toclip", "skating::event:couples:toClipboard");
+    controlButton(interp, ctl + ".paste", "fromclip", "skating::event:couples:fromClipboard");
+    controlButton(interp, ctl + ".paste2", "fromclip2", "skating::event:couples:clear&fromClipboard");
+    controlGap(interp, ctl + ".g4", 35);
     for (const auto& [name, key] : std::vector<std::pair<std::string, std::string>>{{"from", "from"}, {"to", "to"}}) {
         std::string row = ctl + "." + name;
         tk::call(interp, {"frame", row});
@@ -365,18 +351,14 @@ void init(Tcl_Interp* interp) {
         tk::bindScript(interp, row + ".s", "<KeyRelease>", tcl::list({"skating::event:couples:fromTo", name}).str());
     }
     tk::bindScript(interp, ctl + ".to.s", "<Return>", "skating::event:couples:quickCreate");
-    button(interp, ctl + ".create", "create", "skating::event:couples:quickCreate");
-    gap(interp, ctl + ".g5", 10);
+    controlButton(interp, ctl + ".create", "create", "skating::event:couples:quickCreate");
+    controlGap(interp, ctl + ".g5", 10);
     tk::call(interp, {"checkbutton", ctl + ".country", "-text", msg(interp, "useCountry"), "-justify", "left",
                       "-variable", tk::recordVar("event", "useCountry"), "-command", "skating::event:couples:useCountry"});
     tk::call(interp, {"pack", ctl + ".country", "-side", "top", "-anchor", "w"});
 
     helpLineCreate(interp, help, "help:couples:edit");
-    tk::call(interp, {"grid", sw, "-row", 0, "-column", 0, "-sticky", "nsew"});
-    tk::call(interp, {"grid", ctl, "-row", 0, "-column", 1, "-rowspan", 2, "-sticky", "n", "-padx", Obj("10 0")});
-    tk::call(interp, {"grid", help, "-row", 1, "-column", 0, "-sticky", "ew"});
-    tk::call(interp, {"grid", "rowconfigure", frame, 0, "-weight", 1});
-    tk::call(interp, {"grid", "columnconfigure", frame, 0, "-weight", 1});
+    layoutRecordTab(interp, frame, sw, ctl, help);
     // Filled once the display is idle, with the keyboard focus on the table.
     tk::afterIdle(interp, [interp, t] {
         if (!tk::exists(interp, t)) return;
@@ -401,41 +383,20 @@ void registerEventCouplesCommands(Tcl_Interp* interp) {
         return Obj();
     });
     defineUi(interp, "event:couples:getIndex", [interp](const tcl::Args& a) {
-        std::string above = a.size() > 2 ? a[2] : a.at(0), below = a.size() > 2 ? "" : a.at(1);
-        if (above == "0") above.clear();
-        if (below == "0") below.clear();
-        auto proposal = model::proposeCoupleNumber(interp, above, below);
-        if (proposal.bells) {
-            tk::bell(interp);
-            tk::bell(interp);
-        }
-        return Obj(proposal.id);
+        a.expect(2, 3, "above below ?last?");
+        return Obj(proposeNumber(interp, a[0], a[1], a.strOr(2, "")));
     });
     defineUi(interp, "event:couples:validateIndex", [interp](const tcl::Args& a) {
-        if (auto refused = model::validateNewCouple(interp, a.at(0))) {
-            helpLineErrorText(interp, helpPath(interp), *refused);
-            return Obj(0);
-        }
-        return Obj(1);
+        return Obj(validateNumber(interp, a.at(0)) ? 1 : 0);
     });
     defineUi(interp, "event:couples:modify", [interp](const tcl::Args& a) {
-        return modify(interp, a.integer(0), a.integer(1), a.at(2), a.at(3), a.at(4));
+        return Obj(modify(interp, a.integer(0), a.integer(1), a.at(2), a.at(3), a.at(4)) ? 1 : 0);
     });
     defineUi(interp, "event:couples:completion", [interp](const tcl::Args& a) {
-        const std::string& list = a.at(0);
-        int col = a.integer(2);
-        if (col == 0 || guiRecord(interp).getInt("pref:completion:couples", 1) == 0) return Obj(0);
-        auto names = model::databaseCompletion(interp, col == 1 ? "couples" : "schools", a.at(1));
-        if (names.empty()) return Obj(0);
-        std::vector<Obj> words{list, "insert", "end"};
-        words.insert(words.end(), names.begin(), names.end());
-        tk::call(interp, words);
-        return Obj(1);
+        return Obj(completion(interp, a.at(0), a.at(1), a.integer(2)) ? 1 : 0);
     });
     defineUi(interp, "event:couples:canDeleteIndex", [interp](const tcl::Args& a) {
-        auto couples = eventRecord(interp).getList("couples");
-        std::string n = id::normalizeCoupleNumber(a.at(0)).value_or(a.at(0));
-        return Obj(std::find(couples.begin(), couples.end(), n) == couples.end() ? 1 : 0);
+        return Obj(canDrop(interp, a.at(0)) ? 1 : 0);
     });
     defineUi(interp, "event:couples:buttons:display", [interp](const tcl::Args& a) {
         drawButtons(interp, tablePath(interp), {{a.integer(0), a.at(1)}}, false);
@@ -483,7 +444,7 @@ void registerEventCouplesCommands(Tcl_Interp* interp) {
         return Obj();
     });
     defineUi(interp, "event:couples:error", [interp](const tcl::Args& a) {
-        helpLineError(interp, helpPath(interp), a.at(0));
+        helpLineError(interp, kTab.help(interp), a.at(0));
         return Obj();
     });
 }

@@ -6,6 +6,7 @@
 #include "scoring/records/selection_edit.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/editor.hpp"
+#include "ui/table.hpp"
 #include "ui/window.hpp"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ void displayLower(Tcl_Interp* interp) {
         tk::call(interp, {t, "set", cellIndex(row, -1), event.get(id::panelNameKey(ids[r]))});
         for (size_t i = 0; i < cols.size(); ++i) {
             std::string style = cols[i].ten ? "BUTTON" : usageStyle(folderRecord(interp, cols[i].record), ids[r]);
-            tcl::eval(interp, {"skating::Table::buttons:setStyle", t, row, static_cast<int>(i), style});
+            table::setButtonStyle(interp, t, row, static_cast<int>(i), style);
         }
     }
 }
@@ -181,6 +182,13 @@ void lowerHandle(Tcl_Interp* interp, const std::string& key, int row, int button
     displayLower(interp);
 }
 
+// event:panels2:buttons:tip: the competition of the column.
+std::string lowerTip(Tcl_Interp* interp, int button) {
+    auto cols = competitionColumns(interp);
+    if (button < 0 || button >= static_cast<int>(cols.size())) return {};
+    return cols[static_cast<size_t>(button)].tip;
+}
+
 void reinit(Tcl_Interp* interp) {
     const std::string frame = tabFrame(interp, "panels");
     Record gui = guiRecord(interp);
@@ -196,7 +204,7 @@ void reinit(Tcl_Interp* interp) {
 
     const std::string sw = upper + ".sw", t = sw + ".t";
     tk::call(interp, {"ScrolledWindow", sw, "-auto", "both"});
-    tk::call(interp, {"table", t, "-rows", 1, "-cols", 1, "-titlerows", 1, "-titlecols", 1, "-background", "gray95",
+    tk::call(interp, {"table", t, "-rows", 1, "-cols", 1, "-titlerows", 1, "-titlecols", 1, "-cache", 1, "-background", "gray95",
                       "-bd", 1, "-highlightthickness", 0, "-state", "disabled", "-resizeborders", "col", "-colstretchmode",
                       "none", "-anchor", "w", "-cursor", "arrow", "-selectmode", "single", "-rowheight", 1,
                       "-bordercursor", "sb_h_double_arrow"});
@@ -246,9 +254,16 @@ void reinit(Tcl_Interp* interp) {
 
     const std::string sw2 = lower + ".sw", t2 = sw2 + ".t";
     tk::call(interp, {"ScrolledWindow", sw2, "-auto", "both"});
+    // No key column: the title column names the panel.
     tcl::setVar(interp, "::skating::Table::data(" + t2 + ":useIndex)", Obj(0));
-    tcl::eval(interp, {"skating::Table::create", t2, 0, 0, 0, "", "", 0, "", "skating::event:panels2:buttons:handle",
-                       "skating::event:panels2:buttons:tip", "", "", "", "", ""});
+    table::Callbacks cb;
+    cb.buttonHandle = [interp](const std::string& key, const std::string&, int row, int button) {
+        lowerHandle(interp, key, row, button);
+    };
+    cb.buttonTip = [interp](int button, const std::string&) { return lowerTip(interp, button); };
+    table::Options lowerOptions;
+    lowerOptions.dataColumns = 0;
+    table::create(interp, t2, lowerOptions, std::move(cb));
     tk::call(interp, {sw2, "setwidget", t2});
     tk::call(interp, {"pack", sw2, "-fill", "both", "-expand", 1, "-pady", Obj("5 0")});
     gui.set("w:event:panels2", t2);
@@ -332,10 +347,7 @@ void registerEventPanelsCommands(Tcl_Interp* interp) {
         return Obj();
     });
     defineUi(interp, "event:panels2:buttons:tip", [interp](const tcl::Args& a) {
-        auto cols = competitionColumns(interp);
-        int b = a.integer(0);
-        if (b < 0 || b >= static_cast<int>(cols.size())) return Obj("");
-        return Obj(cols[static_cast<size_t>(b)].tip);
+        return Obj(lowerTip(interp, a.integer(0)));
     });
 }
 

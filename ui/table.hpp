@@ -3,8 +3,8 @@
 // tooltips and a private clipboard. The behaviour comes from callbacks.
 //
 // New windows describe their grids with kit::Grid (ui/kit/grid.hpp), which builds on this
-// layer; the interpreter commands Table::* (for plug-ins, scripts and the event editor's
-// tables) are thin wrappers over it.
+// layer; the event editor's tables call this interface directly, and the interpreter commands
+// Table::* (for plug-ins and scripts) are thin wrappers over it.
 //
 // Cells are addressed row,col: row 0 is the title row, rows 1 .. rowCount-1 the records; the
 // title column -1 shows each row's key, the index column 0 is the key as the user edits it,

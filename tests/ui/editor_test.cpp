@@ -358,6 +358,47 @@ TEST_F(EditorTest, groupingDialogAnswersItsKeysReadsOnlyWholeGroupsAndFreesItsCo
     EXPECT_EQ(zeta(), "101");
 }
 
+TEST_F(EditorTest, rebuildingTheAdjudicatorsTabLeavesNoCommandBehindAndItsTableStillEdits) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    openEditor("judges");
+    auto commands = [&] { return tcl::splitList(script("info commands ::qz::cb::*")).size(); };
+    eval({"skating::event:judges:reinit"});
+    pumpAll();
+    size_t before = commands();
+    for (int i = 0; i < 3; ++i) eval({"skating::event:judges:reinit"});
+    pumpAll();
+    EXPECT_EQ(commands(), before);
+    const std::string t = judgesTable();
+    select(t, rowOf(t, "B"), 1);
+    key(t, "F2");
+    key(t, "End");
+    type(t, "x");
+    key(t, "Return");
+    EXPECT_EQ(eventRecord(interp).get("name:B").back(), 'x');
+    // The adjudicators' letters are typed upper-cased and a used letter is refused.
+    int last = std::stoi(eval({t, "cget", "-rows"})) - 1;
+    select(t, last, 0);
+    key(t, "Down");
+    key(t, "BackSpace");
+    type(t, "a");
+    key(t, "Return");
+    EXPECT_EQ(help("w:event:judgesHelp"), "ERREUR: adjudicator's letter already used");
+}
+
+TEST_F(EditorTest, panelsGridShowsEachPanelsNameAndItsAdjudicatorsNames) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    openEditor("panels");
+    eval({"skating::event:panels:add"});
+    std::string panel = eventRecord(interp).getList("panels").back();
+    eval({"skating::event:panels:setName", panel, "Latin"});
+    eval({"skating::event:panels:display"});
+    const std::string grid = guiRecord(interp).get("w:event:panels");
+    int col = static_cast<int>(eventRecord(interp).getList("panels").size());
+    EXPECT_EQ(eval({grid, "get", "0," + std::to_string(col)}), "Latin");
+    EXPECT_EQ(eval({grid, "get", "1,0"}), "A");
+    EXPECT_EQ(eval({grid, "get", "1," + std::to_string(col)}), eventRecord(interp).get("name:A"));
+}
+
 TEST_F(EditorTest, generalTabCountsAndOverviewSelectsACompetition) {
     eval({"skating::gui:load", fixture("small.ska")});
     openEditor("general");

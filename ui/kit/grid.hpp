@@ -2,7 +2,7 @@
 // their titles, widths, typed-text patterns and completion sources, the button columns with
 // their states and tooltips, and the callbacks that bind the rows to records. A new editor grid
 // is one GridSpec (the event editor's couples, adjudicators and panels tables, older, still give
-// the Table layer its callbacks directly).
+// the Table layer their callbacks directly, through ui/table.hpp).
 //
 // The whole example, a couples grid with one button column per competition, is
 // tests/ui/grid_example_test.cpp (compiled and driven there, shown in docs/architecture.md):
