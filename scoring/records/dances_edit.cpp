@@ -42,10 +42,7 @@ const std::vector<std::string>& eraseOrder() {
 
 // The marks of one dance, in one round (or in every round when `round` is empty).
 void eraseDanceMarks(Record& folder, const std::string& dance, const std::string& round = {}) {
-    for (const auto& key : folder.keys("notes:*")) {
-        auto parts = id::splitNotesKey(key);
-        if (parts && parts->dance == dance && (round.empty() || parts->round == round)) folder.unset(key);
-    }
+    eraseMarksWhere(folder, [&](const id::NotesKeyParts& p) { return p.dance == dance && (round.empty() || p.round == round); });
 }
 
 void eraseRoundMarks(Record& folder, const std::string& round) {

@@ -37,4 +37,14 @@ inline bool contains(const std::vector<std::string>& list, std::string_view word
     return false;
 }
 
+// Unsets every marks list notes:<round>:<couple>:<dance> whose parts `which` accepts.
+// Reads and writes: notes:*
+template <typename Which>
+void eraseMarksWhere(Record& folder, Which which) {
+    for (const auto& key : folder.keys("notes:*")) {
+        auto parts = id::splitNotesKey(key);
+        if (parts && which(*parts)) folder.unset(key);
+    }
+}
+
 }  // namespace qz::engine

@@ -131,10 +131,7 @@ bool manageCouplesCheckCouples(Record& folder, const std::vector<std::string>& c
             for (const auto& dance : dances)
                 folder.setList(id::notesKey(first, start, dance), std::vector<std::string>(judges, "0"));
         } else {
-            for (const auto& key : folder.keys("notes:*")) {
-                auto parts = id::splitNotesKey(key);
-                if (parts && parts->couple == start) folder.unset(key);
-            }
+            eraseMarksWhere(folder, [&](const id::NotesKeyParts& p) { return p.couple == start; });
             for (const auto& key : folder.keys("couples:*")) {
                 if (key == "couples:names" || key == "couples:all") continue;
                 auto list = folder.getList(key);
