@@ -115,6 +115,7 @@ std::string exclusionPattern(std::string_view round) { return join({"exclusion",
 std::string placeKey(std::string_view couple) { return join({"t", "place", couple}); }
 std::string tabulationKey(int column) { return "t:" + std::to_string(column) + "+"; }
 std::string activeLevelKey(std::string_view round) { return join({"t", "active", "level", round}); }
+std::string activeJudgeKey(std::string_view judge) { return join({"t", "active", "judge", judge}); }
 std::string selectKey(std::string_view round) { return join({"t", "select", round}); }
 std::string nbToNextRoundKey(std::string_view round) { return join({"v", "nbToNextRound", round}); }
 std::string nbSelectNextRoundKey(std::string_view round) { return join({"v", "nbSelectNextRound", round}); }

@@ -63,6 +63,7 @@ std::string exclusionPattern(std::string_view round);                   // exclu
 std::string placeKey(std::string_view couple);                          // t:place:<couple>
 std::string tabulationKey(int column);                                  // t:<k>+
 std::string activeLevelKey(std::string_view round);                     // gui(t:active:level:<round>)
+std::string activeJudgeKey(std::string_view judge);                     // gui(t:active:judge:<judge>)
 std::string selectKey(std::string_view round);                          // t:select:<round>
 std::string nbToNextRoundKey(std::string_view round);                   // v:nbToNextRound:<round>
 std::string nbSelectNextRoundKey(std::string_view round);               // v:nbSelectNextRound:<round>

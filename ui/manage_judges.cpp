@@ -58,7 +58,7 @@ void displayOneJudge(Tcl_Interp* interp, const std::string& judge) {
         if (judges(folder, round, judge)) any = true, shown.push_back(round);
     auto requested = folder.getList(id::judgesKey("requested"));
     if (std::find(requested.begin(), requested.end(), judge) != requested.end()) any = true;
-    gui.setList("t:active:judge:" + judge, shown);
+    gui.setList(id::activeJudgeKey(judge), shown);
     std::string name = eventRecord(interp).get(id::nameKey(judge));
     std::string text = name.empty() ? judge : judge + " (" + name + ")";
     tk::call(interp, {c, "create", "text", 5, y + v.lineHeight / 2, "-anchor", "w", "-text", text, "-font", "canvas:label",

@@ -2,6 +2,7 @@
 // manual plan, a row per round from the 1/64 final to the semi-final (used, number passed on,
 // second chance), the final, explicit names and the 50% rule. The rules are the round plan's
 // (engine); this file only shows them and takes the user's choices.
+#include "model/catalogue_keys.hpp"
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "scoring/records/round_edit.hpp"
@@ -48,7 +49,7 @@ void draw(Tcl_Interp* interp) {
         const std::string p = grid + ".r" + round;
         const bool used = folder.getInt(id::roundKey(round, "use")) != 0;
         const bool split = folder.getInt(id::roundKey(round, "split")) != 0;
-        tk::call(interp, {"checkbutton", p + "use", "-text", msg(interp, "round:" + round), "-width", 10, "-anchor", "w",
+        tk::call(interp, {"checkbutton", p + "use", "-text", msg(interp, roundNameMsgKey(round)), "-width", 10, "-anchor", "w",
                           "-font", "bold", "-variable", tk::recordVar(folderId, id::roundKey(round, "use")),
                           "-command", tcl::list({"skating::manage:rounds:toggle:window", round}).str()});
         std::string selectText = split ? upperFirst(interp, msg(interp, "firstChance")) + ", " + msg(interp, "select2")
