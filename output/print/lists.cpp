@@ -75,7 +75,6 @@ void printCompetitionsList(Composer& c) {
     const char* titles[] = {"prt:competitions", "prt:couples", "prt:judges", "prt:rounds"};
     double widths[] = {0, 60, 60, 130};
     for (int k : {1, 2}) widths[k] = std::max(60.0, std::ceil(c.textWidth(c.text(titles[k]), "print:bold")) + 10);
-    widths[0] = cw - widths[1] - widths[2] - widths[3];
 
     auto headerRow = [&] {
         double x = c.layout().l;
@@ -102,7 +101,7 @@ void printCompetitionsList(Composer& c) {
         return r;
     };
 
-    headerRow();
+    std::vector<std::vector<Row>> competitions;
     for (const std::string& folder : eventRecord(interp).getList("folders")) {
         Record f = folderRecord(interp, folder);
         const std::string label = listLabel(f.get("label"));
@@ -114,6 +113,19 @@ void printCompetitionsList(Composer& c) {
         } else {
             rows.push_back(rowOf(f, label));
         }
+        competitions.push_back(std::move(rows));
+    }
+    // The rounds column widens (from the label column, which keeps at least a third of the width)
+    // when a competition's rounds would otherwise be cut: "1/16, 1/8, 1/4, 1/2, F" must show its
+    // final.
+    for (const auto& rows : competitions)
+        for (const Row& r : rows)
+            widths[3] = std::max(widths[3], std::ceil(c.textWidth(r.rounds, "print:normal")) + 10);
+    widths[3] = std::min(widths[3], std::max(130.0, cw * 2 / 3 - widths[1] - widths[2]));
+    widths[0] = cw - widths[1] - widths[2] - widths[3];
+
+    headerRow();
+    for (const std::vector<Row>& rows : competitions) {
         // A competition's rows stay together.
         if (at.y + hBold * static_cast<double>(rows.size()) > c.layout().max) {
             at = c.newPage({}, orient, HeaderMode::Header);

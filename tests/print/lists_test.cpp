@@ -139,6 +139,25 @@ TEST_F(Lists, CompetitionsListRowsAndLongLabels) {
         << texts;
 }
 
+TEST_F(Lists, CompetitionsListShowsEveryRoundOfALongPlan) {
+    // Six rounds do not fit the usual rounds column: it widens so the final is still listed,
+    // and the label column gives up the room; the table keeps its width.
+    auto tableRight = [](const p::Page& page) {
+        double right = 0;
+        for (const p::Item& it : page.items())
+            if (it.kind == p::Item::Kind::Rectangle && std::find(it.tags.begin(), it.tags.end(), "back") == it.tags.end())
+                right = std::max(right, it.coords[2]);
+        return right;
+    };
+    const double usual = tableRight(*compose("event:competitions").pages[0]);
+    folder("folder2").setList("levels", {"64", "32", "16", "eight", "quarter", "semi", "finale"});
+    p::Job job = compose("event:competitions");
+    ASSERT_EQ(job.pages.size(), 1u);
+    std::string texts = joined(*job.pages[0]);
+    EXPECT_NE(texts.find("|Latin B|8|3|1/64, 1/32, 1/16, 1/8, 1/4, 1/2, F|"), std::string::npos) << texts;
+    EXPECT_DOUBLE_EQ(tableRight(*job.pages[0]), usual);
+}
+
 TEST_F(Lists, CompetitionsListBreaksPagesKeepingATenDanceCompetitionTogether) {
     // 50 more ordinary competitions before the ten-dance one.
     qz::Record event = qz::eventRecord(interp);
