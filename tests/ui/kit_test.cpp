@@ -70,6 +70,18 @@ TEST_F(KitTest, dialogButtonsAnswerAltLettersReturnEscapeAndTheCloseRequest) {
     script("update");
     EXPECT_EQ(log, std::vector<std::string>{"cancel"});
     EXPECT_FALSE(e.exists());
+
+    // A dialog whose window manager's close button does nothing still cancels on Escape.
+    log.clear();
+    kit::Dialog f = okCancel(".kf");
+    f.onClose([] {});
+    tcl::eval(interp, {tk::str(interp, {"wm", "protocol", ".kf", "WM_DELETE_WINDOW"})});
+    EXPECT_TRUE(f.exists());
+    eval({"focus", "-force", f / "e"});
+    eval({"event", "generate", f / "e", "<KeyPress>", "-keysym", "Escape", "-when", "now"});
+    script("update");
+    EXPECT_EQ(log, std::vector<std::string>{"cancel"});
+    EXPECT_FALSE(f.exists());
 }
 
 TEST_F(KitTest, aClosedDialogFreesEveryCommandItRegistered) {

@@ -201,6 +201,12 @@ std::string Dialog::buttons(const std::vector<Button>& buttons) const {
             tk::call(interp_, {"wm", "protocol", path_, "WM_DELETE_WINDOW", callback([ip = interp_, path] {
                                    if (tk::exists(ip, path)) tk::call(ip, {path, "invoke"});
                                })});
+            // Escape presses this button itself, so it still cancels when a dialog turns the
+            // window manager's close button off afterwards (onClose doing nothing).
+            bind("<Escape>", [ip = interp_, path](const tk::Event&) {
+                if (tk::exists(ip, path) && tk::cget(ip, path, "-state") != "disabled") tk::call(ip, {path, "invoke"});
+                return std::string(tk::kBreak);
+            });
         } else {
             tk::call(interp_, {"pack", path, "-side", "left", "-padx", 5});
         }

@@ -16,7 +16,7 @@
 // Alt with a button's underlined letter (the first letter of its label not taken by a button
 // before it, either case) presses it; Return presses the Default button, Escape and the close
 // request the Escape button (or close the dialog when there is none, unless onClose says
-// otherwise). A widget inside that binds Return or Escape itself with a break keeps those keys.
+// otherwise; Escape presses the Escape button even when onClose turns the close request off). A widget inside that binds Return or Escape itself with a break keeps those keys.
 //
 // The Dialog object is a handle (interpreter and path): copy it into callbacks freely. The
 // dialog lives until its toplevel is destroyed, by close() or otherwise.
