@@ -25,6 +25,22 @@ protected:
     }
     std::vector<std::string> log;
 
+    // A command call and the exact error it must end with.
+    struct Case {
+        std::vector<tcl::Obj> words;
+        std::string message;
+    };
+    void expectRefusals(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            try {
+                tcl::eval(interp, c.words);
+                ADD_FAILURE() << c.message;
+            } catch (const tcl::Error& e) {
+                EXPECT_EQ(std::string(e.what()), c.message);
+            }
+        }
+    }
+
     kit::Dialog okCancel(const std::string& path) {
         kit::Dialog d(interp, {.path = path, .title = "Test"});
         tcl::eval(interp, {"entry", d / "e"});
@@ -158,10 +174,6 @@ TEST_F(KitTest, theProgramsBoxFocusesItsDefaultButtonSoReturnAnswersNo) {
 
 TEST_F(KitTest, commandsRefuseBadNumbersWithAClearMessage) {
     script("toplevel .dlg");
-    struct Case {
-        std::vector<tcl::Obj> words;
-        std::string message;
-    };
     const std::vector<Case> cases = {
         {{"skating::centerDialog", ".", ".dlg", "abc", 10}, "centerDialog: expected integer for width but got \"abc\""},
         {{"skating::centerDialog", ".", ".dlg", 10, "12px"}, "centerDialog: expected integer for height but got \"12px\""},
@@ -169,14 +181,7 @@ TEST_F(KitTest, commandsRefuseBadNumbersWithAClearMessage) {
         {{"skating::Table::moveCell", ".t", "x", 0}, "moveCell: expected integer for dy but got \"x\""},
         {{"skating::centerDialog", "."}, "wrong # args: should be \"centerDialog reference dialog ?width height?\""},
     };
-    for (const Case& c : cases) {
-        try {
-            tcl::eval(interp, c.words);
-            ADD_FAILURE() << c.message;
-        } catch (const tcl::Error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-    }
+    expectRefusals(cases);
     EXPECT_EQ(eval({"skating::repeatStr", "ab", "0x3"}), "ababab");  // the interpreter's own numbers
 }
 
@@ -322,10 +327,6 @@ TEST_F(GridTest, eachInterpreterKeepsItsOwnTables) {
 
 TEST_F(GridTest, tableCommandsRefuseBadCellsAndNumbersAndLeaveTheTableAsItWas) {
     eval({"skating::Table::select", ".g.t", "2,1"});
-    struct Case {
-        std::vector<tcl::Obj> words;
-        std::string message;
-    };
     const std::vector<Case> cases = {
         {{"skating::Table::select", ".g.t", "1x,0"}, "bad cell \"1x,0\": should be row,col"},
         {{"skating::Table::activate", ".g.t", "1"}, "bad cell \"1\": should be row,col"},
@@ -337,14 +338,7 @@ TEST_F(GridTest, tableCommandsRefuseBadCellsAndNumbersAndLeaveTheTableAsItWas) {
         {{"skating::Table::key", ".g.t", "a", "a", "shift"}, "key: expected integer for state but got \"shift\""},
         {{"skating::Table::click", ".g.t", 10, "y", 1}, "click: expected integer for y but got \"y\""},
     };
-    for (const Case& c : cases) {
-        try {
-            tcl::eval(interp, c.words);
-            ADD_FAILURE() << c.message;
-        } catch (const tcl::Error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-    }
+    expectRefusals(cases);
     EXPECT_EQ(eval({"skating::Table::get:mode", ".g.t"}), "navigation");
     EXPECT_EQ(eval({"skating::Table::get:currentRow", ".g.t"}) + "," + eval({"skating::Table::get:currentCol", ".g.t"}),
               "2,1");
