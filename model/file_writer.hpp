@@ -72,6 +72,9 @@ void failWritesForTesting(int error, int count);
 // round settings, round:<r>:use, :split, :name, panels), InvalidListError when a value it
 // walks as a list is none.
 std::string formatNormal(Tcl_Interp* interp);
+// The same from the records as they are, without copying the event editor's attributes table
+// into them first (the reader's test that a file it opened can be saved).
+std::string composeNormal(Tcl_Interp* interp);
 
 // The emergency layout (UTF-8 like the normal one): the event block of the normal layout, then
 // every key of every competition except t:* and prt:* (a ten-dance competition followed by its
