@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <set>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
@@ -467,7 +468,22 @@ void removeStaleTemporaries(const std::string& folder) {
     }
 }
 
+// The folders already swept in the current batch (null: no batch, sweep every time).
+thread_local std::set<std::string>* sweptFolders = nullptr;
+thread_local int batchDepth = 0;
+
 }  // namespace
+
+WriteBatch::WriteBatch() {
+    if (batchDepth++ == 0) sweptFolders = new std::set<std::string>;
+}
+
+WriteBatch::~WriteBatch() {
+    if (--batchDepth == 0) {
+        delete sweptFolders;
+        sweptFolders = nullptr;
+    }
+}
 
 void writeFileAtomically(const std::string& path, std::string_view content) {
     // The name as the system knows it; messages keep the name as the program shows it.
@@ -476,7 +492,7 @@ void writeFileAtomically(const std::string& path, std::string_view content) {
     unsigned mode = 0666;
     bool replacing = platform::fileMode(target, mode);
 
-    removeStaleTemporaries(folder);
+    if (!sweptFolders || sweptFolders->insert(folder).second) removeStaleTemporaries(folder);
     // A hidden name in the same folder, so that the rename stays on one file system.
     std::string tail = platform::fileNameOf(target);
     std::string temp;

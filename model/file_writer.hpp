@@ -53,6 +53,18 @@ private:
 // A replaced file keeps its permissions. Throws WriteError.
 void writeFileAtomically(const std::string& path, std::string_view content);
 
+// While one of these lives, writeFileAtomically looks for stale temporary files once in each
+// folder it writes to, not before every file: publishing writes hundreds of pages into a few
+// folders, and reading a folder of 600 files 600 times made publishing grow faster than the
+// event. Batches nest; the outermost one ends the sweep-once period.
+class WriteBatch {
+public:
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+};
+
 // For tests of the failure paths (a full disk cannot be made on demand): the next `count`
 // calls of writeFileAtomically fail while writing, with the system error `error`.
 void failWritesForTesting(int error, int count);
