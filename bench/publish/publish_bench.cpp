@@ -6,7 +6,7 @@
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
-#include "output/html_site.hpp"
+#include "output/html/html_site.hpp"
 #include "bench/publish/large_event.hpp"
 
 #include <benchmark/benchmark.h>

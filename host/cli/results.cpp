@@ -1,13 +1,13 @@
 // qzcli results: computes, as the program does when it shows a result page, the final and the
 // complete ranking of every competition of a file, and prints them for a person or as JSON.
-// The values and the completeness rule are the results model's (scoring/records/results_model.hpp);
+// The values and the completeness rule are the results model's (engine/results_model.hpp);
 // this file only lays them out.
 #include "host/cli/results.hpp"
 
 #include "model/file_reader.hpp"
 #include "model/file_ui.hpp"
 #include "model/record.hpp"
-#include "scoring/records/results_model.hpp"
+#include "engine/results_model.hpp"
 #include "scoring/types.hpp"
 
 #include <iomanip>

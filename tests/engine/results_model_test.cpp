@@ -5,7 +5,7 @@
 #include "model/file_ui.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
-#include "scoring/records/results_model.hpp"
+#include "engine/results_model.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "model/couples.hpp"
 #include "model/database.hpp"
 #include "model/identifiers.hpp"
-#include "ui/database.hpp"
+#include "ui/event/database.hpp"
 #include "ui/kit/dialog.hpp"
-#include "ui/window.hpp"
+#include "ui/shell/window.hpp"
 
 #include <filesystem>
 #include <fstream>

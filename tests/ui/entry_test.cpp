@@ -2,7 +2,7 @@
 // events into the grids of the demonstration event, and what the window then shows.
 #include "ui_fixture.hpp"
 
-#include "scoring/records/round_ui.hpp"
+#include "engine/round_ui.hpp"
 
 #include <cstdlib>
 #include <filesystem>
