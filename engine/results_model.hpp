@@ -100,6 +100,9 @@ struct RoundResults {
     std::string next;                 // the next round of the plan
     bool nextSelected = false;        // the next round has its couples: this round was decided
     std::string incompleteDance;      // the first counted dance whose crosses are incomplete
+    // The round's couples hold its marks: every couple not prequalified has a marks list in
+    // each counted dance, and some adjudicator crossed one of them.
+    bool danced = false;
     // Couples starting in a later round (startIn:<r> of the rounds after this one): they are
     // prequalified for this round, whether or not it lists them.
     std::vector<std::string> prequalified;
@@ -108,8 +111,9 @@ struct RoundResults {
 
     bool complete() const { return selected && incompleteDance.empty(); }
     // Its result can be shown: complete, or already decided by the couples of the next round
-    // (a round validated before its marks were changed still gives its couples on).
-    bool available() const { return selected && (incompleteDance.empty() || nextSelected); }
+    // (a round validated before its marks were changed still gives its couples on) while its
+    // couples hold marks. A round never danced is decided by nothing.
+    bool available() const { return selected && (incompleteDance.empty() || (nextSelected && danced)); }
     const RoundCouple* row(const std::string& couple) const;
     bool isPrequalified(const std::string& couple) const;
     // A dance's position in `dances` (counted dances), or -1.
