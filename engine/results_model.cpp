@@ -22,6 +22,12 @@ double RoundCouple::mark(std::size_t dance, std::size_t judge) const {
     return judge < values.size() ? values[judge] : 0;
 }
 
+int RoundCouple::cross(std::size_t dance, std::size_t judge) const {
+    if (!marks || dance >= dances) return 0;
+    const std::vector<int>& crosses = marks->at(index, dance).crosses;
+    return judge < crosses.size() ? crosses[judge] : 0;
+}
+
 bool RoundCouple::hasMarks(std::size_t dance) const {
     return marks && dance < dances && marks->at(index, dance).present;
 }
@@ -141,6 +147,10 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
             if (m.present) {
                 anyList[k] = true;
                 counts[k].add(m.crosses);
+                if (m.outOfRange && r.outOfRangeKey.empty()) {
+                    r.outOfRangeKey = id::notesKey(round, c, r.dances[k]);
+                    r.incompleteDance = r.dances[k];
+                }
             }
             // A prequalified couple's crosses are written for it: they tell nothing of the round.
             if (row.prequalified) continue;
@@ -155,7 +165,7 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
     }
     scoring::rankRoundResult(r.result);
     r.danced = everyList && anyCross;
-    for (std::size_t k = 0; k < r.dances.size(); ++k) {
+    for (std::size_t k = 0; k < r.dances.size() && r.outOfRangeKey.empty(); ++k) {
         if (!anyList[k] || !counts[k].complete(r.required)) {
             r.incompleteDance = r.dances[k];
             break;
@@ -247,11 +257,15 @@ CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
             if (r == "finale") {
                 if (f.listLength(engine::couplesKey("finale")) == 0) return Incomplete{r, "", "couples not selected"};
                 for (const auto& d : c.dances)
-                    if (!engine::checkDance(f, d)) return Incomplete{r, d, "marks incomplete"};
+                    if (!engine::checkDance(f, d))
+                        return Incomplete{r, d, "marks incomplete", engine::outOfRangePlaceKey(f, d)};
                 continue;
             }
             const RoundResults* round = c.round(r);
             if (!round->selected && r != c.levels.front()) return Incomplete{r, "", "couples not selected"};
+            // A mark that is no cross is never computed with, even in a round already decided.
+            if (!round->outOfRangeKey.empty())
+                return Incomplete{r, round->incompleteDance, "marks incomplete", round->outOfRangeKey};
             // A round decided by the couples of the next one stays decided, if it was danced.
             if (!round->incompleteDance.empty() && !(round->nextSelected && round->danced))
                 return Incomplete{r, round->incompleteDance, "marks incomplete"};

@@ -2,6 +2,7 @@
 #include "output/html/html_site.hpp"
 
 #include "model/display.hpp"
+#include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html/html_competition.hpp"
@@ -47,6 +48,8 @@ std::string formatMessage(const std::string& pattern, const std::string& value) 
 // Writes: the pages into outDir; the engine's result keys; dances:finale
 Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progress& progress,
                     const std::vector<std::string>& imageRoots) {
+    // Every page goes into a few folders: each is swept for stale temporaries once.
+    file::WriteBatch batch;
     Site site;
     site.interp = interp;
     site.outDir = outDir;
