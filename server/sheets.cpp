@@ -2,10 +2,10 @@
 
 #include "model/identifiers.hpp"
 #include "scoring/heats.hpp"
-#include "scoring/records/marks_entry.hpp"
-#include "scoring/records/round_heats.hpp"
-#include "scoring/records/round_plan.hpp"
-#include "scoring/records/round_result.hpp"
+#include "engine/marks_entry.hpp"
+#include "engine/round_heats.hpp"
+#include "engine/round_plan.hpp"
+#include "engine/round_result.hpp"
 
 #include <algorithm>
 #include <cmath>

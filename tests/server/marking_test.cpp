@@ -6,7 +6,7 @@
 #include "support.hpp"
 
 #include "model/file_writer.hpp"
-#include "scoring/records/selection_round.hpp"
+#include "engine/selection_round.hpp"
 #include "server/event_server.hpp"
 
 namespace qz::server {
