@@ -285,6 +285,50 @@ TEST_F(EditorTest, noneThenAllGivesNoResultFromARoundNobodyDanced) {
     EXPECT_EQ(shown, "");
 }
 
+// Couple numbers typed in a competition's Couples tab while its list has the focus: the commit
+// keys and the alias's full stop go to the number typed; a number that cannot be chosen rings
+// the bell; with no number typed, space toggles the highlighted line as before.
+TEST_F(EditorTest, coupleNumbersTypedOverTheCouplesListAreChosen) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record event = eventRecord(interp);
+    event.setList("couples", {"11", "12", "13", "14", "14.5", "15", "16", "17", "18", "19", "20", "21", "22"});
+    selectCompetition("folder2", "couples");
+    const std::string list = guiRecord(interp).get("w:listCouples");
+    ASSERT_EQ(eval({"focus", "-lastfor", list}), list);  // keys typed go to the list first
+    eval({"focus", "-force", list});
+    script("rename bell ::realBell; set ::bells 0; proc ::bell args {incr ::bells}");
+    Record f = folder("folder2");
+    struct Case {
+        const char* keys;
+        Words names;  // couples:names afterwards
+        int bells;
+    };
+    const Case cases[] = {
+        {"13 ", {"11", "12", "13"}, 0},
+        {"14.5,", {"11", "12", "13", "14.5"}, 0},
+        {"14\r", {"11", "12", "13", "14.5"}, 1},  // 14.5 holds the start number
+        {"99 ", {"11", "12", "13", "14.5"}, 1},     // no such couple
+        {"12 ", {"11", "13", "14.5"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        script("set ::bells 0");
+        for (const char* k = c.keys; *k; ++k) {
+            std::string sym = *k == ' ' ? "space" : *k == '.' ? "period" : *k == ',' ? "comma" : *k == '\r' ? "Return"
+                                                                                              : std::string(1, *k);
+            eval({"event", "generate", list, "<KeyPress>", "-keysym", sym});
+            script("update");
+        }
+        EXPECT_EQ(f.getList("couples:names"), c.names);
+        EXPECT_EQ(script("set ::bells"), std::to_string(c.bells));
+    }
+    // The list's own keys: Down highlights the first line, space toggles it.
+    for (const char* sym : {"Down", "space"}) eval({"event", "generate", list, "<KeyPress>", "-keysym", sym});
+    script("update");
+    EXPECT_EQ(f.getList("couples:names"), (Words{"13", "14.5"}));
+    script("rename ::bell {}; rename ::realBell bell");
+}
+
 TEST_F(EditorTest, adjudicatorCellsAndPanelsOfACompetition) {
     eval({"skating::gui:load", fixture("small.ska")});
     Record f = folder("folder1");
