@@ -102,6 +102,12 @@ TEST_F(EditorTest, renumberingACoupleMovesItsMarksKeysAndAliasesRefuseIt) {
     Record f = folder("folder1");
     f.setList("couples:semi", {"11", "12", "13"});
     f.setList("notes:semi:12:Waltz", {"1", "0", "1"});
+    // A final of three danced: 12 second in both dances.
+    f.setList("couples:finale", {"11", "12", "13"});
+    for (const char* dance : {"Waltz", "Tango"})
+        for (const auto& [c, p] : {std::pair{"11", "1"}, {"12", "2"}, {"13", "3"}})
+            f.setList(std::string("notes:finale:") + c + ":" + dance, {p, p, p});
+    eval({"skating::class:result", "folder1"});
     openEditor("couples");
     const std::string t = couplesTable();
     select(t, rowOf(t, "12"), 0);
@@ -112,7 +118,16 @@ TEST_F(EditorTest, renumberingACoupleMovesItsMarksKeysAndAliasesRefuseIt) {
     EXPECT_FALSE(f.has("notes:semi:12:Waltz"));
     EXPECT_EQ(f.getList("notes:semi:120:Waltz"), (Words{"1", "0", "1"}));
     EXPECT_EQ(f.getList("couples:semi"), (Words{"11", "13", "120"}));
+    EXPECT_EQ(f.getList("couples:finale"), (Words{"11", "13", "120"}));
     EXPECT_EQ(eventRecord(interp).get("name:120"), "Couple 12");
+    // The final's places follow the couples, whatever their order.
+    const CompetitionResults results = competitionResults(interp, "folder1");
+    ASSERT_NE(results.finalResults(), nullptr);
+    EXPECT_EQ(results.finalResults()->couples, (Words{"11", "13", "120"}));
+    EXPECT_EQ(results.finalResults()->places, (std::vector<scoring::Place>{1, 3, 2}));
+    EXPECT_FALSE(f.has("result"));  // computed again, in the new order
+    eval({"skating::class:result", "folder1"});
+    EXPECT_EQ(f.getList("result"), (Words{"1", "3", "2"}));
     // With an alias 13.1 the root 13 cannot be renumbered.
     model::addCouple(interp, "13.1");
     eval({"skating::event:couples:redisplay"});
