@@ -272,7 +272,7 @@ TEST_F(EditorTest, noneThenAllGivesNoResultFromARoundNobodyDanced) {
     ASSERT_NE(first, "quarter");
     // The scrutineer looks at the new first round: it takes every couple.
     eval({"skating::gui:select", 1, id + "." + first});
-    pumpAll();
+    script("update");
     ASSERT_FALSE(f.getList("couples:" + first).empty());
 
     // The model ranks only the couples of the rounds danced, and calls the competition
@@ -289,10 +289,10 @@ TEST_F(EditorTest, noneThenAllGivesNoResultFromARoundNobodyDanced) {
     auto ranking = tcl::splitList(eval({"skating::class:folder", id}));
     EXPECT_EQ(ranking.size(), results.ranking.size());
     // The tree no longer shows it finished; the results page ranks the couples who danced.
-    pumpAll();
+    script("update");
     EXPECT_EQ(eval({tree(), "itemcget", id, "-fill"}), guiRecord(interp).get("color:activeCompetition"));
     eval({"skating::gui:select", 1, id + ".__result__"});
-    pumpAll();
+    script("update");
     const std::string canvas = eval({guiRecord(interp).get("w:notebook"), "getframe", "result"}) + ".sw.c";
     std::string shown;
     for (const auto& c : f.getList("couples:" + first))
