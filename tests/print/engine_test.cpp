@@ -36,10 +36,13 @@ const p::Item* findText(const p::Page& page, const std::string& text) {
 
 TEST_F(Engine, FontMetricsComeFromThePostScriptFonts) {
     p::FontSpec helv = p::FontSpec::parse("Helvetica 12");
-    EXPECT_EQ(helv.pixelSize(), 16);
+    // A point is 1.0414104141042 units (the toolkit's scaling): 12 points are 12.5, rounded to
+    // 12 as the font system rounds; 24 points are 25.
+    EXPECT_EQ(helv.pixelSize(), 12);
+    EXPECT_EQ(p::FontSpec::parse("Helvetica 24").pixelSize(), 25);
     // Helvetica: "W" is 944/1000 em, "i" 222/1000 em.
-    EXPECT_DOUBLE_EQ(p::textWidth(helv, "W"), 944 * 16 / 1000.0);
-    EXPECT_DOUBLE_EQ(p::textWidth(helv, "i"), 222 * 16 / 1000.0);
+    EXPECT_DOUBLE_EQ(p::textWidth(helv, "W"), 944 * 12 / 1000.0);
+    EXPECT_DOUBLE_EQ(p::textWidth(helv, "i"), 222 * 12 / 1000.0);
     // Bold is wider; Arial prints with Helvetica's metrics; accented letters are measured too.
     EXPECT_GT(p::textWidth(p::FontSpec::parse("Helvetica 12 bold"), "Waltz"), p::textWidth(helv, "Waltz"));
     EXPECT_EQ(p::textWidth(p::FontSpec::parse("Arial 12"), "Waltz"), p::textWidth(helv, "Waltz"));
