@@ -132,6 +132,7 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
     r.result.reserve(r.couples.size());
     const std::shared_ptr<const RoundMarks> marks = roundMarks(f, round, r.couples, read);
     std::vector<const std::vector<int>*> crosses(r.dances.size());
+    bool everyList = true, anyCross = false;
     for (std::size_t i = 0; i < r.couples.size(); ++i) {
         const std::string& c = r.couples[i];
         RoundCouple row;
@@ -151,6 +152,10 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
                     r.incompleteDance = r.dances[k];
                 }
             }
+            // A prequalified couple's crosses are written for it: they tell nothing of the round.
+            if (row.prequalified) continue;
+            if (!m.present) everyList = false;
+            else if (std::any_of(m.crosses.begin(), m.crosses.end(), [](int x) { return x != 0; })) anyCross = true;
         }
         scoring::RoundResultItem item = scoring::roundResultItem(c, row.prequalified, crosses);
         row.total = item.total;
@@ -159,6 +164,7 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
         r.rows.push_back(std::move(row));
     }
     scoring::rankRoundResult(r.result);
+    r.danced = everyList && anyCross;
     for (std::size_t k = 0; k < r.dances.size() && r.outOfRangeKey.empty(); ++k) {
         if (!anyList[k] || !counts[k].complete(r.required)) {
             r.incompleteDance = r.dances[k];
@@ -236,8 +242,10 @@ CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
     c.final = buildFinal(f, c.dances);
     if (c.final) {
         std::vector<scoring::RankedRound> fromLast;
+        // Only rounds whose result rests on their marks rank their couples: a round never
+        // danced (a plan regenerated round a final that was kept) ranks nobody.
         for (auto it = c.rounds.rbegin(); it != c.rounds.rend(); ++it)
-            if (it->selected) fromLast.push_back({it->id, it->result});
+            if (it->available()) fromLast.push_back({it->id, it->result});
         c.ranking = scoring::completeRanking(c.final->couples, c.final->places, fromLast);
     }
 
@@ -258,8 +266,8 @@ CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
             // A mark that is no cross is never computed with, even in a round already decided.
             if (!round->outOfRangeKey.empty())
                 return Incomplete{r, round->incompleteDance, "marks incomplete", round->outOfRangeKey};
-            // A round decided by the couples of the next one stays decided.
-            if (!round->incompleteDance.empty() && !round->nextSelected)
+            // A round decided by the couples of the next one stays decided, if it was danced.
+            if (!round->incompleteDance.empty() && !(round->nextSelected && round->danced))
                 return Incomplete{r, round->incompleteDance, "marks incomplete"};
         }
         if (!c.final) return Incomplete{"finale", "", "final result not computable"};

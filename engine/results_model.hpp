@@ -54,7 +54,7 @@ struct Incomplete {
     std::string round;
     std::string dance;
     std::string reason;
-    std::string key;
+    std::string key{};  // set only for marks that are none
 };
 
 // How a couple of a preliminary round went on.
@@ -107,6 +107,9 @@ struct RoundResults {
     std::string incompleteDance;      // the first counted dance whose crosses are incomplete
     std::string outOfRangeKey;        // the first marks list of a counted dance holding a mark
                                       // that is no cross (its dance is incompleteDance)
+    // The round's couples hold its marks: every couple not prequalified has a marks list in
+    // each counted dance, and some adjudicator crossed one of them.
+    bool danced = false;
     // Couples starting in a later round (startIn:<r> of the rounds after this one): they are
     // prequalified for this round, whether or not it lists them.
     std::vector<std::string> prequalified;
@@ -115,10 +118,11 @@ struct RoundResults {
 
     bool complete() const { return selected && incompleteDance.empty(); }
     // Its result can be shown: complete, or already decided by the couples of the next round
-    // (a round validated before its marks were changed still gives its couples on). A mark that
-    // is no cross is never shown as a result.
+    // (a round validated before its marks were changed still gives its couples on) while its
+    // couples hold marks: a round never danced is decided by nothing. A mark that is no cross
+    // is never shown as a result.
     bool available() const {
-        return selected && outOfRangeKey.empty() && (incompleteDance.empty() || nextSelected);
+        return selected && outOfRangeKey.empty() && (incompleteDance.empty() || (nextSelected && danced));
     }
     const RoundCouple* row(const std::string& couple) const;
     bool isPrequalified(const std::string& couple) const;

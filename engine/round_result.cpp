@@ -82,6 +82,21 @@ bool checkRound(const Record& folder, const std::string& dance, const std::strin
     return scoring::crossesComplete(table, judges, required);
 }
 
+bool roundDanced(const Record& folder, const std::string& round) {
+    const auto prequalified = prequalifiedFor(folder, round);
+    const auto dances = roundDances(folder, round);
+    bool anyCross = false;
+    for (const auto& c : folder.getList(couplesKey(round))) {
+        if (prequalified.count(c)) continue;
+        for (const auto& d : dances) {
+            auto marks = readMarks(folder, notesKey(round, c, d));
+            if (!marks) return false;
+            anyCross = anyCross || std::any_of(marks->begin(), marks->end(), [](int m) { return m != 0; });
+        }
+    }
+    return anyCross;
+}
+
 namespace {
 
 // The round result from the marks lists; with `writeMissing`, a missing list of a counted dance
