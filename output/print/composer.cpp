@@ -311,8 +311,13 @@ Cursor Composer::newPage(const std::string& folder, Orientation orientation, Hea
 
 void Composer::mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h) {
     if (mark == -1 || (skipZeros && mark == 0)) return;
-    size_t m = drawText(page, x, y + 1 + std::floor(h / 2), formatNumber(mark), "print:normal", Anchor::Center);
-    if (total >= 1) drawText(page, page.bbox(m).x2 - 1, y + 2, formatNumber(total), "print:subscript", Anchor::NW);
+    this->mark(page, formatNumber(mark), total >= 1 ? formatNumber(total) : std::string(), x, y, h);
+}
+
+void Composer::mark(Page& page, const std::string& count, const std::string& raised, double x, double y, double h) {
+    if (count.empty()) return;
+    size_t m = drawText(page, x, y + 1 + std::floor(h / 2), count, "print:normal", Anchor::Center);
+    if (!raised.empty()) drawText(page, page.bbox(m).x2 - 1, y + 2, raised, "print:subscript", Anchor::NW);
 }
 
 void Composer::attributesBlock(const std::string& folder, Cursor& at, const std::string& block) {

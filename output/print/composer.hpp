@@ -112,6 +112,9 @@ public:
     // print:ps:mark: a majority count with its raised total (nothing for −1, nor for 0 when
     // skipZeros).
     void mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h);
+    // A count already formatted, centred at x, with its raised sum after it (nothing for an
+    // empty count; no sum for an empty one).
+    void mark(Page& page, const std::string& count, const std::string& raised, double x, double y, double h);
 
     // print:ps:attributesBlock: the block pref:format:block:<name> at the cursor's y.
     void attributesBlock(const std::string& folder, Cursor& at, const std::string& block);
