@@ -13,7 +13,7 @@
 #include "model/file_ui.hpp"
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
-#include "scoring/records/results_model.hpp"
+#include "engine/results_model.hpp"
 
 #include <cstddef>
 #include <cstdint>

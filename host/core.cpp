@@ -6,7 +6,7 @@
 #include "plugins/plugin.hpp"
 #include "i18n/catalogue.hpp"
 #include "model/file_commands.hpp"
-#include "scoring/records/register.hpp"
+#include "engine/register.hpp"
 
 namespace qz::host {
 

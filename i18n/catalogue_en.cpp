@@ -700,6 +700,13 @@ const CatalogueText kTexts[] = {
     // Saving: a value that a plug-in set and that is no list
     {"dlg:invalidList", "The event was not saved: the value of '%s' is not a valid list (%s). A plug-in may have set it; correct it and save again."},
     {"dlg:invalidListCopy", "Every key and value of the event, this one included, was written to '%s'."},
+    // Reading: what a damaged file lacks and was completed; a newer copy of the event
+    {"dlg:repaired", "Some data that the file lacks has been completed while reading it, so that the event can be saved:\n\n%s\n\nCheck these competitions before you go on."},
+    {"repair:noRecord", "%s: listed in the event but not in the file; left out"},
+    {"repair:noDance", "%s: no data for the dance '%s'; an empty dance added"},
+    {"repair:key", "%s: no value for '%s'; set to '%s'"},
+    {"repair:value", "%s: '%s' is '%s', which is not valid; set to '%s'"},
+    {"dlg:newerCopy", "A copy of this event more recent than the file you open was found:\n\n'%s'\nsaved %s\n\nIt may hold work that was not saved in '%s'. Open this copy instead?"},
     // Published site on a phone: the label that unfolds the navigation
     {"prt:menu", "Menu"},
 };

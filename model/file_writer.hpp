@@ -53,6 +53,18 @@ private:
 // A replaced file keeps its permissions. Throws WriteError.
 void writeFileAtomically(const std::string& path, std::string_view content);
 
+// While one of these lives, writeFileAtomically looks for stale temporary files once in each
+// folder it writes to, not before every file: publishing writes hundreds of pages into a few
+// folders, and reading a folder of 600 files 600 times made publishing grow faster than the
+// event. Batches nest; the outermost one ends the sweep-once period.
+class WriteBatch {
+public:
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+};
+
 // For tests of the failure paths (a full disk cannot be made on demand): the next `count`
 // calls of writeFileAtomically fail while writing, with the system error `error`.
 void failWritesForTesting(int error, int count);
@@ -72,6 +84,9 @@ void failWritesForTesting(int error, int count);
 // round settings, round:<r>:use, :split, :name, panels), InvalidListError when a value it
 // walks as a list is none.
 std::string formatNormal(Tcl_Interp* interp);
+// The same from the records as they are, without copying the event editor's attributes table
+// into them first (the reader's test that a file it opened can be saved).
+std::string composeNormal(Tcl_Interp* interp);
 
 // The emergency layout (UTF-8 like the normal one): the event block of the normal layout, then
 // every key of every competition except t:* and prt:* (a ten-dance competition followed by its

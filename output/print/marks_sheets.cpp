@@ -14,9 +14,9 @@
 #include "output/print/commands.hpp"
 #include "model/record.hpp"
 #include "scoring/heats.hpp"
-#include "scoring/records/marks_entry.hpp"
-#include "scoring/records/round_heats.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/marks_entry.hpp"
+#include "engine/round_heats.hpp"
+#include "engine/round_plan.hpp"
 
 #include <algorithm>
 #include <cmath>

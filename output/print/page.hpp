@@ -3,7 +3,7 @@
 // each with tags, colours, a font and an anchor. A job is the ordered list of pages.
 //
 // The page knows nothing of where it goes: PostScript (postscript.hpp), the preview canvas
-// (ui/print_canvas.cpp) and the Windows printer layer (windows_printer.hpp) all replay the
+// (ui/print/print_canvas.cpp) and the Windows printer layer (windows_printer.hpp) all replay the
 // same items, and every text is measured with the PostScript fonts' own metrics.
 #pragma once
 

@@ -2,7 +2,7 @@
 // with its majority tables and the explanation of rules 10 and 11.
 #include "output/print/sheet_data.hpp"
 #include "output/print/sheets.hpp"
-#include "scoring/records/result_tables.hpp"
+#include "engine/result_tables.hpp"
 
 #include "model/couples.hpp"
 #include "model/event_ops.hpp"

@@ -1,10 +1,10 @@
-// What the sheets print, taken from the results model (scoring/records/results_model.hpp) in
+// What the sheets print, taken from the results model (engine/results_model.hpp) in
 // the form the sheets draw it: texts already formatted, couples in numeric order (aliases after
 // their base number). The sheets compute nothing themselves, and nothing here writes a key.
 #pragma once
 
 #include "output/print/composer.hpp"
-#include "scoring/records/results_model.hpp"
+#include "engine/results_model.hpp"
 
 #include <tcl.h>
 
@@ -65,7 +65,7 @@ struct FinaleData {
     std::string comment;
 };
 // The final's lists and majority tables (its ranking and the explanation of rules 10 and 11 are
-// the tables of scoring/records/result_tables.hpp); nullopt when it cannot be placed (no
+// the tables of engine/result_tables.hpp); nullopt when it cannot be placed (no
 // couples, no adjudicators, marks incomplete).
 std::optional<FinaleData> finaleData(Tcl_Interp* interp, const CompetitionResults& results);
 

@@ -7,7 +7,7 @@
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/round_plan.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Preliminary round results on the records: completeness, class:round, class:computePlaces.
 #include "host/interp.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_result.hpp"
+#include "engine/round_result.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Composed sheets of a small event (tests/output/fixtures/small_event.ska):
+// Composed sheets of a small event (tests/html/fixtures/small_event.ska):
 //   folder1  final of three decided by rule 11 (couples 2 and 3 tie on 5)
 //   folder2  split semi-final, second-chance round, couple 11 prequalified for the final
 //   folder3  ten-dance competition (Waltz, Slow Foxtrot)

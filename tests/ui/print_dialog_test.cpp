@@ -2,8 +2,8 @@
 #include "tests/ui/ui_fixture.hpp"
 
 #include "output/print/page.hpp"
-#include "ui/print_dialog.hpp"
-#include "ui/print_preview.hpp"
+#include "ui/print/print_dialog.hpp"
+#include "ui/print/print_preview.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +18,7 @@ namespace {
 class PrintDialog : public UiTest {
 protected:
     void loadSmallEvent() {
-        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
         pumpAll();
     }
     // Screenshots for the documentation when QZ_SCREENSHOT_DIR names a folder.

@@ -8,9 +8,9 @@
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
-#include "output/html_site.hpp"
+#include "output/html/html_site.hpp"
 #include "output/print/jobs.hpp"
-#include "scoring/records/result_tables.hpp"
+#include "engine/result_tables.hpp"
 
 #include <algorithm>
 #include <cmath>
