@@ -568,6 +568,13 @@ void reportCannotCreate(Tcl_Interp* interp, FileUi& ui, const std::string& path,
 
 }  // namespace
 
+namespace {
+std::vector<SavedListener>& savedListeners() {
+    static std::vector<SavedListener> listeners;
+    return listeners;
+}
+}  // namespace
+
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     // Check that the file can be created before composing the text, as opening comes first.
     std::string folder = folderOf(path);
@@ -583,8 +590,11 @@ bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
         reportCannotCreate(interp, ui, path, e.error());
         return false;
     }
+    for (const SavedListener& l : savedListeners()) l(interp, path);
     return true;
 }
+
+void addSavedListener(SavedListener listener) { savedListeners().push_back(std::move(listener)); }
 
 std::string ioSaveDirty(Tcl_Interp* interp, const std::string& eventFile, FileUi& ui) {
     std::string name = emergencyFileName(eventFile);

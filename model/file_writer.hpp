@@ -5,6 +5,7 @@
 #include "model/file_ui.hpp"
 #include "model/tcl.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +114,11 @@ std::string emergencyFileName(const std::string& eventFile);
 // tcl::Error for a missing key. The layout is composed before anything is written, so a
 // failure leaves the file as it was.
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui);
+
+// Called after every io:save that wrote the event to `path` (the event server marks its
+// journal there). Layers above the file install them once, at start.
+using SavedListener = std::function<void(Tcl_Interp* interp, const std::string& path)>;
+void addSavedListener(SavedListener listener);
 
 // io:saveDirty: writes the emergency layout beside the event file `eventFile` and returns the
 // name written, or "" when the file could not be written (the error box has been shown).
