@@ -60,7 +60,7 @@ void preliminaryRows(const CompetitionResults& results, const std::vector<std::s
             for (const std::string& d : dances) {
                 auto at = std::find(results.dances.begin(), results.dances.end(), d);
                 if (rc && at != results.dances.end())
-                    n += static_cast<long>(rc->mark(static_cast<size_t>(at - results.dances.begin()), j));
+                    n += rc->cross(static_cast<size_t>(at - results.dances.begin()), j);
             }
             sums[i] += n;
             row.push_back(std::to_string(n));

@@ -119,6 +119,29 @@ bool checkDance(const Record& competition, const std::string& dance) {
     return scoring::danceComplete(marks, static_cast<int>(d.judges.size()), excluded);
 }
 
+std::string outOfRangePlaceKey(const Record& competition, const std::string& dance) {
+    const std::vector<std::string> couples = competition.getList(id::couplesKey("finale"));
+    const std::size_t judges = competition.getList(id::judgesKey("finale")).size();
+    const double n = static_cast<double>(couples.size());
+    for (const auto& c : couples) {
+        const std::string key = id::notesKey("finale", c, dance);
+        auto text = competition.find(key);
+        if (!text) continue;
+        std::vector<std::string> words;
+        try {
+            words = tcl::splitList(*text);
+        } catch (const tcl::Error&) {
+            return key;
+        }
+        for (std::size_t j = 0; j < words.size() && j < judges; ++j) {
+            double place = 0;
+            if (!scoring::parsePlace(words[j], place)) return key;
+            if (place != 0 && !(place >= 1 && place <= n)) return key;
+        }
+    }
+    return {};
+}
+
 scoring::DancePlacing classDance(Record& competition, const std::string& dance) {
     const FinalDance d = readFinalDance(competition, dance);
     scoring::DancePlacing placing = scoring::placeDance(d.marks, static_cast<int>(d.judges.size()));

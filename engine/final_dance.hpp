@@ -36,6 +36,12 @@ FinalDance readFinalDance(const Record& competition, const std::string& dance);
 // Reads: couples:finale, judges:finale, notes:finale:<couple>:<dance>, exclusion:finale:<dance>
 bool checkDance(const Record& competition, const std::string& dance);
 
+// The first marks list of the dance (couples in the order of couples:finale) that holds, for an
+// adjudicator of the final, a mark that is no place: a word, or a number outside 1 to the
+// number of couples (0 is a place not yet entered); empty when there is none.
+// Reads: couples:finale, judges:finale, notes:finale:<couple>:<dance>
+std::string outOfRangePlaceKey(const Record& competition, const std::string& dance);
+
 // Places every couple of the final in one dance; the caller made sure checkDance holds.
 // Reads:  couples:finale, judges:finale, notes:finale:<couple>:<dance>
 // Writes: t:place:<couple>, prt:<dance>:mark+:<couple>, prt:<dance>:marktotal:<couple>, t:<k>+

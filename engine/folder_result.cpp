@@ -21,6 +21,15 @@ scoring::Ranking rankFromFinal(Record& folder) {
     for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
         if (*it == "finale") continue;
         if (!folder.has(couplesKey(*it))) continue;  // a round not danced yet ranks nobody
+        // Only a round whose result rests on its marks ranks its couples: complete, or decided
+        // by the next round's couples after it was danced.
+        const std::string next = nextInLevels(levels, *it);
+        const bool decided = !next.empty() && folder.has(couplesKey(next)) && roundDanced(folder, *it);
+        if (!decided) {
+            bool complete = true;
+            for (const auto& d : roundDances(folder, *it)) complete = complete && checkRound(folder, d, *it);
+            if (!complete) continue;
+        }
         auto result = classRoundResult(folder, *it, true);
         if (!result) {
             result = computeRoundResultOf(folder, *it, roundDances(folder, *it));

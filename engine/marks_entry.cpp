@@ -3,6 +3,7 @@
 #include "model/numbers.hpp"
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
+#include "engine/marks_index.hpp"
 #include "engine/round_keys.hpp"
 #include "engine/selection_round.hpp"
 
@@ -15,10 +16,12 @@ namespace qz::engine {
 
 namespace {
 
+// The crosses of a stored list, `size` of them: 1 or 0, and 0 for a mark that is no cross
+// (the round counts it so, and reports the list as incomplete until it is corrected).
 std::vector<int> intsOf(const std::vector<std::string>& words, std::size_t size) {
     std::vector<int> out(size, 0);
     for (std::size_t i = 0; i < std::min(size, words.size()); ++i)
-        out[i] = wholeNumberOr(std::strtod(words[i].c_str(), nullptr), 0);
+        out[i] = crossValue(tcl::Obj(words[i]).get()).value_or(0);
     return out;
 }
 

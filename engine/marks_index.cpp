@@ -3,6 +3,8 @@
 #include "model/identifiers.hpp"
 #include "model/numbers.hpp"
 
+#include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,18 +20,22 @@ bool readPlainCrosses(Tcl_Obj* o, MarksList& list) {
     const char* p = Tcl_GetStringFromObj(o, &len);
     const char* end = p + len;
     list.crosses.clear();
+    list.values.clear();
+    list.outOfRange = false;
     while (true) {
         while (p < end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
         if (p == end) break;
         const char* start = p;
         int v = 0;
-        while (p < end && *p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+        // Nine digits at most: a longer number is left to the checked reading below.
+        while (p < end && *p >= '0' && *p <= '9' && p - start < 9) v = v * 10 + (*p++ - '0');
         std::size_t digits = static_cast<std::size_t>(p - start);
-        if (digits == 0 || digits > 9 || (digits > 1 && *start == '0')) return false;
+        if (digits == 0 || (digits > 1 && *start == '0')) return false;
         if (p < end && *p != ' ' && *p != '\t' && *p != '\n') return false;
-        list.crosses.push_back(v);
+        list.values.push_back(v);
+        if (v > 1) list.outOfRange = true;
+        list.crosses.push_back(v > 1 ? 0 : v);
     }
-    list.values.assign(list.crosses.begin(), list.crosses.end());
     return true;
 }
 
@@ -191,19 +197,24 @@ MarksList parseMarksList(Tcl_Obj* o) {
     list.crosses.resize(static_cast<std::size_t>(n));
     list.values.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        int v = 0;
+        const std::optional<int> cross = crossValue(items[i]);
         double d = 0;
-        if (Tcl_GetIntFromObj(nullptr, items[i], &v) == TCL_OK) {
-            d = v;
-        } else if (Tcl_GetDoubleFromObj(nullptr, items[i], &d) == TCL_OK) {
-            v = wholeNumberOr(d, 0);
-        } else {
-            d = 0;
-        }
-        list.crosses[static_cast<std::size_t>(i)] = v;
+        if (Tcl_GetDoubleFromObj(nullptr, items[i], &d) != TCL_OK || !std::isfinite(d)) d = 0;
+        if (!cross) list.outOfRange = true;
+        list.crosses[static_cast<std::size_t>(i)] = cross.value_or(0);
         list.values[static_cast<std::size_t>(i)] = d;
     }
     return list;
+}
+
+std::optional<int> crossValue(Tcl_Obj* mark) {
+    // Read as a double: the interpreter's integer reading wraps numbers beyond an int
+    // (-2147483649 gives 2147483647), a double holds every number exactly enough for 0 and 1.
+    double d = 0;
+    if (Tcl_GetDoubleFromObj(nullptr, mark, &d) != TCL_OK) return std::nullopt;
+    if (d == 0) return 0;
+    if (d == 1) return 1;
+    return std::nullopt;
 }
 
 std::shared_ptr<const RoundMarks> roundMarks(const Record& folder, const std::string& round,

@@ -19,18 +19,25 @@
 #include "model/record.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qz {
 
-// One marks list as a round uses it: the core's crosses (a mark that is no whole number counts
-// by its integer part, anything else as 0) and the values shown.
+// One marks list as a round uses it: the core's crosses, each 0 or 1, and the values shown. A
+// mark that is no cross (2, -1, 1e308, a word) counts as 0 and makes the list `outOfRange`: the
+// round is then incomplete, whatever the counts say.
 struct MarksList {
     bool present = false;  // the key exists
+    bool outOfRange = false;
     std::vector<int> crosses;
-    std::vector<double> values;
+    std::vector<double> values;  // finite numbers; 0 for a word
 };
+
+// A cross as stored: the number 0 or 1, in any form the interpreter reads as that number ("1",
+// "1.0", "0x1"); nullopt for anything else.
+std::optional<int> crossValue(Tcl_Obj* mark);
 
 // Parses one stored marks list (null: the key is missing).
 MarksList parseMarksList(Tcl_Obj* list);

@@ -22,6 +22,12 @@ double RoundCouple::mark(std::size_t dance, std::size_t judge) const {
     return judge < values.size() ? values[judge] : 0;
 }
 
+int RoundCouple::cross(std::size_t dance, std::size_t judge) const {
+    if (!marks || dance >= dances) return 0;
+    const std::vector<int>& crosses = marks->at(index, dance).crosses;
+    return judge < crosses.size() ? crosses[judge] : 0;
+}
+
 bool RoundCouple::hasMarks(std::size_t dance) const {
     return marks && dance < dances && marks->at(index, dance).present;
 }
@@ -126,6 +132,7 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
     r.result.reserve(r.couples.size());
     const std::shared_ptr<const RoundMarks> marks = roundMarks(f, round, r.couples, read);
     std::vector<const std::vector<int>*> crosses(r.dances.size());
+    bool everyList = true, anyCross = false;
     for (std::size_t i = 0; i < r.couples.size(); ++i) {
         const std::string& c = r.couples[i];
         RoundCouple row;
@@ -140,7 +147,15 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
             if (m.present) {
                 anyList[k] = true;
                 counts[k].add(m.crosses);
+                if (m.outOfRange && r.outOfRangeKey.empty()) {
+                    r.outOfRangeKey = id::notesKey(round, c, r.dances[k]);
+                    r.incompleteDance = r.dances[k];
+                }
             }
+            // A prequalified couple's crosses are written for it: they tell nothing of the round.
+            if (row.prequalified) continue;
+            if (!m.present) everyList = false;
+            else if (std::any_of(m.crosses.begin(), m.crosses.end(), [](int x) { return x != 0; })) anyCross = true;
         }
         scoring::RoundResultItem item = scoring::roundResultItem(c, row.prequalified, crosses);
         row.total = item.total;
@@ -149,7 +164,8 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
         r.rows.push_back(std::move(row));
     }
     scoring::rankRoundResult(r.result);
-    for (std::size_t k = 0; k < r.dances.size(); ++k) {
+    r.danced = everyList && anyCross;
+    for (std::size_t k = 0; k < r.dances.size() && r.outOfRangeKey.empty(); ++k) {
         if (!anyList[k] || !counts[k].complete(r.required)) {
             r.incompleteDance = r.dances[k];
             break;
@@ -226,8 +242,10 @@ CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
     c.final = buildFinal(f, c.dances);
     if (c.final) {
         std::vector<scoring::RankedRound> fromLast;
+        // Only rounds whose result rests on their marks rank their couples: a round never
+        // danced (a plan regenerated round a final that was kept) ranks nobody.
         for (auto it = c.rounds.rbegin(); it != c.rounds.rend(); ++it)
-            if (it->selected) fromLast.push_back({it->id, it->result});
+            if (it->available()) fromLast.push_back({it->id, it->result});
         c.ranking = scoring::completeRanking(c.final->couples, c.final->places, fromLast);
     }
 
@@ -239,13 +257,17 @@ CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
             if (r == "finale") {
                 if (f.listLength(engine::couplesKey("finale")) == 0) return Incomplete{r, "", "couples not selected"};
                 for (const auto& d : c.dances)
-                    if (!engine::checkDance(f, d)) return Incomplete{r, d, "marks incomplete"};
+                    if (!engine::checkDance(f, d))
+                        return Incomplete{r, d, "marks incomplete", engine::outOfRangePlaceKey(f, d)};
                 continue;
             }
             const RoundResults* round = c.round(r);
             if (!round->selected && r != c.levels.front()) return Incomplete{r, "", "couples not selected"};
-            // A round decided by the couples of the next one stays decided.
-            if (!round->incompleteDance.empty() && !round->nextSelected)
+            // A mark that is no cross is never computed with, even in a round already decided.
+            if (!round->outOfRangeKey.empty())
+                return Incomplete{r, round->incompleteDance, "marks incomplete", round->outOfRangeKey};
+            // A round decided by the couples of the next one stays decided, if it was danced.
+            if (!round->incompleteDance.empty() && !(round->nextSelected && round->danced))
                 return Incomplete{r, round->incompleteDance, "marks incomplete"};
         }
         if (!c.final) return Incomplete{"finale", "", "final result not computable"};

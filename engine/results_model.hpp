@@ -48,10 +48,13 @@ namespace qz {
 // complete. `round` is empty for the competition as a whole or a ten-dance overall result,
 // `dance` is the incomplete dance or empty. Reasons: "no couples", "no round plan",
 // "couples not selected", "marks incomplete", "dance incomplete" (a ten-dance sub-competition).
+// Marks that are none (a cross other than 0 and 1, a place of the final outside 1 to the number
+// of its couples) make the marks incomplete too, and `key` names the first list holding one.
 struct Incomplete {
     std::string round;
     std::string dance;
     std::string reason;
+    std::string key;
 };
 
 // How a couple of a preliminary round went on.
@@ -77,6 +80,8 @@ struct RoundCouple {
     // the competition's `dances`, counted in this round or not): 1 for a cross, 0 for none. An
     // adjudicator without a mark in the list, or a dance without a list, reads as 0.
     double mark(std::size_t dance, std::size_t judge) const;
+    // The same as the round counts it: 1 or 0, and 0 for a mark that is no cross.
+    int cross(std::size_t dance, std::size_t judge) const;
     // Whether the couple has a marks list in that dance.
     bool hasMarks(std::size_t dance) const;
 
@@ -100,6 +105,11 @@ struct RoundResults {
     std::string next;                 // the next round of the plan
     bool nextSelected = false;        // the next round has its couples: this round was decided
     std::string incompleteDance;      // the first counted dance whose crosses are incomplete
+    std::string outOfRangeKey;        // the first marks list of a counted dance holding a mark
+                                      // that is no cross (its dance is incompleteDance)
+    // The round's couples hold its marks: every couple not prequalified has a marks list in
+    // each counted dance, and some adjudicator crossed one of them.
+    bool danced = false;
     // Couples starting in a later round (startIn:<r> of the rounds after this one): they are
     // prequalified for this round, whether or not it lists them.
     std::vector<std::string> prequalified;
@@ -108,8 +118,12 @@ struct RoundResults {
 
     bool complete() const { return selected && incompleteDance.empty(); }
     // Its result can be shown: complete, or already decided by the couples of the next round
-    // (a round validated before its marks were changed still gives its couples on).
-    bool available() const { return selected && (incompleteDance.empty() || nextSelected); }
+    // (a round validated before its marks were changed still gives its couples on) while its
+    // couples hold marks: a round never danced is decided by nothing. A mark that is no cross
+    // is never shown as a result.
+    bool available() const {
+        return selected && outOfRangeKey.empty() && (incompleteDance.empty() || (nextSelected && danced));
+    }
     const RoundCouple* row(const std::string& couple) const;
     bool isPrequalified(const std::string& couple) const;
     // A dance's position in `dances` (counted dances), or -1.

@@ -2,6 +2,7 @@
 
 #include "model/command.hpp"
 #include "model/numbers.hpp"
+#include "engine/marks_index.hpp"
 #include "engine/round_keys.hpp"
 #include "scoring/round_plan.hpp"
 #include "scoring/types.hpp"
@@ -24,23 +25,23 @@ std::unordered_set<std::string> prequalifiedFor(const Record& folder, const std:
     return out;
 }
 
-int markValue(Tcl_Obj* o) {
-    int v = 0;
-    if (Tcl_GetIntFromObj(nullptr, o, &v) == TCL_OK) return v;
-    double d = 0;
-    if (Tcl_GetDoubleFromObj(nullptr, o, &d) == TCL_OK) return wholeNumberOr(d, 0);
-    return 0;
-}
-
-// The marks list of one couple in one dance, as numbers; nullopt when the key is missing.
-std::optional<std::vector<int>> readMarks(const Record& folder, const std::string& key) {
+// The marks list of one couple in one dance as crosses (a mark that is no cross counts as 0 and
+// sets `outOfRange`); nullopt when the key is missing.
+std::optional<std::vector<int>> readMarks(const Record& folder, const std::string& key, bool* outOfRange = nullptr) {
     tcl::Obj o = folder.getObj(key);
     if (!o) return std::nullopt;
     int n = 0;
     Tcl_Obj** items = nullptr;
-    if (Tcl_ListObjGetElements(nullptr, o.get(), &n, &items) != TCL_OK) return std::vector<int>{};
+    if (Tcl_ListObjGetElements(nullptr, o.get(), &n, &items) != TCL_OK) {
+        if (outOfRange) *outOfRange = true;
+        return std::vector<int>{};
+    }
     std::vector<int> marks(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) marks[static_cast<std::size_t>(i)] = markValue(items[i]);
+    for (int i = 0; i < n; ++i) {
+        std::optional<int> cross = crossValue(items[i]);
+        if (!cross && outOfRange) *outOfRange = true;
+        marks[static_cast<std::size_t>(i)] = cross.value_or(0);
+    }
     return marks;
 }
 
@@ -68,7 +69,10 @@ bool checkRound(const Record& folder, const std::string& dance, const std::strin
     scoring::CrossesTable table;
     bool anyList = false;
     for (const auto& c : folder.getList(couplesKey(round))) {
-        auto marks = readMarks(folder, notesKey(round, c, dance));
+        bool outOfRange = false;
+        auto marks = readMarks(folder, notesKey(round, c, dance), &outOfRange);
+        // A mark that is no cross leaves the dance incomplete until it is corrected.
+        if (outOfRange) return false;
         if (marks) {
             anyList = true;
             table.push_back(std::move(*marks));
@@ -76,6 +80,21 @@ bool checkRound(const Record& folder, const std::string& dance, const std::strin
     }
     if (!anyList) return false;
     return scoring::crossesComplete(table, judges, required);
+}
+
+bool roundDanced(const Record& folder, const std::string& round) {
+    const auto prequalified = prequalifiedFor(folder, round);
+    const auto dances = roundDances(folder, round);
+    bool anyCross = false;
+    for (const auto& c : folder.getList(couplesKey(round))) {
+        if (prequalified.count(c)) continue;
+        for (const auto& d : dances) {
+            auto marks = readMarks(folder, notesKey(round, c, d));
+            if (!marks) return false;
+            anyCross = anyCross || std::any_of(marks->begin(), marks->end(), [](int m) { return m != 0; });
+        }
+    }
+    return anyCross;
 }
 
 namespace {

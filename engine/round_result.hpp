@@ -22,6 +22,12 @@ std::vector<std::string> roundDances(const Record& folder, const std::string& ro
 //        notes:<round>:<couple>:<dance>
 bool checkRound(const Record& folder, const std::string& dance, const std::string& round);
 
+// Whether a round's result rests on marks of its own: every couple of couples:<round> not
+// prequalified has a marks list in each counted dance and some adjudicator crossed one of
+// them. A round of a plan regenerated after its later rounds were danced has none.
+// Reads: dances:<round>, dances, couples:<round>, levels, startIn:<r>, notes:<round>:*
+bool roundDanced(const Record& folder, const std::string& round);
+
 // class:round: -1 when the round has no dances:<round>; without force, 0 when a counted dance
 // is incomplete (result:<round> is removed); otherwise computes result:<round> and gives 1.
 // A missing marks list of a counted dance is created as one 0 per adjudicator.

@@ -70,8 +70,10 @@ int selectionDisplay(Record& folder, const std::string& round) {
 }
 
 void selectionInitValidated(Record& folder, const std::string& round) {
+    // The couples tied with the last one passed on go on as well: the number kept is the one
+    // the result shows, never the bare number asked for.
     if (!folder.has(roundKey(round, "nbSelected")))
-        folder.set(roundKey(round, "nbSelected"), folder.get(roundKey(round, "nb"), "0"));
+        folder.set(roundKey(round, "nbSelected"), numberToPassOnOf(folder, round));
 }
 
 std::optional<int> selectionShow(Record& folder, const std::string& round, int passOn) {

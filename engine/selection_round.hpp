@@ -25,8 +25,9 @@ bool selectionOkForResult(Record& folder, const std::string& round, bool force =
 // Writes: gui(v:nbToNextRound:<r>), gui(v:nbSelectNextRound:<next>)
 int selectionDisplay(Record& folder, const std::string& round);
 
-// The page's qualified number when the page is built: round:<r>:nbSelected is set to
-// round:<r>:nb when absent.
+// The page's qualified number when the page is built: when absent, round:<r>:nbSelected is
+// set to the number to pass on, round:<r>:nb extended over the couples tied with the last
+// one passed on (the bare round:<r>:nb while result:<r> is absent).
 void selectionInitValidated(Record& folder, const std::string& round);
 
 // The proposal for the following round whose number is proposed (gui(t:select:<r>)): with the

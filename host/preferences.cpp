@@ -28,6 +28,9 @@ const Pairs kGeneral = {
     {"pref:completion:judges", "1"},
     {"pref:tip:name", "1"},
     {"pref:save:auto", "5"},
+    // The event server: the address it listens on and its port (it is started by hand).
+    {"pref:server:address", "127.0.0.1"},
+    {"pref:server:port", "8080"},
     {"pref:save:backup", "1"},
     {"pref:inputByJudgeInFinale", "1"},
     {"pref:judges:button:compact", "1"},

@@ -5,6 +5,7 @@
 #include "model/file_ui.hpp"
 #include "model/tcl.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,6 +85,9 @@ void failWritesForTesting(int error, int count);
 // round settings, round:<r>:use, :split, :name, panels), InvalidListError when a value it
 // walks as a list is none.
 std::string formatNormal(Tcl_Interp* interp);
+// The same from the records as they are, without copying the event editor's attributes table
+// into them first (the reader's test that a file it opened can be saved).
+std::string composeNormal(Tcl_Interp* interp);
 
 // The emergency layout (UTF-8 like the normal one): the event block of the normal layout, then
 // every key of every competition except t:* and prt:* (a ten-dance competition followed by its
@@ -110,6 +114,11 @@ std::string emergencyFileName(const std::string& eventFile);
 // tcl::Error for a missing key. The layout is composed before anything is written, so a
 // failure leaves the file as it was.
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui);
+
+// Called after every io:save that wrote the event to `path` (the event server marks its
+// journal there). Layers above the file install them once, at start.
+using SavedListener = std::function<void(Tcl_Interp* interp, const std::string& path)>;
+void addSavedListener(SavedListener listener);
 
 // io:saveDirty: writes the emergency layout beside the event file `eventFile` and returns the
 // name written, or "" when the file could not be written (the error box has been shown).

@@ -104,17 +104,17 @@ TEST_F(FileCliTest, ResaveIntoAMissingFolderFailsWithoutAFile) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST_F(FileCliTest, ResaveOfAFileThatCannotBeSavedLeavesNoOutput) {
-    // A competition without its label: the file cannot be written in the current layout.
+TEST_F(FileCliTest, ResaveOfAFileLackingAKeyWritesItsDefaultAndSaysSo) {
+    // A competition without its label: reading gives it the default and says so once.
     std::string text = readFile(kModelFixtures / "normal_layout.ska");
     const std::string label = "    label {Latin {Open} \"A\" \\ $x [y]}\n";
     ASSERT_NE(text.find(label), std::string::npos);
     text.erase(text.find(label), label.size());
     std::ofstream(dir / "in.ska") << text;
     CliRun r = qzcli({"resave", (dir / "in.ska").string(), (dir / "out.ska").string()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("folder1(label)"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(dir / "out.ska"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("folder1: no value for 'label'; set to 'New competition'"), std::string::npos) << r.err;
+    EXPECT_NE(readFile(dir / "out.ska").find("folder1 {\n    label {New competition}\n"), std::string::npos);
 }
 
 TEST_F(FileCliTest, SaveOfAValueAPluginMadeNoListNamesItAndWritesNothing) {

@@ -5,6 +5,7 @@
 #include "model/couples.hpp"
 #include "model/database.hpp"
 #include "model/identifiers.hpp"
+#include "engine/results_model.hpp"
 #include "ui/event/database.hpp"
 #include "ui/kit/dialog.hpp"
 #include "ui/shell/window.hpp"
@@ -220,6 +221,68 @@ TEST_F(EditorTest, competitionCouplesListTogglesOneLineAndGuardsMarks) {
     EXPECT_EQ(f.getList("couples:names").front(), chosen);
     EXPECT_TRUE(f.has("notes:finale:" + chosen + ":Rumba"));
     (void)c;
+}
+
+// None and then All in the Couples tab of a competition whose semi-final and final were danced:
+// the regenerated plan's first round has no marks, so no couple is ranked as eliminated in it
+// and the competition is no longer shown finished.
+TEST_F(EditorTest, noneThenAllGivesNoResultFromARoundNobodyDanced) {
+    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
+    const std::string id = "folder2";
+    Record f = folder(id);
+    const auto danced = f.getList("couples:quarter");
+    ASSERT_EQ(f.getList("levels"), (Words{"quarter", "semi", "finale"}));
+    ASSERT_EQ(eval({tree(), "itemcget", id, "-fill"}), guiRecord(interp).get("color:finishedCompetition"));
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    selectCompetition(id, "couples");
+    // The tab's buttons found by what they do.
+    script(R"(proc ::buttonDoing {w command} {
+        if {[winfo class $w] eq "Button" && [$w cget -command] eq $command} {return $w}
+        foreach c [winfo children $w] {
+            set found [::buttonDoing $c $command]
+            if {$found ne ""} {return $found}
+        }
+        return ""
+    })");
+    auto button = [&](const std::string& which) {
+        std::string path = eval({"::buttonDoing", ".", "skating::manage:couples:quick " + which});
+        EXPECT_FALSE(path.empty()) << which;
+        return path;
+    };
+    clickButton(button("none"));
+    ASSERT_TRUE(f.getList("couples:names").empty());
+    clickButton(button("all"));
+    const auto levels = f.getList("levels");
+    const std::string first = levels.front();
+    ASSERT_NE(first, "quarter");
+    // The scrutineer looks at the new first round: it takes every couple.
+    eval({"skating::gui:select", 1, id + "." + first});
+    pumpAll();
+    ASSERT_FALSE(f.getList("couples:" + first).empty());
+
+    // The model ranks only the couples of the rounds danced, and calls the competition
+    // unfinished at its first round.
+    const CompetitionResults results = competitionResults(interp, id);
+    ASSERT_TRUE(results.incomplete.has_value());
+    EXPECT_EQ(results.incomplete->round, first);
+    auto didDance = [&](const std::string& c) { return std::find(danced.begin(), danced.end(), c) != danced.end(); };
+    std::string wrong;
+    for (const auto& item : results.ranking)
+        if (!didDance(item.couple)) wrong += item.couple + " ";
+    EXPECT_EQ(wrong, "");
+    // The plug-ins' command agrees.
+    auto ranking = tcl::splitList(eval({"skating::class:folder", id}));
+    EXPECT_EQ(ranking.size(), results.ranking.size());
+    // The tree no longer shows it finished; the results page ranks the couples who danced.
+    pumpAll();
+    EXPECT_EQ(eval({tree(), "itemcget", id, "-fill"}), guiRecord(interp).get("color:activeCompetition"));
+    eval({"skating::gui:select", 1, id + ".__result__"});
+    pumpAll();
+    const std::string canvas = eval({guiRecord(interp).get("w:notebook"), "getframe", "result"}) + ".sw.c";
+    std::string shown;
+    for (const auto& c : f.getList("couples:" + first))
+        if (eval({canvas, "find", "withtag", "rank:" + c}).empty() == didDance(c)) shown += c + " ";
+    EXPECT_EQ(shown, "");
 }
 
 TEST_F(EditorTest, adjudicatorCellsAndPanelsOfACompetition) {

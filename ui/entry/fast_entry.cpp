@@ -138,7 +138,10 @@ void refreshHelpLine(Tcl_Interp* interp) {
         Record folder = folderRecord(interp, gui.get("v:folder"));
         auto judges = folder.getList(id::judgesKey(mode));
         int judge = gui.getInt("v:judge", -1);
-        if (judge == -2) text = msg(interp, "entry:roundDoneHint");
+        const std::string pending = gui.get("v:judge:pending");
+        // A two-character code being typed: the adjudicator it will select, not yet chosen.
+        if (!pending.empty()) text = msg(interp, "judge") + " " + pending + " ?";
+        else if (judge == -2) text = msg(interp, "entry:roundDoneHint");
         else if (judge < 0 || judge >= static_cast<int>(judges.size())) text = msg(interp, "entry:chooseJudge");
         else if (isFinalRound(mode))
             text = msg(interp, "judge") + " " + judges[judge] + " : " +

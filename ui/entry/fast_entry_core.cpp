@@ -49,11 +49,18 @@ void FastEntry::setMode(const std::string& mode) {
     Record g = gui();
     g.set("v:mode", mode);
     g.set("v:judge", -1);
+    g.set("v:judge:preselected", 0);
     g.set("v:byRank", 0);
     g.set("v:couple", "");
     g.set("v:judge:pending", "");
     g.set("v:ranking", 1);
     view_.cancelTimer();
+}
+
+void FastEntry::preselect(int judge) {
+    Record g = gui();
+    g.set("v:judge", judge);
+    g.set("v:judge:preselected", 1);
 }
 
 void FastEntry::key(const std::string& keysym) {
@@ -130,13 +137,15 @@ bool FastEntry::lookUpPending() {
     view_.deselectAll();
     if (!known) {
         g.set("v:judge", -1);
-    } else if (position == current) {
-        // The same adjudicator again: the final switches between its two orders of entry.
+    } else if (position == current && g.getInt("v:judge:preselected") == 0) {
+        // The same adjudicator chosen again: the final switches between its two orders of entry.
         g.set("v:byRank", g.getInt("v:byRank") ? 0 : 1);
     } else {
+        // A new choice, or the first choice of the adjudicator the program had selected.
         g.set("v:judge", position);
         g.set("v:byRank", 0);
     }
+    if (known) g.set("v:judge:preselected", 0);
     g.set("v:couple", "");
     g.set("v:ranking", 1);
     g.set("v:judge:pending", "");
@@ -159,12 +168,23 @@ void FastEntry::keyRoundMode(const KeyInfo& k) {
     if (k.cls == KeyClass::Letter || (k.cls == KeyClass::Commit && pending)) {
         if (k.cls == KeyClass::Letter) g.set("v:judge:pending", g.get("v:judge:pending") + k.ch);
         if (!longCodes || k.cls == KeyClass::Commit) lookUpPending();
+        else view_.showSelection();
         return;
     }
     const int judge = g.getInt("v:judge", -1);
     if (round == "finale" && g.getInt("v:byRank") == 0) {
-        if (judge < 0 || pending) {
+        // A digit is a place only for an adjudicator the help line shows: while a code is
+        // being typed (A1 after A) it belongs to the code, which the commit looks up.
+        if (pending && longCodes && k.cls == KeyClass::Digit) {
+            g.set("v:judge:pending", g.get("v:judge:pending") + k.ch);
+            view_.showSelection();
+            return;
+        }
+        if (pending) {
             if (!lookUpPending()) return;
+        } else if (judge < 0) {
+            view_.refuse("entry:noJudge");
+            return;
         }
         storePlaceByCouple(k);
         return;
@@ -276,6 +296,7 @@ void FastEntry::crossToggled(const std::string& folderId, const std::string& rou
     const int judges = static_cast<int>(judgesOf(folder, round).size());
     view_.deselectAll();
     g.set("v:judge", judge + 1 < judges ? judge + 1 : -2);
+    g.set("v:judge:preselected", 1);
     g.set("v:couple", "");
     view_.showSelection();
 }

@@ -6,8 +6,11 @@
 // adjudicator's position in judges:<round>; -1 none; -2 the last one completed its crosses),
 // v:byRank (final: 0 places typed in couple order, 1 couples typed in place order), v:couple
 // (digits typed), v:judge:pending (adjudicator code typed), v:ranking (final: position of the
-// current couple from 1, or the current place). The round, dance and competition worked on
-// are v:round, v:dance, v:folder.
+// current couple from 1, or the current place), v:judge:preselected (1 while the adjudicator
+// selected is the one the program chose, on raising a dance tab or moving on after the
+// required crosses: its letter then selects it as a new choice instead of switching the
+// final's order of entry). The round, dance and competition worked on are v:round, v:dance,
+// v:folder.
 #pragma once
 
 #include "model/record.hpp"
@@ -58,6 +61,9 @@ public:
     void key(const std::string& keysym);
     // A click on an adjudicator's heading: as if its code and Return had been typed.
     void selectJudgeByCode(const std::string& code);
+    // The program selects an adjudicator for the scrutineer (a dance tab raised, the grid's
+    // keyboard cursor left): typing that adjudicator's letter chooses it afresh.
+    void preselect(int judge);
     // Called after any cross of the round was set or cleared (by fast entry, mouse or grid
     // keyboard): when the adjudicator now has the required crosses, fast entry moves on to
     // the next one (or to -2 after the last).

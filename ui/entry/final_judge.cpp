@@ -179,25 +179,29 @@ void bindSheet(Tcl_Interp* interp, const std::string& canvas) {
         JudgeSheet* s = sheetAt(interp, canvas);
         if (!s || (e.s & (4 | 8))) return std::string(tk::kContinue);
         KeyInfo k = classifyKey(e.K);
+        // An adjudicator's code raises that adjudicator's tab. A code that begins a longer one
+        // (A beside A1 and AB) waits for the next key: a letter or digit that makes a longer
+        // code raises it, a commit raises the code typed, anything else rings the bell. A digit
+        // is a place only while no code is being typed.
+        const bool extending = !s->typed.empty() && (k.cls == KeyClass::Letter || k.cls == KeyClass::Digit);
+        if (k.cls == KeyClass::Letter || extending || (!s->typed.empty() && k.cls == KeyClass::Commit)) {
+            Record folder = folderRecord(interp, s->folder);
+            auto judges = folder.getList(id::judgesKey("finale"));
+            auto isCode = [&](const std::string& c) { return std::find(judges.begin(), judges.end(), c) != judges.end(); };
+            std::string code = s->typed;
+            if (k.cls != KeyClass::Commit) code += k.ch;
+            const bool longer = std::any_of(judges.begin(), judges.end(), [&](const std::string& j) {
+                return j.size() > code.size() && j.rfind(code, 0) == 0;
+            });
+            s->typed.clear();
+            if (isCode(code) && (!longer || k.cls == KeyClass::Commit)) raiseTab(interp, "__" + code);
+            else if (longer && k.cls != KeyClass::Commit) s->typed = code;
+            else tk::bell(interp);
+            return std::string(tk::kBreak);
+        }
         if (k.cls == KeyClass::Digit) {
             if (k.ch == '0') return std::string(tk::kBreak);
             input(*s, k.ch - '0');
-            return std::string(tk::kBreak);
-        }
-        // An adjudicator's code raises that adjudicator's tab (two-character codes key by key).
-        if (k.cls == KeyClass::Letter || (!s->typed.empty() && k.cls == KeyClass::Digit)) {
-            Record folder = folderRecord(interp, s->folder);
-            auto judges = folder.getList(id::judgesKey("finale"));
-            s->typed += k.ch;
-            auto starts = std::count_if(judges.begin(), judges.end(), [&](const std::string& j) { return j.rfind(s->typed, 0) == 0; });
-            if (std::find(judges.begin(), judges.end(), s->typed) != judges.end()) {
-                std::string target = "__" + s->typed;
-                s->typed.clear();
-                raiseTab(interp, target);
-            } else if (starts == 0) {
-                s->typed.clear();
-                tk::bell(interp);
-            }
             return std::string(tk::kBreak);
         }
         return std::string(tk::kContinue);

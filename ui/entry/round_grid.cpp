@@ -329,7 +329,7 @@ void draw(RoundGrid& g) {
     roundResultChanged(interp, g.folder, g.round);
     showKeyboard(g, true);
     if (gui.get("v:mode") == g.round && gui.get("v:dance") == g.dance) {
-        if (gui.getInt("v:judge", -1) == -1) gui.set("v:judge", 0);
+        if (gui.getInt("v:judge", -1) == -1) fastEntry(interp).preselect(0);
         roundGridShowJudge(interp, g.folder, g.round, g.dance, gui.getInt("v:judge", -1), true);
     }
     cv.fitScrollRegion();
@@ -364,7 +364,7 @@ void unkeyboard(RoundGrid& g) {
     highlight(g, -1, -1);
     fastEntry(g.interp).setMode(g.round);
     gui.set("v:dance", g.dance);
-    gui.set("v:judge", 0);
+    fastEntry(g.interp).preselect(0);
     roundGridShowJudge(g.interp, g.folder, g.round, g.dance, 0, true);
 }
 

@@ -375,8 +375,9 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
         if (tk::str(interp, {tree, "itemcget", node, "-fill"}) != colour)
             tk::call(interp, {tree, "itemconfigure", node, "-fill", colour});
     };
-    // Finished means the final can be placed: the results model's one rule, asked without
-    // writing anything into the event.
+    // Finished means the results model's one completeness rule holds (the final can be
+    // placed and every round before it rests on its marks), asked without writing anything
+    // into the event.
     Record record = folderRecord(interp, folder);
     std::string mode = record.get("mode", "normal");
     const CompetitionResults results = competitionResults(interp, folder);
@@ -404,7 +405,9 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
             bool on = i == 0 || record.has(id::couplesKey(levels[i]));
             tk::call(interp, {tree, "itemconfigure", node, "-fill", on ? normal : disabled});
         }
-        resultReady = results.final.has_value();
+        // The final placed is not enough: every earlier round must rest on its own marks (a
+        // plan regenerated after the final was danced has a first round nobody danced).
+        resultReady = results.final.has_value() && results.complete();
     }
     std::string resultNode = folder + ".__result__";
     if (tk::str(interp, {tree, "exists", resultNode}) == "1")

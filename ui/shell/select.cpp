@@ -326,7 +326,7 @@ void raiseDancePage(Tcl_Interp* interp, const std::string& folder, const std::st
     fastentryMode(interp, round);
     if (round == "finale") callIfExists(interp, {"skating::notes:refresh", folder, dance});
     gui.set("v:dance", dance);
-    gui.set("v:judge", 0);
+    fastEntry(interp).preselect(0);
     callIfExists(interp, {"skating::fastentry:selectJudge"});
     callIfExists(interp, {"skating::round:deselectAll"});
 }
