@@ -74,6 +74,12 @@ size_t Page::text(double x, double y, const std::string& text, const FontSpec& f
     return items_.size() - 1;
 }
 
+void Page::setCell(size_t item, const Box& cell) {
+    Item& it = items_.at(item);
+    it.hasCell = true;
+    it.cell = cell;
+}
+
 std::vector<std::string> itemLines(const Item& item) { return wrapText(item.font, item.text, item.wrapWidth); }
 
 Box textBox(const Item& item) {

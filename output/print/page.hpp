@@ -42,6 +42,11 @@ struct Item {
     FontSpec font;
     Anchor anchor = Anchor::Center;
     double wrapWidth = 0;  // > 0: broken into lines at blanks to this width
+    // The box the page engine fitted the text into (a table cell, a header zone, the room
+    // between the margins): the text's box stays inside it horizontally, and vertically when
+    // the box has a height (y1 < y2). Texts drawn freely have none.
+    bool hasCell = false;
+    Box cell;
 
     bool hasTag(const std::string& tag) const;
 };
@@ -62,6 +67,9 @@ public:
                      const std::string& outline = "black", double width = 1, std::vector<std::string> tags = {});
     size_t text(double x, double y, const std::string& text, const FontSpec& font, Anchor anchor,
                 std::vector<std::string> tags = {}, const std::string& fontName = {}, double wrapWidth = 0);
+
+    // Records the box a text was fitted into (Item::cell).
+    void setCell(size_t item, const Box& cell);
 
     // The bounding box of an item (a text as the PostScript font measures it), and of every
     // item with a tag (all zero when none has it).

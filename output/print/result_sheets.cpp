@@ -258,7 +258,7 @@ void printRoundSheet(Composer& c, const SheetContext& s, const std::string& roun
                         bool cross = j < marks.size() && marks[j] != "0" && !marks[j].empty();
                         if (cross) ch = row.prequalified ? "+" : (useLetters ? d.judges[j] : "X");
                         else ch = d.danced[k] ? "." : "-";
-                        c.drawText(page, x + jw[j] / 2, ty, ch, "print:normal", Anchor::Center);
+                        c.textInBox(page, ch, x, x + jw[j], ty, "print:normal", "center");
                     }
                     x += jw[j];
                 }
@@ -372,7 +372,21 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
             jw.push_back(j.size() > 1 ? 24 : 12);
             judgesW += jw.back();
         }
-        const double placesW = 20.0 * N + 20 / 3;
+        // Place columns of 20 and 6 spare at the right. A block wider than the page (finals of
+        // many couples or many adjudicators) narrows its place columns, then its adjudicators'
+        // columns, to the width of the page; the texts are made smaller to fit them.
+        double placeW = 20;
+        if (29 + judgesW + 20.0 * N + 20 / 3 + 24 > cw) {
+            placeW = std::floor((cw - 29 - judgesW - 24 - 20 / 3) / N * 100) / 100;
+            if (placeW < 12) {
+                placeW = 12;
+                const double room = cw - 29 - 24 - 20 / 3 - 12.0 * N;
+                for (double& w : jw) w = std::floor(w * room / judgesW * 100) / 100;
+                judgesW = 0;
+                for (double w : jw) judgesW += w;
+            }
+        }
+        const double placesW = placeW * N + 20 / 3;
         const double blockW = 29 + judgesW + placesW + 24;
         int perRow = d.dances.size() == 1 ? 1 : std::max(1, static_cast<int>(cw / (blockW + 20)));
         perRow = std::min<int>(perRow, static_cast<int>(d.dances.size()));
@@ -395,7 +409,7 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
                 cx += jw[j];
             }
             for (int k = 0; k < N; ++k) {
-                double w = k == N - 1 ? 20 + 20 / 3 : 20;
+                double w = k == N - 1 ? placeW + 20 / 3 : placeW;
                 c.textCell(page, cx, y, cx + w, y + hNormal, std::to_string(k + 1), "print:normal", c.light());
                 cx += w;
             }
@@ -410,11 +424,12 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
                     cx += jw[j];
                 }
                 for (int k = 0; k < N; ++k) {
-                    double w = k == N - 1 ? 20 + 20 / 3 : 20;
+                    double w = k == N - 1 ? placeW + 20 / 3 : placeW;
                     c.cell(page, cx, y, cx + w, y + hNormal);
-                    if (row.excluded) c.drawText(page, cx + 10, y + 1 + half(hNormal), "-", "print:normal", Anchor::Center);
+                    if (row.excluded)
+                        c.textInBox(page, "-", cx, cx + placeW, y + 1 + half(hNormal), "print:normal", "center");
                     else if (k < static_cast<int>(row.counts.size()))
-                        c.mark(page, true, row.counts[k], row.sums[k], cx + 10, y, hNormal);
+                        c.mark(page, true, row.counts[k], row.sums[k], cx + placeW / 2, y, hNormal, cx, cx + w);
                     cx += w;
                 }
                 c.textCell(page, cx, y, cx + 24, y + hNormal, row.place, "print:bold");
@@ -463,7 +478,9 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
             c.textCell(page, x, at.y, x + 50, at.y + hNormal, fc.total, "print:normal");
             c.textCell(page, x + 50, at.y, x + 100, at.y + hNormal, fc.place, "print:bold");
             c.cell(page, x + 100, at.y, x + 264, at.y + hNormal);
-            c.drawText(page, x + 100 - 2, at.y + half(hNormal) + 1, ruleText(c, fc.rules), "print:normal", Anchor::W);
+            // The rule text begins with blanks, 2 left of its column.
+            c.fitText(page, ruleText(c, fc.rules), x + 100 - 2, x + 263, at.y + half(hNormal) + 1, "print:normal",
+                      Anchor::W, Composer::kNameMinScale, {x + 100, at.y, x + 264, at.y + hNormal});
             at.y += hNormal;
         }
     }
@@ -496,7 +513,10 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
             const std::string title11 =
                 c.text("prt:rule") + " 11 (" + c.text("prt:majority") + ": " + std::to_string(M) + ")";
             const double titleW = std::max(c.textWidth(title10, "print:bold"), c.textWidth(title11, "print:bold"));
-            const double colW = std::max(30.0, std::ceil(titleW / N));
+            // The page holds every column: a final of many couples narrows them.
+            const double blocks = doubleWidth ? 2 : 1;
+            const double colW = std::min(std::max(30.0, std::ceil(titleW / N)),
+                                         std::floor((cw - 30 - 10 * blocks) / (N * blocks) * 100) / 100);
             const double spare = 10;
             const double blockW = colW * N + spare;
             const double width = 30 + blockW * (doubleWidth ? 2 : 1);
@@ -533,7 +553,7 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
                         double w = k == N - 1 ? colW + spare : colW;
                         c.cell(page, bx, at.y, bx + w, at.y + hNormal);
                         if (t && k < static_cast<int>(t->counts.size()))
-                            c.mark(page, false, t->counts[k], t->sums[k], bx + colW / 2, at.y, hNormal);
+                            c.mark(page, false, t->counts[k], t->sums[k], bx + colW / 2, at.y, hNormal, bx, bx + w);
                         bx += w;
                     }
                 }
