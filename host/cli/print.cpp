@@ -113,6 +113,7 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         bool pdf = output.size() > 4 && output.compare(output.size() - 4, 4, ".pdf") == 0;
         std::string error = pdf ? print::writePdfFile(job, output, from, to)
                                 : print::writePostScriptFile(job, output, from, to);
+        if (error == print::kWriteFailed) error = msg(interp, "dlg:errorWrite");
         if (!error.empty()) throw tcl::Error("cannot write \"" + output + "\": " + error);
         out << "printed " << job.pages.size() << " pages to " << output << "\n";
     } catch (const std::exception& e) {

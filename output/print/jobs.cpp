@@ -1,5 +1,7 @@
 #include "output/print/jobs.hpp"
 
+#include "model/file_writer.hpp"
+
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
@@ -375,24 +377,13 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
 namespace {
 
 std::string writeTo(const Job& job, const std::string& path, int from, int to) {
-    namespace fs = std::filesystem;
-    fs::path target = platform::toPath(path);
-    fs::path tmp = target.parent_path() / platform::toPath(".~" + platform::fileNameOf(path) + ".tmp");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return std::strerror(errno);
-        writePostScript(out, job, from, to);
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return "write error";
-        }
-    }
-    std::error_code ec;
-    if (int err = platform::replaceFile(platform::fromPath(tmp), path)) {
-        fs::remove(tmp, ec);
-        return std::strerror(err);
+    std::ostringstream out;
+    writePostScript(out, job, from, to);
+    // Through a temporary file renamed over the target once every byte reached the disk.
+    try {
+        file::writeFileAtomically(path, out.str());
+    } catch (const file::WriteError& e) {
+        return e.opening() ? std::string(std::strerror(e.error())) : std::string(kWriteFailed);
     }
     return {};
 }
