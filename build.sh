@@ -52,7 +52,9 @@ if [ "${1:-}" = windows ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=ON >/dev/null
+# The test command builds with every warning an error, so a new warning fails it.
+werror=OFF; [ "${1:-}" = test ] && werror=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=ON -DQZ_WERROR=$werror >/dev/null
 cmake --build build -j"$jobs"
 
 case "${1:-run}" in

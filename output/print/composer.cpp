@@ -450,7 +450,7 @@ void Composer::attributesBlock(const std::string& folder, Cursor& at, const std:
         for (const auto& items : sections[i])
             for (size_t j = 0; j < items.size(); ++j) {
                 if (size[i].size() <= j) size[i].resize(j + 1, 0), size2[i].resize(j + 1, 0);
-                std::string label = model::attributesGetLabel(interp_, folder, items[j]);
+                std::string label = model::attributesGetLabel(interp_, items[j]);
                 size[i][j] = std::max(size[i][j], textWidth(label + ": ", "print:bold"));
                 size2[i][j] = std::max(size2[i][j], textWidth(expand(folder, items[j]) + ": ", "print:normal"));
             }
@@ -470,7 +470,7 @@ void Composer::attributesBlock(const std::string& folder, Cursor& at, const std:
         double ty = at.y + std::floor(hBold / 2.0) + 1;
         for (size_t j = 0; j < lines[k].second.size(); ++j) {
             const std::string& item = lines[k].second[j];
-            drawText(page, x, ty, model::attributesGetLabel(interp_, folder, item) + ":", "print:bold", Anchor::W);
+            drawText(page, x, ty, model::attributesGetLabel(interp_, item) + ":", "print:bold", Anchor::W);
             drawText(page, x + size[i][j] + 10, ty, expand(folder, item), "print:normal", Anchor::W);
             x += size[i][j] + 10 + size2[i][j] + 50;
         }
