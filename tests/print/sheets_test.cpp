@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -147,21 +150,40 @@ TEST_F(Sheets, SummaryWithoutAPlaceableFinalSaysWhy) {
     SetUp();  // for the fixture's own TearDown
 }
 
-// Writing a PostScript file that fails leaves what the target held: a file that cannot be
-// created gives the system's reason, a write that fails on the way (a full disk) says so.
+// Writing a file that fails leaves what the target held: a file that cannot be created gives
+// the system's reason, a write that fails on the way (a full disk) says so. The disk is made
+// "full" by a limit on the size of the files the process writes.
 TEST_F(Sheets, AFailedWriteLeavesTheTargetAndSaysWhy) {
     p::Job job = compose("round", "folder1", "finale");
     const fs::path dir = fs::temp_directory_path() / ("qz_print_fail_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::ofstream(dir / "old.ps") << "old";
-    qz::file::failWritesForTesting(ENOSPC, 1);
-    EXPECT_EQ(p::writePostScriptFile(job, (dir / "old.ps").string()), p::kWriteFailed);
-    EXPECT_EQ(readFile(dir / "old.ps"), "old");
+    for (const std::string name : {"old.ps", "old.pdf"}) {
+        const std::string path = (dir / name).string();
+        auto write = [&] {
+            return name == "old.ps" ? p::writePostScriptFile(job, path) : p::writePdfFile(job, path);
+        };
+        std::ofstream(path) << "old";
+        if (name == "old.ps") {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit was{};
+            getrlimit(RLIMIT_FSIZE, &was);
+            rlimit small = was;
+            small.rlim_cur = 512;
+            setrlimit(RLIMIT_FSIZE, &small);
+            const std::string error = write();
+            setrlimit(RLIMIT_FSIZE, &was);
+            EXPECT_EQ(error, p::kWriteFailed);
+        } else {
+            qz::file::failWritesForTesting(ENOSPC, 1);
+            EXPECT_EQ(write(), p::kWriteFailed);
+        }
+        EXPECT_EQ(readFile(path), "old") << name;
+        EXPECT_EQ(write(), "") << name;
+        EXPECT_GT(readFile(path).size(), 1000u) << name;
+    }
     const std::string missing = p::writePostScriptFile(job, (dir / "no" / "such" / "x.ps").string());
     EXPECT_NE(missing, p::kWriteFailed);
     EXPECT_FALSE(missing.empty());
-    EXPECT_EQ(p::writePostScriptFile(job, (dir / "old.ps").string()), "");
-    EXPECT_EQ(readFile(dir / "old.ps").rfind("%!PS", 0), 0u);
     fs::remove_all(dir);
 }
 
