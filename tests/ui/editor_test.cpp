@@ -184,6 +184,41 @@ TEST_F(EditorTest, panelAppliedFromTheLowerTableAndLockedOnceMarksExist) {
     EXPECT_EQ(eventRecord(interp).getList("panel:judges:" + panel), (Words{"A", "C"}));
 }
 
+// Switching a competition between the two marking systems re-initialises it: when it holds
+// couples, adjudicators or marks the scrutineer is asked first (No by default, naming what goes);
+// No leaves the competition and the buttons as they were.
+TEST_F(EditorTest, switchingToTenDancesAsksBeforeDiscardingTheCompetition) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record f = folder("folder1");
+    f.setList("notes:semi:11:Waltz", {"1", "0", "1"});
+    const auto couples = f.getList("couples:names");
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    selectCompetition("folder1", "dances");
+    const std::string ten = tabFrame(interp, "dances") + ".d.notation.f.ten";
+    ASSERT_EQ(eval({"winfo", "class", ten}), "Radiobutton");
+    const std::string variable = eval({ten, "cget", "-variable"});
+    answers = {"no"};
+    clickButton(ten);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].defaultButton, "no");
+    EXPECT_NE(boxes[0].message.find(msg(interp, "couples") + " 12, " + msg(interp, "judges") + " 3, " +
+                                    msg(interp, "rounds") + " 2"), std::string::npos) << boxes[0].message;
+    EXPECT_EQ(f.get("mode"), "normal");
+    EXPECT_EQ(f.getList("couples:names"), couples);
+    EXPECT_EQ(f.getList("notes:semi:11:Waltz"), (Words{"1", "0", "1"}));
+    EXPECT_EQ(tcl::getVar(interp, variable), "normal");
+    answers = {"yes"};
+    clickButton(ten);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(f.get("mode"), "ten");
+    EXPECT_TRUE(f.getList("couples:names").empty());
+    // An empty competition changes without a question.
+    boxes.clear();
+    clickButton(tabFrame(interp, "dances") + ".d.notation.f.normal");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(f.get("mode"), "normal");
+}
+
 TEST_F(EditorTest, removingADanceWithMarksAsksAndEachAnswerIsHonoured) {
     eval({"skating::gui:load", fixture("small.ska")});
     Record f = folder("folder1");
