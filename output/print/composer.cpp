@@ -392,7 +392,12 @@ Cursor Composer::newPage(const std::string& folder, Orientation orientation, Hea
 void Composer::mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h, double x1,
                     double x2) {
     if (mark == -1 || (skipZeros && mark == 0)) return;
-    const std::string m = formatNumber(mark), t = total >= 1 ? formatNumber(total) : std::string();
+    this->mark(page, formatNumber(mark), total >= 1 ? formatNumber(total) : std::string(), x, y, h, x1, x2);
+}
+
+void Composer::mark(Page& page, const std::string& m, const std::string& t, double x, double y, double h, double x1,
+                    double x2) {
+    if (m.empty()) return;
     FontSpec mf = font("print:normal"), tf = font("print:subscript");
     const bool inCell = x1 < x2;
     if (inCell) {
@@ -450,7 +455,7 @@ void Composer::attributesBlock(const std::string& folder, Cursor& at, const std:
         for (const auto& items : sections[i])
             for (size_t j = 0; j < items.size(); ++j) {
                 if (size[i].size() <= j) size[i].resize(j + 1, 0), size2[i].resize(j + 1, 0);
-                std::string label = model::attributesGetLabel(interp_, folder, items[j]);
+                std::string label = model::attributesGetLabel(interp_, items[j]);
                 size[i][j] = std::max(size[i][j], textWidth(label + ": ", "print:bold"));
                 size2[i][j] = std::max(size2[i][j], textWidth(expand(folder, items[j]) + ": ", "print:normal"));
             }
@@ -470,7 +475,7 @@ void Composer::attributesBlock(const std::string& folder, Cursor& at, const std:
         double ty = at.y + std::floor(hBold / 2.0) + 1;
         for (size_t j = 0; j < lines[k].second.size(); ++j) {
             const std::string& item = lines[k].second[j];
-            drawText(page, x, ty, model::attributesGetLabel(interp_, folder, item) + ":", "print:bold", Anchor::W);
+            drawText(page, x, ty, model::attributesGetLabel(interp_, item) + ":", "print:bold", Anchor::W);
             drawText(page, x + size[i][j] + 10, ty, expand(folder, item), "print:normal", Anchor::W);
             x += size[i][j] + 10 + size2[i][j] + 50;
         }

@@ -373,7 +373,7 @@ private:
 
     // Boxes row by row from the sheet's left edge; a row ends when the next box would start at
     // or beyond 99% of the width. Gives the y below the last row.
-    double grid(Page& page, const Slot& s, double y, const BoxFit& fit, int count,
+    double grid(const Slot& s, double y, const BoxFit& fit, int count,
                 const std::function<void(int, double, double)>& draw) {
         const double limit = s.l + 0.99 * (s.r - s.l);
         double x = s.l;
@@ -391,7 +391,7 @@ private:
     // The couples' boxes (odd heats shaded), then the spare boxes.
     double coupleBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
         const int n = static_cast<int>(r_.couples.size());
-        return grid(page, s, y, fit, n + r_.spare, [&](int k, double x, double by) {
+        return grid(s, y, fit, n + r_.spare, [&](int k, double x, double by) {
             if (k >= n) return box(page, x, by, fit.size, {}, fit.font, false);
             bool shaded = r_.heats && k < r_.judged &&
                           scoring::inHeat(r_.judged, r_.heatSize, r_.heatType, k) % 2 == 1;
@@ -400,7 +400,7 @@ private:
     }
 
     double recallBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
-        return grid(page, s, y, fit, r_.recall,
+        return grid(s, y, fit, r_.recall,
                     [&](int, double x, double by) { box(page, x, by, fit.size, {}, fit.font, false); });
     }
 

@@ -21,9 +21,6 @@ namespace {
 
 double half(double h) { return std::floor(h / 2); }
 double toDouble(const std::string& s) { return std::atof(s.c_str()); }
-bool contains(const std::vector<std::string>& list, const std::string& w) {
-    return std::find(list.begin(), list.end(), w) != list.end();
-}
 std::string at_(const std::vector<std::string>& l, size_t i) { return i < l.size() ? l[i] : std::string(); }
 bool whole(const std::string& s) { return std::fabs(toDouble(s) - std::round(toDouble(s))) < 1e-9; }
 

@@ -301,5 +301,7 @@ TEST_F(Engine, ListThatOverflowsRepeatsItsTitleOnTheNextPage) {
     // Every row stays above the footer.
     for (const auto& pg : job.pages)
         for (size_t i = 0; i < pg->items().size(); ++i)
-            if (!pg->items()[i].hasTag("back") && !pg->items()[i].hasTag("footer")) EXPECT_LE(pg->bbox(i).y2, c.layout().b);
+            if (!pg->items()[i].hasTag("back") && !pg->items()[i].hasTag("footer")) {
+                EXPECT_LE(pg->bbox(i).y2, c.layout().b);
+            }
 }

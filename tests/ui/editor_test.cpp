@@ -477,7 +477,7 @@ TEST_F(EditorTest, databaseFileIsReadAtStartAndTheExitAsksBeforeWritingIt) {
     EXPECT_TRUE(boxes.empty());
     pumpAll();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:loadDBFailed") + " (???)");
+    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:loadDBFailed") + " (?\?\?)");
     // At exit the modified database is written after a Yes.
     Record(interp, "db").setList("couples", {"Pair One"});
     guiRecord(interp).set("v:db:modified", 1);

@@ -491,7 +491,7 @@ void registerSelectCommands(Tcl_Interp* interp) {
         callIfExists(interp, words, &r);
         return r;
     });
-    def("gui:select:raiseCouples", [interp](const tcl::Args& a) {
+    def("gui:select:raiseCouples", [interp](const tcl::Args&) {
         fastentryMode(interp, "init:couples");
         std::string frame = tabFrame(interp, "couples");
         tk::call(interp, {"focus", frame});
