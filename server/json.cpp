@@ -190,12 +190,12 @@ struct Parser {
             return string(v.string);
         }
         if (c == 't') {
-            v.type = Json::Type::Bool;
+            v.type = Json::Type::Boolean;
             v.boolean = true;
             return literal("true");
         }
         if (c == 'f') {
-            v.type = Json::Type::Bool;
+            v.type = Json::Type::Boolean;
             return literal("false");
         }
         if (c == 'n') return literal("null");

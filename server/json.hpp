@@ -11,7 +11,7 @@
 namespace qz::server {
 
 struct Json {
-    enum class Type { Null, Bool, Number, String, Array, Object };
+    enum class Type { Null, Boolean, Number, String, Array, Object };
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;
