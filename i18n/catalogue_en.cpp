@@ -779,7 +779,7 @@ const CatalogueText kTexts[] = {
     {"prt:access", "Adjudicators' access"},
     {"prt:access:code", "Code"},
     {"prt:access:help", "Scan the code with your phone, or open the address and type the code."},
-    {"prt:access:noServer", "Start the event server (or give the address) to print the cards."},
+    {"prt:access:noServer", "These links use 127.0.0.1, which only this computer reaches: choose the address of the venue's network in the options (Event server) and print again."},
 };
 
 // Help texts alternate a text piece and its style (`blue`, `red` or `normal`).
