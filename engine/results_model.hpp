@@ -54,7 +54,7 @@ struct Incomplete {
     std::string round;
     std::string dance;
     std::string reason;
-    std::string key;
+    std::string key{};  // set only for marks that are none
 };
 
 // How a couple of a preliminary round went on.

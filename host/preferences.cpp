@@ -217,10 +217,6 @@ const Pairs kBlocks = {
     {"pref:format:block:idsf_table", "%date %level\n%place %type\n-\n%label\n-\n%nbcouples"},
 };
 
-void setAll(Record& gui, const Pairs& pairs) {
-    for (const auto& [key, value] : pairs) gui.set(key, value);
-}
-
 // The toolkit's default colour of a button option, or the fallback when asking fails.
 std::string buttonDefault(Tcl_Interp* interp, const char* option, const char* fallback) {
     try {

@@ -33,7 +33,7 @@ namespace qz::server {
 struct ServerSettings {
     std::string address = "127.0.0.1";
     int port = 8080;
-    Limits limits;
+    Limits limits{};
 };
 
 class EventServer {

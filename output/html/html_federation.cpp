@@ -64,7 +64,7 @@ std::string attributesBlock(Tcl_Interp* interp, const std::string& folder, const
         }
         out += "<tr>";
         for (const auto& item : items) {
-            std::string label = "<b>" + escape(model::attributesGetLabel(interp, folder, item)) + "</b>:";
+            std::string label = "<b>" + escape(model::attributesGetLabel(interp, item)) + "</b>:";
             std::string value = escape(model::attributesParseFormat(interp, folder, item));
             if (value.empty()) value = kNbsp;
             if (items.size() == 1) {

@@ -126,19 +126,6 @@ std::optional<FinaleData> finaleData(Tcl_Interp* interp, const CompetitionResult
     d.judges = fr->judges;
     id::sortJudges(d.judges);
     d.couples = numericOrder(fr->couples);
-    for (const std::string& c : d.couples) {
-        const size_t i = static_cast<size_t>(fr->index(c));
-        FinaleCouple fc;
-        for (scoring::Place p : fr->dancePlaces(i)) fc.dancePlaces.push_back(placeText(p));
-        fc.total = placeText(fr->totals[i]);
-        fc.placeValue = fr->places[i];
-        fc.place = placeText(fc.placeValue);
-        fc.rules = fr->rules[i];
-        for (const auto& [counter, explanations] : fr->ruleExplanations)
-            if (i < explanations.size() && !explanations[i].markPlus.empty())
-                fc.tabulations[counter] = {explanations[i].markPlus, explanations[i].markTotal};
-        d.results.push_back(std::move(fc));
-    }
     d.byPlace = d.couples;
     std::stable_sort(d.byPlace.begin(), d.byPlace.end(), [&](const std::string& a, const std::string& b) {
         return fr->places[static_cast<size_t>(fr->index(a))] < fr->places[static_cast<size_t>(fr->index(b))];

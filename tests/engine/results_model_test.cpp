@@ -338,7 +338,9 @@ TEST_F(Completeness, marksOutOfRangeAreIncompleteMarksNamedByTheirList) {
             f.unset("result:semi");
             FederationTable table = federationTable(r);
             for (const auto& round : table.rounds)
-                if (round.id == "semi") EXPECT_EQ(round.cells.at(0).at(3), "1");
+                if (round.id == "semi") {
+                    EXPECT_EQ(round.cells.at(0).at(3), "1");
+                }
         }
         f.set(c.key, before);
     }

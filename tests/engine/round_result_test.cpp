@@ -152,7 +152,9 @@ TEST_F(RoundResultTest, resultIsIndependentOfStoredOrderExceptAmongTies) {
             long total = std::stol(w[1]);
             EXPECT_EQ(total, expected.at(w[0]));
             EXPECT_LE(total, previous);
-            if (total == previous) EXPECT_LT(stored.at(previousCouple), stored.at(w[0]));
+            if (total == previous) {
+                EXPECT_LT(stored.at(previousCouple), stored.at(w[0]));
+            }
             previous = total;
             previousCouple = w[0];
             expected.erase(w[0]);

@@ -56,7 +56,7 @@ TEST_F(Attributes, ValuesOfEveryKindOfPlaceholder) {
 }
 
 TEST_F(Attributes, LabelsComeFromTheCatalogue) {
-    EXPECT_EQ(qz::model::attributesGetLabel(interp, "folder2", "%date %level %nbcouples %header"),
+    EXPECT_EQ(qz::model::attributesGetLabel(interp, "%date %level %nbcouples %header"),
               "Date Level Number of couples in competition %header");
     // The interpreter commands are the same functions.
     EXPECT_EQ(qz::tcl::eval(interp, {"::skating::manage:attributes:parseFormat", "folder2", "%type %title"}).str(), "TEN Gala");

@@ -117,7 +117,9 @@ TEST_F(HttpTest, routesAreAnsweredOnTheInterpretersThreadOrRefused) {
     for (const Case& c : cases) {
         Answer a = whilePumping([&] { return exchange(port, c.method, c.path, c.body); });
         EXPECT_EQ(a.status, c.status) << c.method << " " << c.path;
-        if (!c.answer.empty()) EXPECT_EQ(a.body, c.answer) << c.path;
+        if (!c.answer.empty()) {
+            EXPECT_EQ(a.body, c.answer) << c.path;
+        }
     }
     EXPECT_TRUE(onInterpreter);
 }

@@ -453,7 +453,9 @@ TEST_F(EntryTest, finalKeysReachEveryAdjudicatorAndPlacesGoToTheOneShown) {
                 for (const char* couple : {"21", "22", "23", "24", "25", "26"}) {
                     if (judges[j] == c.judge && std::string(dance) == c.dance) continue;
                     auto marks = folder.getList(std::string("notes:finale:") + couple + ":" + dance);
-                    if (j < marks.size()) EXPECT_EQ(marks[j], "0") << judges[j] << " " << dance << " " << couple;
+                    if (j < marks.size()) {
+                        EXPECT_EQ(marks[j], "0") << judges[j] << " " << dance << " " << couple;
+                    }
                 }
     }
 }

@@ -104,11 +104,11 @@ TEST_F(PrintDialog, PreviewTurnsPagesAndZooms) {
     eval({std::string(kPreview) + ".r.page", "invoke"});
     EXPECT_EQ(guiRecord(interp).get("v:print:from"), "2");
     EXPECT_EQ(guiRecord(interp).get("v:print:to"), "2");
-    // Zoom: the text is drawn at the zoomed size.
+    // Zoom: the text is drawn at the zoomed size (the last item, a 12-unit text, at 15).
     eval({std::string(kPreview) + ".b.zoomIn", "invoke"});
     EXPECT_EQ(eval({std::string(kPreview) + ".b.zoom", "cget", "-text"}), "125%");
     std::string item = eval({c, "find", "all"});
-    EXPECT_NE(eval({c, "itemcget", tcl::splitList(item).back(), "-font"}).find("-20"), std::string::npos);
+    EXPECT_NE(eval({c, "itemcget", tcl::splitList(item).back(), "-font"}).find("-15"), std::string::npos);
     key(c, "Escape");
     EXPECT_EQ(eval({"winfo", "exists", kPreview}), "0");
 }

@@ -11,6 +11,7 @@
 #include "ui/dialogs.hpp"
 #include "ui/event/editor.hpp"
 #include "ui/shell/window.hpp"
+#include "ui/entry/entry.hpp"
 
 #include <algorithm>
 #include <map>
@@ -208,6 +209,15 @@ void highlight(Tcl_Interp* interp) {
 // highlighted range from the anchor; the toggle keys flip every highlighted couple.
 void keyboard(Tcl_Interp* interp, const std::string& key, bool shift) {
     CouplesView& v = view();
+    // A couple number being typed: its commit keys (and the full stop of an alias) are fast
+    // entry's, whichever widget has the focus; the list's own keys act only when no number is.
+    static const char* const kCommits[] = {"space", "Return", "comma", "period", "KP_Enter", "KP_Delete", "KP_Decimal"};
+    const bool commit = std::find(std::begin(kCommits), std::end(kCommits), key) != std::end(kCommits);
+    Record gui = guiRecord(interp);
+    if (commit && gui.get("v:mode") == "init:couples" && !gui.get("v:couple").empty()) {
+        fastEntry(interp).key(key);
+        return;
+    }
     callIfExists(interp, {"skating::fastentry:mode", ""});
     const int n = static_cast<int>(v.shown.size());
     if (n == 0) return;

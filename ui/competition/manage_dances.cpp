@@ -26,13 +26,6 @@ DancesView& view() {
     return v;
 }
 
-std::string buttonOf(Tcl_Interp* interp, const std::string& dance) {
-    auto dances = guiRecord(interp).getList("pref:dances");
-    auto at = std::find(dances.begin(), dances.end(), dance);
-    if (at == dances.end()) return {};
-    return view().buttons + ".d" + std::to_string(at - dances.begin());
-}
-
 // manage:dances:set: the list and the buttons of the dances already in.
 void set(Tcl_Interp* interp) {
     DancesView& v = view();

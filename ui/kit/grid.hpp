@@ -47,8 +47,8 @@ using Refusal = std::optional<std::string>;
 struct GridColumn {
     std::string title;                  // heading (row 0)
     int width = 10;                     // in characters
-    std::string pattern;                // the key column (0): every typed text must match it
-    std::function<std::vector<std::string>()> completion;  // candidates offered while typing
+    std::string pattern{};              // the key column (0): every typed text must match it
+    std::function<std::vector<std::string>()> completion{};  // candidates offered while typing
 };
 
 enum class ButtonState { On, Partial, Off, All, Disabled, AllDisabled };

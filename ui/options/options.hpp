@@ -30,13 +30,13 @@ struct Row {
         Gap,     // vertical space of `size` pixels
     };
     Kind kind = Check;
-    std::string textKey;   // catalogue key of the text ("" for Gap)
-    std::string pref;      // the gui key bound ("" for Gap); for Font the font's name
+    std::string textKey{};  // catalogue key of the text ("" for Gap)
+    std::string pref{};     // the gui key bound ("" for Gap); for Font the font's name
     int from = 0, to = 0;  // Spin
     int width = 3;         // Spin: characters
-    std::string afterKey;  // Spin: text after the spin box
+    std::string afterKey{};  // Spin: text after the spin box
     int indent = 0;        // pixels
-    std::string value;     // Radio
+    std::string value{};   // Radio
     int size = 0;          // Gap
 };
 

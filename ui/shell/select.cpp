@@ -389,15 +389,7 @@ void treeEdit(Tcl_Interp* interp, const std::string& node) {
     if (std::find(selected.begin(), selected.end(), node) == selected.end()) return;
     Record gui = guiRecord(interp);
     Record record = folderRecord(interp, node);
-    gui.set("v:inEdit", 1);
-    std::string answer;
-    try {
-        answer = tk::str(interp, {tree, "edit", node, record.get("label")});
-    } catch (const tcl::Error&) {
-        gui.set("v:inEdit", 0);
-        throw;
-    }
-    gui.set("v:inEdit", 0);
+    std::string answer = editTreeLabelInPlace(interp, node, record.get("label"));
     if (answer.empty()) return;
     tk::call(interp, {tree, "itemconfigure", node, "-text", answer});
     record.set("label", answer);
@@ -499,7 +491,7 @@ void registerSelectCommands(Tcl_Interp* interp) {
         callIfExists(interp, words, &r);
         return r;
     });
-    def("gui:select:raiseCouples", [interp](const tcl::Args& a) {
+    def("gui:select:raiseCouples", [interp](const tcl::Args&) {
         fastentryMode(interp, "init:couples");
         std::string frame = tabFrame(interp, "couples");
         tk::call(interp, {"focus", frame});

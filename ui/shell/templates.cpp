@@ -254,7 +254,7 @@ std::optional<std::pair<std::string, std::string>> searchNext(Tcl_Interp* interp
     return std::make_pair(index, end);
 }
 
-std::string editorText(Tcl_Interp* interp) { return std::string(kEditor) + ".t.text"; }
+std::string editorText() { return std::string(kEditor) + ".t.text"; }
 
 void saveEditor(Tcl_Interp* interp, bool saveAs) {
     std::string file = tcl::getVar(interp, "::fileTemplates");
@@ -272,7 +272,7 @@ void saveEditor(Tcl_Interp* interp, bool saveAs) {
         file = tk::fileDialog(interp, d);
         if (file.empty()) return;
     }
-    std::string text = tk::str(interp, {editorText(interp), "get", "1.0", "end"});
+    std::string text = tk::str(interp, {editorText(), "get", "1.0", "end"});
     model::Refusal refusal = model::saveTemplates(interp, file, text, !saveAs);
     if (tk::exists(interp, kChooser)) fillChooser(interp);
     // A file that could not be written, or lines that are not templates: the editor stays open
@@ -317,14 +317,14 @@ void openEditor(Tcl_Interp* interp) {
         bindEntry(interp, row + ".e", {}, true);
     }
     tk::call(interp, {"ScrolledWindow", d + ".t"});
-    tk::call(interp, {"text", editorText(interp), "-wrap", "none", "-undo", 1});
-    tk::call(interp, {d + ".t", "setwidget", editorText(interp)});
+    tk::call(interp, {"text", editorText(), "-wrap", "none", "-undo", 1});
+    tk::call(interp, {d + ".t", "setwidget", editorText()});
     tk::call(interp, {"pack", d + ".t", "-side", "top", "-fill", "both", "-expand", 1, "-padx", 5, "-pady", 5});
-    tk::call(interp, {editorText(interp), "insert", "1.0", *content});
-    tk::call(interp, {editorText(interp), "mark", "set", "insert", "1.0"});
-    bindEntry(interp, editorText(interp), {}, true);
+    tk::call(interp, {editorText(), "insert", "1.0", *content});
+    tk::call(interp, {editorText(), "mark", "set", "insert", "1.0"});
+    bindEntry(interp, editorText(), {}, true);
     dialog.show(600, 500);
-    tk::call(interp, {"focus", editorText(interp)});
+    tk::call(interp, {"focus", editorText()});
 }
 
 }  // namespace
@@ -381,13 +381,13 @@ void registerTemplateCommands(Tcl_Interp* interp) {
     });
     def("folder:template:search", [interp](const tcl::Args&) {
         std::string pattern = tcl::getVar(interp, "::skating::templatesEdit:search");
-        if (!searchNext(interp, editorText(interp), pattern)) tk::bell(interp);
+        if (!searchNext(interp, editorText(), pattern)) tk::bell(interp);
         return Obj();
     });
     def("folder:template:replace", [interp](const tcl::Args&) {
         std::string pattern = tcl::getVar(interp, "::skating::templatesEdit:search");
         std::string replacement = tcl::getVar(interp, "::skating::templatesEdit:replace");
-        const std::string text = editorText(interp);
+        const std::string text = editorText();
         auto match = searchNext(interp, text, pattern);
         if (!match) {
             tk::bell(interp);

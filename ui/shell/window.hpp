@@ -13,6 +13,10 @@ namespace qz::ui {
 // Widget paths of the main window (also in gui(w:top), gui(w:tb), gui(w:tree), gui(w:notebook)).
 std::string topWindow(Tcl_Interp* interp);
 std::string treePath(Tcl_Interp* interp);
+// The tree's in-place editor on a node's label, with gui(v:inEdit) set meanwhile; gives the
+// text typed (empty when cancelled). A click outside the tree that ends the editor then does
+// what it would have done without it (a click on a notebook tab raises that tab).
+std::string editTreeLabelInPlace(Tcl_Interp* interp, const std::string& node, const std::string& text);
 std::string notebookPath(Tcl_Interp* interp);
 bool mainWindowExists(Tcl_Interp* interp);
 
