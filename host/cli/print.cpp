@@ -123,6 +123,7 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
 #endif
         job.flush(false);
         std::string error = file->finish(job, output);
+        if (error == print::kWriteFailed) error = msg(interp, "dlg:errorWrite");
         if (!error.empty()) throw tcl::Error("cannot write \"" + output + "\": " + error);
         out << "printed " << job.pages.size() << " pages to " << output << "\n";
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "output/print/jobs.hpp"
 
+#include "model/file_writer.hpp"
+
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
@@ -398,7 +400,7 @@ std::string writeTo(const std::string& path, const std::function<void(std::ostre
         if (!out) {
             std::error_code ec;
             fs::remove(tmp, ec);
-            return "write error";
+            return kWriteFailed;  // most likely a full disk
         }
     }
     std::error_code ec;
@@ -527,7 +529,7 @@ std::unique_ptr<FileOutput> fileOutput(const std::string& path, int from, int to
         std::string finish(const Job& job, const std::string& path) override {
             if (!spool.is_open()) return writeTo(path, [&](std::ostream& out) { writer.finish(out, job); });
             spool.close();
-            if (spool.fail()) return "write error";
+            if (spool.fail()) return kWriteFailed;
             std::ifstream pages(spoolPath, std::ios::binary);
             if (!pages) return std::strerror(errno);
             return writeTo(path, [&](std::ostream& out) { writer.finish(out, job, &pages); });
