@@ -1,11 +1,14 @@
 #include "output/print/jobs.hpp"
 
+#include "model/file_writer.hpp"
+
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "output/print/commands.hpp"
 #include "output/print/composer.hpp"
 #include "output/print/federation_sheets.hpp"
+#include "output/print/access_cards.hpp"
 #include "output/print/lists.hpp"
 #include "output/print/pdf.hpp"
 #include "output/print/postscript.hpp"
@@ -223,7 +226,9 @@ bool jobKindAvailable(const std::string& kind) {
                                         "all:summary:couple", "web",
                                         // federation report and table
                                         "summary:idsf:report", "summary:idsf:table", "all:summary:idsf:report",
-                                        "all:summary:idsf:table"};
+                                        "all:summary:idsf:table",
+                                        // the adjudicators' access cards
+                                        "access"};
     for (const char* k : kinds)
         if (kind == k) return true;
     // Marks sheets and heat lists of the selected round.
@@ -342,6 +347,11 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
         return true;
     }
     if (isListJob(kind)) return composeListJob(jc.composer(), kind, request.folder, request.round);
+    if (kind == "access") {
+        printAccessCards(jc.composer());
+        job.label = jc.composer().text("prt:access");
+        return true;
+    }
     if (!jobKindAvailable(kind)) {
         // A plug-in's job kind: its command composes the pages with the engine's commands.
         std::optional<PrintPlugin> plugin = printPlugin(interp, kind);
@@ -390,7 +400,7 @@ std::string writeTo(const std::string& path, const std::function<void(std::ostre
         if (!out) {
             std::error_code ec;
             fs::remove(tmp, ec);
-            return "write error";
+            return kWriteFailed;  // most likely a full disk
         }
     }
     std::error_code ec;
@@ -519,7 +529,7 @@ std::unique_ptr<FileOutput> fileOutput(const std::string& path, int from, int to
         std::string finish(const Job& job, const std::string& path) override {
             if (!spool.is_open()) return writeTo(path, [&](std::ostream& out) { writer.finish(out, job); });
             spool.close();
-            if (spool.fail()) return "write error";
+            if (spool.fail()) return kWriteFailed;
             std::ifstream pages(spoolPath, std::ios::binary);
             if (!pages) return std::strerror(errno);
             return writeTo(path, [&](std::ostream& out) { writer.finish(out, job, &pages); });

@@ -70,7 +70,9 @@ void storeHeatChoice(Tcl_Interp* interp, const HeatChoice& choice);
 std::string fileNameOf(const std::string& label);
 
 // Writes pages [from, to] as PostScript, through a temporary file renamed over the target.
-// Returns the system's error text, empty on success.
+// Returns the system's error text when the file cannot be created, kWriteFailed when writing
+// failed on the way (a full disk: the target is left as it was), empty on success.
+inline constexpr const char* kWriteFailed = "write failed";
 std::string writePostScriptFile(const Job& job, const std::string& path, int from = 1, int to = -1);
 // The same pages as PDF, written directly (pdf.hpp). Returns the error text, empty on success.
 std::string writePdfFile(const Job& job, const std::string& path, int from = 1, int to = -1);

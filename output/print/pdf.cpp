@@ -1,6 +1,7 @@
 #include "output/print/pdf.hpp"
 
 #include "model/file_writer.hpp"
+#include "output/print/jobs.hpp"
 #include "output/print/encoding_glyphs.hpp"
 #include "output/print/postscript.hpp"
 
@@ -297,7 +298,7 @@ std::string PdfWriter::finish(const Job& job, const std::string& path) {
     try {
         file::writeFileAtomically(path, pdf);
     } catch (const file::WriteError& e) {
-        return e.what();
+        return e.opening() ? std::string(e.what()) : std::string(kWriteFailed);  // most likely a full disk
     }
     return {};
 }

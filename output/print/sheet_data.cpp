@@ -5,6 +5,7 @@
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
+#include "engine/round_keys.hpp"
 #include "engine/round_plan.hpp"
 #include "scoring/types.hpp"
 
@@ -79,7 +80,10 @@ RoundSheetData roundSheetData(Tcl_Interp* interp, const CompetitionResults& r, c
     d.asked = rr->required;
     d.selectedStored = f.has(id::roundKey(round, "nbSelected"));
     d.selected = f.getInt(id::roundKey(round, "nbSelected"), 0);
-    const std::string next = rr->split ? id::secondChanceId(round) : rr->next;
+    // The round the selected couples go to: after a split round, the round after its second
+    // chance (both rounds send their couples there).
+    std::string next = rr->next;
+    if (next == id::secondChanceId(round)) next = engine::nextInLevels(f.getList("levels"), next);
     if (!next.empty()) {
         auto name = r.roundNames.find(next);
         d.nextRoundName = name != r.roundNames.end() ? name->second : roundName(interp, r.id, next);

@@ -1,6 +1,9 @@
 // Opening, saving and discarding an event from the window. The rules (which message, when to
 // ask, the backup and automatic-save files) are the file layer's; this file gives them real
 // dialogs, the save button's flash and the toolkit's timers, and keeps the tree in step.
+#include "i18n/format.hpp"
+#include "server/event_server.hpp"
+#include "ui/kit/ask.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/shell/window.hpp"
 
@@ -98,6 +101,8 @@ std::optional<std::string> offerNewerCopy(Tcl_Interp* interp, const std::string&
 // box says why) leaves the file itself to be opened.
 void openEvent(Tcl_Interp* interp, const std::string& fileName, std::optional<std::string> copy) {
     Record gui = guiRecord(interp);
+    // The server served the event being closed.
+    server::stopServer(interp);
     // The tabs go before the records are discarded: a field bound to a record would otherwise
     // bring the old event's value back into the new one.
     deleteAllTabs(interp);
@@ -111,15 +116,28 @@ void openEvent(Tcl_Interp* interp, const std::string& fileName, std::optional<st
         return;
     }
     gui.set("v:filename", fileName);
-    if (fileName != msg(interp, "noName")) {
+    const bool named = fileName != msg(interp, "noName");
+    // Sheets received from the adjudicators after the last save come back from the journal.
+    const int replayed = named ? server::replayJournal(interp, fileName) : 0;
+    if (named) {
         std::string folder = std::filesystem::absolute(fileName).parent_path().generic_string();
         gui.set("pref:print:html:outputdir", folder + "/web");
         file::rememberLastEvent(interp, fileName);
     }
-    gui.set("v:modified", copy ? 1 : 0);
+    gui.set("v:modified", copy || replayed > 0 ? 1 : 0);
     setTitleForFile(interp, fileName);
     clearSelection(interp);
     redisplay(interp);
+    if (replayed > 0) ask::info(interp, i18n::formatMessage(interp, "server:replayed", {std::to_string(replayed)}));
+}
+
+// Takes the lock of the event file (the box says which program holds it otherwise).
+bool takeEvent(Tcl_Interp* interp, const std::string& fileName) {
+    if (std::string refused = server::lockEvent(interp, fileName); !refused.empty()) {
+        ask::error(interp, refused);
+        return false;
+    }
+    return true;
 }
 
 // gui:load:recover, at a start without a file: when the event opened or saved last, or else the
@@ -131,6 +149,7 @@ bool guiLoadRecover(Tcl_Interp* interp) {
     candidates.push_back(msg(interp, "noName"));
     for (const auto& c : candidates) {
         if (!file::newerCopy(c)) continue;
+        if (c != msg(interp, "noName") && !takeEvent(interp, c)) return false;
         std::optional<std::string> copy = offerNewerCopy(interp, c);
         if (!copy) return false;
         openEvent(interp, c, copy);
@@ -154,12 +173,16 @@ void guiLoad(Tcl_Interp* interp, std::string fileName) {
         fileName = tk::fileDialog(interp, d);
         if (fileName.empty()) return;
     }
+    // Two programs never write one event: a file another program holds is not opened.
+    if (!takeEvent(interp, fileName)) return;
     openEvent(interp, fileName, offerNewerCopy(interp, fileName));
 }
 
 // gui:new [check]. Writes: every record of the event, gui(v:filename, v:modified, selection).
 void guiNew(Tcl_Interp* interp, bool check) {
     if (check && !file::guiCheckSave(interp, file::fileUi(interp))) return;
+    server::stopServer(interp);
+    server::unlockEvent(interp);
     deleteAllTabs(interp);
     model::newEvent(interp);
     if (mainWindowExists(interp)) {
