@@ -147,7 +147,7 @@ void pageRound(Site& site, const CompetitionResults& results, const std::string&
     std::string body = folderTitle(interp, folder);
     int repeatCouples = repeatPref(interp, "repeatCouples");
     int repeatHeader = repeatPref(interp, "repeatHeader");
-    bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
+    bool useLetters = printPrefInt(interp, "useLetters") == 1;
 
     const auto& judgesStored = rr->judges;
     auto judges = sortedJudges(judgesStored);
@@ -328,7 +328,7 @@ void pageFinale(Site& site, const CompetitionResults& results) {
     fin += borderRow(columns) + "</table>\n";
 
     // The explanation of rules 10 and 11.
-    if (printPrefInt(interp, "explain", 1) == 1) {
+    if (printPrefInt(interp, "explain") == 1) {
         std::vector<int> ruleOf;
         for (int ci = 0; ci < N; ++ci) ruleOf.push_back(fr.rules[static_cast<size_t>(ci)]);
         bool anySecond = false;
@@ -439,7 +439,7 @@ void summaryExtended(Site& site, const CompetitionResults& results, const std::s
     const std::string& folder = results.id;
     int repeatCouples = repeatPref(interp, "repeatCouples");
     int repeatHeader = repeatPref(interp, "repeatHeaderSummary");
-    bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
+    bool useLetters = printPrefInt(interp, "useLetters") == 1;
     bool country = eventRecord(interp).get("useCountry") == "1";
     scoring::Ranking ranking = results.ranking;
     if (order == "couple")

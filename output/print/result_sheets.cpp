@@ -14,7 +14,7 @@
 namespace qz::print {
 
 Orientation preferredOrientation(const Composer& c) {
-    return c.pref("pref:print:orientation", "-portrait") == "-landscape" ? Orientation::Landscape
+    return c.pref("pref:print:orientation") == "-landscape" ? Orientation::Landscape
                                                                           : Orientation::Portrait;
 }
 
@@ -102,7 +102,7 @@ void printEventSheet(Composer& c, const SheetContext& s, bool withResult, const 
         titleH = c.rowHeight("print:bold", 1.4);
         rowH = c.rowHeight("print:normal", allFinalists ? 1.4 : 1.1);
     }
-    if (c.prefInt("pref:print:names:judges", 1) == 1) {
+    if (c.prefInt("pref:print:names:judges") == 1) {
         at.y += 20;
         if (s.folder.empty()) at.y -= 20;
         if (at.y + titleH + rowH > c.layout().max) at = c.newPage(s.folder, orient, HeaderMode::Header, sub);
@@ -112,7 +112,7 @@ void printEventSheet(Composer& c, const SheetContext& s, bool withResult, const 
         p.hNormal = rowH;
         c.judgesBlock(orient, s.folder.empty() ? std::vector<std::string>{} : std::vector<std::string>{"-"}, at, p);
     }
-    if (c.prefInt("pref:print:names:couples", 0) == 1) {
+    if (c.prefInt("pref:print:names:couples") == 1) {
         at.y += 20;
         std::vector<std::string> couples =
             s.folder.empty() ? eventRecord(c.interp()).getList("couples") : f.getList("couples:all");
@@ -170,7 +170,7 @@ void printRoundSheet(Composer& c, const SheetContext& s, const std::string& roun
     }
     nameW = std::min(nameW, 350.0);
     const bool small = c.prefInt("pref:print:useSmallFont") == 1;
-    if (c.prefInt("pref:print:names:judges", 1) == 1) {
+    if (c.prefInt("pref:print:names:judges") == 1) {
         Composer::ListPlacement p;
         p.rowFont = small ? "print:small" : "print:normal";
         p.titleFont = small ? "print:smallbold" : "print:bold";
@@ -182,7 +182,7 @@ void printRoundSheet(Composer& c, const SheetContext& s, const std::string& roun
         at.y += 30;
     }
     const int hNormal = c.rowHeight("print:normal", 1.0), hBold = c.rowHeight("print:bold", 1.25);
-    const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
+    const bool useLetters = c.prefInt("pref:print:useLetters") == 1;
     size_t first = 0;
     while (first < nd || (nd == 0 && first == 0)) {
         // a. As many dances as fit beside the name column; cut back to half when more than half
@@ -318,8 +318,8 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
 
     // Top lists side by side.
     const bool small = c.prefInt("pref:print:useSmallFont") == 1;
-    const bool withJudges = c.prefInt("pref:print:names:judgesResult", 1) == 1;
-    const bool withCouples = c.prefInt("pref:print:names:couplesResult", 1) == 1;
+    const bool withJudges = c.prefInt("pref:print:names:judgesResult") == 1;
+    const bool withCouples = c.prefInt("pref:print:names:couplesResult") == 1;
     Composer::ListPlacement p;
     p.rowFont = small ? "print:small" : "print:normal";
     p.titleFont = small ? "print:smallbold" : "print:bold";
@@ -347,7 +347,7 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
         if (withJudges) {
             q.width = std::floor(2 * cw / 3);
             q.justify = Justify::Left;
-            if (c.prefInt("pref:print:place", 1) == 1) places = c.prefInt("pref:print:place:nb", 9);
+            if (c.prefInt("pref:print:place") == 1) places = c.prefInt("pref:print:place:nb");
         } else {
             q.width = cw;
         }
@@ -486,7 +486,7 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
     }
 
     // Explanation of rules 10 and 11.
-    if (c.prefInt("pref:print:explain", 1) == 1) {
+    if (c.prefInt("pref:print:explain") == 1) {
         bool first = true, doubleWidth = false;
         const int M = static_cast<int>(nd * d.judges.size()) / 2 + 1;
         for (int r : {10, 12, 14, 16}) {

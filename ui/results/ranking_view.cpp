@@ -3,6 +3,7 @@
 // tables of rules 10 and 11. The ten-dance overall page shares the tables. Every value comes
 // from the engine's final result.
 #include "ui/canvas.hpp"
+#include "model/preference.hpp"
 #include "ui/entry/entry.hpp"
 #include "ui/shell/window.hpp"
 
@@ -50,7 +51,7 @@ bool sharedPlace(const std::vector<double>& places, double p) {
 int drawRuleTables(Canvas& cv, Tcl_Interp* interp, int y, const std::vector<std::string>& couples,
                    const RuleTables& r, int colW, int tail) {
     const int n = static_cast<int>(couples.size());
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     bool first = true;
     for (int counter : {10, 12, 14, 16}) {
         std::vector<int> rows;
@@ -115,7 +116,6 @@ void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::strin
     Canvas cv(interp, canvas);
     cv.clear();
     Record folder = folderRecord(interp, folderId);
-    Record gui = guiRecord(interp);
     const CompetitionResults model = competitionResults(interp, folderId);
     const FinalResults* fin = model.finalResults();
     const auto couples = fin ? fin->couples : folder.getList(id::couplesKey("finale"));
@@ -133,7 +133,7 @@ void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::strin
         r.majority = static_cast<int>(fin->judges.size() * fin->dances.size()) / 2 + 1;
         for (int c = 0; c < n; ++c) dancePlaces[c] = fin->dancePlaces(static_cast<std::size_t>(c));
     }
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     // Final ranking box.
     int x0 = 10, y = 10;
     cv.rect(x0, y, x0 + 100 + 40 * n, y + 20, ly);
@@ -208,7 +208,7 @@ void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::strin
         cv.text(xt + 65, y + 9, remark, "canvas:couple", "w");
         y += 18;
     }
-    if (complete && gui.getInt("pref:explain:finale", 1) == 1 && gui.getInt("pref:print:explain", 1) == 1)
+    if (complete && preferenceInt(interp, "pref:explain:finale") == 1 && preferenceInt(interp, "pref:print:explain") == 1)
         drawRuleTables(cv, interp, y + 15, couples, r, 40, 13);
     cv.fitScrollRegion();
 }
