@@ -653,6 +653,7 @@ const CatalogueText kTexts[] = {
     {"prt:dataForQZ", "Raw file for use with QZ software"},
     {"prt:siteArchive", "Web site ZIP archive"},
     // printed sheets
+    {"prt:finaleNoCouples", "The final cannot be placed yet: it has no couples."},
     {"prt:finaleNotAvailable", "The final cannot be placed yet: its marks are not complete."},
     {"prt:roundNotAvailable", "This round has no couples yet."},
     {"dlg:print:lprFailed", "The printer command failed:"},

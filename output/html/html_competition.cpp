@@ -4,8 +4,10 @@
 
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "engine/result_tables.hpp"
 #include "output/html/html_data.hpp"
 #include "output/html/html_page.hpp"
 #include "output/html/html_site.hpp"
@@ -223,14 +225,6 @@ void pageRound(Site& site, const CompetitionResults& results, const std::string&
 
 namespace {
 
-std::string ruleText(Tcl_Interp* interp, int rule) {
-    if (rule < 10) return kNbsp;
-    std::string t = "   " + escape(text(interp, "prt:rule")) + " 10";
-    if (rule >= 11) t += " &amp; 11";
-    if (rule >= 12) t += " &amp; ...";
-    return t;
-}
-
 // One count and its sum as the majority tables show them.
 std::string countCell(const std::string& cls, const std::string& count, const std::string& sum, bool hideZero) {
     std::string content;
@@ -241,6 +235,71 @@ std::string countCell(const std::string& cls, const std::string& count, const st
     bool showSum = !sum.empty() && (hideZero ? s != 0 : s >= 0);
     if (showSum) content += "<span class=\"exponent\">" + formatNumber(sum) + "</span>";
     return td(cls, content);
+}
+
+// The final ranking over all dances: name, number, places per dance, total, place, rule text.
+std::string rankingTable(Tcl_Interp* interp, const FinalRankingTable& t) {
+    const int D = static_cast<int>(t.dances.size());
+    const int columns = 2 * (2 + D + 3) + 1;
+    std::string fin = tableOpen() + borderRow(columns);
+    fin += "<tr class=\"header\">" + borderCell() +
+           td("left", htmlPref(interp, "resultsLogo") + escape(text(interp, "prt:final")), span(columns - 2)) + borderCell() + "</tr>\n";
+    fin += "<tr class=\"subheader\">" + borderCell() + td("left", escape(text(interp, "prt:couples"))) + borderCell() +
+           td("centerHeader", escape(text(interp, "prt:couplesNb"))) + borderCell();
+    for (const std::string& a : t.abbreviations) fin += td("center2", escape(a)) + borderCell();
+    fin += td("center2", escape(text(interp, "prt:tot"))) + borderCell() + td("center2", escape(text(interp, "prt:class"))) +
+           borderCell() + td("left", escape(text(interp, "prt:rules"))) + borderCell() + "</tr>\n";
+    for (std::size_t ci = 0; ci < t.rows.size(); ++ci) {
+        const FinalRankingRow& r = t.rows[ci];
+        std::string row = "<tr class=\"" + std::string(rowClass(static_cast<int>(ci))) + "\">" + borderCell() +
+                          td("left", escapeNoWrap(r.name)) + borderCell() + td("centerHeader", escape(r.couple)) + borderCell();
+        for (const std::string& p : r.dancePlaces) row += td("center", p) + borderCell();
+        row += td("center", r.total) + borderCell() + td("centerPlace", r.place) + borderCell() +
+               td("left", r.siteRule.empty() ? kNbsp : escape(r.siteRule)) + borderCell() + "</tr>\n";
+        fin += row;
+    }
+    return fin + borderRow(columns) + "</table>\n";
+}
+
+// The explanation of the rule 10 and rule 11 steps in one table; a second block of columns
+// when some couple reached a rule 11 step.
+std::string ruleTablesHtml(Tcl_Interp* interp, const RuleTables& tables) {
+    const int N = tables.columns;
+    const int blocks = tables.anySecond ? 2 : 1;
+    const int cols = 2 * 2 + 1 + blocks * (N + 1);
+    std::string ex;
+    bool first = true;
+    for (const RuleTable& table : tables.tables) {
+        if (first) {
+            ex += borderRow(cols);
+            ex += "<tr class=\"header\">" + borderCell() + td("left", escape(text(interp, "prt:rules")), span(3, "colspan")) +
+                  borderCell() + td("center", escape(tables.title10), span(N));
+            if (blocks == 2) ex += borderCell() + td("center", escape(tables.title11), span(N));
+            ex += borderCell() + "</tr>\n<tr class=\"subheader\">" + borderCell() + td("", kNbsp, span(3)) + borderCell();
+            for (int b = 0; b < blocks; ++b) {
+                for (int k = 1; k <= N; ++k) ex += td("leftFixed2", std::to_string(k));
+                ex += borderCell();
+            }
+            ex += "</tr>\n";
+            first = false;
+        }
+        int i = 0;
+        for (const RuleTableRow& r : table.rows) {
+            std::string row = "<tr class=\"" + std::string(rowClass(i++)) + "\">" + borderCell() +
+                              td("left", escapeNoWrap(r.name)) + borderCell() + td("centerHeader", escape(r.couple)) + borderCell();
+            for (int b = 0; b < blocks; ++b) {
+                for (const CountCell& cell : b == 0 ? r.first : r.second) {
+                    std::string content = cell.count.empty() ? kNbsp : cell.count;
+                    if (!cell.siteSum.empty()) content += "<span class=\"exponent\">" + cell.siteSum + "</span>";
+                    row += td("leftFixed2", content);
+                }
+                row += borderCell();
+            }
+            ex += row + "</tr>\n";
+        }
+        ex += borderRow(cols);
+    }
+    return ex.empty() ? std::string() : "<br class=\"vskip\">\n" + tableOpen() + ex + "</table>\n";
 }
 
 }  // namespace
@@ -302,90 +361,8 @@ void pageFinale(Site& site, const CompetitionResults& results) {
         tables += t;
     }
 
-    // The final ranking over all dances.
-    int D = static_cast<int>(dances.size());
-    int columns = 2 * (2 + D + 3) + 1;
-    std::string fin = "<p></p>\n" + tableOpen() + borderRow(columns);
-    fin += "<tr class=\"header\">" + borderCell() +
-           td("left", htmlPref(interp, "resultsLogo") + escape(text(interp, "prt:final")), span(columns - 2)) + borderCell() + "</tr>\n";
-    fin += "<tr class=\"subheader\">" + borderCell() + td("left", escape(text(interp, "prt:couples"))) + borderCell() +
-           td("centerHeader", escape(text(interp, "prt:couplesNb"))) + borderCell();
-    for (const auto& d : dances) fin += td("center2", escape(model::firstLetters(interp, d))) + borderCell();
-    fin += td("center2", escape(text(interp, "prt:tot"))) + borderCell() + td("center2", escape(text(interp, "prt:class"))) +
-           borderCell() + td("left", escape(text(interp, "prt:rules"))) + borderCell() + "</tr>\n";
-    for (int ci = 0; ci < N; ++ci) {
-        const std::string& c = couples[static_cast<size_t>(ci)];
-        auto places = fr.dancePlaces(static_cast<size_t>(ci));
-        std::string row = "<tr class=\"" + std::string(rowClass(ci)) + "\">" + borderCell() +
-                          td("left", escapeNoWrap(coupleName(interp, folder, c))) + borderCell() +
-                          td("centerHeader", escape(c)) + borderCell();
-        for (int di = 0; di < D; ++di) row += td("center", numberAt(places, static_cast<size_t>(di))) + borderCell();
-        row += td("center", numberAt(fr.totals, static_cast<size_t>(ci))) + borderCell() +
-               td("centerPlace", numberAt(fr.places, static_cast<size_t>(ci))) + borderCell() +
-               td("left", ruleText(interp, fr.rules[static_cast<size_t>(ci)])) + borderCell() + "</tr>\n";
-        fin += row;
-    }
-    fin += borderRow(columns) + "</table>\n";
-
-    // The explanation of rules 10 and 11.
-    if (printPrefInt(interp, "explain") == 1) {
-        std::vector<int> ruleOf;
-        for (int ci = 0; ci < N; ++ci) ruleOf.push_back(fr.rules[static_cast<size_t>(ci)]);
-        bool anySecond = false;
-        for (int r = 10; r <= 16; r += 2)
-            for (int v : ruleOf)
-                if (v >= r + 1) anySecond = true;
-        int blocks = anySecond ? 2 : 1;
-        int cols = 2 * 2 + 1 + blocks * (N + 1);
-        int majority = D * static_cast<int>(judgesStored.size()) / 2 + 1;
-        std::string ex;
-        bool first = true;
-        for (int r = 10; r <= 16; r += 2) {
-            std::vector<int> rows;
-            for (int ci = 0; ci < N; ++ci)
-                if (ruleOf[static_cast<size_t>(ci)] >= r) rows.push_back(ci);
-            if (rows.empty()) continue;
-            if (first) {
-                ex += borderRow(cols);
-                ex += "<tr class=\"header\">" + borderCell() + td("left", escape(text(interp, "prt:rules")), span(3, "colspan")) +
-                      borderCell() + td("center", escape(text(interp, "prt:rule")) + " 10", span(N));
-                if (blocks == 2)
-                    ex += borderCell() + td("center", escape(text(interp, "prt:rule")) + " 11 (" + escape(text(interp, "prt:majority")) +
-                                                          ": " + std::to_string(majority) + ")",
-                                            span(N));
-                ex += borderCell() + "</tr>\n<tr class=\"subheader\">" + borderCell() + td("", kNbsp, span(3)) + borderCell();
-                for (int b = 0; b < blocks; ++b) {
-                    for (int k = 1; k <= N; ++k) ex += td("leftFixed2", std::to_string(k));
-                    ex += borderCell();
-                }
-                ex += "</tr>\n";
-                first = false;
-            }
-            int i = 0;
-            for (int ci : rows) {
-                const std::string& c = couples[static_cast<size_t>(ci)];
-                std::string row = "<tr class=\"" + std::string(rowClass(i++)) + "\">" + borderCell() +
-                                  td("left", escapeNoWrap(coupleName(interp, folder, c))) + borderCell() +
-                                  td("centerHeader", escape(c)) + borderCell();
-                for (int b = 0; b < blocks; ++b) {
-                    bool show = b == 0 || ruleOf[static_cast<size_t>(ci)] >= r + 1;
-                    static const scoring::Explanation none;
-                    auto counter = fr.ruleExplanations.find(r + b);
-                    const scoring::Explanation& ex =
-                        counter == fr.ruleExplanations.end() || static_cast<size_t>(ci) >= counter->second.size()
-                            ? none
-                            : counter->second[static_cast<size_t>(ci)];
-                    for (size_t k = 0; k < static_cast<size_t>(N); ++k)
-                        row += show ? countCell("leftFixed2", placeAt(ex.markPlus, k), placeAt(ex.markTotal, k), false)
-                                    : td("leftFixed2", kNbsp);
-                    row += borderCell();
-                }
-                ex += row + "</tr>\n";
-            }
-            ex += borderRow(cols);
-        }
-        if (!ex.empty()) fin += "<br class=\"vskip\">\n" + tableOpen() + ex + "</table>\n";
-    }
+    std::string fin = "<p></p>\n" + rankingTable(interp, finalRankingTable(interp, results));
+    if (printPrefInt(interp, "explain") == 1) fin += ruleTablesHtml(interp, ruleTables(interp, results));
 
     std::string comment = subst("folder:comment", formatComment(folderRecord(interp, folder).get(id::commentsKey("finale"))));
     body += subst("folder:finale", "",

@@ -390,7 +390,12 @@ Cursor Composer::newPage(const std::string& folder, Orientation orientation, Hea
 void Composer::mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h, double x1,
                     double x2) {
     if (mark == -1 || (skipZeros && mark == 0)) return;
-    const std::string m = formatNumber(mark), t = total >= 1 ? formatNumber(total) : std::string();
+    this->mark(page, formatNumber(mark), total >= 1 ? formatNumber(total) : std::string(), x, y, h, x1, x2);
+}
+
+void Composer::mark(Page& page, const std::string& m, const std::string& t, double x, double y, double h, double x1,
+                    double x2) {
+    if (m.empty()) return;
     FontSpec mf = font("print:normal"), tf = font("print:subscript");
     const bool inCell = x1 < x2;
     if (inCell) {

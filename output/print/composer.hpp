@@ -123,6 +123,10 @@ public:
     // inside the cell: moved left, and made smaller when it is wider than the cell.
     void mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h, double x1 = 0,
               double x2 = 0);
+    // The same with the count and its sum already formatted (nothing for an empty count, no
+    // raised sum for an empty one).
+    void mark(Page& page, const std::string& count, const std::string& raised, double x, double y, double h,
+              double x1 = 0, double x2 = 0);
 
     // print:ps:attributesBlock: the block pref:format:block:<name> at the cursor's y.
     void attributesBlock(const std::string& folder, Cursor& at, const std::string& block);

@@ -154,4 +154,14 @@ const Paper& paperOf(const std::string& name) {
     return papers[0];
 }
 
+void Job::flush(bool keepLast) {
+    if (!sink) return;
+    const size_t end = keepLast && !pages.empty() ? pages.size() - 1 : pages.size();
+    for (; sent < end; ++sent) {
+        if (!pages[sent]) continue;
+        sink->page(*this, static_cast<int>(sent + 1), *pages[sent]);
+        pages[sent].reset();
+    }
+}
+
 }  // namespace qz::print

@@ -100,11 +100,32 @@ struct Paper {
 // a4, letter, legal (looked up in lower case; anything else is A4).
 const Paper& paperOf(const std::string& name);
 
+struct Job;
+
+// Where the pages of a job go while it is composed, when they are written to a file rather than
+// shown: a back-end that turns each finished page into its output at once, so that a job of
+// thousands of pages never holds them all (the page's items take far more room than its
+// PostScript or PDF).
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Page `number` (1-based, its place in the job) is finished and will not change.
+    virtual void page(const Job& job, int number, const Page& page) = 0;
+};
+
 // The pages of a print job, in order, with the job's label (the default file name).
 struct Job {
+    // A page handed to the sink is freed and its slot left empty: pages.size() stays the
+    // number of pages composed.
     std::vector<std::unique_ptr<Page>> pages;
     std::string label;
     std::string paper = "a4";
+    PageSink* sink = nullptr;  // none: every page stays (the preview shows them all)
+    size_t sent = 0;           // pages [0, sent) went to the sink
+
+    // Hands the pages composed since the last call to the sink and frees them; the last page
+    // stays when `keepLast` (the next sheet may go on below it). Nothing without a sink.
+    void flush(bool keepLast);
 };
 
 }  // namespace qz::print

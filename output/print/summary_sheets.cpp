@@ -185,10 +185,14 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
     const std::string subtitle = header.empty() ? c.text("prt:summary") : header;
     const Orientation orient = preferredOrientation(c);
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header, subtitle);
-    if (f.getList(id::couplesKey("finale")).empty()) return;
+    // A summary asked for never comes out as an empty page: it says why it cannot be printed.
+    auto notAvailable = [&](const char* key) {
+        c.drawText(*at.page, c.layout().l, at.y + 10, c.text(key), "print:bold", Anchor::W);
+    };
+    if (f.getList(id::couplesKey("finale")).empty()) return notAvailable("prt:finaleNoCouples");
     const CompetitionResults results = competitionResults(interp, s.folder);
     std::optional<RankingRows> ranking = competitionRanking(interp, results);
-    if (!ranking) return;
+    if (!ranking) return notAvailable("prt:finaleNotAvailable");
     RankingRows rows = *ranking;
     if (order == "couple") {
         std::vector<std::string> numbers;
@@ -392,7 +396,10 @@ void printTenRanking(Composer& c, const SheetContext& s) {
     c.setFolder(s.folder);
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header);
     std::optional<CompetitionResults> t = tenResult(interp, s.folder);
-    if (!t) return;
+    if (!t) {
+        c.drawText(*at.page, c.layout().l, at.y + 10, c.text("prt:finaleNotAvailable"), "print:bold", Anchor::W);
+        return;
+    }
     const Layout& L = c.layout();
     const int rowH = static_cast<int>(1.1 * 1.1 * c.lineSpacing("print:normal"));
     const int titleH = static_cast<int>(1.1 * 1.25 * c.lineSpacing("print:bold"));

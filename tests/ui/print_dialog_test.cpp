@@ -1,13 +1,18 @@
 // The print dialog and the preview, driven through their widgets as a scrutineer uses them.
 #include "tests/ui/ui_fixture.hpp"
 
+#include "tests/print_support.hpp"
+
 #include "output/print/page.hpp"
 #include "ui/print/print_dialog.hpp"
 #include "ui/print/print_preview.hpp"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -133,6 +138,25 @@ TEST_F(PrintDialog, PreviewOutputsToFileAndPrinter) {
     EXPECT_EQ(dialogs[0].defaultExtension, ".ps");
     EXPECT_TRUE(fs::file_size(dir / "final.ps") > 1000);
     EXPECT_EQ(eval({"winfo", "exists", kPreview}), "0");
+    // A full disk (a limit on the size of the files the process writes): the box asks to check
+    // the disk, the file stays as it was, the preview stays.
+    const std::string before = qz::test::readFile(dir / "final.ps");
+    open();
+    fileAnswers = {(dir / "final.ps").string()};
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit small = was;
+    small.rlim_cur = 512;
+    setrlimit(RLIMIT_FSIZE, &small);
+    eval({std::string(kPreview) + ".b.save", "invoke"});
+    setrlimit(RLIMIT_FSIZE, &was);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:errorWrite"));
+    EXPECT_EQ(qz::test::readFile(dir / "final.ps"), before);
+    EXPECT_EQ(eval({"winfo", "exists", kPreview}), "1");
+    eval({std::string(kPreview) + ".b.cancel", "invoke"});
+    boxes.clear();
 
     // The printer: a stand-in lpr that fails keeps the preview open with an error box.
     std::string oldPath = std::getenv("PATH");

@@ -4,6 +4,7 @@
 
 #include "ui/entry/fast_entry_core.hpp"
 #include "scoring/placing.hpp"
+#include "engine/result_tables.hpp"
 #include "ui/tk.hpp"
 
 #include <map>
@@ -50,18 +51,10 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
 // ranking:check: the final's result tab enabled and green when every dance is complete.
 bool rankingCheck(Tcl_Interp* interp, const std::string& folder);
 
-// What the tables of rules 10 and 11 show: each couple's place, sum and rule counter, the
-// explanation values per counter, the majority of rule 11.
-struct RuleTables {
-    std::vector<double> result, totals;
-    std::vector<int> rules;
-    std::map<int, std::vector<scoring::Explanation>> explanations;
-    int majority = 0;
-};
 class Canvas;
-// Draws the tables under y (columns colW wide, `tail` more after the last); gives the bottom.
-int drawRuleTables(Canvas& cv, Tcl_Interp* interp, int y, const std::vector<std::string>& couples,
-                   const RuleTables& r, int colW, int tail);
+// Draws the tables of rules 10 and 11 under y (columns colW wide, `tail` more after the last);
+// gives the bottom.
+int drawRuleTables(Canvas& cv, Tcl_Interp* interp, int y, const qz::RuleTables& tables, int colW, int tail);
 
 // Results of a competition (results_view.cpp) and of a ten-dance competition.
 void registerResultsViewCommands(Tcl_Interp* interp);

@@ -253,8 +253,11 @@ void previewToFile(Tcl_Interp* interp, bool pdf) {
     if (!file.empty()) {
         std::string error = pdf ? print::writePdfFile(*job, file, from, to) : print::writePostScriptFile(*job, file, from, to);
         if (!error.empty()) {
-            ask::error(interp, pdf ? msg(interp, "dlg:print:pdfFailed") + "\n\n" + error
-                                   : msg(interp, "dlg:cantSave") + " '" + file + "'.\n\n(" + error + ")",
+            // A file that cannot be created names itself and the system's reason; a write that
+            // failed on the way is most likely a full disk.
+            ask::error(interp, pdf                          ? msg(interp, "dlg:print:pdfFailed") + "\n\n" + error
+                               : error == print::kWriteFailed ? msg(interp, "dlg:errorWrite")
+                                                              : msg(interp, "dlg:cantSave") + " '" + file + "'.\n\n(" + error + ")",
                        kPreview);
             return;
         }

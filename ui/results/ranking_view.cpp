@@ -32,49 +32,31 @@ constexpr const char* kTabOff = "#f3b4ad";
 constexpr const char* kTabOffActive = "#ffffff";
 
 
-// finale:mark: a count with its sum in brackets; nothing for -1 (or 0 where zeros are skipped).
-std::string markCell(double count, double sum, bool skipZeros) {
-    if (count < 0 || (skipZeros && count == 0)) return "";
-    std::string t = shownNumber(count);
-    if (sum >= 1) t += "(" + shownNumber(sum) + ")";
-    return t;
-}
-
-bool sharedPlace(const std::vector<double>& places, double p) {
-    return std::count(places.begin(), places.end(), p) > 1;
+// finale:mark: a count with its sum in brackets.
+std::string markCell(const CountCell& cell) {
+    return cell.sum.empty() ? cell.count : cell.count + "(" + cell.sum + ")";
 }
 
 }  // namespace
 
-// The tables of rules 10 and 11 under y; gives the bottom. Rows: couples whose rules value
-// reaches the pair's first counter, in the final's order.
-int drawRuleTables(Canvas& cv, Tcl_Interp* interp, int y, const std::vector<std::string>& couples,
-                   const RuleTables& r, int colW, int tail) {
-    const int n = static_cast<int>(couples.size());
+// The tables of rules 10 and 11 under y; gives the bottom. Only the first table drawn has
+// headings; each table shows its rule 11 part when one of its couples reached it.
+int drawRuleTables(Canvas& cv, Tcl_Interp* interp, int y, const RuleTables& tables, int colW, int tail) {
+    const int n = tables.columns;
     const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
+    const int partW = colW * n + tail;
+    const int x0 = 10, x1 = x0 + 30, x2 = x1 + partW;
     bool first = true;
-    for (int counter : {10, 12, 14, 16}) {
-        std::vector<int> rows;
-        bool second = false;
-        for (int c = 0; c < n; ++c)
-            if (c < static_cast<int>(r.rules.size()) && r.rules[c] >= counter) {
-                rows.push_back(c);
-                second = second || r.rules[c] >= counter + 1;
-            }
-        if (rows.empty()) continue;
-        const int partW = colW * n + tail;
-        const int x0 = 10, x1 = x0 + 30, x2 = x1 + partW;
+    for (const RuleTable& table : tables.tables) {
         if (first) {
             cv.rect(x1, y, x2, y + 20, ly, "black", {"explain"});
-            cv.text(x1 + partW / 2, y + 10, msg(interp, "prt:rule") + " 10", "canvas:label", "center", "black", {"explain"});
-            if (second) {
+            cv.text(x1 + partW / 2, y + 10, tables.title10, "canvas:label", "center", "black", {"explain"});
+            if (table.second) {
                 cv.rect(x2, y, x2 + partW, y + 20, ly, "black", {"explain"});
-                cv.text(x2 + partW / 2, y + 10,
-                        msg(interp, "prt:rule") + " 11 (" + msg(interp, "prt:majority") + ": " + std::to_string(r.majority) + ")",
-                        "canvas:label", "center", "black", {"explain"});
+                cv.text(x2 + partW / 2, y + 10, tables.title11, "canvas:label", "center", "black", {"explain"});
             }
             y += 20;
-            for (int part = 0; part < (second ? 2 : 1); ++part)
+            for (int part = 0; part < (table.second ? 2 : 1); ++part)
                 for (int k = 0; k < n; ++k) {
                     int x = (part ? x2 : x1) + colW * k;
                     cv.rect(x, y, x + colW + (k == n - 1 ? tail : 0), y + 20, ly, "black", {"explain"});
@@ -85,22 +67,16 @@ int drawRuleTables(Canvas& cv, Tcl_Interp* interp, int y, const std::vector<std:
         } else {
             y += 5;
         }
-        for (int c : rows) {
+        for (const RuleTableRow& row : table.rows) {
             cv.rect(x0, y, x1, y + 20, yellow, "black", {"explain"});
-            cv.text(x0 + 15, y + 10, couples[c], "canvas:label", "center", "black", {"explain"});
-            for (int part = 0; part < 2; ++part) {
-                int rc = counter + part;
-                if (part == 1 && !second) break;
-                auto it = r.explanations.find(rc);
-                bool has = part == 0 || r.rules[c] >= rc;
+            cv.text(x0 + 15, y + 10, row.couple, "canvas:label", "center", "black", {"explain"});
+            for (int part = 0; part < (table.second ? 2 : 1); ++part) {
+                const std::vector<CountCell>& cells = part ? row.second : row.first;
                 for (int k = 0; k < n; ++k) {
                     int x = (part ? x2 : x1) + colW * k;
                     cv.rect(x, y, x + colW + (k == n - 1 ? tail : 0), y + 20, "white", "black", {"explain"});
-                    if (!has || it == r.explanations.end() || c >= static_cast<int>(it->second.size())) continue;
-                    const auto& e = it->second[c];
-                    double count = k < static_cast<int>(e.markPlus.size()) ? e.markPlus[k] : -1;
-                    double sum = k < static_cast<int>(e.markTotal.size()) ? e.markTotal[k] : 0;
-                    cv.text(x + colW / 2, y + 10, markCell(count, sum, false), "canvas:couple", "center", "black", {"explain"});
+                    const std::string t = markCell(cells[static_cast<std::size_t>(k)]);
+                    if (!t.empty()) cv.text(x + colW / 2, y + 10, t, "canvas:couple", "center", "black", {"explain"});
                 }
             }
             y += 20;
@@ -111,52 +87,33 @@ int drawRuleTables(Canvas& cv, Tcl_Interp* interp, int y, const std::vector<std:
 
 namespace {
 
-// ranking:display: the final's result from the results model, and the whole page.
+// ranking:display: the final ranking box, the summary and the tables of rules 10 and 11.
 void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::string& folderId) {
     Canvas cv(interp, canvas);
     cv.clear();
-    Record folder = folderRecord(interp, folderId);
     const CompetitionResults model = competitionResults(interp, folderId);
-    const FinalResults* fin = model.finalResults();
-    const auto couples = fin ? fin->couples : folder.getList(id::couplesKey("finale"));
-    const auto dances = fin ? fin->danceNames : folder.getList("dances");
-    const int n = static_cast<int>(couples.size()), nd = static_cast<int>(dances.size());
-    const bool complete = fin != nullptr;
-    RuleTables r;
-    std::vector<std::vector<double>> dancePlaces(n);
-    if (complete) {
-        r.result = fin->places;
-        r.totals = fin->totals;
-        r.rules = fin->rules;
-        r.explanations = fin->ruleExplanations;
-        // Rule 11 joins every adjudicator's marks of every dance: its majority is over them all.
-        r.majority = static_cast<int>(fin->judges.size() * fin->dances.size()) / 2 + 1;
-        for (int c = 0; c < n; ++c) dancePlaces[c] = fin->dancePlaces(static_cast<std::size_t>(c));
-    }
+    const FinalRankingTable t = finalRankingTable(interp, model);
+    const int n = static_cast<int>(t.rows.size()), nd = static_cast<int>(t.dances.size());
     const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
-    // Final ranking box.
+    // Final ranking box: by couple, then by place; shared places in red.
     int x0 = 10, y = 10;
     cv.rect(x0, y, x0 + 100 + 40 * n, y + 20, ly);
     cv.text(x0 + 5, y + 10, msg(interp, "rankingFinal"), "canvas:label", "w");
     y += 20;
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    if (complete) std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return r.result[a] < r.result[b]; });
-    for (int row = 0; row < 2; ++row) {
+    for (int line = 0; line < 2; ++line) {
         cv.rect(x0, y, x0 + 100, y + 60, yellow);
-        cv.text(x0 + 5, y + 30, msg(interp, row == 0 ? "byCouple" : "byPlace"), "canvas:label", "w");
+        cv.text(x0 + 5, y + 30, msg(interp, line == 0 ? "byCouple" : "byPlace"), "canvas:label", "w");
         for (int i = 0; i < n; ++i) {
             int x = x0 + 100 + 40 * i;
-            int c = row == 0 ? i : order[i];
-            std::string upper = row == 0 ? couples[i] : std::to_string(i + 1);
-            std::string lower = !complete ? "?" : row == 0 ? shownNumber(r.result[i]) : couples[c];
-            bool red = complete && sharedPlace(r.result, r.result[c]);
+            const FinalRankingRow& row = t.rows[line == 0 ? static_cast<std::size_t>(i) : t.byPlace[static_cast<std::size_t>(i)]];
+            std::string upper = line == 0 ? row.couple : std::to_string(i + 1);
+            std::string lower = !t.placed ? "?" : line == 0 ? row.place : row.couple;
             int head = cv.rect(x, y, x + 40, y + 30, ly);
             cv.text(x + 20, y + 15, upper, "canvas:label");
-            if (row == 0) cv.tooltip(head, model::coupleName(interp, folderId, couples[i]));
+            if (line == 0) cv.tooltip(head, row.name);
             cv.rect(x, y + 30, x + 40, y + 60, "white");
-            cv.text(x + 20, y + 45, lower, "canvas:medium", "center", red ? "red" : "black",
-                    {row == 0 ? "place:" + couples[i] : "byPlace:" + std::to_string(i + 1)});
+            cv.text(x + 20, y + 45, lower, "canvas:medium", "center", row.shared ? "red" : "black",
+                    {line == 0 ? "place:" + row.couple : "byPlace:" + std::to_string(i + 1)});
         }
         y += 60;
     }
@@ -169,10 +126,12 @@ void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::strin
     cv.rect(x0, y, x0 + 30, y + 20, yellow);
     for (int d = 0; d < nd; ++d) {
         int x = x0 + 30 + 40 * d;
+        const std::string& dance = t.dances[static_cast<std::size_t>(d)];
         int id = cv.rect(x, y, x + 40, y + 20, yellow, "black", {"dance" + std::to_string(d)});
-        cv.text(x + 20, y + 10, model::firstLetters(interp, dances[d]), "canvas:label", "center", "black", {"dance" + std::to_string(d)});
-        cv.tooltip(id, dances[d]);
-        std::string tab = dances[d];
+        cv.text(x + 20, y + 10, t.abbreviations[static_cast<std::size_t>(d)], "canvas:label", "center", "black",
+                {"dance" + std::to_string(d)});
+        cv.tooltip(id, dance);
+        std::string tab = dance;
         std::replace(tab.begin(), tab.end(), ' ', '_');
         tk::call(interp, {canvas, "bind", "dance" + std::to_string(d), "<Button-1>",
                           tcl::list({"skating::ranking:showDance", folderId, tab}).str()});
@@ -183,33 +142,22 @@ void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::strin
     cv.rect(xt + 60, y, xt + 310, y + 20, yellow);
     cv.text(xt + 65, y + 10, msg(interp, "remarks"), "canvas:label", "w");
     y += 20;
-    for (int c = 0; c < n; ++c) {
+    for (const FinalRankingRow& row : t.rows) {
         cv.rect(x0, y, x0 + 30, y + 18, yellow);
-        cv.text(x0 + 15, y + 9, couples[c], "canvas:label");
-        std::string excluded;
+        cv.text(x0 + 15, y + 9, row.couple, "canvas:label");
         for (int d = 0; d < nd; ++d) {
             int x = x0 + 30 + 40 * d;
             cv.rect(x, y, x + 40, y + 18, "white");
-            std::string t = complete && d < static_cast<int>(dancePlaces[c].size()) ? shownNumber(dancePlaces[c][d]) : "?";
-            cv.text(x + 20, y + 9, t, "canvas:couple");
-            if (engine::isExcluded(folder, dances[d], couples[c]))
-                excluded += (excluded.empty() ? "" : ", ") + model::firstLetters(interp, dances[d]);
+            cv.text(x + 20, y + 9, row.dancePlaces[static_cast<std::size_t>(d)], "canvas:couple");
         }
         cv.rect(xt, y, xt + 60, y + 18, "white");
-        cv.text(xt + 30, y + 9, complete ? shownNumber(r.totals[c]) : "?", "canvas:label");
-        std::string remark;
-        if (!excluded.empty()) remark = msg(interp, "excludedFrom") + " " + excluded + ". ";
-        int rules = complete ? r.rules[c] : 0;
-        if (rules >= 10) remark += msg(interp, "rule") + " 10";
-        static const char* more[] = {" & 11", " & 10", " & 11", " & 10", " & 11"};
-        for (int k = 11; k <= 15; ++k)
-            if (rules >= k) remark += more[k - 11];
+        cv.text(xt + 30, y + 9, row.total, "canvas:label");
         cv.rect(xt + 60, y, xt + 310, y + 18, "white");
-        cv.text(xt + 65, y + 9, remark, "canvas:couple", "w");
+        cv.text(xt + 65, y + 9, row.remark, "canvas:couple", "w");
         y += 18;
     }
-    if (complete && preferenceInt(interp, "pref:explain:finale") == 1 && preferenceInt(interp, "pref:print:explain") == 1)
-        drawRuleTables(cv, interp, y + 15, couples, r, 40, 13);
+    if (t.placed && preferenceInt(interp, "pref:explain:finale") == 1 && preferenceInt(interp, "pref:print:explain") == 1)
+        drawRuleTables(cv, interp, y + 15, ruleTables(interp, model), 40, 13);
     cv.fitScrollRegion();
 }
 

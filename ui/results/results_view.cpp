@@ -290,10 +290,10 @@ void drawOverall(Tcl_Interp* interp, const std::string& canvas, const std::strin
         // working lists of the parent record (the results model keeps the places only).
         engine::classFolderTen(folder);
         scoring::FinalResult fr = engine::classResult(folder);
-        RuleTables r{fr.result, fr.totals, fr.rules, fr.explanations, fr.majority};
         const auto couples = folder.getList(id::couplesKey("finale"));
         const bool big = couples.size() > 25;
-        drawRuleTables(cv, interp, y + 15, couples, r, big ? 60 : 45, big ? 20 : 15);
+        drawRuleTables(cv, interp, y + 15, ruleTables(interp, folderId, couples, fr.rules, fr.explanations, fr.majority),
+                       big ? 60 : 45, big ? 20 : 15);
     }
     cv.fitScrollRegion();
 }
