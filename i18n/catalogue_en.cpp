@@ -80,6 +80,8 @@ const CatalogueText kTexts[] = {
     {"dlg:saveDBFailed", "Error while saving the database of couples and adjudicators."},
     {"dlg:saveDefaultsFailed", "Error while saving user preferences."},
     {"dlg:dancesReinit", "Removing this dance which is used in some rounds will reinitialize the notes starting from the first round using it.\n\nDo you want to continue ?"},
+    {"dlg:couplesReplace", "These couples already exist: %s.\n\nYes replaces their names and schools, No keeps them and creates only the missing numbers."},
+    {"dlg:modeReinit", "Changing the marking system will discard the couples, the adjudicators, the rounds and the marks of this competition (%s).\n\nDo you want to continue ?"},
     {"dlg:dancesReinit2", "If you remove this dance which is used in the finale, you will loose the notes entered for this dance in the finale.\n\nDo you want to continue ?"},
     {"dlg:couplesReinit", "Modifying the selection of couples will reinitialize the notes already given.\n\nDo you want to continue ?"},
     {"dlg:judgesReinit", "Modifying the selection of adjudicators will reinitialize the notes already given after and including this round.\n\nDo you want to continue ?"},

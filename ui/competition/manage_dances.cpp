@@ -6,7 +6,9 @@
 #include "engine/dances_edit.hpp"
 #include "engine/round_plan.hpp"
 #include "model/preference.hpp"
+#include "i18n/format.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/kit/ask.hpp"
 #include "ui/event/editor.hpp"
 #include "ui/shell/window.hpp"
 
@@ -238,7 +240,20 @@ void registerManageDancesCommands(Tcl_Interp* interp) {
     });
     defineUi(interp, "manage:dances:updateMode", [interp](const tcl::Args& a) {
         const std::string folder = a.at(0), mode = a.at(1);
-        if (folderRecord(interp, folder).get("mode", "normal") == mode) return Obj();
+        const std::string current = folderRecord(interp, folder).get("mode", "normal");
+        if (current == mode) return Obj();
+        // The change re-initialises the competition: asked first when it holds anything, and
+        // No (the default) leaves it and the buttons as they were.
+        const model::FolderContents held = model::folderContents(interp, folder);
+        if (!held.empty()) {
+            const std::string what = msg(interp, "couples") + " " + std::to_string(held.couples) + ", " +
+                                     msg(interp, "judges") + " " + std::to_string(held.judges) + ", " +
+                                     msg(interp, "rounds") + " " + std::to_string(held.rounds);
+            if (!ask::confirmDelete(interp, i18n::formatMessage(interp, "dlg:modeReinit", {what}))) {
+                guiRecord(interp).set("t:mode:" + folder, current);
+                return Obj();
+            }
+        }
         model::folderSetMode(interp, folder, mode);
         const std::string tree = guiRecord(interp).get("w:tree");
         if (tk::exists(interp, tree) && tk::str(interp, {tree, "exists", folder}) == "1")
