@@ -44,7 +44,12 @@ std::string viewKey(const std::string& folder) {
 
 void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, const scoring::Ranking& ranking) {
     const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
-    const int widths[] = {50, 50, 395, 50};
+    // The name column is as wide as the longest name, so none runs over the round's column.
+    int nameW = 395;
+    for (const auto& item : ranking)
+        nameW = std::max(nameW, 10 + tk::integer(interp, {"font", "measure", "canvas:couple",
+                                                           model::coupleName(interp, folderId, item.couple)}));
+    const int widths[] = {50, 50, nameW, 50};
     const char* heads[] = {"place", "Couple", "name", "best"};
     int x = 10;
     for (int i = 0; i < 4; ++i) {
