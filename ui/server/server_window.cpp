@@ -10,6 +10,7 @@
 #include "engine/round_plan.hpp"
 #include "engine/round_result.hpp"
 #include "i18n/format.hpp"
+#include "model/preference.hpp"
 #include "model/command.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
@@ -214,7 +215,6 @@ void toggle(Tcl_Interp* interp) {
         srv::stopServer(interp);
         return;
     }
-    Record gui = guiRecord(interp);
     srv::ServerSettings s;
     s.address = preference(interp, "pref:server:address");
     s.port = tk::toInt(preference(interp, "pref:server:port"), -1);
