@@ -1,5 +1,6 @@
 #include "ui/server/server_window.hpp"
 
+#include "model/preference.hpp"
 #include "ui/entry/entry.hpp"
 #include "ui/kit/ask.hpp"
 #include "ui/kit/dialog.hpp"
