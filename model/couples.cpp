@@ -73,9 +73,12 @@ void moveStartNumber(Record& rec, const std::string& from, const std::string& to
         for (auto& c : list)
             if (c == from) c = to, changed = true;
         if (!changed) continue;
-        // couples:finale is in result order, not numeric order.
-        if (key != id::couplesKey("finale")) id::sortCouples(list);
+        id::sortCouples(list);
         rec.setList(key, list);
+        // The final's computed lists follow the order of couples:finale: they are computed
+        // again from the marks, never left in the order of the old numbers.
+        if (key == id::couplesKey("finale"))
+            for (const char* computed : {"result", "totals", "rules"}) rec.unset(computed);
     }
     for (const auto& key : rec.keys("notes:*")) {
         auto parts = id::splitNotesKey(key);

@@ -106,7 +106,7 @@ TEST_F(DatabaseTest, missingFileIsEmptyAndMalformedFileWarns) {
     write("judges {\n\t{Anna}\n");
     auto warning = databaseStart(interp);
     ASSERT_TRUE(warning);
-    EXPECT_EQ(*warning, "Error while loading the database. (???)");
+    EXPECT_EQ(*warning, "Error while loading the database. (?\?\?)");
     // The names of the sections before a malformed one stay.
     write("couples {{Pair 1}}\njudges {\"Anna}\n");
     ASSERT_TRUE(databaseStart(interp));
