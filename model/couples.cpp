@@ -391,12 +391,22 @@ Refusal regroupCouples(Tcl_Interp* interp, const std::vector<std::pair<std::stri
     return std::nullopt;
 }
 
-Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force) {
+std::vector<std::string> existingCouplesInRange(Tcl_Interp* interp, int from, int to) {
+    std::vector<std::string> out;
+    for (const auto& c : eventRecord(interp).getList("couples")) {
+        if (id::isAlias(c)) continue;
+        const long n = std::atol(c.c_str());
+        if (n >= from && n <= to) out.push_back(c);
+    }
+    return out;
+}
+
+Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force, bool keepExisting) {
     // Start numbers have at most four digits.
     from = std::max(from, 0);
     to = std::min(to, 9999);
     Record event = eventRecord(interp);
-    if (!force) {
+    if (!force && !keepExisting) {
         for (int n = from; n <= to; ++n)
             if (auto refused = removeCouple(interp, std::to_string(n))) return refused;
     }
@@ -404,6 +414,7 @@ Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force) {
     const std::string label = msg(interp, "Couple");
     for (int n = from; n <= to; ++n) {
         std::string number = std::to_string(n);
+        if (keepExisting && hasCouple(couples, number)) continue;
         if (!hasCouple(couples, number)) couples.push_back(number);
         event.set(id::nameKey(number), label + " " + number);
         event.set(id::schoolKey(number), "");

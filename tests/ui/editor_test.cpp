@@ -97,6 +97,73 @@ TEST_F(EditorTest, typingACoupleAddsItWithItsNameAndTheDatabaseLearnsIt) {
     EXPECT_EQ(help("w:event:couplesHelp"), "ERROR: can not create alias because the root couple does not exist");
 }
 
+// Quick creation of a range of couples: From and To adjust each other only when a value is
+// committed, and couples that already exist are never replaced without asking (Yes replaces,
+// No keeps them and creates the missing numbers, Cancel creates nothing).
+TEST_F(EditorTest, quickCreationAsksBeforeReplacingExistingCouples) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record event = eventRecord(interp);
+    event.set("name:12", "Ann & Bob");
+    event.set("school:12", "Ballroom Club");
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    openEditor("couples");
+    const std::string ctl = tabFrame(interp, "couples") + ".ctl";
+    const std::string from = ctl + ".from.s", to = ctl + ".to.s";
+    ASSERT_EQ(eval({"winfo", "viewable", to}), "1");
+    auto typeInto = [&](const std::string& box, const std::string& text) {
+        eval({"focus", "-force", box});
+        script("update");
+        // Each key pressed and released, as a scrutineer types.
+        auto stroke = [&](const std::string& k) {
+            eval({"event", "generate", box, "<KeyPress>", "-keysym", k});
+            eval({"event", "generate", box, "<KeyRelease>", "-keysym", k});
+        };
+        for (const char* k : {"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}) stroke(k);
+        for (char c : text) stroke(std::string(1, c));
+        script("update");
+    };
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* answer;  // to the question, "" when none is expected
+        std::size_t couples; // the event's couples afterwards
+        const char* name12;
+    };
+    const Case cases[] = {
+        {"103", "110", "", 20, "Ann & Bob"},       // From stays 103 while To passes through 1 and 11
+        {"10", "13", "cancel", 20, "Ann & Bob"},
+        {"10", "13", "no", 21, "Ann & Bob"},       // only 10 is new
+        {"10", "13", "yes", 21, "Couple 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + ".." + c.to + " " + c.answer);
+        boxes.clear();
+        answers.clear();
+        if (*c.answer) answers = {c.answer};
+        typeInto(from, c.from);
+        typeInto(to, c.to);
+        EXPECT_EQ(guiRecord(interp).get("t:couples:from"), c.from);
+        eval({"event", "generate", to, "<KeyPress>", "-keysym", "Return"});
+        script("update");
+        EXPECT_EQ(boxes.size(), *c.answer ? 1u : 0u);
+        if (*c.answer) {
+            EXPECT_EQ(boxes[0].defaultButton, "no");
+            EXPECT_NE(boxes[0].message.find("11, 12, 13"), std::string::npos) << boxes[0].message;
+        }
+        EXPECT_EQ(event.getList("couples").size(), c.couples);
+        EXPECT_EQ(event.get("name:12"), c.name12);
+    }
+    EXPECT_EQ(event.get("name:110"), msg(interp, "Couple") + " 110");
+    EXPECT_EQ(event.get("school:12"), "");
+    EXPECT_EQ(folder("folder1").getList("couples:names").at(1), "12");  // replaced, still dancing
+    // A committed From above To raises To.
+    typeInto(from, "300");
+    typeInto(to, "20");
+    eval({"focus", "-force", from});
+    script("update");
+    EXPECT_EQ(guiRecord(interp).get("t:couples:from"), "20");
+}
+
 TEST_F(EditorTest, renumberingACoupleMovesItsMarksKeysAndAliasesRefuseIt) {
     eval({"skating::gui:load", fixture("small.ska")});
     Record f = folder("folder1");
@@ -195,6 +262,41 @@ TEST_F(EditorTest, panelAppliedFromTheLowerTableAndLockedOnceMarksExist) {
     EXPECT_EQ(boxes.back().title, "Question");
     EXPECT_EQ(boxes.back().message, msg(interp, "dlg:panelLocked"));
     EXPECT_EQ(eventRecord(interp).getList("panel:judges:" + panel), (Words{"A", "C"}));
+}
+
+// Switching a competition between the two marking systems re-initialises it: when it holds
+// couples, adjudicators or marks the scrutineer is asked first (No by default, naming what goes);
+// No leaves the competition and the buttons as they were.
+TEST_F(EditorTest, switchingToTenDancesAsksBeforeDiscardingTheCompetition) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record f = folder("folder1");
+    f.setList("notes:semi:11:Waltz", {"1", "0", "1"});
+    const auto couples = f.getList("couples:names");
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    selectCompetition("folder1", "dances");
+    const std::string ten = tabFrame(interp, "dances") + ".d.notation.f.ten";
+    ASSERT_EQ(eval({"winfo", "class", ten}), "Radiobutton");
+    const std::string variable = eval({ten, "cget", "-variable"});
+    answers = {"no"};
+    clickButton(ten);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].defaultButton, "no");
+    EXPECT_NE(boxes[0].message.find(msg(interp, "couples") + " 12, " + msg(interp, "judges") + " 3, " +
+                                    msg(interp, "rounds") + " 2"), std::string::npos) << boxes[0].message;
+    EXPECT_EQ(f.get("mode"), "normal");
+    EXPECT_EQ(f.getList("couples:names"), couples);
+    EXPECT_EQ(f.getList("notes:semi:11:Waltz"), (Words{"1", "0", "1"}));
+    EXPECT_EQ(tcl::getVar(interp, variable), "normal");
+    answers = {"yes"};
+    clickButton(ten);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(f.get("mode"), "ten");
+    EXPECT_TRUE(f.getList("couples:names").empty());
+    // An empty competition changes without a question.
+    boxes.clear();
+    clickButton(tabFrame(interp, "dances") + ".d.notation.f.normal");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(f.get("mode"), "normal");
 }
 
 TEST_F(EditorTest, removingADanceWithMarksAsksAndEachAnswerIsHonoured) {

@@ -6,7 +6,10 @@
 #include "engine/round_edit.hpp"
 #include "engine/round_plan.hpp"
 #include "engine/selection_edit.hpp"
+#include "model/preference.hpp"
+#include "i18n/format.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/kit/ask.hpp"
 #include "ui/event/editor.hpp"
 #include "ui/table/table.hpp"
 #include "ui/shell/window.hpp"
@@ -266,10 +269,27 @@ void clearAndPaste(Tcl_Interp* interp) {
     if (!fromClipboard(interp)) display(interp);
 }
 
+void fromToChanged(Tcl_Interp* interp, bool fromMoved);
+
+// Create: couples that already exist in the range are never replaced without asking: Yes
+// replaces their names and schools (they stay in their competitions), No keeps them and
+// creates only the missing numbers, Cancel creates nothing.
 void quickCreate(Tcl_Interp* interp) {
     Record gui = guiRecord(interp);
     int from = gui.getInt("t:couples:from", 1), to = gui.getInt("t:couples:to", 10);
-    if (auto refused = model::quickCreateCouples(interp, from, to, false)) warnBox(interp, *refused);
+    bool keep = false, replace = false;
+    const auto existing = model::existingCouplesInRange(interp, from, to);
+    if (!existing.empty()) {
+        std::string list;
+        for (std::size_t i = 0; i < existing.size() && i < 10; ++i) list += (i ? ", " : "") + existing[i];
+        if (existing.size() > 10) list += ", ...";
+        const std::string answer =
+            ask::question(interp, i18n::formatMessage(interp, "dlg:couplesReplace", {list}), "yesnocancel", "no");
+        if (answer == "cancel") return;
+        keep = answer == "no";
+        replace = answer == "yes";
+    }
+    if (auto refused = model::quickCreateCouples(interp, from, to, replace, keep)) warnBox(interp, *refused);
     display(interp);
 }
 
@@ -301,7 +321,7 @@ bool validateNumber(Tcl_Interp* interp, const std::string& number) {
 
 // event:couples:completion: names from the database in column 1, schools in column 2.
 bool completion(Tcl_Interp* interp, const std::string& list, const std::string& stem, int col) {
-    if (col == 0 || guiRecord(interp).getInt("pref:completion:couples", 1) == 0) return false;
+    if (col == 0 || preferenceInt(interp, "pref:completion:couples") == 0) return false;
     return fillCompletion(interp, list, model::databaseCompletion(interp, col == 1 ? "couples" : "schools", stem));
 }
 
@@ -378,9 +398,12 @@ void init(Tcl_Interp* interp) {
         tk::call(interp, {"pack", row + ".s", "-side", "left", "-fill", "x", "-expand", 1});
         tk::call(interp, {"pack", row, "-side", "top", "-fill", "x", "-pady", 1});
         bindEntry(interp, row + ".s", {}, true);
-        tk::bindScript(interp, row + ".s", "<KeyRelease>", tcl::list({"skating::event:couples:fromTo", name}).str());
+        // The two boxes adjust each other when a value is committed (arrows, Return, leaving
+        // the box), never on each keystroke: typing 110 in To after From 103 passes through 1.
+        tk::bindScript(interp, row + ".s", "<FocusOut>", "+" + tcl::list({"skating::event:couples:fromTo", name}).str());
+        tk::bindScript(interp, row + ".s", "<Return>", tcl::list({"skating::event:couples:fromTo", name}).str());
     }
-    tk::bindScript(interp, ctl + ".to.s", "<Return>", "skating::event:couples:quickCreate");
+    tk::bindScript(interp, ctl + ".to.s", "<Return>", "skating::event:couples:fromTo to; skating::event:couples:quickCreate");
     controlButton(interp, ctl + ".create", "create", "skating::event:couples:quickCreate");
     controlGap(interp, ctl + ".g5", 10);
     tk::call(interp, {"checkbutton", ctl + ".country", "-text", msg(interp, "useCountry"), "-justify", "left",

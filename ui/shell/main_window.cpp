@@ -1,6 +1,8 @@
 // The main window `.top`: toolbar, tree of competitions, notebook, shortcuts, start screen,
 // tree colours and the exit sequence.
+#include "ui/server/server_window.hpp"
 #include "ui/app.hpp"
+#include "model/preference.hpp"
 #include "output/html/html_site.hpp"
 #include "ui/event/database.hpp"
 #include "ui/dialogs.hpp"
@@ -129,8 +131,9 @@ void buildWindow(Tcl_Interp* interp) {
     button(interp, tb + ".print", "imgPrint", "tip:print", {"skating::gui:print:fromToolbar"});
     for (const char* w : {".gap1", ".new", ".load", ".save", ".options", ".gap2", ".print"})
         tk::call(interp, {"pack", tb + w, "-side", "left"});
+    serverui::buildServerButton(interp, tb);
     tk::call(interp, {"label", tb + ".round", "-textvariable", "::skating::displayRound", "-font", "competition",
-                      "-foreground", guiColor(interp, "competition", "blue"), "-width", 15});
+                      "-foreground", guiColor(interp, "competition"), "-width", 15});
     tk::call(interp, {"pack", tb + ".round", "-side", "right"});
     tk::call(interp, {"label", tb + ".folder", "-textvariable", "::skating::displayFolder", "-font",
                       "competition"});
@@ -175,8 +178,8 @@ void buildWindow(Tcl_Interp* interp) {
     const std::string tree = sw + ".tree";
     tk::call(interp, {"Tree", tree, "-background", "gray95", "-relief", "flat", "-borderwidth", 0,
                       "-highlightthickness", 0, "-width", 17, "-deltax", 20, "-deltay", 16, "-selectbackground",
-                      guiColor(interp, "selection", "lightblue"), "-selectforeground",
-                      guiColor(interp, "selectionFG", "black"), "-padx", 18});
+                      guiColor(interp, "selection"), "-selectforeground",
+                      guiColor(interp, "selectionFG"), "-padx", 18});
     tk::call(interp, {sw, "setwidget", tree});
     tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1});
     tk::call(interp, {tree, "bindText", "<ButtonPress-1>", "skating::gui:select 1"});
@@ -214,9 +217,7 @@ void setDisplay(Tcl_Interp* interp, const std::string& folder, const std::string
     tcl::setVar(interp, "::skating::displayRound", Obj(round));
 }
 
-std::string guiColor(Tcl_Interp* interp, const std::string& name, const std::string& fallback) {
-    return guiRecord(interp).get(id::colorKey(name), fallback);
-}
+std::string guiColor(Tcl_Interp* interp, const std::string& name) { return preference(interp, id::colorKey(name)); }
 
 bool callIfExists(Tcl_Interp* interp, const std::vector<Obj>& words, Obj* result) {
     if (words.empty() || !tcl::hasCommand(interp, words.front().str())) return false;
@@ -395,7 +396,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
             resultReady = resultReady && complete;
             std::string node = folder + "." + dance;
             std::replace(node.begin() + static_cast<std::ptrdiff_t>(folder.size()), node.end(), ' ', '_');
-            fills[node] = complete ? guiColor(interp, "finishedDance", "black") : guiColor(interp, "activeDance", "red3");
+            fills[node] = complete ? guiColor(interp, "finishedDance") : guiColor(interp, "activeDance");
         }
     } else {
         std::vector<std::string> levels = record.getList("levels");
@@ -413,7 +414,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
     });
     // Colours change only when they differ: every change makes the tree redraw all its nodes.
     const std::string colour =
-        resultReady ? guiColor(interp, "finishedCompetition", "black") : guiColor(interp, "activeCompetition", "red");
+        resultReady ? guiColor(interp, "finishedCompetition") : guiColor(interp, "activeCompetition");
     if (tk::str(interp, {tree, "itemcget", folder, "-fill"}) != colour)
         tk::call(interp, {tree, "itemconfigure", folder, "-fill", colour});
 }
@@ -547,6 +548,8 @@ void registerCommands(Tcl_Interp* interp) {
     output::html::registerCommands(interp);
     // The page engine's commands (print:ps:*) for print plug-ins.
     print::registerCommands(interp);
+    // The event server: its toolbar button, panel and options page.
+    serverui::registerServerWindowCommands(interp);
 }
 
 void buildMainWindow(Tcl_Interp* interp) {
