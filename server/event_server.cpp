@@ -54,7 +54,7 @@ const char* const kPageTexts[] = {
     "server:page:heat", "server:page:prequalified", "server:page:excluded", "server:page:send",
     "server:page:sending", "server:page:received", "server:page:held", "server:page:kept",
     "server:page:offline", "server:page:back", "server:page:clear", "server:page:judge",
-    "server:page:waiting", "server:page:place",
+    "server:page:waiting", "server:page:place", "server:page:finalHelp",
 };
 
 void writeSheetJson(JsonWriter& w, const SheetForm& f, const SheetStatus& s) {

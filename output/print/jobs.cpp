@@ -8,6 +8,7 @@
 #include "output/print/commands.hpp"
 #include "output/print/composer.hpp"
 #include "output/print/federation_sheets.hpp"
+#include "output/print/access_cards.hpp"
 #include "output/print/lists.hpp"
 #include "output/print/pdf.hpp"
 #include "output/print/postscript.hpp"
@@ -225,7 +226,9 @@ bool jobKindAvailable(const std::string& kind) {
                                         "all:summary:couple", "web",
                                         // federation report and table
                                         "summary:idsf:report", "summary:idsf:table", "all:summary:idsf:report",
-                                        "all:summary:idsf:table"};
+                                        "all:summary:idsf:table",
+                                        // the adjudicators' access cards
+                                        "access"};
     for (const char* k : kinds)
         if (kind == k) return true;
     // Marks sheets and heat lists of the selected round.
@@ -344,6 +347,11 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
         return true;
     }
     if (isListJob(kind)) return composeListJob(jc.composer(), kind, request.folder, request.round);
+    if (kind == "access") {
+        printAccessCards(jc.composer());
+        job.label = jc.composer().text("prt:access");
+        return true;
+    }
     if (!jobKindAvailable(kind)) {
         // A plug-in's job kind: its command composes the pages with the engine's commands.
         std::optional<PrintPlugin> plugin = printPlugin(interp, kind);

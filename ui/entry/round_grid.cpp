@@ -471,6 +471,12 @@ void roundGridMarksChanged(Tcl_Interp* interp, const std::string& folder, const 
     afterChange(*g, static_cast<int>(it - g->couples.begin()), judge);
 }
 
+void roundGridRedraw(Tcl_Interp* interp, const std::string& folder, const std::string& round, const std::string& dance) {
+    RoundGrid* g = gridFor(interp, folder, round, dance);
+    if (g && g->drawn) draw(*g);
+    else roundResultChanged(interp, folder, round);
+}
+
 void roundGridShowJudge(Tcl_Interp* interp, const std::string& folder, const std::string& round,
                         const std::string& dance, int judge, bool on) {
     RoundGrid* g = gridFor(interp, folder, round, dance);

@@ -1,5 +1,6 @@
 // The main window `.top`: toolbar, tree of competitions, notebook, shortcuts, start screen,
 // tree colours and the exit sequence.
+#include "ui/server/server_window.hpp"
 #include "ui/app.hpp"
 #include "output/html/html_site.hpp"
 #include "ui/event/database.hpp"
@@ -127,6 +128,7 @@ void buildWindow(Tcl_Interp* interp) {
     button(interp, tb + ".print", "imgPrint", "tip:print", {"skating::gui:print:fromToolbar"});
     for (const char* w : {".gap1", ".new", ".load", ".save", ".options", ".gap2", ".print"})
         tk::call(interp, {"pack", tb + w, "-side", "left"});
+    serverui::buildServerButton(interp, tb);
     tk::call(interp, {"label", tb + ".round", "-textvariable", "::skating::displayRound", "-font", "competition",
                       "-foreground", guiColor(interp, "competition", "blue"), "-width", 15});
     tk::call(interp, {"pack", tb + ".round", "-side", "right"});
@@ -544,6 +546,8 @@ void registerCommands(Tcl_Interp* interp) {
     output::html::registerCommands(interp);
     // The page engine's commands (print:ps:*) for print plug-ins.
     print::registerCommands(interp);
+    // The event server: its toolbar button, panel and options page.
+    serverui::registerServerWindowCommands(interp);
 }
 
 void buildMainWindow(Tcl_Interp* interp) {
