@@ -216,8 +216,8 @@ void toggle(Tcl_Interp* interp) {
     }
     Record gui = guiRecord(interp);
     srv::ServerSettings s;
-    s.address = gui.get("pref:server:address");
-    s.port = tk::toInt(gui.get("pref:server:port"), -1);
+    s.address = preference(interp, "pref:server:address");
+    s.port = tk::toInt(preference(interp, "pref:server:port"), -1);
     if (std::string error = srv::startServer(interp, s); !error.empty()) {
         ask::error(interp, error);
         return;
