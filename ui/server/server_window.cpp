@@ -1,5 +1,6 @@
 #include "ui/server/server_window.hpp"
 
+#include "model/preference.hpp"
 #include "ui/entry/entry.hpp"
 #include "ui/kit/ask.hpp"
 #include "ui/kit/dialog.hpp"
@@ -214,7 +215,6 @@ void toggle(Tcl_Interp* interp) {
         srv::stopServer(interp);
         return;
     }
-    Record gui = guiRecord(interp);
     srv::ServerSettings s;
     s.address = preference(interp, "pref:server:address");
     s.port = tk::toInt(preference(interp, "pref:server:port"), -1);
