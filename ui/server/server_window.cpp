@@ -11,6 +11,7 @@
 #include "engine/round_plan.hpp"
 #include "engine/round_result.hpp"
 #include "i18n/format.hpp"
+#include "model/preference.hpp"
 #include "model/command.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
