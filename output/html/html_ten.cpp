@@ -62,7 +62,7 @@ void tenExtended(Site& site, const CompetitionResults& overall, const std::strin
     std::vector<OverallRow> results = overall.overall;
     int repeatHeader = htmlPrefInt(interp, "repeatHeaderSummary");
     if (repeatHeader < 1) throw tcl::Error("pref:print:html:repeatHeaderSummary must be 1 or more");
-    bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
+    bool useLetters = printPrefInt(interp, "useLetters") == 1;
     bool country = eventRecord(interp).get("useCountry") == "1";
     if (order == "couple")
         std::stable_sort(results.begin(), results.end(),

@@ -245,8 +245,8 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
         allDances += w;
     }
     const double baseNameW = std::max(roomyNameW, cw - (numW + roundW + allDances + placeW + totalW));
-    const bool judgesEach = c.prefInt("pref:print:judgesInSummary", 1) == 1;
-    const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
+    const bool judgesEach = c.prefInt("pref:print:judgesInSummary") == 1;
+    const bool useLetters = c.prefInt("pref:print:useLetters") == 1;
     int nRounds = 0;
     for (const std::string& r : f.getList("levels"))
         if (!f.getList(id::couplesKey(r)).empty()) ++nRounds;
@@ -460,7 +460,7 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header);
     const Layout& L = c.layout();
     const double cw = L.contentWidth();
-    const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
+    const bool useLetters = c.prefInt("pref:print:useLetters") == 1;
     std::vector<OverallRow> items = t->overall;
     if (order == "couple") {
         std::vector<std::string> numbers;
@@ -508,7 +508,7 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
     const double hBig = 1.25 * c.lineSpacing("print:big");
     const double numW = std::floor(1.55 * hBig);
     const double placeW = std::floor((items.size() > 100 ? 2.1 : items.size() > 10 ? 1.6 : 1.1) * numW);
-    const bool judgesEach = c.prefInt("pref:print:judgesInSummary", 1) == 1;
+    const bool judgesEach = c.prefInt("pref:print:judgesInSummary") == 1;
     const std::string schoolKey = eventRecord(interp).getInt("useCountry", 0) ? "prt:country" : "prt:school";
     if (!judgesEach) {
         Composer::ListPlacement p;

@@ -337,7 +337,7 @@ void applyColours(Tcl_Interp* interp) {
     Record gui = guiRecord(interp);
     std::string label = gui.get("w:labelround");
     if (!label.empty() && tk::exists(interp, label))
-        tk::configure(interp, label, {"-foreground", guiColor(interp, "competition", "blue")});
+        tk::configure(interp, label, {"-foreground", guiColor(interp, "competition")});
     if (!mainWindowExists(interp)) return;
     for (const std::string& folder : eventRecord(interp).getList("folders")) adjustTreeColor(interp, folder);
 }

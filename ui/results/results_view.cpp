@@ -3,6 +3,7 @@
 // adjudicator's marks of every round the couple danced; and the overall page of a ten-dance
 // competition. The ranking and every mark shown are the engine's.
 #include "ui/canvas.hpp"
+#include "model/preference.hpp"
 #include "ui/entry/entry.hpp"
 #include "ui/shell/window.hpp"
 
@@ -31,7 +32,7 @@ namespace {
 
 
 std::string placeShown(Tcl_Interp* interp, const scoring::RankingItem& item) {
-    if (guiRecord(interp).getInt("pref:print:placeAverage") == 1) return shownNumber(item.place);
+    if (preferenceInt(interp, "pref:print:placeAverage") == 1) return shownNumber(item.place);
     if (item.first != item.last) return shownNumber(item.first) + "-" + shownNumber(item.last);
     return shownNumber(item.first);
 }
@@ -42,7 +43,7 @@ std::string viewKey(const std::string& folder) {
 }
 
 void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, const scoring::Ranking& ranking) {
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     // The name column is as wide as the longest name, so none runs over the round's column.
     int nameW = 395;
     for (const auto& item : ranking)
@@ -75,7 +76,6 @@ void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, con
 void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, const CompetitionResults& model,
                   scoring::Ranking ranking, bool byCouple) {
     Record folder = folderRecord(interp, folderId);
-    Record gui = guiRecord(interp);
     const auto levels = folder.getList("levels");
     const auto dances = folder.getList("dances");
     if (byCouple)
@@ -88,7 +88,7 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, c
     std::vector<std::string> judges(all.begin(), all.end());
     id::sortJudges(judges);
     const auto finalJudges = folder.getList(id::judgesKey("finale"));
-    const bool letters = gui.getInt("pref:print:useLetters", 1) == 1;
+    const bool letters = preferenceInt(interp, "pref:print:useLetters") == 1;
     // Column widths per dance (results:computeJudgesSizes).
     std::vector<std::vector<int>> widths(dances.size());
     // At least as wide as the font's letters, so that no two marks touch.
@@ -105,7 +105,7 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, c
                 }
             widths[d].push_back(w);
         }
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     const int left = 10, roundW = tk::integer(interp, {"font", "measure", "canvas:small", "1/16+"}) + 8;
     int textW = 150;
     for (const auto& item : ranking)
@@ -245,11 +245,10 @@ void drawOverall(Tcl_Interp* interp, const std::string& canvas, const std::strin
     Canvas cv(interp, canvas);
     cv.clear();
     Record folder = folderRecord(interp, folderId);
-    Record gui = guiRecord(interp);
     const CompetitionResults model = competitionResults(interp, folderId);
     const OverallTable t = overallTable(interp, model);
     const int nd = static_cast<int>(t.dances.size());
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     const bool country = eventRecord(interp).getInt("useCountry") == 1;
     int x = 10, y = 10;
     int nameW = 200;
@@ -285,7 +284,7 @@ void drawOverall(Tcl_Interp* interp, const std::string& canvas, const std::strin
         cv.text(xt + 90, y + 10, row.place, "canvas:label");
         y += 20;
     }
-    if (gui.getInt("pref:explain:ten", 1) == 1 && !model.overall.empty()) {
+    if (preferenceInt(interp, "pref:explain:ten") == 1 && !model.overall.empty()) {
         // The explanation values of the overall ranking's rules 10 and 11 are the engine's
         // working lists of the parent record (the results model keeps the places only).
         engine::classFolderTen(folder);
