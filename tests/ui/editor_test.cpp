@@ -519,6 +519,17 @@ TEST_F(EditorTest, databaseFileIsReadAtStartAndTheExitAsksBeforeWritingIt) {
     pumpAll();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, msg(interp, "dlg:loadDBFailed") + " (?\?\?)");
+    // A database file that is a folder cannot be read: the user is told, as for bad content.
+    const std::string folderDb = (dir / "folder.db").string();
+    fs::create_directories(folderDb);
+    guiRecord(interp).set("pref:db", folderDb);
+    boxes.clear();
+    eval({"skating::event:database:start"});
+    pumpAll();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message.rfind(msg(interp, "dlg:loadDBFailed") + " (", 0), 0u) << boxes[0].message;
+    guiRecord(interp).set("pref:db", file);
+    boxes.clear();
     // At exit the modified database is written after a Yes.
     Record(interp, "db").setList("couples", {"Pair One"});
     guiRecord(interp).set("v:db:modified", 1);
