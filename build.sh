@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table zlib1g-dev fonts-urw-base35 ghostscript
-          libminizip-dev googletest libgtest-dev libbenchmark-dev xvfb xauth unzip python3)
+          libminizip-dev libhpdf-dev libmicrohttpd-dev libqrencode-dev googletest libgtest-dev libbenchmark-dev xvfb xauth unzip python3)
 if [ "${1:-}" = test ]; then
   packages+=(imagemagick chromium poppler-utils)
   # The sanitizer build: clang with its runtimes (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
@@ -52,7 +52,9 @@ if [ "${1:-}" = windows ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=ON >/dev/null
+# The test command builds with every warning an error, so a new warning fails it.
+werror=OFF; [ "${1:-}" = test ] && werror=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=ON -DQZ_WERROR=$werror >/dev/null
 cmake --build build -j"$jobs"
 
 case "${1:-run}" in

@@ -5,15 +5,18 @@
 // do. A refusal is a good outcome; a crash, a sanitizer report or an exception other than the
 // interpreter's errors is a finding.
 //
-// Two properties are checked besides: a file the program wrote reads back, and reading and
+// Properties checked besides: a file that opens can be saved; the file the program wrote reads
+// back into exactly the records it was written from, with the same results; and reading and
 // writing it again gives the same bytes (a save never damages what it saved).
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/resave_property.hpp"
 
 #include "model/file_reader.hpp"
 #include "model/file_ui.hpp"
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
-#include "scoring/records/results_model.hpp"
+#include "engine/federation.hpp"
+#include "engine/results_model.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +40,10 @@ void computeResults() {
     for (const std::string& id : ids) {
         try {
             qz::competitionResults(interp, id);
-            qz::competitionResults(interp, id, qz::ResultsOptions{true});
+            // The published site: every dance counted, and the federation's pages.
+            qz::CompetitionResults site = qz::competitionResults(interp, id, qz::ResultsOptions{true});
+            qz::federationTable(site);
+            qz::federationReport(interp, site);
         } catch (const qz::tcl::Error&) {
             // A competition the records cannot describe is refused with a message.
         }
@@ -66,16 +72,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qz::file::LoadResult loaded = qz::file::ioLoad(interp, input, ui);
     if (loaded.opened) {
         const std::string saved = saveNormal();
+        if (saved.empty()) qz::fuzz::fail("a file that opened cannot be saved");
+        const qz::resave::Records before = qz::resave::records(interp);
         qz::file::formatEmergency(interp);
         computeResults();
-        if (!saved.empty()) {
-            // What the program wrote must read back and write again unchanged.
-            const std::string again = qz::fuzz::writeInput("saved.ska", saved);
-            qz::file::HeadlessFileUi ui2;
-            if (!qz::file::ioLoad(interp, again, ui2).opened)
-                qz::fuzz::fail("a file written by the program cannot be read back");
-            if (saveNormal() != saved) qz::fuzz::fail("reading and saving a saved file changes it");
-        }
+        const std::vector<std::string> results = qz::resave::results(interp);
+        // What the program wrote must read back into the same records and results, and write
+        // again unchanged.
+        const std::string again = qz::fuzz::writeInput("saved.ska", saved);
+        qz::file::HeadlessFileUi ui2;
+        if (!qz::file::ioLoad(interp, again, ui2).opened)
+            qz::fuzz::fail("a file written by the program cannot be read back");
+        if (std::string fault = qz::resave::compare(interp, before, qz::resave::records(interp)); !fault.empty())
+            qz::fuzz::fail("the saved file reads back differently: " + fault);
+        if (qz::resave::results(interp) != results) qz::fuzz::fail("the saved file gives other results");
+        if (saveNormal() != saved) qz::fuzz::fail("reading and saving a saved file changes it");
     }
     // Loading adds every name to the database; keep it from growing over the whole run.
     qz::fuzz::restoreArray(interp, "::skating::db", databaseDefaults);

@@ -70,14 +70,28 @@ void limit(Tcl_Interp* interp) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The process moves to its scratch folder: the corpus folders and input files named on the
-    // command line become absolute first, and crash files keep going where the fuzzer was
-    // started unless -artifact_prefix says otherwise.
+    // command line, and the files and folders that flags name (-dict=fuzz/plugin.dict), become
+    // absolute first (libFuzzer reads its flags after this function), and crash files keep going
+    // where the fuzzer was started unless -artifact_prefix says otherwise.
     static std::vector<std::string> words;
     static std::vector<char*> args;
+    static const char* const pathFlags[] = {"-dict=", "-artifact_prefix=", "-exact_artifact_path=",
+                                            "-merge_control_file=", "-features_dir="};
+    auto absolute = [](const std::string& path) {
+        if (path.empty() || path[0] == '/') return path;
+        std::string out = std::filesystem::absolute(path).string();
+        // A prefix ending in a separator keeps it: crash files go into that folder.
+        if (path.back() == '/' && out.back() != '/') out += '/';
+        return out;
+    };
     bool hasPrefix = false;
     for (int i = 0; i < *argc; ++i) {
         std::string word = (*argv)[i];
-        if (i > 0 && !word.empty() && word[0] != '-') word = std::filesystem::absolute(word).string();
+        if (i > 0 && !word.empty() && word[0] != '-') word = absolute(word);
+        for (const char* flag : pathFlags) {
+            const std::string f = flag;
+            if (i > 0 && word.rfind(f, 0) == 0) word = f + absolute(word.substr(f.size()));
+        }
         if (word.rfind("-artifact_prefix=", 0) == 0) hasPrefix = true;
         words.push_back(word);
     }

@@ -6,7 +6,8 @@
 #include "plugins/plugin.hpp"
 #include "i18n/catalogue.hpp"
 #include "model/file_commands.hpp"
-#include "scoring/records/register.hpp"
+#include "engine/register.hpp"
+#include "server/event_server.hpp"
 
 namespace qz::host {
 
@@ -21,6 +22,7 @@ void installCore(Tcl_Interp* interp) {
     qz::model::registerCommands(interp);
     qz::model::registerAttributes(interp);
     qz::engine::registerCommands(interp);
+    qz::server::registerServerCommands(interp);
 }
 
 }  // namespace qz::host

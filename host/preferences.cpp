@@ -28,6 +28,9 @@ const Pairs kGeneral = {
     {"pref:completion:judges", "1"},
     {"pref:tip:name", "1"},
     {"pref:save:auto", "5"},
+    // The event server: the address it listens on and its port (it is started by hand).
+    {"pref:server:address", "127.0.0.1"},
+    {"pref:server:port", "8080"},
     {"pref:save:backup", "1"},
     {"pref:inputByJudgeInFinale", "1"},
     {"pref:judges:button:compact", "1"},
@@ -213,10 +216,6 @@ const Pairs kBlocks = {
      "%date %level\n%place %type\n-\n%member\n%label\n%organizer\n\n%chairman"},
     {"pref:format:block:idsf_table", "%date %level\n%place %type\n-\n%label\n-\n%nbcouples"},
 };
-
-void setAll(Record& gui, const Pairs& pairs) {
-    for (const auto& [key, value] : pairs) gui.set(key, value);
-}
 
 // The toolkit's default colour of a button option, or the fallback when asking fails.
 std::string buttonDefault(Tcl_Interp* interp, const char* option, const char* fallback) {

@@ -243,7 +243,7 @@ void registerSettingsCommands(Tcl_Interp* interp) {
         optionsSave(ip, ask != 0);
         return tcl::Obj("");
     });
-    tcl::defineCommand(interp, "::skating::options:load", [](Tcl_Interp* ip, std::span<Tcl_Obj* const> objv) -> tcl::Obj {
+    tcl::defineCommand(interp, "::skating::options:load", [](Tcl_Interp* ip, std::span<Tcl_Obj* const>) -> tcl::Obj {
         optionsLoad(ip);
         return tcl::Obj("");
     });

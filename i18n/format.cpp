@@ -103,7 +103,40 @@ std::string padText(const std::string& text, const std::string& flags, int width
     return t;
 }
 
+// The number of a width or precision, or kMaxFieldWidth + 1 for any larger one.
+int boundedNumber(std::string_view digits) {
+    int n = 0;
+    for (char c : digits) {
+        n = n * 10 + (c - '0');
+        if (n > kMaxFieldWidth) return kMaxFieldWidth + 1;
+    }
+    return n;
+}
+
 }  // namespace
+
+std::optional<std::string> oversizedPlaceholder(std::string_view pattern) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        const size_t start = i++;
+        if (i < pattern.size() && pattern[i] == '%') continue;
+        size_t j = i;
+        while (j < pattern.size() && isDigit(pattern[j])) ++j;
+        if (j > i && j < pattern.size() && pattern[j] == '$') i = j + 1;
+        while (i < pattern.size() && std::string_view("-+ 0#").find(pattern[i]) != std::string_view::npos) ++i;
+        size_t w = i;
+        while (i < pattern.size() && isDigit(pattern[i])) ++i;
+        bool oversized = i > w && boundedNumber(pattern.substr(w, i - w)) > kMaxFieldWidth;
+        if (i < pattern.size() && pattern[i] == '.') {
+            size_t p = ++i;
+            while (i < pattern.size() && isDigit(pattern[i])) ++i;
+            oversized = oversized || boundedNumber(pattern.substr(p, i - p)) > kMaxFieldWidth;
+        }
+        if (oversized) return std::string(pattern.substr(start, std::min<size_t>(i + 1, pattern.size()) - start));
+        --i;  // the loop's step moves on from the conversion character
+    }
+    return std::nullopt;
+}
 
 std::string format(std::string_view pattern, const std::vector<std::string>& args) {
     std::string out;
@@ -137,12 +170,12 @@ std::string format(std::string_view pattern, const std::vector<std::string>& arg
         int width = -1;
         size_t w = i;
         while (i < pattern.size() && isDigit(pattern[i])) ++i;
-        if (i > w) width = std::atoi(std::string(pattern.substr(w, i - w)).c_str());
+        if (i > w) width = boundedNumber(pattern.substr(w, i - w));
         int precision = -1;
         if (i < pattern.size() && pattern[i] == '.') {
             size_t p = ++i;
             while (i < pattern.size() && isDigit(pattern[i])) ++i;
-            precision = std::atoi(std::string(pattern.substr(p, i - p)).c_str());
+            precision = boundedNumber(pattern.substr(p, i - p));
         }
         while (i < pattern.size() && (pattern[i] == 'l' || pattern[i] == 'h')) ++i;
         if (i >= pattern.size()) {
@@ -151,8 +184,11 @@ std::string format(std::string_view pattern, const std::vector<std::string>& arg
         }
         char conversion = pattern[i++];
         std::string_view written = pattern.substr(start, i - start);
+        // A width or precision beyond the bound would fill a text of gigabytes: the
+        // placeholder stays as written, like one the text cannot fill.
         if (std::string_view("sdiuxXocfeEgG").find(conversion) == std::string_view::npos ||
-            (position == 0 && written.find('$') != std::string_view::npos)) {
+            (position == 0 && written.find('$') != std::string_view::npos) || width > kMaxFieldWidth ||
+            precision > kMaxFieldWidth) {
             out.append(written);
             continue;
         }

@@ -3,6 +3,7 @@
 
 #include <tcl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,17 @@ namespace qz::i18n {
 // A translated text is data typed by a user, so nothing in it may fail: a placeholder naming an
 // argument that is not given stays as it is written, `%d` given a text that is not a number
 // shows that text, and an unknown conversion is copied unchanged.
+// A width or precision above kMaxFieldWidth (`%1$400000000s`) would make every use of the text
+// fill gigabytes: such a placeholder stays as written.
 std::string format(std::string_view pattern, const std::vector<std::string>& args);
+
+// The widest width or precision a placeholder may have.
+constexpr int kMaxFieldWidth = 255;
+
+// The first placeholder of `pattern` whose width or precision is above kMaxFieldWidth (as
+// written, cut after its conversion character), or nothing. Language files are refused such a
+// text when they are read.
+std::optional<std::string> oversizedPlaceholder(std::string_view pattern);
 
 // The catalogue text of `key` filled with `args`.
 // Reads: msg(<key>)

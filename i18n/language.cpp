@@ -1,6 +1,7 @@
 #include "i18n/language.hpp"
 
 #include "i18n/format.hpp"
+#include "model/excerpt.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
@@ -151,6 +153,47 @@ std::vector<std::string> availableLanguages(Tcl_Interp* interp) {
     return names;
 }
 
+namespace {
+
+// The line of the file where `key` begins a line (1 for the first), or 0.
+int lineOfKey(const std::string& path, const std::string& key) {
+    std::ifstream in(platform::toPath(path), std::ios::binary);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos) continue;
+        std::string_view rest = std::string_view(line).substr(at);
+        if (rest.starts_with("{" + key + "}")) return n;
+        if (rest.starts_with(key) && (rest.size() == key.size() || rest[key.size()] == ' ' || rest[key.size()] == '\t'))
+            return n;
+    }
+    return 0;
+}
+
+// A text whose placeholder is wider than any text of the program would fill gigabytes at every
+// use: it is left out (the catalogue keeps the text it has) and the box names its line.
+void refuseOversizedTexts(Tcl_Interp* interp, const std::string& path, Texts& texts) {
+    std::vector<std::string> lines;
+    for (auto it = texts.begin(); it != texts.end();) {
+        std::optional<std::string> placeholder = oversizedPlaceholder(it->second);
+        if (!placeholder) {
+            ++it;
+            continue;
+        }
+        const int line = lineOfKey(path, it->first);
+        lines.push_back((line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + "the text of '" +
+                        excerpt(it->first) + "' has the placeholder " + excerpt(*placeholder) + ", wider than " +
+                        std::to_string(kMaxFieldWidth) + " characters; it is not used");
+        it = texts.erase(it);
+    }
+    if (lines.empty()) return;
+    std::string reasons;
+    for (const auto& l : lines) reasons += (reasons.empty() ? "" : "\n") + l;
+    errorBox(interp, msg(interp, "dlg:error"), msg(interp, "dlg:langFailed") + " '" + path + "'\n\n(" + reasons + ")");
+}
+
+}  // namespace
+
 std::optional<Texts> readLanguageFile(Tcl_Interp* interp, const std::string& path, bool utf8) {
     // The host's settings reader does the reading, the error box and the refusal of a broken
     // file; reading into a scratch table keeps the catalogue whole when the file fails.
@@ -166,6 +209,7 @@ std::optional<Texts> readLanguageFile(Tcl_Interp* interp, const std::string& pat
     }
     scratch.clear();
     if (ok != "1") return std::nullopt;
+    refuseOversizedTexts(interp, path, texts);
     return texts;
 }
 

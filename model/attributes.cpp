@@ -115,7 +115,7 @@ std::string attributesParseFormat(Tcl_Interp* interp, const std::string& folder,
     });
 }
 
-std::string attributesGetLabel(Tcl_Interp* interp, const std::string& folder, const std::string& format) {
+std::string attributesGetLabel(Tcl_Interp* interp, const std::string& format) {
     Record m = msgRecord(interp);
     return replaceAll(format, [&](const Placeholder& p, std::string& value) {
         if (!p.label) return false;
@@ -131,8 +131,10 @@ void registerAttributes(Tcl_Interp* interp) {
         return tcl::Obj(attributesParseFormat(a.interp(), a.str(0), a.str(1), a.str(2), a.str(3)));
     });
     tcl::define(interp, "skating::manage:attributes:getLabel", [](const tcl::Args& a) -> tcl::Obj {
+        // The labels are the catalogue's, the same for every competition: the competition
+        // argument is accepted and not read.
         a.expect(2, 2, "competition format");
-        return tcl::Obj(attributesGetLabel(a.interp(), a.str(0), a.str(1)));
+        return tcl::Obj(attributesGetLabel(a.interp(), a.str(1)));
     });
 }
 

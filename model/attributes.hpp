@@ -20,8 +20,8 @@ std::string attributesParseFormat(Tcl_Interp* interp, const std::string& folder,
                                   const std::string& header = {});
 
 // manage:attributes:getLabel: `format` with each placeholder replaced by its catalogue label
-// ("%date" gives "Date"); "%header" stays as it is.
-std::string attributesGetLabel(Tcl_Interp* interp, const std::string& folder, const std::string& format);
+// ("%date" gives "Date"); "%header" stays as it is. The labels do not depend on a competition.
+std::string attributesGetLabel(Tcl_Interp* interp, const std::string& format);
 
 // Installs skating::manage:attributes:parseFormat and skating::manage:attributes:getLabel.
 void registerAttributes(Tcl_Interp* interp);

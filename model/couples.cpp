@@ -73,9 +73,12 @@ void moveStartNumber(Record& rec, const std::string& from, const std::string& to
         for (auto& c : list)
             if (c == from) c = to, changed = true;
         if (!changed) continue;
-        // couples:finale is in result order, not numeric order.
-        if (key != id::couplesKey("finale")) id::sortCouples(list);
+        id::sortCouples(list);
         rec.setList(key, list);
+        // The final's computed lists follow the order of couples:finale: they are computed
+        // again from the marks, never left in the order of the old numbers.
+        if (key == id::couplesKey("finale"))
+            for (const char* computed : {"result", "totals", "rules"}) rec.unset(computed);
     }
     for (const auto& key : rec.keys("notes:*")) {
         auto parts = id::splitNotesKey(key);
@@ -388,12 +391,22 @@ Refusal regroupCouples(Tcl_Interp* interp, const std::vector<std::pair<std::stri
     return std::nullopt;
 }
 
-Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force) {
+std::vector<std::string> existingCouplesInRange(Tcl_Interp* interp, int from, int to) {
+    std::vector<std::string> out;
+    for (const auto& c : eventRecord(interp).getList("couples")) {
+        if (id::isAlias(c)) continue;
+        const long n = std::atol(c.c_str());
+        if (n >= from && n <= to) out.push_back(c);
+    }
+    return out;
+}
+
+Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force, bool keepExisting) {
     // Start numbers have at most four digits.
     from = std::max(from, 0);
     to = std::min(to, 9999);
     Record event = eventRecord(interp);
-    if (!force) {
+    if (!force && !keepExisting) {
         for (int n = from; n <= to; ++n)
             if (auto refused = removeCouple(interp, std::to_string(n))) return refused;
     }
@@ -401,6 +414,7 @@ Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force) {
     const std::string label = msg(interp, "Couple");
     for (int n = from; n <= to; ++n) {
         std::string number = std::to_string(n);
+        if (keepExisting && hasCouple(couples, number)) continue;
         if (!hasCouple(couples, number)) couples.push_back(number);
         event.set(id::nameKey(number), label + " " + number);
         event.set(id::schoolKey(number), "");

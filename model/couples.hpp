@@ -95,7 +95,12 @@ Refusal regroupCouples(Tcl_Interp* interp, const std::vector<std::pair<std::stri
 
 // Creates couples from..to named "msg(Couple) <n>" with an empty school. Without `force` the
 // existing numbers of the range are removed first (stopping at the first refusal); with it
-// they are overwritten.
-Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force);
+// they are overwritten. With `keepExisting` the couples that already exist are left as they
+// are (name, school, competitions) and only the missing numbers are created.
+Refusal quickCreateCouples(Tcl_Interp* interp, int from, int to, bool force, bool keepExisting = false);
+
+// The couples of the event whose numbers lie in from..to (whole numbers), in the event's order:
+// those a quick creation of that range would replace.
+std::vector<std::string> existingCouplesInRange(Tcl_Interp* interp, int from, int to);
 
 }  // namespace qz::model

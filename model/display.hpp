@@ -1,7 +1,7 @@
 // What the layers below the window need from a display: message boxes, questions, the bell and
 // the refresh of a competition's tree colours.
 //
-// The window installs its Display (ui/display.cpp: the program's own message box, the tree);
+// The window installs its Display (ui/shell/display.cpp: the program's own message box, the tree);
 // qzcli and the tests run with the headless default, which writes messages to stderr, answers
 // every question with yes (OK) and has no bell and no tree (an edit in the tree gives nothing). The rules (which message, when to
 // ask, what a No leaves unchanged) stay with the operations that call it.

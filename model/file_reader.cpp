@@ -5,6 +5,7 @@
 #include "model/excerpt.hpp"
 #include "model/file_conversions.hpp"
 #include "model/file_keys.hpp"
+#include "model/file_repair.hpp"
 #include "model/file_writer.hpp"
 #include "model/numbers.hpp"
 #include "model/record.hpp"
@@ -360,9 +361,16 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
     for (const auto& [name, body] : parsed.records) {
         if (!folders.count(name)) continue;
         kept.insert(name);
+        const auto mode = bodyValue(body, "mode");
+        const bool ten = mode && mode->str() == "ten";
         if (auto dances = bodyValue(body, "dances"))
-            for (const auto& d : listOrThrow(*dances, "the dances of " + excerpt(name)))
+            for (const auto& d : listOrThrow(*dances, "the dances of " + excerpt(name))) {
                 if (isUsableRecordName(subFolderId(name, d))) kept.insert(subFolderId(name, d));
+                // Each dance of a ten-dance competition is a record of its own, named after it.
+                else if (ten)
+                    throw ParseError("not a competition file: the dance \"" + excerpt(d) + "\" of " + excerpt(name) +
+                                     " has a name no competition can be kept under");
+            }
         if (auto levels = bodyValue(body, "levels")) listOrThrow(*levels, "the rounds of " + excerpt(name));
     }
     for (const auto& [name, body] : parsed.records)
@@ -393,6 +401,15 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
         convertCompetition(interp, id, version, renumbering);
     }
 
+    // What the writer needs and the file lacks is completed now, so that the first save does
+    // not fail on it; anything else that would stop the save refuses the file here.
+    result.repairs = repairForSaving(interp);
+    try {
+        (void)composeNormal(interp);
+    } catch (const std::exception& e) {
+        throw ParseError(std::string("the event could not be saved again: ") + e.what());
+    }
+
     // Every opened event adds its names to the names database.
     model::databaseRefreshWithFile(interp);
     if (tcl::hasCommand(interp, "::skating::event:judges:setMode"))
@@ -414,6 +431,7 @@ LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui, std::
         if (!parsed) parsed = parseCompetitionFile(interp, path);
         LoadResult result = loadOrThrow(interp, *parsed, before);
         if (result.tooRecent) ui.showInfo(msg(interp, "dlg:information"), msg(interp, "dlg:loadTooRecent"));
+        if (!result.repairs.empty()) ui.showInfo(msg(interp, "dlg:information"), repairedText(interp, result.repairs));
         return result;
     } catch (const std::exception& e) {
         // Whatever the file holds, the user learns why it cannot be opened and keeps the event.

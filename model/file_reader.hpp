@@ -43,15 +43,18 @@ struct LoadResult {
     int version = 1;             // event(version) as read (1 when the file has none)
     bool tooRecent = false;      // the second line names a version newer than this program's
     std::vector<std::string> ignoredRecords;  // records that are neither the event nor its competitions
+    std::vector<std::string> repairs;         // what reading completed so that the event can be saved
+                                              // (shown once in msg(dlg:repaired))
 };
 
 // io:load: replaces the event by the file's. Raises nothing: a file that cannot be opened or
 // that is not a competition file (binary, truncated, not valid list notation, no event record,
-// or failing in a conversion) shows the error box msg(dlg:cantOpen) with the reason in
+// failing in a conversion, or holding what no save could write) shows the error box msg(dlg:cantOpen) with the reason in
 // parentheses and leaves the current event as it was (opened false). A file newer than version 15 shows msg(dlg:loadTooRecent)
 // and is loaded. Then every conversion of an older version is applied, the round plans are
 // completed (`skating::manage:rounds:generate <id> io` when it exists, then any round key still
-// missing), and the event is handed to `skating::db:addEvent`, `skating::event:judges:setMode`
+// missing), what the writer needs and the file lacks is completed with its default
+// (repairForSaving, reported once in an information box), and the event is handed to `skating::db:addEvent`, `skating::event:judges:setMode`
 // and `skating::setAttributes` when those commands exist.
 // Reads/writes: every key of `event` and of every competition record (see file_conversions.hpp).
 LoadResult ioLoad(Tcl_Interp* interp, const std::string& path, FileUi& ui);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <set>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
@@ -134,14 +135,22 @@ void writeEventBlock(Tcl_Interp* interp, std::string& out) {
         line(out, id::panelJudgesKey(p), ev.get(id::panelJudgesKey(p)));
     }
     line(out, "useCountry", ev.get("useCountry", "0"));
-    out += "    folders {";
-    bool first = true;
-    for (const auto& f : listValue(ev, "folders")) {
-        if (!first) out += ' ';
-        out += f;
-        first = false;
+    // The ids of competitions in braces, as the layout has them; anything else a plug-in may
+    // have put in the list is quoted like every other value, so that it reads back as it was.
+    const std::vector<std::string> folders = listValue(ev, "folders");
+    if (std::all_of(folders.begin(), folders.end(), [](const std::string& f) { return isCompetitionId(f); })) {
+        out += "    folders {";
+        bool first = true;
+        for (const auto& f : folders) {
+            if (!first) out += ' ';
+            out += f;
+            first = false;
+        }
+        out += "}\n";
+    } else {
+        line(out, "folders", tcl::joinList(folders));
     }
-    out += "}\n\n";
+    out += '\n';
 
     for (const auto& c : couples) {
         line(out, id::nameKey(c), ev.get(id::nameKey(c)));
@@ -275,9 +284,7 @@ void writeCompetitionBlock(Tcl_Interp* interp, std::string& out, const std::stri
     line(out, "levels", rec.at("levels"));
     line(out, "round:generation", rec.at("round:generation"));
     line(out, "round:explicitNames", rec.at("round:explicitNames"));
-    out += "    round:use50%rule ";
-    out += rec.at("round:use50%rule");  // the flag as it is
-    out += '\n';
+    line(out, "round:use50%rule", rec.at("round:use50%rule"));
 
     for (const auto& r : listValue(rec, "levels")) {
         if (r.find('.') != std::string::npos) continue;  // second-chance rounds ride on their main round
@@ -360,6 +367,10 @@ std::string systemReason(int error) {
 
 std::string formatNormal(Tcl_Interp* interp) {
     if (tcl::hasCommand(interp, "::skating::syncAttributes")) tcl::eval(interp, {"skating::syncAttributes"});
+    return composeNormal(interp);
+}
+
+std::string composeNormal(Tcl_Interp* interp) {
     std::string out;
     out.reserve(1 << 16);
     writeEventBlock(interp, out);
@@ -457,7 +468,22 @@ void removeStaleTemporaries(const std::string& folder) {
     }
 }
 
+// The folders already swept in the current batch (null: no batch, sweep every time).
+thread_local std::set<std::string>* sweptFolders = nullptr;
+thread_local int batchDepth = 0;
+
 }  // namespace
+
+WriteBatch::WriteBatch() {
+    if (batchDepth++ == 0) sweptFolders = new std::set<std::string>;
+}
+
+WriteBatch::~WriteBatch() {
+    if (--batchDepth == 0) {
+        delete sweptFolders;
+        sweptFolders = nullptr;
+    }
+}
 
 void writeFileAtomically(const std::string& path, std::string_view content) {
     // The name as the system knows it; messages keep the name as the program shows it.
@@ -466,7 +492,7 @@ void writeFileAtomically(const std::string& path, std::string_view content) {
     unsigned mode = 0666;
     bool replacing = platform::fileMode(target, mode);
 
-    removeStaleTemporaries(folder);
+    if (!sweptFolders || sweptFolders->insert(folder).second) removeStaleTemporaries(folder);
     // A hidden name in the same folder, so that the rename stays on one file system.
     std::string tail = platform::fileNameOf(target);
     std::string temp;
@@ -542,6 +568,13 @@ void reportCannotCreate(Tcl_Interp* interp, FileUi& ui, const std::string& path,
 
 }  // namespace
 
+namespace {
+std::vector<SavedListener>& savedListeners() {
+    static std::vector<SavedListener> listeners;
+    return listeners;
+}
+}  // namespace
+
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     // Check that the file can be created before composing the text, as opening comes first.
     std::string folder = folderOf(path);
@@ -557,8 +590,11 @@ bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
         reportCannotCreate(interp, ui, path, e.error());
         return false;
     }
+    for (const SavedListener& l : savedListeners()) l(interp, path);
     return true;
 }
+
+void addSavedListener(SavedListener listener) { savedListeners().push_back(std::move(listener)); }
 
 std::string ioSaveDirty(Tcl_Interp* interp, const std::string& eventFile, FileUi& ui) {
     std::string name = emergencyFileName(eventFile);

@@ -5,6 +5,7 @@
 #include "model/file_ui.hpp"
 #include "model/tcl.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,18 @@ private:
 // A replaced file keeps its permissions. Throws WriteError.
 void writeFileAtomically(const std::string& path, std::string_view content);
 
+// While one of these lives, writeFileAtomically looks for stale temporary files once in each
+// folder it writes to, not before every file: publishing writes hundreds of pages into a few
+// folders, and reading a folder of 600 files 600 times made publishing grow faster than the
+// event. Batches nest; the outermost one ends the sweep-once period.
+class WriteBatch {
+public:
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+};
+
 // For tests of the failure paths (a full disk cannot be made on demand): the next `count`
 // calls of writeFileAtomically fail while writing, with the system error `error`.
 void failWritesForTesting(int error, int count);
@@ -72,6 +85,9 @@ void failWritesForTesting(int error, int count);
 // round settings, round:<r>:use, :split, :name, panels), InvalidListError when a value it
 // walks as a list is none.
 std::string formatNormal(Tcl_Interp* interp);
+// The same from the records as they are, without copying the event editor's attributes table
+// into them first (the reader's test that a file it opened can be saved).
+std::string composeNormal(Tcl_Interp* interp);
 
 // The emergency layout (UTF-8 like the normal one): the event block of the normal layout, then
 // every key of every competition except t:* and prt:* (a ten-dance competition followed by its
@@ -98,6 +114,11 @@ std::string emergencyFileName(const std::string& eventFile);
 // tcl::Error for a missing key. The layout is composed before anything is written, so a
 // failure leaves the file as it was.
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui);
+
+// Called after every io:save that wrote the event to `path` (the event server marks its
+// journal there). Layers above the file install them once, at start.
+using SavedListener = std::function<void(Tcl_Interp* interp, const std::string& path)>;
+void addSavedListener(SavedListener listener);
 
 // io:saveDirty: writes the emergency layout beside the event file `eventFile` and returns the
 // name written, or "" when the file could not be written (the error box has been shown).

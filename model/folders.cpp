@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace qz::model {
 
@@ -75,6 +76,31 @@ void folderInitTen(Tcl_Interp* interp, const std::string& id, const std::string&
     rec.set("label", label);
     rec.setList("dances", dances);
     for (const auto& dance : dances) folderInitNormal(interp, subFolderId(id, dance), label, {dance});
+}
+
+FolderContents folderContents(Tcl_Interp* interp, const std::string& id) {
+    Record rec = folderRecord(interp, id);
+    std::vector<Record> records{rec};
+    if (rec.get("mode", "normal") == "ten")
+        for (const auto& dance : rec.getList("dances")) records.push_back(folderRecord(interp, subFolderId(id, dance)));
+    std::set<std::string> couples, judges;
+    FolderContents out;
+    for (const Record& r : records) {
+        for (auto& c : r.getList("couples:names")) couples.insert(std::move(c));
+        for (auto& j : r.getList("judges:requested")) judges.insert(std::move(j));
+        for (const auto& round : r.getList("levels")) {
+            for (auto& j : r.getList(id::judgesKey(round))) judges.insert(std::move(j));
+            ++out.rounds;
+        }
+        for (const auto& key : r.keys("notes:*")) {
+            bool mark = false;
+            for (const auto& m : r.getList(key)) mark = mark || (m != "0" && !m.empty());
+            if (mark) ++out.marks;
+        }
+    }
+    out.couples = couples.size();
+    out.judges = judges.size();
+    return out;
 }
 
 void folderSetMode(Tcl_Interp* interp, const std::string& id, const std::string& mode) {

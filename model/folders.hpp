@@ -27,6 +27,17 @@ void folderInitNormal(Tcl_Interp* interp, const std::string& id, const std::stri
 void folderInitTen(Tcl_Interp* interp, const std::string& id, const std::string& label,
                    const std::vector<std::string>& dances);
 
+// What re-initialising a competition (a change of its marking system) would discard, over the
+// record and, for a ten-dance competition, its dances' records: the couples chosen
+// (couples:names), the adjudicators judging a round or requested, the rounds of the plan, and
+// the marks lists holding a non-zero mark. Without couples, adjudicators and marks nothing is
+// lost (a plan alone is made again).
+struct FolderContents {
+    std::size_t couples = 0, judges = 0, rounds = 0, marks = 0;
+    bool empty() const { return couples == 0 && judges == 0 && marks == 0; }
+};
+FolderContents folderContents(Tcl_Interp* interp, const std::string& id);
+
 // Changes a competition's mode (`normal` or `ten`): re-initialises it with its label and dances
 // through the matching operation and regenerates its rounds. Nothing happens when the mode is
 // already the one asked for; an unknown mode throws tcl::Error.

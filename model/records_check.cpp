@@ -169,10 +169,29 @@ private:
                 for (const auto& d : roundDances) {
                     std::string key = id::notesKey(r, c, d);
                     if (!f.has(key)) continue;
-                    size_t marks = f.getList(key).size();
+                    const std::vector<std::string> list = f.getList(key);
+                    size_t marks = list.size();
                     if (marks != judges)
                         problem(id, excerpt(key) + " holds " + std::to_string(marks) + " marks for " +
                                         std::to_string(judges) + " judges");
+                    // What the results never compute with: a cross other than 0 and 1, a place
+                    // of the final outside 1 to its number of couples (0: not yet entered).
+                    const bool final = r == "finale";
+                    const double places = static_cast<double>(f.getList(id::couplesKey(r)).size());
+                    for (size_t j = 0; j < list.size() && j < judges; ++j) {
+                        double v = 0;
+                        tcl::Obj mark(list[j]);
+                        const bool number = Tcl_GetDoubleFromObj(nullptr, mark.get(), &v) == TCL_OK;
+                        const bool ok = final ? number && (v == 0 || (v >= 1 && v <= places))
+                                              : number && (v == 0 || v == 1);
+                        if (ok) continue;
+                        problem(id, excerpt(key) + " holds \"" + excerpt(list[j]) + "\", which is no " +
+                                        (final ? "place of a final of " + std::to_string(static_cast<long>(places)) +
+                                                     " couples"
+                                               : std::string("cross (0 or 1)")) +
+                                        "; the marks stay incomplete until it is corrected");
+                        break;
+                    }
                 }
         }
     }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qz::platform {
 
@@ -91,6 +92,39 @@ bool modificationTime(const std::string& path, long long& seconds);
 long processId();
 // False only when no process of that number exists (one of another user still counts).
 bool processRunning(long pid);
+
+// --- Randomness, locks and the network ---------------------------------------------------
+
+// Fills `size` bytes from the system's cryptographic generator (getrandom or /dev/urandom;
+// BCryptGenRandom). Throws std::runtime_error when the system gives none.
+void randomBytes(void* data, std::size_t size);
+
+// An exclusive lock on a file beside the thing it guards, held while the object lives and
+// released by the system when the process ends however it ends (flock; LockFileEx).
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    // Takes the lock of `path` (created when missing, with this process's number written in
+    // it). False when another process holds it; then `holder` is the number written by that
+    // process (0 when unknown).
+    bool acquire(const std::string& path, long& holder);
+    void release();
+    bool held() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#endif
+};
+
+// The machine's own IPv4 addresses that are up, the loopback address first ("127.0.0.1").
+std::vector<std::string> localAddresses();
 
 // --- Time -----------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -140,6 +141,80 @@ bool makeFolders(const std::string& folder) {
 void binaryStandardStreams() {}
 
 bool systemErrorBox(const std::string&, const std::string&, bool) { return false; }
+
+}  // namespace qz::platform
+
+// --- Randomness, locks and the network (POSIX) ---------------------------------------------
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/file.h>
+#include <sys/random.h>
+
+#include <stdexcept>
+
+namespace qz::platform {
+
+void randomBytes(void* data, std::size_t size) {
+    auto* out = static_cast<unsigned char*>(data);
+    while (size > 0) {
+        ssize_t n = ::getrandom(out, size, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("the system gives no random numbers");
+        }
+        out += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+FileLock::~FileLock() { release(); }
+
+bool FileLock::acquire(const std::string& path, long& holder) {
+    release();
+    holder = 0;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot create the lock file " + path);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char buf[32] = {};
+        ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+        if (n > 0) holder = std::strtol(buf, nullptr, 10);
+        ::close(fd);
+        return false;
+    }
+    const std::string pid = std::to_string(processId()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)::pwrite(fd, pid.data(), pid.size(), 0);
+    fd_ = fd;
+    path_ = path;
+    return true;
+}
+
+void FileLock::release() {
+    if (fd_ < 0) return;
+    // The file stays: removing it would let a third process lock a new file while a second
+    // one still waits on the old one.
+    (void)::ftruncate(fd_, 0);
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+std::vector<std::string> localAddresses() {
+    std::vector<std::string> out{"127.0.0.1"};
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return out;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP)) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+        if (!::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) continue;
+        if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
+    }
+    ::freeifaddrs(list);
+    return out;
+}
 
 }  // namespace qz::platform
 

@@ -292,4 +292,85 @@ bool systemErrorBox(const std::string& title, const std::string& text, bool beep
 
 }  // namespace qz::platform
 
+// --- Randomness, locks and the network (Windows) -------------------------------------------
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+#include <bcrypt.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace qz::platform {
+
+void randomBytes(void* data, std::size_t size) {
+    if (BCryptGenRandom(nullptr, static_cast<PUCHAR>(data), static_cast<ULONG>(size),
+                        BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+        throw std::runtime_error("the system gives no random numbers");
+}
+
+FileLock::~FileLock() { release(); }
+
+bool FileLock::acquire(const std::string& path, long& holder) {
+    release();
+    holder = 0;
+    // Shared for reading and writing, so a second program can open it to read the holder's
+    // number; the lock is the byte range below, which the system frees when the process ends.
+    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create the lock file " + path);
+    OVERLAPPED at{};
+    at.Offset = 0x7ffffff0;  // a byte past the text, so the holder's number stays readable
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        char buf[32] = {};
+        DWORD n = 0;
+        if (ReadFile(h, buf, sizeof buf - 1, &n, nullptr) && n > 0) holder = std::strtol(buf, nullptr, 10);
+        CloseHandle(h);
+        return false;
+    }
+    const std::string pid = std::to_string(processId()) + "\n";
+    DWORD written = 0;
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    SetEndOfFile(h);
+    WriteFile(h, pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr);
+    handle_ = h;
+    fd_ = 0;
+    path_ = path;
+    return true;
+}
+
+void FileLock::release() {
+    if (fd_ < 0) return;
+    HANDLE h = static_cast<HANDLE>(handle_);
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    SetEndOfFile(h);
+    CloseHandle(h);
+    handle_ = nullptr;
+    fd_ = -1;
+    path_.clear();
+}
+
+std::vector<std::string> localAddresses() {
+    std::vector<std::string> out{"127.0.0.1"};
+    ULONG size = 15000;
+    std::vector<unsigned char> buffer(size);
+    auto* list = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data());
+    if (GetAdaptersAddresses(AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
+                             nullptr, list, &size) != NO_ERROR)
+        return out;
+    for (auto* a = list; a; a = a->Next) {
+        if (a->OperStatus != IfOperStatusUp) continue;
+        for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(u->Address.lpSockaddr);
+            char text[INET_ADDRSTRLEN] = {};
+            if (!InetNtopA(AF_INET, &in->sin_addr, text, sizeof text)) continue;
+            if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
+        }
+    }
+    return out;
+}
+
+}  // namespace qz::platform
+
 #endif

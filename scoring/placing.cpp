@@ -238,9 +238,11 @@ bool danceComplete(const std::vector<const MarkList*>& marks, int judges, int ex
             if (!list) return false;
             if (static_cast<std::size_t>(i) >= list->size()) continue;  // a missing mark gives nothing
             const Mark m = (*list)[i];
-            if (m == 0 || !(m >= 1)) continue;
+            if (m == 0) continue;
+            // A place outside 1 to N is no mark to compute with: the dance is not complete.
+            if (!(m >= 1 && m <= n)) return false;
             const double whole = std::floor(m);
-            if (whole <= n) required &= ~(1u << (static_cast<int>(whole) - 1));
+            required &= ~(1u << (static_cast<int>(whole) - 1));
         }
         required &= ~excludedPlaces;
         if (required != 0) return false;

@@ -104,7 +104,8 @@ inline Mark averageMark(int couples, int excluded) {
 // Completeness of a dance: for every adjudicator, the marks of the couples cover every place
 // from 1 to N-E (the E excluded couples take the places above). `marks[c]` is null when the
 // couple has no marks list for the dance. A final without couples or adjudicators, or with
-// more than kMaxFinalCouples couples, is never complete.
+// more than kMaxFinalCouples couples, is never complete; nor is a dance where an adjudicator's
+// mark is outside 1 to N (0 is a mark not yet entered).
 bool danceComplete(const std::vector<const MarkList*>& marks, int judges, int excluded);
 
 }  // namespace qz::scoring

@@ -17,12 +17,12 @@
 
 namespace qz::test {
 
-// tests/output/fixtures/small_event.ska read into an interpreter of its own for each test.
+// tests/html/fixtures/small_event.ska read into an interpreter of its own for each test.
 class SmallEventTest : public ::testing::Test {
 protected:
     void SetUp() override {
         interp = host::createInterpreter("test_print", {});
-        tcl::eval(interp, {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+        tcl::eval(interp, {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
     }
     void TearDown() override { Tcl_DeleteInterp(interp); }
     Record gui() { return guiRecord(interp); }

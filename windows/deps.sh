@@ -5,6 +5,7 @@
 #   Tktable 2.10.8  the vendored source tarball (see VENDOR_DIR)
 #   BWidget         the Tcl files of Debian's bwidget package
 #   minizip         Debian's source package, as a static library with a pkg-config file
+#   libharu         Debian's source package (the PDF back-end), as a static library, without PNG
 # zlib is Debian's libz-mingw-w64-dev. Every step leaves a stamp file; a second run does nothing.
 #
 #   QZ_WIN_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/qz-windows)
@@ -16,6 +17,7 @@
 #   tcl/lib      tcl8.6/ tk8.6/ tktable2.10/ bwidget/ and the import libraries
 #   tcl/include  tcl.h tk.h ...
 #   minizip/     include/minizip/*.h lib/libminizip.a lib/pkgconfig/minizip.pc
+#   libharu/     include/hpdf*.h lib/libhpdf.a
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
@@ -160,6 +162,37 @@ EOF
   stamp minizip
 fi
 
+if ! done_stamp libharu; then
+  say "libharu"
+  [ -d "$(ls -d "$src"/libharu-*/ 2>/dev/null | head -n1)" ] || apt_source libharu
+  hp_src=$(ls -d "$src"/libharu-*/ | head -n1)
+  hp=$cache/libharu
+  rm -rf "$hp" "$src/build-libharu" && mkdir -p "$hp/include" "$hp/lib" "$src/build-libharu"
+  cp "$hp_src"/include/hpdf*.h "$hp/include/"
+  # The configuration of this build: zlib (streams are compressed), no PNG images (the program
+  # draws none into its PDF).
+  cat >"$hp/include/hpdf_config.h" <<'EOF'
+#ifndef _INCLUDE_HPDF_CONFIG_H
+#define _INCLUDE_HPDF_CONFIG_H 1
+#define LIBHPDF_HAVE_LIBZ 1
+#define LIBHPDF_HAVE_NOPNGLIB 1
+#define HPDF_NOPNGLIB 1
+#define LIBHPDF_HAVE_STDLIB_H 1
+#define LIBHPDF_HAVE_STRING_H 1
+#define LIBHPDF_HAVE_STDINT_H 1
+#define LIBHPDF_STDC_HEADERS 1
+#endif
+EOF
+  objs=()
+  for f in "$hp_src"/src/*.c; do
+    o="$src/build-libharu/$(basename "$f" .c).o"
+    step $host-gcc -O2 -I"$hp/include" -I/usr/$host/include -c "$f" -o "$o"
+    objs+=("$o")
+  done
+  step $host-ar rcs "$hp/lib/libhpdf.a" "${objs[@]}"
+  stamp libharu
+fi
+
 # What is there, for the build and for anyone sharing the cache.
 {
   echo "QZ Windows dependency cache (x86_64-w64-mingw32), built $(cat "$cache/.stamp-minizip")"
@@ -168,9 +201,10 @@ fi
   echo "Tktable 2.10.8           -> tcl/lib/tktable2.10/ (package Tktable)"
   echo "BWidget $(basename "$(ls -d /usr/share/tcltk/bwidget*/ | head -n1)") -> tcl/lib/bwidget/"
   echo "minizip                  -> minizip/ (include/minizip, lib/libminizip.a, lib/pkgconfig/minizip.pc)"
+  echo "libharu                  -> libharu/ (include/hpdf.h, lib/libhpdf.a)"
   echo "zlib    libz-mingw-w64-dev -> /usr/$host (libz.a); tcl86.dll uses tcl/bin/zlib1.dll"
   echo
   echo "Files:"
-  (cd "$cache" && find tcl/bin minizip -type f | sort; ls -d tcl/lib/*/ tcl/lib/*.a 2>/dev/null)
+  (cd "$cache" && find tcl/bin minizip libharu -type f | sort; ls -d tcl/lib/*/ tcl/lib/*.a 2>/dev/null)
 } >"$cache/READY"
 say "ready in $cache"

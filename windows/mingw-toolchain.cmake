@@ -24,7 +24,8 @@ set(QZ_WIN_CACHE ${QZ_WIN_CACHE} CACHE PATH "Windows dependency cache (windows/d
 # try_compile projects read this file again: hand the folder on to them.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QZ_WIN_CACHE)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${QZ_MINGW_TRIPLET} ${QZ_WIN_CACHE}/tcl ${QZ_WIN_CACHE}/minizip)
+set(CMAKE_FIND_ROOT_PATH /usr/${QZ_MINGW_TRIPLET} ${QZ_WIN_CACHE}/tcl ${QZ_WIN_CACHE}/minizip
+    ${QZ_WIN_CACHE}/libharu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -5,7 +5,7 @@
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/round_plan.hpp"
 #include "ui/app.hpp"
 #include "ui/tk.hpp"
 

@@ -2,9 +2,9 @@
 #include "large_event.hpp"
 
 #include "host/interp.hpp"
-#include "scoring/records/round_ui.hpp"
+#include "engine/round_ui.hpp"
 #include "ui/app.hpp"
-#include "ui/entry.hpp"
+#include "ui/entry/entry.hpp"
 #include "ui/tk.hpp"
 
 #include <benchmark/benchmark.h>

@@ -35,8 +35,35 @@ void BM_PrintAll(benchmark::State& state) {
     Tcl_DeleteInterp(interp);
 }
 
+// What `qzcli print EVENT all -o OUT` does: the pages handed to the file's back-end while the
+// job is composed (scale 1). Argument 0: PostScript, 1: PDF, written directly. The PDF's goal
+// is 1.3 times the PostScript's time.
+void BM_PrintAllToFile(benchmark::State& state) {
+    const bool pdf = state.range(0) == 1;
+    Tcl_Interp* interp = qz::host::createInterpreter("bench_print", {});
+    qz::bench::buildEvent(interp, 1);
+    fs::path out = fs::temp_directory_path() / (std::string("qz_bench_print_file") + (pdf ? ".pdf" : ".ps"));
+    size_t pages = 0;
+    for (auto _ : state) {
+        qz::print::Job job;
+        auto file = qz::print::fileOutput(out.string());
+        job.sink = file.get();
+        if (!qz::print::composeJob(interp, job, {"all", {}, {}})) state.SkipWithError("nothing composed");
+        job.flush(false);
+        std::string error = file->finish(job, out.string());
+        if (!error.empty()) state.SkipWithError(error.c_str());
+        pages = job.pages.size();
+    }
+    state.SetLabel(pdf ? "PDF" : "PostScript");
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(out));
+    fs::remove(out);
+    Tcl_DeleteInterp(interp);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PrintAllToFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PrintAll)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 BENCHMARK_MAIN();

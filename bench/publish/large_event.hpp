@@ -25,10 +25,12 @@ inline const char* kStd[] = {"Waltz", "Tango", "Viennese Waltz", "Slow Foxtrot",
 inline const char* kLat[] = {"Samba", "Cha Cha Cha", "Rumba", "Paso Doble", "Jive"};
 inline const char* kRounds[] = {"128", "64", "32", "16", "eight", "quarter", "semi", "prefinale", "finale"};
 
-inline void buildEvent(Tcl_Interp* interp, int scale) {
-    const int couples = 1000 * scale, competitions = 60 * scale, judges = 15;
+// The same kind of event with any number of competitions (couples: 1,000 per 60 competitions,
+// at least 1,000).
+inline void buildEventOf(Tcl_Interp* interp, int competitions, int couples, const std::string& title) {
+    const int judges = 15;
     qz::Record event = qz::eventRecord(interp);
-    event.set("general:title", "Large Open " + std::to_string(scale));
+    event.set("general:title", title);
     event.set("general:date", "2026-06-01");
     event.set("useCountry", "0");
     std::vector<std::string> all, judgeIds, folders;
@@ -145,6 +147,10 @@ inline void buildEvent(Tcl_Interp* interp, int scale) {
         }
     }
     event.setList("folders", folders);
+}
+
+inline void buildEvent(Tcl_Interp* interp, int scale) {
+    buildEventOf(interp, 60 * scale, 1000 * scale, "Large Open " + std::to_string(scale));
 }
 
 }  // namespace qz::bench

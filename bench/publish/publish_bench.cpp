@@ -6,7 +6,7 @@
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
-#include "output/html_site.hpp"
+#include "output/html/html_site.hpp"
 #include "bench/publish/large_event.hpp"
 
 #include <benchmark/benchmark.h>
@@ -44,8 +44,34 @@ void BM_Publish(benchmark::State& state) {
     Tcl_DeleteInterp(interp);
 }
 
+// The cost of one written file at 10, 60 and 150 competitions: publishing is linear when it
+// stays the same (counter "per_file_ms", CPU time per page).
+void BM_PublishPerFile(benchmark::State& state) {
+    const int competitions = static_cast<int>(state.range(0));
+    Tcl_Interp* interp = qz::host::createInterpreter("bench_publish", {});
+    qz::output::html::registerCommands(interp);
+    qz::bench::buildEventOf(interp, competitions, std::max(1000, competitions * 1000 / 60), "Open");
+    fs::path out = fs::temp_directory_path() / ("qz_bench_publish_n" + std::to_string(competitions));
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        state.ResumeTiming();
+        auto report = qz::output::html::generateSite(interp, out.string(), {}, {QZ_SOURCE_DIR});
+        pages = report.pages;
+        if (!report.failed.empty()) state.SkipWithError(("a competition failed: " + report.failed[0].second).c_str());
+    }
+    state.counters["pages"] = pages;
+    state.counters["per_file"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+    fs::remove_all(out);
+    Tcl_DeleteInterp(interp);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PublishPerFile)->Arg(10)->Arg(60)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Publish)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 BENCHMARK_MAIN();

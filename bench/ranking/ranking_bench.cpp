@@ -9,9 +9,9 @@
 #include "model/record.hpp"
 #include "scoring/qualification.hpp"
 #include "scoring/ranking.hpp"
-#include "scoring/records/folder_result.hpp"
-#include "scoring/records/results_model.hpp"
-#include "scoring/records/round_result.hpp"
+#include "engine/folder_result.hpp"
+#include "engine/results_model.hpp"
+#include "engine/round_result.hpp"
 
 #include <benchmark/benchmark.h>
 

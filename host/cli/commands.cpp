@@ -6,6 +6,7 @@
 #include "host/cli/publish.hpp"
 #include "host/cli/results.hpp"
 #include "host/cli/print.hpp"
+#include "host/cli/serve.hpp"
 
 namespace qz::cli {
 
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     cmds.push_back(std::make_unique<ResaveCommand>());
     cmds.push_back(std::make_unique<ResultsCommand>());
     cmds.push_back(std::make_unique<PrintCommand>());
+    cmds.push_back(std::make_unique<ServeCommand>());
     return cmds;
 }
 

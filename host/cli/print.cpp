@@ -92,6 +92,13 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         print::Job job;
         if (!print::jobKindAvailable(request.kind) || request.kind == "web")
             throw tcl::Error("unknown job \"" + request.kind + "\"");
+        // A file is written page by page as the job is composed, so that the pages of a big
+        // event are never all held at once.
+        std::unique_ptr<print::FileOutput> file;
+        if (!toPrinter) {
+            file = print::fileOutput(output, from, to);
+            job.sink = file.get();
+        }
         if (!print::composeJob(interp, job, request))
             throw tcl::Error("the job \"" + request.kind + "\" needs --competition");
 #ifdef _WIN32
@@ -110,9 +117,9 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             return 0;
         }
 #endif
-        bool pdf = output.size() > 4 && output.compare(output.size() - 4, 4, ".pdf") == 0;
-        std::string error = pdf ? print::writePdfFile(job, output, from, to)
-                                : print::writePostScriptFile(job, output, from, to);
+        job.flush(false);
+        std::string error = file->finish(job, output);
+        if (error == print::kWriteFailed) error = msg(interp, "dlg:errorWrite");
         if (!error.empty()) throw tcl::Error("cannot write \"" + output + "\": " + error);
         out << "printed " << job.pages.size() << " pages to " << output << "\n";
     } catch (const std::exception& e) {

@@ -5,7 +5,7 @@
 
 #include "model/record.hpp"
 #include "model/tcl.hpp"
-#include "output/html_site.hpp"
+#include "output/html/html_site.hpp"
 #include "platform/platform.hpp"
 
 #include <filesystem>

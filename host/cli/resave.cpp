@@ -9,7 +9,7 @@
 
 namespace qz::cli {
 
-int ResaveCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int ResaveCommand::run(const std::vector<std::string>& args, std::ostream& /*out: a resave prints nothing on success*/, std::ostream& err) {
     if (args.size() != 2) {
         err << "usage: qzcli resave " << usage() << "\n";
         return 2;

@@ -1,13 +1,13 @@
 // qzcli results: computes, as the program does when it shows a result page, the final and the
 // complete ranking of every competition of a file, and prints them for a person or as JSON.
-// The values and the completeness rule are the results model's (scoring/records/results_model.hpp);
+// The values and the completeness rule are the results model's (engine/results_model.hpp);
 // this file only lays them out.
 #include "host/cli/results.hpp"
 
 #include "model/file_reader.hpp"
 #include "model/file_ui.hpp"
 #include "model/record.hpp"
-#include "scoring/records/results_model.hpp"
+#include "engine/results_model.hpp"
 #include "scoring/types.hpp"
 
 #include <iomanip>
@@ -117,7 +117,8 @@ std::string jsonCompetition(const CompetitionResult& c, const std::string& inden
         const auto& i = *c.incomplete;
         out += ",\n" + in + "\"incomplete\": {\"round\": " + (i.round.empty() ? "null" : jsonString(i.round)) +
                ", \"dance\": " + (i.dance.empty() ? "null" : jsonString(i.dance)) +
-               ", \"reason\": " + jsonString(i.reason) + "}";
+               ", \"reason\": " + jsonString(i.reason) +
+               (i.key.empty() ? std::string() : ", \"key\": " + jsonString(i.key)) + "}";
     }
     if (c.final) {
         const auto& t = *c.final;
@@ -183,7 +184,9 @@ std::string describe(const CompetitionResult& c, const Incomplete& i) {
         if (name != c.roundNames.end() && name->second != i.round) where += " (" + i.round + ")";
     }
     if (!i.dance.empty()) where += (where.empty() ? "dance " : ", dance ") + i.dance;
-    return "incomplete: " + (where.empty() ? "" : where + ": ") + i.reason;
+    return "incomplete: " + (where.empty() ? "" : where + ": ") + i.reason +
+           (i.key.empty() ? std::string() : " (" + i.key + " holds a mark that is no " +
+                                                 (i.round == "finale" ? "place" : "cross") + ")");
 }
 
 void textCompetition(const CompetitionResult& c, std::ostream& out, const std::string& indent) {

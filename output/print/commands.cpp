@@ -62,7 +62,7 @@ Page& pageOf(Tcl_Interp* interp, const std::string& name) {
     if (n.rfind(prefix, 0) == 0) {
         try {
             size_t k = std::stoul(n.substr(prefix.size()));
-            if (k >= 1 && k <= job.pages.size()) return *job.pages[k - 1];
+            if (k >= 1 && k <= job.pages.size() && job.pages[k - 1]) return *job.pages[k - 1];
         } catch (const std::exception&) {
         }
     }

@@ -186,24 +186,61 @@ size_t Composer::drawText(Page& page, double x, double y, const std::string& tex
     return page.text(x, y, text, font(fontName), anchor, std::move(tags), fontName, wrapWidth);
 }
 
+FontSpec Composer::fittingFont(const std::string& fontName, const std::string& text, double width, double minScale) {
+    const FontSpec& f = font(fontName);
+    const int size = f.pixelSize();
+    if (print::textWidth(f, text) <= width + 1e-9 || width <= 0) return f;
+    // Widths grow with the size: the largest whole size that fits, found from the ratio and
+    // checked downwards (the font system rounds sizes to whole units).
+    const int floorSize = std::max(1, static_cast<int>(std::ceil(size * minScale)));
+    FontSpec g = f;
+    int s = std::min(size - 1, static_cast<int>(size * width / print::textWidth(f, text)) + 1);
+    for (; s > floorSize; --s) {
+        g.size = -s;
+        if (print::textWidth(g, text) <= width + 1e-9) return g;
+    }
+    g.size = -floorSize;
+    return g;
+}
+
+size_t Composer::fitText(Page& page, const std::string& text, double x1, double x2, double y,
+                         const std::string& fontName, Anchor anchor, double minScale, const Box& cell,
+                         std::vector<std::string> tags) {
+    const FontSpec f = fittingFont(fontName, text, x2 - x1, minScale);
+    // Still too wide at the smallest size allowed: characters go from the end. The empty text
+    // always fits.
+    std::vector<double> widths = prefixWidths(f, text);
+    size_t n = widths.size() - 1;
+    while (n > 0 && widths[n] > x2 - x1 + 1e-9) --n;
+    const std::string shown = text.substr(0, utf8Prefix(text, n));
+    const bool atRight = anchor == Anchor::E || anchor == Anchor::NE || anchor == Anchor::SE;
+    const bool atLeft = anchor == Anchor::W || anchor == Anchor::NW || anchor == Anchor::SW;
+    const double x = atRight ? x2 : atLeft ? x1 : (x1 + x2) / 2;
+    size_t item = page.text(x, y, shown, f, anchor, std::move(tags), fontName);
+    page.setCell(item, cell);
+    return item;
+}
+
 size_t Composer::textInBox(Page& page, const std::string& text, double x1, double x2, double y,
                            const std::string& fontName, const std::string& anchor, bool trimFirst,
                            std::vector<std::string> tags) {
-    std::string t = trimFirst ? trim(text) : text;
-    const FontSpec& f = font(fontName);
-    if (anchor == "center") return page.text((x1 + x2) / 2, y, t, f, Anchor::Center, std::move(tags), fontName);
-    // Remove characters from the end until the text fits; the empty text always fits. Widths of
-    // all prefixes at once give the same answer as measuring each shorter text.
-    std::vector<double> widths = prefixWidths(f, t);
-    size_t n = widths.size() - 1;
-    if (anchor == "right") {
-        double right = x2 - 5;
-        while (n > 0 && right - widths[n] < x1) --n;
-        return page.text(right, y, t.substr(0, utf8Prefix(t, n)), f, Anchor::E, std::move(tags), fontName);
-    }
-    double left = x1 + 5;
-    while (n > 0 && left + widths[n] > x2) --n;
-    return page.text(left, y, t.substr(0, utf8Prefix(t, n)), f, Anchor::W, std::move(tags), fontName);
+    return placeInCell(page, trimFirst ? trim(text) : text, {x1, -kNoHeight, x2, kNoHeight}, y, fontName, anchor,
+                       std::move(tags));
+}
+
+size_t Composer::placeInCell(Page& page, const std::string& text, const Box& cell, double y,
+                             const std::string& fontName, const std::string& anchor, std::vector<std::string> tags) {
+    // A text that does not fit its cell is made smaller before it is cut: a number or a label
+    // centred in its cell as far as it takes (cutting would change what it says), a name at the
+    // left or right down to three quarters of its size and then cut from its end. A centred text
+    // keeps one unit from each border, a text at the left starts 5 in and a text at the right
+    // ends 5 in, as the sheets were laid out.
+    const double x1 = cell.x1, x2 = cell.x2;
+    if (anchor == "center")
+        return fitText(page, text, x1 + 1, x2 - 1, y, fontName, Anchor::Center, 0, cell, std::move(tags));
+    if (anchor == "right")
+        return fitText(page, text, x1 + 1, x2 - 5, y, fontName, Anchor::E, kNameMinScale, cell, std::move(tags));
+    return fitText(page, text, x1 + 5, x2 - 1, y, fontName, Anchor::W, kNameMinScale, cell, std::move(tags));
 }
 
 void Composer::cell(Page& page, double x1, double y1, double x2, double y2, const std::string& fill) {
@@ -213,20 +250,59 @@ void Composer::cell(Page& page, double x1, double y1, double x2, double y2, cons
 void Composer::textCell(Page& page, double x1, double y1, double x2, double y2, const std::string& text,
                         const std::string& fontName, const std::string& fill) {
     cell(page, x1, y1, x2, y2, fill);
-    if (!text.empty()) textInBox(page, text, x1, x2, y1 + std::floor((y2 - y1) / 2) + 1, fontName, "center");
+    if (!text.empty())
+        placeInCell(page, trim(text), {x1, y1, x2, y2}, y1 + std::floor((y2 - y1) / 2) + 1, fontName, "center");
 }
 
 void Composer::headerLine(const std::string& folder, Page& page, const std::string& zone, double padX, double y,
                           const std::string& tag, const std::string& subtitle) {
     Record gui = guiRecord(interp_);
-    std::string left = expand(folder, gui.get(id::formatTextKey(zone + "_l")), subtitle);
-    std::string centre = expand(folder, gui.get(id::formatTextKey(zone + "_c")), subtitle);
-    std::string right = expand(folder, gui.get(id::formatTextKey(zone + "_r")), subtitle);
-    auto zoneFont = [&](const char* part) { return gui.get(id::formatFontKey(zone + part), "print:normal"); };
-    if (!left.empty()) drawText(page, layout_.l + padX, y, left, zoneFont("_l"), Anchor::NW, {tag});
+    ZoneLine z;
+    const char* parts[] = {"_l", "_c", "_r"};
+    for (int i = 0; i < 3; ++i) {
+        z.text[i] = expand(folder, gui.get(id::formatTextKey(zone + parts[i])), subtitle);
+        z.font[i] = gui.get(id::formatFontKey(zone + parts[i]), "print:normal");
+    }
     // The centre text stands in the middle of the paper, not of the margins.
-    if (!centre.empty()) drawText(page, layout_.w / 2, y, centre, zoneFont("_c"), Anchor::N, {tag});
-    if (!right.empty()) drawText(page, layout_.r - padX, y, right, zoneFont("_r"), Anchor::NE, {tag});
+    zoneLine(page, z, layout_.l + padX, layout_.r - padX, layout_.w / 2, y, true, {tag});
+}
+
+void Composer::zoneLine(Page& page, const ZoneLine& z, double from, double to, double mid, double y, bool atTop,
+                        const std::vector<std::string>& tags) {
+    // Each zone gets its own part of the line, so that long texts are made smaller (and at
+    // last cut) instead of running into each other or off the paper; the centre text keeps at
+    // least half of the room around the middle.
+    const std::string &left = z.text[0], &centre = z.text[1], &right = z.text[2];
+    const double gap = 10;
+    const double lw = left.empty() ? 0 : textWidth(left, z.font[0]);
+    const double rw = right.empty() ? 0 : textWidth(right, z.font[2]);
+    double leftEnd = to, rightStart = from;
+    const double top = atTop ? y : -kNoHeight;
+    if (!centre.empty()) {
+        const double half = std::max(0.0, std::min(mid - from, to - mid));
+        const double side = std::max(lw, rw);
+        const double allowed = side > 0 ? std::max(half - side - gap, half / 2) : half;
+        size_t c = fitText(page, centre, mid - allowed, mid + allowed, y, z.font[1], atTop ? Anchor::N : Anchor::Center,
+                           kTitleMinScale, {mid - allowed, top, mid + allowed, kNoHeight}, tags);
+        const Box b = page.bbox(c);
+        leftEnd = b.x1 - gap;
+        rightStart = b.x2 + gap;
+    } else if (lw + rw + gap > to - from && lw > 0 && rw > 0) {
+        // Left and right share the line: the shorter keeps its width up to half of the line,
+        // the longer takes the rest.
+        const double room = to - from - gap;
+        const double shorter = std::min(std::min(lw, rw), room / 2);
+        leftEnd = from + (lw <= rw ? shorter : room - shorter);
+        rightStart = leftEnd + gap;
+    }
+    leftEnd = std::max(from, leftEnd);
+    rightStart = std::min(to, rightStart);
+    if (!left.empty())
+        fitText(page, left, from, leftEnd, y, z.font[0], atTop ? Anchor::NW : Anchor::W, kTitleMinScale,
+                {from, top, leftEnd, kNoHeight}, tags);
+    if (!right.empty())
+        fitText(page, right, rightStart, to, y, z.font[2], atTop ? Anchor::NE : Anchor::E, kTitleMinScale,
+                {rightStart, top, to, kNoHeight}, tags);
 }
 
 double Composer::header(const std::string& folder, Page& page, const std::string& style, bool boxed,
@@ -286,13 +362,17 @@ Cursor Composer::newPage(const std::string& folder, Orientation orientation, Hea
     else L.y = L.t;
     if (mode != HeaderMode::BlockHeader) {
         bool drawn = false;
+        // Subtitles are made smaller to stay between the margins.
+        const Box between{L.l, -kNoHeight, L.r, kNoHeight};
         if (!subtitle.empty()) {
-            drawText(page, L.l, L.y + 10, subtitle, "print:subtitle", Anchor::W, {"subtitle"});
+            fitText(page, subtitle, L.l, L.r, L.y + 10, "print:subtitle", Anchor::W, kTitleMinScale, between,
+                    {"subtitle"});
             L.y += lineSpacing("print:subtitle");
             drawn = true;
         }
         if (!subtitle2.empty()) {
-            drawText(page, L.l, L.y + 10, subtitle2, "print:normal", Anchor::W, {"subtitle"});
+            fitText(page, subtitle2, L.l, L.r, L.y + 10, "print:normal", Anchor::W, kTitleMinScale, between,
+                    {"subtitle"});
             L.y += lineSpacing("print:normal");
             drawn = true;
         }
@@ -310,10 +390,39 @@ Cursor Composer::newPage(const std::string& folder, Orientation orientation, Hea
     return {&page, L.y};
 }
 
-void Composer::mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h) {
+void Composer::mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h, double x1,
+                    double x2) {
     if (mark == -1 || (skipZeros && mark == 0)) return;
-    size_t m = drawText(page, x, y + 1 + std::floor(h / 2), formatNumber(mark), "print:normal", Anchor::Center);
-    if (total >= 1) drawText(page, page.bbox(m).x2 - 1, y + 2, formatNumber(total), "print:subscript", Anchor::NW);
+    this->mark(page, formatNumber(mark), total >= 1 ? formatNumber(total) : std::string(), x, y, h, x1, x2);
+}
+
+void Composer::mark(Page& page, const std::string& m, const std::string& t, double x, double y, double h, double x1,
+                    double x2) {
+    if (m.empty()) return;
+    FontSpec mf = font("print:normal"), tf = font("print:subscript");
+    const bool inCell = x1 < x2;
+    if (inCell) {
+        // The count and its raised sum stay inside the cell: the pair moves left within the cell
+        // when the sum would cross its right border, and both are made smaller, a unit at a time,
+        // when even that is not enough. One unit stays free at each border.
+        const double room = x2 - x1 - 2;
+        auto pairWidth = [&] { return print::textWidth(mf, m) + (t.empty() ? 0 : print::textWidth(tf, t) - 1); };
+        while (pairWidth() > room && mf.pixelSize() > 1) {
+            mf.size = -(mf.pixelSize() - 1);
+            if (tf.pixelSize() > 1) tf.size = -(tf.pixelSize() - 1);
+        }
+        const double mw = print::textWidth(mf, m), half = std::floor(mw / 2);
+        const double right = x - half + pairWidth();
+        if (right > x2 - 1) x -= right - (x2 - 1);
+        if (x - half < x1 + 1) x = x1 + 1 + half;
+    }
+    const Box cellBox{x1, y, x2, y + h};
+    size_t a = page.text(x, y + 1 + std::floor(h / 2), m, mf, Anchor::Center, {"mark"}, "print:normal");
+    if (inCell) page.setCell(a, cellBox);
+    if (!t.empty()) {
+        size_t b = page.text(page.bbox(a).x2 - 1, y + 2, t, tf, Anchor::NW, {"markTotal"}, "print:subscript");
+        if (inCell) page.setCell(b, cellBox);
+    }
 }
 
 void Composer::attributesBlock(const std::string& folder, Cursor& at, const std::string& block) {
@@ -347,7 +456,7 @@ void Composer::attributesBlock(const std::string& folder, Cursor& at, const std:
         for (const auto& items : sections[i])
             for (size_t j = 0; j < items.size(); ++j) {
                 if (size[i].size() <= j) size[i].resize(j + 1, 0), size2[i].resize(j + 1, 0);
-                std::string label = model::attributesGetLabel(interp_, folder, items[j]);
+                std::string label = model::attributesGetLabel(interp_, items[j]);
                 size[i][j] = std::max(size[i][j], textWidth(label + ": ", "print:bold"));
                 size2[i][j] = std::max(size2[i][j], textWidth(expand(folder, items[j]) + ": ", "print:normal"));
             }
@@ -367,7 +476,7 @@ void Composer::attributesBlock(const std::string& folder, Cursor& at, const std:
         double ty = at.y + std::floor(hBold / 2.0) + 1;
         for (size_t j = 0; j < lines[k].second.size(); ++j) {
             const std::string& item = lines[k].second[j];
-            drawText(page, x, ty, model::attributesGetLabel(interp_, folder, item) + ":", "print:bold", Anchor::W);
+            drawText(page, x, ty, model::attributesGetLabel(interp_, item) + ":", "print:bold", Anchor::W);
             drawText(page, x + size[i][j] + 10, ty, expand(folder, item), "print:normal", Anchor::W);
             x += size[i][j] + 10 + size2[i][j] + 50;
         }

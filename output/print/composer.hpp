@@ -95,23 +95,38 @@ public:
 
     // print:ps:textWidth.
     double textWidth(const std::string& text, const std::string& fontName);
-    // print:ps:textInBox / fullTextInBox: the text, cut from its end until it fits between x1
-    // and x2; anchor "left" (at x1 + 5), "right" (at x2 − 5) or "center". Returns the item.
+    // print:ps:textInBox / fullTextInBox: the text fitted between x1 and x2; anchor "left" (at
+    // x1 + 5), "right" (at x2 − 5) or "center". A text too wide is made smaller, a unit at a
+    // time: a centred text (a number, a place, a heading) until it fits, a text at the left or
+    // right (a name) down to three quarters of its size and then cut from its end. Returns the
+    // item, which records the box (Item::cell).
     size_t textInBox(Page& page, const std::string& text, double x1, double x2, double y,
                      const std::string& fontName, const std::string& anchor = "left", bool trim = true,
                      std::vector<std::string> tags = {});
     // A text drawn as it is.
     size_t drawText(Page& page, double x, double y, const std::string& text, const std::string& fontName,
                     Anchor anchor, std::vector<std::string> tags = {}, double wrapWidth = 0);
+    // The same within a cell of known height (the item records the whole cell).
+    size_t placeInCell(Page& page, const std::string& text, const Box& cell, double y, const std::string& fontName,
+                       const std::string& anchor = "left", std::vector<std::string> tags = {});
+    // The font `fontName` made smaller, a whole unit at a time, until `text` is at most `width`
+    // wide, but not below minScale × its size.
+    FontSpec fittingFont(const std::string& fontName, const std::string& text, double width, double minScale);
     // A table cell: a rectangle with a black outline of width 1, filled or not.
     void cell(Page& page, double x1, double y1, double x2, double y2, const std::string& fill = {});
     // A cell with a text centred horizontally and at top + h/2 + 1 vertically (fitted).
     void textCell(Page& page, double x1, double y1, double x2, double y2, const std::string& text,
                   const std::string& fontName, const std::string& fill = {});
 
-    // print:ps:mark: a majority count with its raised total (nothing for −1, nor for 0 when
-    // skipZeros).
-    void mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h);
+    // print:ps:mark: a majority count centred at x with its raised total (nothing for −1, nor
+    // for 0 when skipZeros). Given the cell's left and right borders x1 < x2, the pair stays
+    // inside the cell: moved left, and made smaller when it is wider than the cell.
+    void mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h, double x1 = 0,
+              double x2 = 0);
+    // The same with the count and its sum already formatted (nothing for an empty count, no
+    // raised sum for an empty one).
+    void mark(Page& page, const std::string& count, const std::string& raised, double x, double y, double h,
+              double x1 = 0, double x2 = 0);
 
     // print:ps:attributesBlock: the block pref:format:block:<name> at the cursor's y.
     void attributesBlock(const std::string& folder, Cursor& at, const std::string& block);
@@ -172,6 +187,26 @@ public:
 
     // Called after each new page (the progress dialog's page counter).
     std::function<void(int page)> onNewPage;
+
+    // Draws `text` anchored at the left (W, NW), right (E, NE) or middle (Center, N) of the
+    // room [x1, x2], made smaller until it fits or reaches minScale of its size, then cut from
+    // its end; records `cell` as the item's box.
+    size_t fitText(Page& page, const std::string& text, double x1, double x2, double y, const std::string& fontName,
+                   Anchor anchor, double minScale, const Box& cell, std::vector<std::string> tags = {});
+    // A line of three zones (left, centre, right texts in their fonts) between `from` and `to`,
+    // the centre text centred on `mid`; y is the line's top (atTop) or middle. Each text gets
+    // its own part of the line and is made smaller, and at last cut, to stay in it.
+    struct ZoneLine {
+        std::string text[3], font[3];
+    };
+    void zoneLine(Page& page, const ZoneLine& z, double from, double to, double mid, double y, bool atTop,
+                  const std::vector<std::string>& tags = {});
+
+    // The smallest a name may be made (then it is cut) and a header text.
+    static constexpr double kNameMinScale = 0.75;
+    static constexpr double kTitleMinScale = 0.4;
+    // The height of a box whose height is unknown (a text placed between two borders only).
+    static constexpr double kNoHeight = 1e9;
 
 private:
     void headerLine(const std::string& folder, Page& page, const std::string& zone, double padX, double y,

@@ -10,7 +10,7 @@
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
-#include "scoring/records/results_model.hpp"
+#include "engine/results_model.hpp"
 
 #include <algorithm>
 #include <cmath>

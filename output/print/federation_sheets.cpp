@@ -6,7 +6,7 @@
 #include "model/record.hpp"
 #include "output/print/commands.hpp"
 #include "output/print/sheet_data.hpp"
-#include "scoring/records/federation.hpp"
+#include "engine/federation.hpp"
 
 #include <algorithm>
 #include <cmath>

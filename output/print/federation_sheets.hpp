@@ -1,6 +1,6 @@
 // The federation's two printed documents of a competition (or of one dance of a ten-dance
 // competition): the competition report and the table of results, drawn from the same cells as
-// the published pages (scoring/records/federation.hpp).
+// the published pages (engine/federation.hpp).
 #pragma once
 
 #include "output/print/sheets.hpp"

@@ -145,7 +145,7 @@ static int classify(const std::string& family) {
         f.find("fixed") != std::string::npos)
         return 2;
     if (f.find("times") != std::string::npos || f.find("roman") != std::string::npos ||
-        f.find("serif") != std::string::npos && f.find("sans") == std::string::npos ||
+        (f.find("serif") != std::string::npos && f.find("sans") == std::string::npos) ||
         f.find("georgia") != std::string::npos || f.find("garamond") != std::string::npos)
         return 1;
     return 0;  // Helvetica, Arial, Nimbus Sans, Verdana and every other family print as sans

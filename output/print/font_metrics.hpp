@@ -9,9 +9,10 @@
 
 namespace qz::print {
 
-// Page units per typographic point: the page surface has the resolution of a 96 dpi display
-// (A4 is 724 units wide), so a 12-point font is 16 units high, as on the screen it is shown on.
-inline constexpr double kUnitsPerPoint = 96.0 / 72.0;
+// Page units per typographic point: the toolkit's scaling that the program sets at start
+// (1.0414104141042 pixels per point), so a 12-point font is 12 units high (12.5 rounded as the
+// font system rounds) and the sheets' column widths hold the texts they were laid out for.
+inline constexpr double kUnitsPerPoint = 1.0414104141042;
 
 // A font as the toolkit describes it: "Helvetica 12 bold", "{Times New Roman} 11 {bold italic}"
 // (sizes in points when positive, in page units when negative).

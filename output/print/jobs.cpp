@@ -1,5 +1,7 @@
 #include "output/print/jobs.hpp"
 
+#include "model/file_writer.hpp"
+
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
@@ -7,6 +9,7 @@
 #include "output/print/composer.hpp"
 #include "output/print/federation_sheets.hpp"
 #include "output/print/lists.hpp"
+#include "output/print/pdf.hpp"
 #include "output/print/postscript.hpp"
 #include "output/print/sheets.hpp"
 #include "platform/platform.hpp"
@@ -185,6 +188,9 @@ public:
     }
 
     void competitionDone(int done, int total) {
+        // A job written to a file hands its finished pages over competition by competition;
+        // the last page stays, the next sheet may go on below it.
+        c_.job().flush(true);
         if (progress_.competitions) progress_.competitions(done, total);
     }
 
@@ -374,19 +380,19 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
 
 namespace {
 
-std::string writeTo(const Job& job, const std::string& path, int from, int to) {
+std::string writeTo(const std::string& path, const std::function<void(std::ostream&)>& write) {
     namespace fs = std::filesystem;
     fs::path target = platform::toPath(path);
     fs::path tmp = target.parent_path() / platform::toPath(".~" + platform::fileNameOf(path) + ".tmp");
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return std::strerror(errno);
-        writePostScript(out, job, from, to);
+        write(out);
         out.flush();
         if (!out) {
             std::error_code ec;
             fs::remove(tmp, ec);
-            return "write error";
+            return kWriteFailed;  // most likely a full disk
         }
     }
     std::error_code ec;
@@ -472,30 +478,56 @@ int runProgram(const std::vector<std::string>& argv, const std::string& input, s
 }  // namespace
 
 std::string writePostScriptFile(const Job& job, const std::string& path, int from, int to) {
-    return writeTo(job, path, from, to);
+    return writeTo(path, [&](std::ostream& out) { writePostScript(out, job, from, to); });
 }
 
 std::string writePdfFile(const Job& job, const std::string& path, int from, int to) {
-    namespace fs = std::filesystem;
-    std::ostringstream ps;
-    writePostScript(ps, job, from, to);
-    fs::path target = platform::toPath(path);
-    fs::path tmp = target.parent_path() / platform::toPath(".~" + platform::fileNameOf(path) + ".tmp");
-    const Paper& paper = paperOf(job.paper);
-    std::string errors;
-    int status = runProgram({"ps2pdf", "-dSAFER", "-dDEVICEWIDTHPOINTS=" + std::to_string(std::lround(paper.paperWidth)),
-                             "-dDEVICEHEIGHTPOINTS=" + std::to_string(std::lround(paper.paperHeight)), "-", platform::fromPath(tmp)},
-                            ps.str(), errors);
-    std::error_code ec;
-    if (status != 0) {
-        fs::remove(tmp, ec);
-        return errors.empty() ? "ps2pdf ended with status " + std::to_string(status) : errors;
+    PdfWriter writer(from, to);
+    int n = static_cast<int>(job.pages.size());
+    if (to < 0 || to > n) to = n;
+    for (int p = std::max(from, 1); p <= to; ++p)
+        if (job.pages[p - 1]) writer.page(job, p, *job.pages[p - 1]);
+    return writer.finish(job, path);
+}
+
+std::unique_ptr<FileOutput> fileOutput(const std::string& path, int from, int to) {
+    const bool pdf = path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0;
+    if (pdf) {
+        struct Pdf : FileOutput {
+            PdfWriter writer;
+            Pdf(int f, int t) : writer(f, t) {}
+            void page(const Job& job, int number, const Page& page) override { writer.page(job, number, page); }
+            std::string finish(const Job& job, const std::string& path) override { return writer.finish(job, path); }
+        };
+        return std::make_unique<Pdf>(from, to);
     }
-    if (int err = platform::replaceFile(platform::fromPath(tmp), path)) {
-        fs::remove(tmp, ec);
-        return std::strerror(err);
-    }
-    return {};
+    // The pages go to a hidden file beside the target while the job is composed; the document
+    // is its header, then that file.
+    struct PostScript : FileOutput {
+        std::filesystem::path spoolPath;
+        std::ofstream spool;
+        PostScriptWriter writer;
+        PostScript(const std::string& path, int f, int t)
+            : spoolPath(platform::toPath(path).parent_path() /
+                        platform::toPath(".~" + platform::fileNameOf(path) + ".pages.tmp")),
+              spool(spoolPath, std::ios::binary | std::ios::trunc),
+              writer(f, t, spool ? &spool : nullptr) {}
+        ~PostScript() override {
+            spool.close();
+            std::error_code ec;
+            std::filesystem::remove(spoolPath, ec);
+        }
+        void page(const Job& job, int number, const Page& page) override { writer.page(job, number, page); }
+        std::string finish(const Job& job, const std::string& path) override {
+            if (!spool.is_open()) return writeTo(path, [&](std::ostream& out) { writer.finish(out, job); });
+            spool.close();
+            if (spool.fail()) return kWriteFailed;
+            std::ifstream pages(spoolPath, std::ios::binary);
+            if (!pages) return std::strerror(errno);
+            return writeTo(path, [&](std::ostream& out) { writer.finish(out, job, &pages); });
+        }
+    };
+    return std::make_unique<PostScript>(path, from, to);
 }
 
 PrinterOutcome printWithLpr(const Job& job, int from, int to, int copies) {

@@ -8,6 +8,7 @@
 #include <tcl.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,10 +70,23 @@ void storeHeatChoice(Tcl_Interp* interp, const HeatChoice& choice);
 std::string fileNameOf(const std::string& label);
 
 // Writes pages [from, to] as PostScript, through a temporary file renamed over the target.
-// Returns the system's error text, empty on success.
+// Returns the system's error text when the file cannot be created, kWriteFailed when writing
+// failed on the way (a full disk: the target is left as it was), empty on success.
+inline constexpr const char* kWriteFailed = "write failed";
 std::string writePostScriptFile(const Job& job, const std::string& path, int from = 1, int to = -1);
-// The same pages as PDF, through Ghostscript's ps2pdf. Returns the error text, empty on success.
+// The same pages as PDF, written directly (pdf.hpp). Returns the error text, empty on success.
 std::string writePdfFile(const Job& job, const std::string& path, int from = 1, int to = -1);
+
+// A file written while the job is composed: set it as the job's sink before composeJob, and
+// after it flush the job and finish. PDF for a path ending in ".pdf", else PostScript; pages
+// [from, to] only. The document is the same as writePostScriptFile / writePdfFile write.
+class FileOutput : public PageSink {
+public:
+    // Writes the document through a temporary file renamed over `path`; the error text, empty
+    // on success.
+    virtual std::string finish(const Job& job, const std::string& path) = 0;
+};
+std::unique_ptr<FileOutput> fileOutput(const std::string& path, int from = 1, int to = -1);
 
 // Printing elsewhere than on Windows: the pages as PostScript into the standard input of
 // `lpr -# <copies>` (started directly, no shell). Copies must be 1 to 500.

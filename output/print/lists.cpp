@@ -13,8 +13,8 @@
 #include "scoring/records/round_plan.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
-#include "scoring/records/results_model.hpp"
-#include "scoring/records/selection_edit.hpp"
+#include "engine/results_model.hpp"
+#include "engine/selection_edit.hpp"
 
 #include <algorithm>
 #include <cmath>

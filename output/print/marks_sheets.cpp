@@ -14,9 +14,9 @@
 #include "output/print/commands.hpp"
 #include "model/record.hpp"
 #include "scoring/heats.hpp"
-#include "scoring/records/marks_entry.hpp"
-#include "scoring/records/round_heats.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/marks_entry.hpp"
+#include "engine/round_heats.hpp"
+#include "engine/round_plan.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +106,7 @@ struct RoundInfo {
     bool finale = false;
     bool compact = false;
     std::vector<std::string> dances;   // of the round (the final: the competition's)
+    std::vector<std::string> abbreviations;  // of the dances
     std::vector<std::string> couples;  // in heat order, prequalified couples last
     int judged = 0;                    // couples that are not prequalified
     int spare = 0;                     // empty boxes after the couples
@@ -144,6 +145,7 @@ RoundInfo roundInfo(Composer& c, const std::string& folder, const std::string& r
     r.dances = dancesOverride;
     if (r.dances.empty()) r.dances = r.finale ? f.getList("dances") : f.getList(id::dancesKey(round));
     if (r.dances.empty()) r.dances = f.getList("dances");
+    for (const std::string& d : r.dances) r.abbreviations.push_back(model::firstLetters(c.interp(), d));
     return r;
 }
 
@@ -160,6 +162,7 @@ struct FitQuery {
     int recall = 0;  // recall boxes of the input grid
     int dances = 1;
     bool finale = false, compact = false;
+    std::vector<std::string> texts;  // what the boxes show: couple numbers (and dance abbreviations)
 };
 
 FitQuery fitQuery(const RoundInfo& r) {
@@ -169,6 +172,8 @@ FitQuery fitQuery(const RoundInfo& r) {
     q.dances = static_cast<int>(r.dances.size());
     q.finale = r.finale;
     q.compact = r.compact;
+    q.texts = r.couples;
+    if (r.finale && r.compact) q.texts.insert(q.texts.end(), r.abbreviations.begin(), r.abbreviations.end());
     return q;
 }
 
@@ -176,7 +181,10 @@ FitQuery fitQuery(const RoundInfo& r) {
 // boxes do not fit w × h.
 std::pair<int, double> boxesSize(const FitQuery& q, const SheetLayout& L, const FontSpec& f, double w, double h,
                                  bool grid) {
-    const double raw = std::floor(1.1 * textWidth(f, "999"));
+    // A box holds "999" and whatever it shows (four-digit numbers, aliases, "CCC").
+    double widest = textWidth(f, "999");
+    for (const std::string& t : q.texts) widest = std::max(widest, textWidth(f, t));
+    const double raw = std::floor(1.1 * widest);
     if (raw <= 0) return {0, 0};
     const int d = q.dances, n = q.n;
     const int perRow = static_cast<int>(w / raw);
@@ -319,9 +327,9 @@ private:
             if (z.empty()) continue;
             if (framed) page.rectangle(s.l, y, s.r, y + L_.headH);
             const double hy = y + L_.headH / 2;
-            c_.textInBox(page, z.text[0], s.l, s.r, hy, z.font[0], "left", true, {"heading"});
-            c_.textInBox(page, z.text[1], s.l, s.r, hy, z.font[1], "center", true, {"heading"});
-            c_.textInBox(page, z.text[2], s.l, s.r, hy, z.font[2], "right", true, {"heading"});
+            Composer::ZoneLine zones;
+            for (int i = 0; i < 3; ++i) zones.text[i] = z.text[i], zones.font[i] = z.font[i];
+            c_.zoneLine(page, zones, s.l + 5, s.r - 5, (s.l + s.r) / 2, hy, false, {"heading"});
             y += L_.headH;
         }
         return y;
@@ -333,15 +341,10 @@ private:
         ZoneTexts foot = zoneTexts(c_, L_, r_.folder, "mark_p_f");
         page.rectangle(s.l, s.b - L_.footH, s.r, s.b, "", "black", 1.5);
         const double fy = s.b - L_.footH / 2;
-        const double w = s.r - s.l;
-        // The right zone (the date) gets a quarter of the width, or more when its text needs it
-        // (up to half), so that a long date on a narrow sheet is not cut.
-        double rightW = 0.25 * w;
-        if (!foot.text[2].empty())
-            rightW = std::clamp(c_.textWidth(foot.text[2], foot.font[2]) + 10, rightW, 0.5 * w);
-        c_.textInBox(page, foot.text[0], s.l, s.r - rightW, fy, foot.font[0], "left", true, {"footer"});
-        c_.textInBox(page, foot.text[1], s.l, s.r, fy, foot.font[1], "center", true, {"footer"});
-        c_.textInBox(page, foot.text[2], s.r - rightW, s.r, fy, foot.font[2], "right", true, {"footer"});
+        // The zones share the footer line: a long title is made smaller before the date is.
+        Composer::ZoneLine line;
+        for (int i = 0; i < 3; ++i) line.text[i] = foot.text[i], line.font[i] = foot.font[i];
+        c_.zoneLine(page, line, s.l + 5, s.r - 5, (s.l + s.r) / 2, fy, false, {"footer"});
         return headings(page, s, s.t + L_.judgeH, "mark_p_h", true);
     }
 
@@ -365,12 +368,12 @@ private:
         if (number.empty()) return;
         FontSpec f = font;
         f.italic = shaded;
-        page.text(x + size / 2, y + size / 2, number, f, Anchor::Center, {tag});
+        page.setCell(page.text(x + size / 2, y + size / 2, number, f, Anchor::Center, {tag}), {x, y, x + size, y + size});
     }
 
     // Boxes row by row from the sheet's left edge; a row ends when the next box would start at
     // or beyond 99% of the width. Gives the y below the last row.
-    double grid(Page& page, const Slot& s, double y, const BoxFit& fit, int count,
+    double grid(const Slot& s, double y, const BoxFit& fit, int count,
                 const std::function<void(int, double, double)>& draw) {
         const double limit = s.l + 0.99 * (s.r - s.l);
         double x = s.l;
@@ -388,7 +391,7 @@ private:
     // The couples' boxes (odd heats shaded), then the spare boxes.
     double coupleBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
         const int n = static_cast<int>(r_.couples.size());
-        return grid(page, s, y, fit, n + r_.spare, [&](int k, double x, double by) {
+        return grid(s, y, fit, n + r_.spare, [&](int k, double x, double by) {
             if (k >= n) return box(page, x, by, fit.size, {}, fit.font, false);
             bool shaded = r_.heats && k < r_.judged &&
                           scoring::inHeat(r_.judged, r_.heatSize, r_.heatType, k) % 2 == 1;
@@ -397,7 +400,7 @@ private:
     }
 
     double recallBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
-        return grid(page, s, y, fit, r_.recall,
+        return grid(s, y, fit, r_.recall,
                     [&](int, double x, double by) { box(page, x, by, fit.size, {}, fit.font, false); });
     }
 

@@ -74,6 +74,12 @@ size_t Page::text(double x, double y, const std::string& text, const FontSpec& f
     return items_.size() - 1;
 }
 
+void Page::setCell(size_t item, const Box& cell) {
+    Item& it = items_.at(item);
+    it.hasCell = true;
+    it.cell = cell;
+}
+
 std::vector<std::string> itemLines(const Item& item) { return wrapText(item.font, item.text, item.wrapWidth); }
 
 Box textBox(const Item& item) {
@@ -146,6 +152,16 @@ const Paper& paperOf(const std::string& name) {
     for (const Paper& p : papers)
         if (p.name == n) return p;
     return papers[0];
+}
+
+void Job::flush(bool keepLast) {
+    if (!sink) return;
+    const size_t end = keepLast && !pages.empty() ? pages.size() - 1 : pages.size();
+    for (; sent < end; ++sent) {
+        if (!pages[sent]) continue;
+        sink->page(*this, static_cast<int>(sent + 1), *pages[sent]);
+        pages[sent].reset();
+    }
 }
 
 }  // namespace qz::print

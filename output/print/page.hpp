@@ -3,7 +3,7 @@
 // each with tags, colours, a font and an anchor. A job is the ordered list of pages.
 //
 // The page knows nothing of where it goes: PostScript (postscript.hpp), the preview canvas
-// (ui/print_canvas.cpp) and the Windows printer layer (windows_printer.hpp) all replay the
+// (ui/print/print_canvas.cpp) and the Windows printer layer (windows_printer.hpp) all replay the
 // same items, and every text is measured with the PostScript fonts' own metrics.
 #pragma once
 
@@ -42,6 +42,11 @@ struct Item {
     FontSpec font;
     Anchor anchor = Anchor::Center;
     double wrapWidth = 0;  // > 0: broken into lines at blanks to this width
+    // The box the page engine fitted the text into (a table cell, a header zone, the room
+    // between the margins): the text's box stays inside it horizontally, and vertically when
+    // the box has a height (y1 < y2). Texts drawn freely have none.
+    bool hasCell = false;
+    Box cell;
 
     bool hasTag(const std::string& tag) const;
 };
@@ -62,6 +67,9 @@ public:
                      const std::string& outline = "black", double width = 1, std::vector<std::string> tags = {});
     size_t text(double x, double y, const std::string& text, const FontSpec& font, Anchor anchor,
                 std::vector<std::string> tags = {}, const std::string& fontName = {}, double wrapWidth = 0);
+
+    // Records the box a text was fitted into (Item::cell).
+    void setCell(size_t item, const Box& cell);
 
     // The bounding box of an item (a text as the PostScript font measures it), and of every
     // item with a tag (all zero when none has it).
@@ -92,11 +100,32 @@ struct Paper {
 // a4, letter, legal (looked up in lower case; anything else is A4).
 const Paper& paperOf(const std::string& name);
 
+struct Job;
+
+// Where the pages of a job go while it is composed, when they are written to a file rather than
+// shown: a back-end that turns each finished page into its output at once, so that a job of
+// thousands of pages never holds them all (the page's items take far more room than its
+// PostScript or PDF).
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Page `number` (1-based, its place in the job) is finished and will not change.
+    virtual void page(const Job& job, int number, const Page& page) = 0;
+};
+
 // The pages of a print job, in order, with the job's label (the default file name).
 struct Job {
+    // A page handed to the sink is freed and its slot left empty: pages.size() stays the
+    // number of pages composed.
     std::vector<std::unique_ptr<Page>> pages;
     std::string label;
     std::string paper = "a4";
+    PageSink* sink = nullptr;  // none: every page stays (the preview shows them all)
+    size_t sent = 0;           // pages [0, sent) went to the sink
+
+    // Hands the pages composed since the last call to the sink and frees them; the last page
+    // stays when `keepLast` (the next sheet may go on below it). Nothing without a sink.
+    void flush(bool keepLast);
 };
 
 }  // namespace qz::print

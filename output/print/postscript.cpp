@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace qz::print {
 
@@ -175,36 +176,52 @@ bool colourRgb(const std::string& colour, double rgb[3]) {
     return true;
 }
 
-void writePostScript(std::ostream& out, const Job& job, int from, int to) {
-    int n = static_cast<int>(job.pages.size());
-    if (to < 0 || to > n) to = n;
-    from = std::max(from, 1);
+void PostScriptWriter::page(const Job& job, int number, const Page& page) {
+    if (number < from_ || (to_ >= 0 && number > to_)) return;
+    for (const Item& it : page.items())
+        if (it.kind == Item::Kind::Text) fonts_.insert(it.font.postScriptName());
     const Paper& paper = paperOf(job.paper);
-    std::set<std::string> fonts;
-    for (int p = from; p <= to; ++p)
-        for (const Item& it : job.pages[p - 1]->items())
-            if (it.kind == Item::Kind::Text) fonts.insert(it.font.postScriptName());
-    int count = std::max(0, to - from + 1);
+    const double cx = paper.paperWidth / 2, cy = paper.paperHeight / 2;
+    bool landscape = page.orientation() == Orientation::Landscape;
+    double scale = (landscape ? paper.paperHeight : paper.paperWidth) / page.width();
+    std::ostringstream out;
+    out << "%%Page: " << number << " " << (number - from_ + 1) << "\n%%PageOrientation: "
+        << (landscape ? "Landscape" : "Portrait") << "\nsave\n"
+        << num(cx) << " " << num(cy) << " translate" << (landscape ? " 90 rotate" : "") << " " << num(scale) << " "
+        << num(-scale) << " scale " << num(-page.width() / 2) << " " << num(-page.height() / 2) << " translate\n"
+        << "0 setlinejoin 0 setlinecap 0 setgray 1 setlinewidth\n";
+    PageState state;
+    for (const Item& it : page.items()) writeItem(out, state, it);
+    out << "restore showpage\n";
+    if (spool_) *spool_ << out.str();
+    else body_ += out.str();
+}
+
+void PostScriptWriter::finish(std::ostream& out, const Job& job, std::istream* spooled) const {
+    int n = static_cast<int>(job.pages.size());
+    int to = to_ < 0 || to_ > n ? n : to_;
+    const Paper& paper = paperOf(job.paper);
+    int count = std::max(0, to - from_ + 1);
     out << "%!PS-Adobe-3.0\n%%Creator: Qzware\n%%Title: " << encodeText(job.label) << "\n%%Pages: " << count
         << "\n%%BoundingBox: 0 0 " << std::lround(paper.paperWidth) << " " << std::lround(paper.paperHeight)
         << "\n%%DocumentMedia: " << paper.name << " " << num(paper.paperWidth) << " " << num(paper.paperHeight)
         << " 0 () ()\n%%EndComments\n";
-    writeProlog(out, fonts);
-    const double cx = paper.paperWidth / 2, cy = paper.paperHeight / 2;
-    for (int p = from; p <= to; ++p) {
-        const Page& page = *job.pages[p - 1];
-        bool landscape = page.orientation() == Orientation::Landscape;
-        double scale = (landscape ? paper.paperHeight : paper.paperWidth) / page.width();
-        out << "%%Page: " << p << " " << (p - from + 1) << "\n%%PageOrientation: "
-            << (landscape ? "Landscape" : "Portrait") << "\nsave\n"
-            << num(cx) << " " << num(cy) << " translate" << (landscape ? " 90 rotate" : "") << " " << num(scale) << " "
-            << num(-scale) << " scale " << num(-page.width() / 2) << " " << num(-page.height() / 2) << " translate\n"
-            << "0 setlinejoin 0 setlinecap 0 setgray 1 setlinewidth\n";
-        PageState state;
-        for (const Item& it : page.items()) writeItem(out, state, it);
-        out << "restore showpage\n";
+    writeProlog(out, fonts_);
+    // (Streaming an empty buffer would mark `out` failed.)
+    if (spooled) {
+        if (spooled->peek() != std::char_traits<char>::eof()) out << spooled->rdbuf();
     }
+    else out << body_;
     out << "%%Trailer\n%%EOF\n";
+}
+
+void writePostScript(std::ostream& out, const Job& job, int from, int to) {
+    PostScriptWriter writer(from, to);
+    int n = static_cast<int>(job.pages.size());
+    if (to < 0 || to > n) to = n;
+    for (int p = std::max(from, 1); p <= to; ++p)
+        if (job.pages[p - 1]) writer.page(job, p, *job.pages[p - 1]);
+    writer.finish(out, job);
 }
 
 }  // namespace qz::print

@@ -2,6 +2,7 @@
 // with its majority tables and the explanation of rules 10 and 11.
 #include "output/print/sheet_data.hpp"
 #include "output/print/sheets.hpp"
+#include "engine/result_tables.hpp"
 
 #include "model/couples.hpp"
 #include "model/event_ops.hpp"
@@ -258,7 +259,7 @@ void printRoundSheet(Composer& c, const SheetContext& s, const std::string& roun
                         bool cross = j < marks.size() && marks[j] != "0" && !marks[j].empty();
                         if (cross) ch = row.prequalified ? "+" : (useLetters ? d.judges[j] : "X");
                         else ch = d.danced[k] ? "." : "-";
-                        c.drawText(page, x + jw[j] / 2, ty, ch, "print:normal", Anchor::Center);
+                        c.textInBox(page, ch, x, x + jw[j], ty, "print:normal", "center");
                     }
                     x += jw[j];
                 }
@@ -284,39 +285,10 @@ void printRoundSheet(Composer& c, const SheetContext& s, const std::string& roun
 
 namespace {
 
-std::string ruleText(Composer& c, int rules) {
-    if (rules < 10) return {};
-    std::string t = "   " + c.text("prt:rule") + " 10";
-    if (rules >= 11) t += " & 11";
-    if (rules >= 12) t += " & 10";
-    if (rules >= 13) t += " & ...";
-    return t;
-}
-
-}  // namespace
-
-// Final sheet.
-// Reads: the final of the results model (marks, majority counts and sums, places, totals, rules,
-//        the rule 10/11 tabulations), comments:finale, round:finale:name
-void printFinaleSheet(Composer& c, const SheetContext& s) {
-    Tcl_Interp* interp = c.interp();
-    std::optional<FinaleData> fd = finaleData(interp, competitionResults(interp, s.folder));
-    const Orientation orient = Orientation::Portrait;
-    std::string sub = s.subten && !s.danceHeader.empty() ? s.danceHeader + " - " + roundName(interp, s.folder, "finale")
-                                                          : std::string();
-    Cursor at = c.newPage(s.folder, orient, HeaderMode::Header, sub);
-    const Layout& L = c.layout();
-    if (!fd) {
-        // A job never ends silently without the sheet it was asked for.
-        c.drawText(*at.page, L.l, at.y + 10, c.text("prt:finaleNotAvailable"), "print:bold", Anchor::W);
-        return;
-    }
-    const FinaleData& d = *fd;
-    if (!d.comment.empty()) at.y = drawComment(c, at, d.comment) + c.prefInt("pref:print:small:skipY", 0, Composer::kMaxSkip);
-    at.y += c.prefInt("pref:print:smaller:skipY", 0, Composer::kMaxSkip);
-    const double cw = L.contentWidth();
-
-    // Top lists side by side.
+// The adjudicators and the finalists side by side above the dance tables; the cursor goes below
+// the lower of the two.
+void finaleTopLists(Composer& c, const SheetContext& s, const FinaleData& d, Cursor& at) {
+    const double cw = c.layout().contentWidth();
     const bool small = c.prefInt("pref:print:useSmallFont") == 1;
     const bool withJudges = c.prefInt("pref:print:names:judgesResult", 1) == 1;
     const bool withCouples = c.prefInt("pref:print:names:couplesResult", 1) == 1;
@@ -337,7 +309,7 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
             q.width = cw;
         }
         Cursor j = at;
-        c.judgesBlock(orient, d.judges, j, q);
+        c.judgesBlock(Orientation::Portrait, d.judges, j, q);
         lowest = std::max(lowest, j.y + 10);
         end = j;
     }
@@ -361,187 +333,229 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
         at.page = end.page;
         at.y = lowest + 10;
     }
+}
 
-    // Dance tables.
+// One majority table per dance, in rows of blocks centred on the page.
+void finaleDanceTables(Composer& c, const SheetContext& s, const FinaleData& d, Cursor& at) {
+    const Layout& L = c.layout();
+    const double cw = L.contentWidth();
     const int N = static_cast<int>(d.couples.size());
-    {
-        const int hNormal = c.rowHeight("print:normal", 1.0), hBold = c.rowHeight("print:bold", 1.25);
-        std::vector<double> jw;
-        double judgesW = 0;
-        for (const std::string& j : d.judges) {
-            jw.push_back(j.size() > 1 ? 24 : 12);
-            judgesW += jw.back();
+    const int hNormal = c.rowHeight("print:normal", 1.0), hBold = c.rowHeight("print:bold", 1.25);
+    std::vector<double> jw;
+    double judgesW = 0;
+    for (const std::string& j : d.judges) {
+        jw.push_back(j.size() > 1 ? 24 : 12);
+        judgesW += jw.back();
+    }
+    // Place columns of 20 and 6 spare at the right. A block wider than the page (finals of
+    // many couples or many adjudicators) narrows its place columns, then its adjudicators'
+    // columns, to the width of the page; the texts are made smaller to fit them.
+    double placeW = 20;
+    if (29 + judgesW + 20.0 * N + 20 / 3 + 24 > cw) {
+        placeW = std::floor((cw - 29 - judgesW - 24 - 20 / 3) / N * 100) / 100;
+        if (placeW < 12) {
+            placeW = 12;
+            const double room = cw - 29 - 24 - 20 / 3 - 12.0 * N;
+            for (double& w : jw) w = std::floor(w * room / judgesW * 100) / 100;
+            judgesW = 0;
+            for (double w : jw) judgesW += w;
         }
-        const double placesW = 20.0 * N + 20 / 3;
-        const double blockW = 29 + judgesW + placesW + 24;
-        int perRow = d.dances.size() == 1 ? 1 : std::max(1, static_cast<int>(cw / (blockW + 20)));
-        perRow = std::min<int>(perRow, static_cast<int>(d.dances.size()));
-        const double rowW = perRow * blockW + (perRow - 1) * 20;
-        const double x0 = L.l + std::floor((cw - rowW) / 2);
-        const double blockH = hBold + (N + 1.0) * hNormal;
-        int slot = 0;
-        for (size_t di = 0; di < d.dances.size(); ++di) {
-            const FinaleDance& dance = d.dances[di];
-            if (at.y + blockH > c.layout().max) at = c.newPage(s.folder, orient, HeaderMode::Header);
-            Page& page = *at.page;
-            double x = x0 + slot * (blockW + 20), y = at.y;
-            c.textCell(page, x, y, x + blockW, y + hBold, dance.name, "print:bold", c.dark());
-            y += hBold;
-            // Header row.
-            c.cell(page, x, y, x + 29, y + hNormal, c.light());
-            double cx = x + 29;
+    }
+    const double placesW = placeW * N + 20 / 3;
+    const double blockW = 29 + judgesW + placesW + 24;
+    int perRow = d.dances.size() == 1 ? 1 : std::max(1, static_cast<int>(cw / (blockW + 20)));
+    perRow = std::min<int>(perRow, static_cast<int>(d.dances.size()));
+    const double rowW = perRow * blockW + (perRow - 1) * 20;
+    const double x0 = L.l + std::floor((cw - rowW) / 2);
+    const double blockH = hBold + (N + 1.0) * hNormal;
+    int slot = 0;
+    for (const FinaleDance& dance : d.dances) {
+        if (at.y + blockH > c.layout().max) at = c.newPage(s.folder, Orientation::Portrait, HeaderMode::Header);
+        Page& page = *at.page;
+        double x = x0 + slot * (blockW + 20), y = at.y;
+        c.textCell(page, x, y, x + blockW, y + hBold, dance.name, "print:bold", c.dark());
+        y += hBold;
+        // Header row.
+        c.cell(page, x, y, x + 29, y + hNormal, c.light());
+        double cx = x + 29;
+        for (size_t j = 0; j < d.judges.size(); ++j) {
+            c.textCell(page, cx, y, cx + jw[j], y + hNormal, d.judges[j], "print:normal", c.light());
+            cx += jw[j];
+        }
+        for (int k = 0; k < N; ++k) {
+            double w = k == N - 1 ? placeW + 20 / 3 : placeW;
+            c.textCell(page, cx, y, cx + w, y + hNormal, std::to_string(k + 1), "print:normal", c.light());
+            cx += w;
+        }
+        c.textCell(page, cx, y, cx + 24, y + hNormal, c.text("prt:placeAbbrev"), "print:normal", c.light());
+        y += hNormal;
+        for (size_t ci = 0; ci < d.couples.size(); ++ci) {
+            const FinaleDanceRow& row = dance.rows[ci];
+            c.textCell(page, x, y, x + 29, y + hNormal, d.couples[ci], "print:normal", c.light());
+            cx = x + 29;
             for (size_t j = 0; j < d.judges.size(); ++j) {
-                c.textCell(page, cx, y, cx + jw[j], y + hNormal, d.judges[j], "print:normal", c.light());
+                c.textCell(page, cx, y, cx + jw[j], y + hNormal, row.excluded ? "-" : row.marks[j], "print:normal");
                 cx += jw[j];
             }
             for (int k = 0; k < N; ++k) {
-                double w = k == N - 1 ? 20 + 20 / 3 : 20;
-                c.textCell(page, cx, y, cx + w, y + hNormal, std::to_string(k + 1), "print:normal", c.light());
+                double w = k == N - 1 ? placeW + 20 / 3 : placeW;
+                c.cell(page, cx, y, cx + w, y + hNormal);
+                if (row.excluded)
+                    c.textInBox(page, "-", cx, cx + placeW, y + 1 + half(hNormal), "print:normal", "center");
+                else if (k < static_cast<int>(row.counts.size()))
+                    c.mark(page, true, row.counts[k], row.sums[k], cx + placeW / 2, y, hNormal, cx, cx + w);
                 cx += w;
             }
-            c.textCell(page, cx, y, cx + 24, y + hNormal, c.text("prt:placeAbbrev"), "print:normal", c.light());
+            c.textCell(page, cx, y, cx + 24, y + hNormal, row.place, "print:bold");
             y += hNormal;
-            for (size_t ci = 0; ci < d.couples.size(); ++ci) {
-                const FinaleDanceRow& row = dance.rows[ci];
-                c.textCell(page, x, y, x + 29, y + hNormal, d.couples[ci], "print:normal", c.light());
-                cx = x + 29;
-                for (size_t j = 0; j < d.judges.size(); ++j) {
-                    c.textCell(page, cx, y, cx + jw[j], y + hNormal, row.excluded ? "-" : row.marks[j], "print:normal");
-                    cx += jw[j];
-                }
-                for (int k = 0; k < N; ++k) {
-                    double w = k == N - 1 ? 20 + 20 / 3 : 20;
-                    c.cell(page, cx, y, cx + w, y + hNormal);
-                    if (row.excluded) c.drawText(page, cx + 10, y + 1 + half(hNormal), "-", "print:normal", Anchor::Center);
-                    else if (k < static_cast<int>(row.counts.size()))
-                        c.mark(page, true, row.counts[k], row.sums[k], cx + 10, y, hNormal);
-                    cx += w;
-                }
-                c.textCell(page, cx, y, cx + 24, y + hNormal, row.place, "print:bold");
-                y += hNormal;
-            }
-            ++slot;
-            if (slot < perRow && x0 + slot * (blockW + 20) + blockW <= L.r + 0.5) continue;
-            slot = 0;
-            at.y += blockH + 20;
         }
-        if (slot != 0) at.y += blockH + 20;
-        at.y += 10;
+        ++slot;
+        if (slot < perRow && x0 + slot * (blockW + 20) + blockW <= L.r + 0.5) continue;
+        slot = 0;
+        at.y += blockH + 20;
     }
+    if (slot != 0) at.y += blockH + 20;
+    at.y += 10;
+}
 
-    // Final ranking.
+// The final ranking, couples by number: places per dance, total, place and the rule text.
+void finaleRanking(Composer& c, const SheetContext& s, const FinalRankingTable& t, Cursor& at) {
+    const Layout& L = c.layout();
     const int hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
-    const size_t nd = d.dances.size();
-    const double tableW = 30 + 30.0 * nd + 50 + 50 + 164;
-    const double x0 = L.l + std::floor((cw - tableW) / 2);
-    if (at.y + hBold + hNormal * (N + 1.0) > c.layout().max) at = c.newPage(s.folder, orient, HeaderMode::Header);
-    {
-        Page& page = *at.page;
-        c.textCell(page, x0, at.y, x0 + tableW, at.y + hBold, c.text("prt:final"), "print:bold", c.dark());
-        at.y += hBold;
-        double x = x0;
-        c.cell(page, x, at.y, x + 30, at.y + hNormal, c.light());
+    const double tableW = 30 + 30.0 * t.dances.size() + 50 + 50 + 164;
+    const double x0 = L.l + std::floor((L.contentWidth() - tableW) / 2);
+    if (at.y + hBold + hNormal * (t.rows.size() + 1.0) > c.layout().max)
+        at = c.newPage(s.folder, Orientation::Portrait, HeaderMode::Header);
+    Page& page = *at.page;
+    c.textCell(page, x0, at.y, x0 + tableW, at.y + hBold, c.text("prt:final"), "print:bold", c.dark());
+    at.y += hBold;
+    double x = x0;
+    c.cell(page, x, at.y, x + 30, at.y + hNormal, c.light());
+    x += 30;
+    for (const std::string& abbreviation : t.abbreviations) {
+        c.textCell(page, x, at.y, x + 30, at.y + hNormal, abbreviation, "print:normal", c.light());
         x += 30;
-        for (const FinaleDance& dance : d.dances) {
-            c.textCell(page, x, at.y, x + 30, at.y + hNormal, dance.abbreviation, "print:normal", c.light());
+    }
+    c.textCell(page, x, at.y, x + 50, at.y + hNormal, c.text("prt:tot"), "print:normal", c.light());
+    c.textCell(page, x + 50, at.y, x + 100, at.y + hNormal, c.text("prt:class"), "print:normal", c.light());
+    c.textCell(page, x + 100, at.y, x + 264, at.y + hNormal, c.text("prt:rules"), "print:normal", c.light());
+    at.y += hNormal;
+    for (std::size_t i : t.byNumber) {
+        const FinalRankingRow& row = t.rows[i];
+        x = x0;
+        c.textCell(page, x, at.y, x + 30, at.y + hNormal, row.couple, "print:normal", c.light());
+        x += 30;
+        for (const std::string& place : row.dancePlaces) {
+            c.textCell(page, x, at.y, x + 30, at.y + hNormal, place, "print:normal");
             x += 30;
         }
-        c.textCell(page, x, at.y, x + 50, at.y + hNormal, c.text("prt:tot"), "print:normal", c.light());
-        c.textCell(page, x + 50, at.y, x + 100, at.y + hNormal, c.text("prt:class"), "print:normal", c.light());
-        c.textCell(page, x + 100, at.y, x + 264, at.y + hNormal, c.text("prt:rules"), "print:normal", c.light());
+        c.textCell(page, x, at.y, x + 50, at.y + hNormal, row.total, "print:normal");
+        c.textCell(page, x + 50, at.y, x + 100, at.y + hNormal, row.place, "print:bold");
+        c.cell(page, x + 100, at.y, x + 264, at.y + hNormal);
+        // The rule text begins with blanks, 2 left of its column.
+        c.fitText(page, row.paperRule, x + 100 - 2, x + 263, at.y + half(hNormal) + 1, "print:normal", Anchor::W,
+                  Composer::kNameMinScale, {x + 100, at.y, x + 264, at.y + hNormal});
         at.y += hNormal;
-        for (size_t ci = 0; ci < d.couples.size(); ++ci) {
-            const FinaleCouple& fc = d.results[ci];
-            x = x0;
-            c.textCell(page, x, at.y, x + 30, at.y + hNormal, d.couples[ci], "print:normal", c.light());
-            x += 30;
-            for (size_t k = 0; k < nd; ++k) {
-                c.textCell(page, x, at.y, x + 30, at.y + hNormal, k < fc.dancePlaces.size() ? fc.dancePlaces[k] : "",
-                           "print:normal");
-                x += 30;
+    }
+}
+
+// The explanation of rules 10 and 11, couples by number. Once a table had a rule 11 block every
+// later one keeps the double width, so that the columns line up.
+void finaleRuleTables(Composer& c, const SheetContext& s, const RuleTables& tables, Cursor& at) {
+    const Layout& L = c.layout();
+    const int hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
+    const int N = tables.columns;
+    bool first = true, doubleWidth = false;
+    for (const RuleTable& table : tables.tables) {
+        doubleWidth = doubleWidth || table.second;
+        at.y += 15;
+        bool header = first;
+        const double n = static_cast<double>(table.rows.size());
+        double need = header ? hBold + (n + 1) * hNormal : n * hNormal + 5;
+        if (at.y + need > c.layout().max) {
+            at = c.newPage(s.folder, Orientation::Portrait, HeaderMode::Header);
+            header = true;
+        }
+        first = false;
+        // Place columns of 30 and 10 spare at the right; the columns widen evenly when the
+        // block's title ("Rule 11 (majority: 9)") needs more room than a short final gives.
+        const double titleW =
+            std::max(c.textWidth(tables.title10, "print:bold"), c.textWidth(tables.title11, "print:bold"));
+        // The page holds every column: a final of many couples narrows them.
+        const double blocks = doubleWidth ? 2 : 1;
+        const double colW = std::min(std::max(30.0, std::ceil(titleW / N)),
+                                     std::floor((L.contentWidth() - 30 - 10 * blocks) / (N * blocks) * 100) / 100);
+        const double spare = 10;
+        const double blockW = colW * N + spare;
+        const double width = 30 + blockW * (doubleWidth ? 2 : 1);
+        const double tx = L.l + std::floor((L.contentWidth() - width) / 2);
+        Page& page = *at.page;
+        if (header) {
+            c.cell(page, tx, at.y, tx + 30, at.y + hBold, c.dark());
+            c.textCell(page, tx + 30, at.y, tx + 30 + blockW, at.y + hBold, tables.title10, "print:bold", c.dark());
+            if (doubleWidth)
+                c.textCell(page, tx + 30 + blockW, at.y, tx + width, at.y + hBold, tables.title11, "print:bold", c.dark());
+            at.y += hBold;
+            c.cell(page, tx, at.y, tx + 30, at.y + hNormal, c.light());
+            for (int b = 0; b < (doubleWidth ? 2 : 1); ++b) {
+                double bx = tx + 30 + b * blockW;
+                for (int k = 0; k < N; ++k) {
+                    double w = k == N - 1 ? colW + spare : colW;
+                    c.textCell(page, bx, at.y, bx + w, at.y + hNormal, std::to_string(k + 1), "print:normal", c.light());
+                    bx += w;
+                }
             }
-            c.textCell(page, x, at.y, x + 50, at.y + hNormal, fc.total, "print:normal");
-            c.textCell(page, x + 50, at.y, x + 100, at.y + hNormal, fc.place, "print:bold");
-            c.cell(page, x + 100, at.y, x + 264, at.y + hNormal);
-            c.drawText(page, x + 100 - 2, at.y + half(hNormal) + 1, ruleText(c, fc.rules), "print:normal", Anchor::W);
+            at.y += hNormal;
+        } else {
+            at.y += 5;
+        }
+        for (std::size_t i : table.byNumber) {
+            const RuleTableRow& row = table.rows[i];
+            c.textCell(page, tx, at.y, tx + 30, at.y + hNormal, row.couple, "print:normal", c.light());
+            for (int b = 0; b < (doubleWidth ? 2 : 1); ++b) {
+                const std::vector<CountCell>& cells = b == 0 ? row.first : row.second;
+                double bx = tx + 30 + b * blockW;
+                for (int k = 0; k < N; ++k) {
+                    double w = k == N - 1 ? colW + spare : colW;
+                    c.cell(page, bx, at.y, bx + w, at.y + hNormal);
+                    const CountCell& cell = cells[static_cast<std::size_t>(k)];
+                    c.mark(page, cell.count, cell.sum, bx + colW / 2, at.y, hNormal, bx, bx + w);
+                    bx += w;
+                }
+            }
             at.y += hNormal;
         }
+        at.y -= hNormal;
     }
+}
 
-    // Explanation of rules 10 and 11.
-    if (c.prefInt("pref:print:explain", 1) == 1) {
-        bool first = true, doubleWidth = false;
-        const int M = static_cast<int>(nd * d.judges.size()) / 2 + 1;
-        for (int r : {10, 12, 14, 16}) {
-            std::vector<size_t> rows;
-            bool second = false;
-            for (size_t ci = 0; ci < d.couples.size(); ++ci) {
-                if (d.results[ci].rules >= r) rows.push_back(ci);
-                if (d.results[ci].rules >= r + 1) second = true;
-            }
-            if (rows.empty()) continue;
-            doubleWidth = doubleWidth || second;
-            at.y += 15;
-            bool header = first;
-            const double n = static_cast<double>(rows.size());
-            double need = header ? hBold + (n + 1) * hNormal : n * hNormal + 5;
-            if (at.y + need > c.layout().max) {
-                at = c.newPage(s.folder, orient, HeaderMode::Header);
-                header = true;
-            }
-            first = false;
-            // Place columns of 30 and 10 spare at the right; the columns widen evenly when the
-            // block's title ("Rule 11 (majority: 9)") needs more room than a short final gives.
-            const std::string title10 = c.text("prt:rule") + " 10";
-            const std::string title11 =
-                c.text("prt:rule") + " 11 (" + c.text("prt:majority") + ": " + std::to_string(M) + ")";
-            const double titleW = std::max(c.textWidth(title10, "print:bold"), c.textWidth(title11, "print:bold"));
-            const double colW = std::max(30.0, std::ceil(titleW / N));
-            const double spare = 10;
-            const double blockW = colW * N + spare;
-            const double width = 30 + blockW * (doubleWidth ? 2 : 1);
-            const double tx = L.l + std::floor((cw - width) / 2);
-            Page& page = *at.page;
-            if (header) {
-                c.cell(page, tx, at.y, tx + 30, at.y + hBold, c.dark());
-                c.textCell(page, tx + 30, at.y, tx + 30 + blockW, at.y + hBold, title10, "print:bold", c.dark());
-                if (doubleWidth)
-                    c.textCell(page, tx + 30 + blockW, at.y, tx + width, at.y + hBold, title11, "print:bold", c.dark());
-                at.y += hBold;
-                c.cell(page, tx, at.y, tx + 30, at.y + hNormal, c.light());
-                for (int b = 0; b < (doubleWidth ? 2 : 1); ++b) {
-                    double bx = tx + 30 + b * blockW;
-                    for (int k = 0; k < N; ++k) {
-                        double w = k == N - 1 ? colW + spare : colW;
-                        c.textCell(page, bx, at.y, bx + w, at.y + hNormal, std::to_string(k + 1), "print:normal", c.light());
-                        bx += w;
-                    }
-                }
-                at.y += hNormal;
-            } else {
-                at.y += 5;
-            }
-            for (size_t ci : rows) {
-                c.textCell(page, tx, at.y, tx + 30, at.y + hNormal, d.couples[ci], "print:normal", c.light());
-                for (int b = 0; b < (doubleWidth ? 2 : 1); ++b) {
-                    double bx = tx + 30 + b * blockW;
-                    const RuleTabulation* t = nullptr;
-                    int counter = r + b;
-                    auto it = d.results[ci].tabulations.find(counter);
-                    if (it != d.results[ci].tabulations.end() && (b == 0 || d.results[ci].rules >= r + 1)) t = &it->second;
-                    for (int k = 0; k < N; ++k) {
-                        double w = k == N - 1 ? colW + spare : colW;
-                        c.cell(page, bx, at.y, bx + w, at.y + hNormal);
-                        if (t && k < static_cast<int>(t->counts.size()))
-                            c.mark(page, false, t->counts[k], t->sums[k], bx + colW / 2, at.y, hNormal);
-                        bx += w;
-                    }
-                }
-                at.y += hNormal;
-            }
-            at.y -= hNormal;
-        }
+}  // namespace
+
+// Final sheet: the lists, the majority tables of every dance, the final ranking and the
+// explanation of rules 10 and 11.
+// Reads: the final of the results model and its tables (result_tables.hpp), comments:finale,
+//        round:finale:name
+void printFinaleSheet(Composer& c, const SheetContext& s) {
+    Tcl_Interp* interp = c.interp();
+    const CompetitionResults results = competitionResults(interp, s.folder);
+    std::optional<FinaleData> fd = finaleData(interp, results);
+    const Orientation orient = Orientation::Portrait;
+    std::string sub = s.subten && !s.danceHeader.empty() ? s.danceHeader + " - " + roundName(interp, s.folder, "finale")
+                                                          : std::string();
+    Cursor at = c.newPage(s.folder, orient, HeaderMode::Header, sub);
+    if (!fd) {
+        // A job never ends silently without the sheet it was asked for.
+        c.drawText(*at.page, c.layout().l, at.y + 10, c.text("prt:finaleNotAvailable"), "print:bold", Anchor::W);
+        return;
     }
+    const FinaleData& d = *fd;
+    if (!d.comment.empty()) at.y = drawComment(c, at, d.comment) + c.prefInt("pref:print:small:skipY", 0, Composer::kMaxSkip);
+    at.y += c.prefInt("pref:print:smaller:skipY", 0, Composer::kMaxSkip);
+    const TextLookup text = [&c](const std::string& key) { return c.text(key); };
+    finaleTopLists(c, s, d, at);
+    finaleDanceTables(c, s, d, at);
+    finaleRanking(c, s, finalRankingTable(interp, results, text), at);
+    if (c.prefInt("pref:print:explain", 1) == 1) finaleRuleTables(c, s, ruleTables(interp, results, text), at);
     c.signatures(s.folder, orient, at);
 }
 

@@ -5,7 +5,8 @@
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/round_keys.hpp"
+#include "engine/round_plan.hpp"
 #include "scoring/types.hpp"
 
 #include <algorithm>
@@ -79,7 +80,10 @@ RoundSheetData roundSheetData(Tcl_Interp* interp, const CompetitionResults& r, c
     d.asked = rr->required;
     d.selectedStored = f.has(id::roundKey(round, "nbSelected"));
     d.selected = f.getInt(id::roundKey(round, "nbSelected"), 0);
-    const std::string next = rr->split ? id::secondChanceId(round) : rr->next;
+    // The round the selected couples go to: after a split round, the round after its second
+    // chance (both rounds send their couples there).
+    std::string next = rr->next;
+    if (next == id::secondChanceId(round)) next = engine::nextInLevels(f.getList("levels"), next);
     if (!next.empty()) {
         auto name = r.roundNames.find(next);
         d.nextRoundName = name != r.roundNames.end() ? name->second : roundName(interp, r.id, next);
@@ -126,19 +130,6 @@ std::optional<FinaleData> finaleData(Tcl_Interp* interp, const CompetitionResult
     d.judges = fr->judges;
     id::sortJudges(d.judges);
     d.couples = numericOrder(fr->couples);
-    for (const std::string& c : d.couples) {
-        const size_t i = static_cast<size_t>(fr->index(c));
-        FinaleCouple fc;
-        for (scoring::Place p : fr->dancePlaces(i)) fc.dancePlaces.push_back(placeText(p));
-        fc.total = placeText(fr->totals[i]);
-        fc.placeValue = fr->places[i];
-        fc.place = placeText(fc.placeValue);
-        fc.rules = fr->rules[i];
-        for (const auto& [counter, explanations] : fr->ruleExplanations)
-            if (i < explanations.size() && !explanations[i].markPlus.empty())
-                fc.tabulations[counter] = {explanations[i].markPlus, explanations[i].markTotal};
-        d.results.push_back(std::move(fc));
-    }
     d.byPlace = d.couples;
     std::stable_sort(d.byPlace.begin(), d.byPlace.end(), [&](const std::string& a, const std::string& b) {
         return fr->places[static_cast<size_t>(fr->index(a))] < fr->places[static_cast<size_t>(fr->index(b))];

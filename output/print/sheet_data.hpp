@@ -1,14 +1,13 @@
-// What the sheets print, taken from the results model (scoring/records/results_model.hpp) in
+// What the sheets print, taken from the results model (engine/results_model.hpp) in
 // the form the sheets draw it: texts already formatted, couples in numeric order (aliases after
 // their base number). The sheets compute nothing themselves, and nothing here writes a key.
 #pragma once
 
 #include "output/print/composer.hpp"
-#include "scoring/records/results_model.hpp"
+#include "engine/results_model.hpp"
 
 #include <tcl.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,25 +57,16 @@ struct FinaleDance {
     std::string name, abbreviation;
     std::vector<FinaleDanceRow> rows;  // per couple, in FinaleData::couples order
 };
-struct RuleTabulation {
-    std::vector<double> counts, sums;
-};
-struct FinaleCouple {
-    std::vector<std::string> dancePlaces;
-    std::string total, place;
-    double placeValue = 0;
-    int rules = 0;
-    std::map<int, RuleTabulation> tabulations;  // by rule counter 10..17
-};
 struct FinaleData {
     std::vector<std::string> couples;  // numeric order
     std::vector<std::string> byPlace;  // order of final place
     std::vector<std::string> judges;   // sorted
     std::vector<FinaleDance> dances;
-    std::vector<FinaleCouple> results;  // parallel to couples
     std::string comment;
 };
-// The final; nullopt when it cannot be placed (no couples, no adjudicators, marks incomplete).
+// The final's lists and majority tables (its ranking and the explanation of rules 10 and 11 are
+// the tables of engine/result_tables.hpp); nullopt when it cannot be placed (no
+// couples, no adjudicators, marks incomplete).
 std::optional<FinaleData> finaleData(Tcl_Interp* interp, const CompetitionResults& results);
 
 // The display name of a round (round:<r>:name, else the engine's name).

@@ -7,7 +7,7 @@
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/round_plan.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +21,6 @@ namespace {
 
 double half(double h) { return std::floor(h / 2); }
 double toDouble(const std::string& s) { return std::atof(s.c_str()); }
-bool contains(const std::vector<std::string>& list, const std::string& w) {
-    return std::find(list.begin(), list.end(), w) != list.end();
-}
 std::string at_(const std::vector<std::string>& l, size_t i) { return i < l.size() ? l[i] : std::string(); }
 bool whole(const std::string& s) { return std::fabs(toDouble(s) - std::round(toDouble(s))) < 1e-9; }
 
@@ -116,16 +113,22 @@ std::vector<std::string> allJudges(const Record& f) {
 }
 
 // Column width of an adjudicator in a dance: 24 for a longer identifier or a non-whole mark of
-// the final in that dance, else 12.
-double judgeWidth(const Record& f, const std::string& judge, const std::string& dance) {
-    if (judge.size() > 1) return 24;
+// the final in that dance, else 12; `widest` is then the widest of the final's marks the
+// adjudicator gave in that dance (places of two digits in a final of 10 couples or more), for
+// which the column may be widened.
+double judgeWidth(Composer& c, const Record& f, const std::string& judge, const std::string& dance, double& widest) {
+    widest = 0;
+    double w = judge.size() > 1 ? 24 : 12;
     std::vector<std::string> panel = f.getList(id::judgesKey("finale"));
     auto it = std::find(panel.begin(), panel.end(), judge);
-    if (it == panel.end()) return 12;
+    if (it == panel.end()) return w;
     size_t k = static_cast<size_t>(it - panel.begin());
-    for (const std::string& c : f.getList(id::couplesKey("finale")))
-        if (!whole(at_(f.getList(id::notesKey("finale", c, dance)), k))) return 24;
-    return 12;
+    for (const std::string& couple : f.getList(id::couplesKey("finale"))) {
+        const std::string mark = at_(f.getList(id::notesKey("finale", couple, dance)), k);
+        if (!whole(mark)) w = 24;
+        widest = std::max(widest, c.textWidth(mark, "print:normal"));
+    }
+    return w;
 }
 
 // Cells with several lines: one text per line, centred in [x1, x2].
@@ -133,8 +136,7 @@ void lineTexts(Composer& c, Page& page, double x1, double x2, double y, double h
                const std::vector<std::string>& texts, const std::string& font) {
     for (size_t i = 0; i < texts.size(); ++i)
         if (!texts[i].empty())
-            c.drawText(page, (x1 + x2) / 2, y + hSmall * static_cast<double>(i) + half(hSmall) + 1, texts[i], font,
-                       Anchor::Center);
+            c.textInBox(page, texts[i], x1, x2, y + hSmall * static_cast<double>(i) + half(hSmall) + 1, font, "center");
 }
 
 // The adjudicators list in two halves above a summary table: the first flush left in the left
@@ -166,8 +168,10 @@ double numberAndNameHeader(Composer& c, Page& page, double x, double y, double n
     c.cell(page, x, y, x + numW, y + h2, c.dark());
     x += numW;
     c.cell(page, x, y, x + nameW, y + h2, c.dark());
-    c.drawText(page, x + 3, y + half(hBold) + 1, c.text("prt:name"), "print:bold", Anchor::W);
-    c.drawText(page, x + 3, y + hBold + half(hNormal) + 1, c.text(schoolKey), "print:normal", Anchor::W);
+    c.fitText(page, c.text("prt:name"), x + 3, x + nameW - 1, y + half(hBold) + 1, "print:bold", Anchor::W,
+              Composer::kNameMinScale, {x, y, x + nameW, y + hBold});
+    c.fitText(page, c.text(schoolKey), x + 3, x + nameW - 1, y + hBold + half(hNormal) + 1, "print:normal", Anchor::W,
+              Composer::kNameMinScale, {x, y + hBold, x + nameW, y + h2});
     return x + nameW;
 }
 
@@ -181,10 +185,14 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
     const std::string subtitle = header.empty() ? c.text("prt:summary") : header;
     const Orientation orient = preferredOrientation(c);
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header, subtitle);
-    if (f.getList(id::couplesKey("finale")).empty()) return;
+    // A summary asked for never comes out as an empty page: it says why it cannot be printed.
+    auto notAvailable = [&](const char* key) {
+        c.drawText(*at.page, c.layout().l, at.y + 10, c.text(key), "print:bold", Anchor::W);
+    };
+    if (f.getList(id::couplesKey("finale")).empty()) return notAvailable("prt:finaleNoCouples");
     const CompetitionResults results = competitionResults(interp, s.folder);
     std::optional<RankingRows> ranking = competitionRanking(interp, results);
-    if (!ranking) return;
+    if (!ranking) return notAvailable("prt:finaleNotAvailable");
     RankingRows rows = *ranking;
     if (order == "couple") {
         std::vector<std::string> numbers;
@@ -204,21 +212,38 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
     const int hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
     const double hBig = 1.25 * c.lineSpacing("print:big");
     const double numW = std::floor(1.55 * hBig);
+    const double roundW = 30, totalW = 35;
+    const double placeW = std::floor((rows.size() > 100 ? 2.1 : rows.size() > 10 ? 1.6 : 1.1) * numW);
+    // Names get room for a name; a dance alone beside the narrowest name column fits the page.
+    const double minNameW = 50, roomyNameW = 150;
+    const double oneDanceRoom = cw - (numW + roundW + placeW + totalW + minNameW);
     std::vector<std::vector<double>> jw(dances.size());
     std::vector<double> danceW(dances.size());
     double allDances = 0;
     for (size_t d = 0; d < dances.size(); ++d) {
-        double w = 22;
+        // Each adjudicator's column holds the widest place given in the final (places of two
+        // digits in big finals) when the dance still fits the page; otherwise, and when even
+        // the narrow columns do not fit (very many adjudicators), the columns share the room
+        // and their texts are made smaller.
+        std::vector<double> narrow, wide;
+        double narrowSum = 0, wideSum = 0;
         for (const std::string& j : judges) {
-            jw[d].push_back(judgeWidth(f, j, dances[d]));
-            w += jw[d].back();
+            double widest = 0;
+            narrow.push_back(judgeWidth(c, f, j, dances[d], widest));
+            wide.push_back(std::max(narrow.back(), std::ceil(widest + 4)));
+            narrowSum += narrow.back();
+            wideSum += wide.back();
         }
+        if (22 + wideSum <= oneDanceRoom) jw[d] = wide;
+        else if (22 + narrowSum <= oneDanceRoom || narrowSum <= 0) jw[d] = narrow;
+        else
+            for (double w : narrow) jw[d].push_back(std::floor(w * (oneDanceRoom - 22) / narrowSum * 100) / 100);
+        double w = 22;
+        for (double x : jw[d]) w += x;
         danceW[d] = w;
         allDances += w;
     }
-    const double roundW = 30, totalW = 35;
-    const double placeW = std::floor((rows.size() > 100 ? 2.1 : rows.size() > 10 ? 1.6 : 1.1) * numW);
-    const double baseNameW = std::max(50.0, cw - (numW + roundW + allDances + placeW + totalW));
+    const double baseNameW = std::max(roomyNameW, cw - (numW + roundW + allDances + placeW + totalW));
     const bool judgesEach = c.prefInt("pref:print:judgesInSummary", 1) == 1;
     const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
     int nRounds = 0;
@@ -248,7 +273,11 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
             width += add;
             ++last;
         }
-        if (last == first) last = first + 1;
+        if (last == first) {
+            // Not even one dance beside the roomy name column: the name column gives way.
+            last = first + 1;
+            nameW = std::max(minNameW, cw - (numW + roundW + placeW + danceW[first] + (last == nd ? totalW : 0)));
+        }
         if (last < nd && (last - first) > (nd + 1) / 2) {
             last = first + nd / 2;
             double dw = 0;
@@ -256,6 +285,13 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
             nameW = cw - (numW + roundW + placeW + dw) - (nd - last == 1 ? totalW : 0);
         }
         const bool withTotal = last == nd;
+        {
+            // The name column takes the room the chunk's dances leave, so that names are cut
+            // as little as the page allows.
+            double dw = 0;
+            for (size_t k = first; k < last; ++k) dw += danceW[k];
+            nameW = std::max(nameW, cw - (numW + roundW + placeW + dw + (withTotal ? totalW : 0)));
+        }
         auto drawHeader = [&] {
             if (judgesEach) {
                 double scale = std::min(0.95, 0.7 + 0.05 * nRounds);
@@ -314,12 +350,12 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
                     double jx = x, ly = y + hSmall * static_cast<double>(li) + half(hSmall) + 1;
                     for (size_t j = 0; j < judges.size(); ++j) {
                         const std::string& m = path[li].marks[d][j];
-                        if (!m.empty()) c.drawText(page, jx + jw[d][j] / 2, ly, m, "print:normal", Anchor::Center);
+                        if (!m.empty()) c.textInBox(page, m, jx, jx + jw[d][j], ly, "print:normal", "center");
                         jx += jw[d][j];
                     }
                     const std::string& res = path[li].results[d];
                     if (!res.empty())
-                        c.drawText(page, jx + 11, ly, res, path[li].final ? "print:bold" : "print:normal", Anchor::Center);
+                        c.textInBox(page, res, jx, jx + 22, ly, path[li].final ? "print:bold" : "print:normal", "center");
                 }
                 x += danceW[d];
             }
@@ -360,7 +396,10 @@ void printTenRanking(Composer& c, const SheetContext& s) {
     c.setFolder(s.folder);
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header);
     std::optional<CompetitionResults> t = tenResult(interp, s.folder);
-    if (!t) return;
+    if (!t) {
+        c.drawText(*at.page, c.layout().l, at.y + 10, c.text("prt:finaleNotAvailable"), "print:bold", Anchor::W);
+        return;
+    }
     const Layout& L = c.layout();
     const int rowH = static_cast<int>(1.1 * 1.1 * c.lineSpacing("print:normal"));
     const int titleH = static_cast<int>(1.1 * 1.25 * c.lineSpacing("print:bold"));
@@ -458,7 +497,9 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
             if (!df.getList(id::couplesKey(r)).empty()) dc.rounds.push_back(r);
         dc.width = 30 + 30 + 30;
         for (const std::string& j : dc.judges) {
-            dc.jw.push_back(judgeWidth(df, j, d));
+            double widest = 0;
+            const double narrow = judgeWidth(c, df, j, d, widest);
+            dc.jw.push_back(std::max(narrow, std::ceil(widest + 4)));
             dc.width += dc.jw.back();
         }
         cols.push_back(std::move(dc));
@@ -560,12 +601,12 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
                     double jx = sx, ly = y + hSmall * static_cast<double>(li) + half(hSmall) + 1;
                     for (size_t j = 0; j < dc.judges.size(); ++j) {
                         const std::string& m = path[li].marks[0][j];
-                        if (!m.empty()) c.drawText(page, jx + dc.jw[j] / 2, ly, m, "print:normal", Anchor::Center);
+                        if (!m.empty()) c.textInBox(page, m, jx, jx + dc.jw[j], ly, "print:normal", "center");
                         jx += dc.jw[j];
                     }
                     const std::string& res = path[li].results.empty() ? std::string() : path[li].results[0];
                     if (!res.empty())
-                        c.drawText(page, jx + 15, ly, res, path[li].final ? "print:bold" : "print:normal", Anchor::Center);
+                        c.textInBox(page, res, jx, jx + 30, ly, path[li].final ? "print:bold" : "print:normal", "center");
                 }
                 // The couple's place in this dance, as the overall result counts it.
                 size_t k = static_cast<size_t>(std::find(t->overallDances.begin(), t->overallDances.end(), dc.dance) -

@@ -104,17 +104,17 @@ TEST_F(FileCliTest, ResaveIntoAMissingFolderFailsWithoutAFile) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST_F(FileCliTest, ResaveOfAFileThatCannotBeSavedLeavesNoOutput) {
-    // A competition without its label: the file cannot be written in the current layout.
+TEST_F(FileCliTest, ResaveOfAFileLackingAKeyWritesItsDefaultAndSaysSo) {
+    // A competition without its label: reading gives it the default and says so once.
     std::string text = readFile(kModelFixtures / "normal_layout.ska");
     const std::string label = "    label {Latin {Open} \"A\" \\ $x [y]}\n";
     ASSERT_NE(text.find(label), std::string::npos);
     text.erase(text.find(label), label.size());
     std::ofstream(dir / "in.ska") << text;
     CliRun r = qzcli({"resave", (dir / "in.ska").string(), (dir / "out.ska").string()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("folder1(label)"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(dir / "out.ska"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("folder1: no value for 'label'; set to 'New competition'"), std::string::npos) << r.err;
+    EXPECT_NE(readFile(dir / "out.ska").find("folder1 {\n    label {New competition}\n"), std::string::npos);
 }
 
 TEST_F(FileCliTest, SaveOfAValueAPluginMadeNoListNamesItAndWritesNothing) {
@@ -160,6 +160,49 @@ TEST_F(FileCliTest, CheckReportsEveryInconsistency) {
          })
         EXPECT_NE(r.out.find(in + ": " + expected + "\n"), std::string::npos) << expected << "\n" << r.out;
     EXPECT_EQ(r.out.find("notes:semi:1:Waltz"), std::string::npos) << r.out;
+}
+
+// Marks the results never compute with: check names each, and results says the marks are
+// incomplete, naming the list.
+TEST_F(FileCliTest, CheckAndResultsNameMarksThatAreNoCrossOrNoPlace) {
+    const fs::path regressions = fs::path(QZ_SOURCE_DIR) / "fuzz/regressions/event_file";
+    std::string base = readFile(regressions / "cross-of-eleven-digits.ska");
+    ASSERT_NE(base.find("{12345678901 1 1}"), std::string::npos);
+    base.replace(base.find("{12345678901 1 1}"), 17, "{0 1 1}");
+    struct Case {
+        std::string from, to, problem, results;
+    };
+    const Case cases[] = {
+        {"{0 1 1}", "{12345678901 1 1}", "notes:semi:4:Samba holds \"12345678901\", which is no cross (0 or 1)",
+         "notes:semi:4:Samba holds a mark that is no cross"},
+        {"{0 1 1}", "{-2147483649 1 1}", "holds \"-2147483649\", which is no cross",
+         "notes:semi:4:Samba holds a mark that is no cross"},
+        {"", "", "", ""},
+        {"notes:finale:1:Samba {1 1 2}", "notes:finale:1:Samba {1 x 2}",
+         "notes:finale:1:Samba holds \"x\", which is no place of a final of 2 couples",
+         "notes:finale:1:Samba holds a mark that is no place"},
+        {"notes:finale:1:Samba {1 1 2}", "notes:finale:1:Samba {1 3 2}", "holds \"3\", which is no place",
+         "notes:finale:1:Samba holds a mark that is no place"},
+    };
+    for (const Case& c : cases) {
+        std::string text = base;
+        if (!c.from.empty()) {
+            ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+            text.replace(text.find(c.from), c.from.size(), c.to);
+        }
+        const fs::path in = dir / "marks.ska";
+        std::ofstream(in, std::ios::binary) << text;
+        CliRun check = qzcli({"check", in.string()});
+        CliRun results = qzcli({"results", in.string()});
+        if (c.problem.empty()) {
+            EXPECT_EQ(check.status, 0) << check.out;
+            EXPECT_EQ(results.out.find("incomplete"), std::string::npos) << results.out;
+            continue;
+        }
+        EXPECT_EQ(check.status, 1) << c.to;
+        EXPECT_NE(check.out.find(c.problem), std::string::npos) << check.out;
+        EXPECT_NE(results.out.find("marks incomplete (" + c.results), std::string::npos) << results.out;
+    }
 }
 
 TEST_F(FileCliTest, CheckReportsAParseError) {

@@ -19,7 +19,7 @@ namespace {
 using qz::test::readFile;
 using qz::test::shellQuote;
 
-const fs::path kEvent = fs::path(QZ_SOURCE_DIR) / "tests/output/fixtures/small_event.ska";
+const fs::path kEvent = fs::path(QZ_SOURCE_DIR) / "tests/html/fixtures/small_event.ska";
 const std::string kQzcli = QZ_BINARY_DIR "/host/qzcli";
 
 class PrintCliTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end check of the published site in a real browser.
 
-Publishes tests/output/fixtures/small_event.ska with `qzcli publish`, then lets headless
+Publishes tests/html/fixtures/small_event.ska with `qzcli publish`, then lets headless
 Chromium load the pages from file:// URLs and dump the DOM it built. Starting at the home page
 it follows the links a visitor would click (home -> competition "Standard A" -> its final in the
 navigation column) and checks the final ranking the browser shows, including a couple whose
@@ -169,7 +169,7 @@ def main():
     work = tempfile.mkdtemp(prefix="qz_e2e_")
     try:
         site = os.path.join(work, "site")
-        subprocess.run([qzcli, "publish", os.path.join(source, "tests/output/fixtures/small_event.ska"), site],
+        subprocess.run([qzcli, "publish", os.path.join(source, "tests/html/fixtures/small_event.ska"), site],
                        check=True, cwd=source, capture_output=True)
 
         def url(name):

@@ -5,9 +5,9 @@
 #include "model/judges.hpp"
 #include "model/panels.hpp"
 #include "model/record.hpp"
-#include "scoring/records/dances_edit.hpp"
-#include "scoring/records/round_ui.hpp"
-#include "scoring/records/selection_edit.hpp"
+#include "engine/dances_edit.hpp"
+#include "engine/round_ui.hpp"
+#include "engine/selection_edit.hpp"
 
 #include <gtest/gtest.h>
 

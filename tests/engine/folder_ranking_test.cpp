@@ -1,8 +1,8 @@
 // The complete ranking of a competition on the records (class:folder).
 #include "host/interp.hpp"
 #include "model/record.hpp"
-#include "scoring/records/folder_result.hpp"
-#include "scoring/records/round_result.hpp"
+#include "engine/folder_result.hpp"
+#include "engine/round_result.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Heats of a round on the records (computeHeats): settings, groupings, prequalified couples.
 #include "host/interp.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_heats.hpp"
+#include "engine/round_heats.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 #include "model/file_ui.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
-#include "scoring/records/results_model.hpp"
+#include "engine/federation.hpp"
+#include "engine/results_model.hpp"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,68 @@ TEST_F(Completeness, namesTheFirstStepOfThePlanThatIsNotDone) {
     EXPECT_EQ(r.rankingOf("6")->round, "semi");
     EXPECT_EQ(r.rankingOf("6")->first, 5);
     EXPECT_EQ(r.rankingOf("6")->last, 8);
+}
+
+// A mark that is no cross (or no place of the final) is never computed with: the marks are
+// incomplete, named by their list, in the model and in check:round, even in a round already
+// decided; the round's forced result and the federation's table count it as no cross.
+TEST_F(Completeness, marksOutOfRangeAreIncompleteMarksNamedByTheirList) {
+    semiMarks("Waltz");
+    semiMarks("Tango");
+    f.setList("couples:finale", {"1", "2", "3", "4"});
+    f.setList("judges:finale", {"A", "B", "C"});
+    finalMarks("Waltz");
+    finalMarks("Tango");
+    ASSERT_EQ(incomplete(), "complete");
+    struct Case {
+        const char* key;
+        const char* marks;
+    };
+    const Case cases[] = {
+        {"notes:semi:4:Tango", "12345678901 1 1"}, {"notes:semi:4:Tango", "-2147483649 1 1"},
+        {"notes:semi:4:Tango", "4294967297 1 1"},  {"notes:semi:4:Tango", "1e308 1 1"},
+        {"notes:semi:4:Tango", "2 1 1"},           {"notes:semi:4:Tango", "-1 1 1"},
+        {"notes:semi:4:Tango", "yes 1 1"},          {"notes:finale:1:Waltz", "9 1 1"},
+        {"notes:finale:1:Waltz", "1e308 1 1"},      {"notes:finale:1:Waltz", "-1 1 1"},
+        {"notes:finale:1:Waltz", "1 x 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.marks);
+        const std::string before = f.get(c.key);
+        f.set(c.key, c.marks);
+        const bool final = std::string(c.key).starts_with("notes:finale");
+        CompetitionResults r = competitionResults(interp, "folder1");
+        ASSERT_TRUE(r.incomplete.has_value());
+        EXPECT_EQ(r.incomplete->round, final ? "finale" : "semi");
+        EXPECT_EQ(r.incomplete->dance, final ? "Waltz" : "Tango");
+        EXPECT_EQ(r.incomplete->reason, "marks incomplete");
+        EXPECT_EQ(r.incomplete->key, c.key);
+        if (final) {
+            EXPECT_FALSE(r.final.has_value());
+            EXPECT_EQ(tcl::eval(interp, {"skating::check:dance", "folder1", "Waltz"}).str(), "0");
+        } else {
+            EXPECT_FALSE(r.round("semi")->available());
+            EXPECT_EQ(r.round("semi")->row("4")->total, 5);
+            EXPECT_EQ(tcl::eval(interp, {"skating::check:round", "folder1", "Tango", "semi"}).str(), "0");
+            f.setList("dances:semi", {"Waltz", "Tango"});
+            tcl::eval(interp, {"skating::class:round", "folder1", "semi", "1"});
+            bool found = false;
+            for (const auto& item : tcl::elements(f.getObj("result:semi"))) {
+                auto words = tcl::splitList(item.str());
+                if (words.at(0) == "4") found = words.at(1) == "5";
+            }
+            EXPECT_TRUE(found) << f.get("result:semi");
+            f.unset("dances:semi");
+            f.unset("result:semi");
+            FederationTable table = federationTable(r);
+            for (const auto& round : table.rounds)
+                if (round.id == "semi") {
+                    EXPECT_EQ(round.cells.at(0).at(3), "1");
+                }
+        }
+        f.set(c.key, before);
+    }
+    EXPECT_EQ(incomplete(), "complete");
 }
 
 TEST_F(Completeness, competitionsWithoutCouplesOrPlan) {

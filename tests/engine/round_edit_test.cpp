@@ -3,9 +3,9 @@
 #include "host/interp.hpp"
 #include "model/display.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_edit.hpp"
-#include "scoring/records/round_plan.hpp"
-#include "scoring/records/round_ui.hpp"
+#include "engine/round_edit.hpp"
+#include "engine/round_plan.hpp"
+#include "engine/round_ui.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // ten-dance competitions and round names.
 #include "host/interp.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_commands.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/round_commands.hpp"
+#include "engine/round_plan.hpp"
 
 #include <gtest/gtest.h>
 

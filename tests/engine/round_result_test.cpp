@@ -1,7 +1,7 @@
 // Preliminary round results on the records: completeness, class:round, class:computePlaces.
 #include "host/interp.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_result.hpp"
+#include "engine/round_result.hpp"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +152,9 @@ TEST_F(RoundResultTest, resultIsIndependentOfStoredOrderExceptAmongTies) {
             long total = std::stol(w[1]);
             EXPECT_EQ(total, expected.at(w[0]));
             EXPECT_LE(total, previous);
-            if (total == previous) EXPECT_LT(stored.at(previousCouple), stored.at(w[0]));
+            if (total == previous) {
+                EXPECT_LT(stored.at(previousCouple), stored.at(w[0]));
+            }
             previous = total;
             previousCouple = w[0];
             expected.erase(w[0]);

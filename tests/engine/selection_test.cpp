@@ -2,9 +2,9 @@
 // second-chance rounds, the reset check, skipped dances and the pre-final.
 #include "host/interp.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_prefinale.hpp"
-#include "scoring/records/round_ui.hpp"
-#include "scoring/records/selection_round.hpp"
+#include "engine/round_prefinale.hpp"
+#include "engine/round_ui.hpp"
+#include "engine/selection_round.hpp"
 
 #include <gtest/gtest.h>
 

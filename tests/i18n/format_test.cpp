@@ -55,6 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"%d couples", {"many"}, "many couples"},
         FormatCase{"%q %y", {"a"}, "%q %y"},
         FormatCase{"%0$s", {"a"}, "%0$s"},
+        // Widths and precisions are bounded: beyond 255 the placeholder stays as written
+        // instead of filling gigabytes (or overflowing the number read).
+        FormatCase{"[%1$400000000s]", {"a"}, "[%1$400000000s]"},
+        FormatCase{"%.400000000f", {"1"}, "%.400000000f"},
+        FormatCase{"%99999999999999999999d|%s", {"1", "b"}, "%99999999999999999999d|1"},
+        FormatCase{"[%256s]", {"a"}, "[%256s]"},
         FormatCase{"100%", {"a"}, "100%"}));
 
 TEST(FormatMessage, readsThePatternFromTheCatalogue) {

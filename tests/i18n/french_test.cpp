@@ -55,8 +55,9 @@ TEST_F(FrenchTest, keepsTheShapeOfListTexts) {
         std::vector<std::string> fr = tcl::splitList(french.at(key));
         ASSERT_EQ(fr.size(), en.size()) << key;
         // Help texts keep their styles piece by piece.
-        if (key != "months")
+        if (key != "months") {
             for (size_t i = 1; i < en.size(); i += 2) EXPECT_EQ(fr[i], en[i]) << key;
+        }
     }
     EXPECT_EQ(tcl::splitList(french.at("months"))[6], "juillet");
 }

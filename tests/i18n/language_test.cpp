@@ -116,6 +116,24 @@ TEST_F(LanguageTest, valuesInQuotesUseEscapesAndBracedValuesSpanLines) {
     EXPECT_EQ(msg().get("dlg:cancel"), "first\nsecond");
 }
 
+// A text whose placeholder would fill gigabytes at every use is refused when the file is read,
+// with its line; the file's other texts are taken, and the text that was there stays.
+TEST_F(LanguageTest, textWithAPlaceholderBeyondTheBoundIsRefusedWithItsLine) {
+    writeBytes(folder.data() / "wide.lang",
+               "dlg:ok Bon\n# a comment line\ndlg:cancel {Annuler %1$400000000s}\nyes {Oui %.300f}\nno {Non %255s}\n");
+    const std::string cancel = msg().get("dlg:cancel"), yes = msg().get("yes");
+    ASSERT_TRUE(languageChange(folder.interp, "wide"));
+    EXPECT_EQ(msg().get("dlg:ok"), "Bon");
+    EXPECT_EQ(msg().get("no"), "Non %255s");
+    EXPECT_EQ(msg().get("dlg:cancel"), cancel);
+    EXPECT_EQ(msg().get("yes"), yes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].second.find("line 3: the text of 'dlg:cancel' has the placeholder %1$400000000s"),
+              std::string::npos) << boxes[0].second;
+    EXPECT_NE(boxes[0].second.find("line 4: the text of 'yes' has the placeholder %.300f"), std::string::npos)
+        << boxes[0].second;
+}
+
 TEST_F(LanguageTest, brokenLanguageFileKeepsTheCatalogueAndShowsOneBox) {
     writeBytes(folder.data() / "broken.lang", "dlg:ok {Bon\ndlg:cancel Annuler\n");
     gui().set("pref:language", "english");

@@ -88,7 +88,7 @@ TEST_F(CouplesTest, renumberMovesNamesListsAndMarks) {
     EXPECT_EQ(rec.getList("couples:names"), (Words{"5", "8", "9"}));
     EXPECT_EQ(rec.getList("couples:all"), (Words{"5", "8", "9"}));
     EXPECT_EQ(rec.getList("couples:16"), (Words{"5", "8", "9"}));
-    EXPECT_EQ(rec.getList("couples:finale"), (Words{"8", "9", "5"})) << "result order kept";
+    EXPECT_EQ(rec.getList("couples:finale"), (Words{"5", "8", "9"})) << "re-sorted as integers";
     EXPECT_EQ(rec.getList("startIn:16"), Words{"9"});
     EXPECT_EQ(rec.get("notes:16:9:Waltz"), "1 0 1");
     EXPECT_FALSE(rec.has("notes:16:6:Waltz"));

@@ -105,7 +105,7 @@ TEST_F(DatabaseTest, missingFileIsEmptyAndMalformedFileWarns) {
     write("judges {\n\t{Anna}\n");
     auto warning = databaseStart(interp);
     ASSERT_TRUE(warning);
-    EXPECT_EQ(*warning, "Error while loading the database. (???)");
+    EXPECT_EQ(*warning, "Error while loading the database. (?\?\?)");
 }
 
 TEST_F(DatabaseTest, readOnlyFileIsNeitherBackedUpNorReplacedAndTheUserIsTold) {

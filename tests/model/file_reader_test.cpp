@@ -354,7 +354,7 @@ TEST_F(FileReaderTest, FolderDeviceAndFifoAreRefusedWithoutHanging) {
     ASSERT_TRUE(load("normal_layout.ska").opened);
     const fs::path fifo = fs::temp_directory_path() / ("qz_reader_fifo_" + std::to_string(::getpid()));
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string path : {kFixtures.string(), std::string("/dev/zero"), fifo.string()}) {
+    for (const std::string& path : {kFixtures.string(), std::string("/dev/zero"), fifo.string()}) {
         ui.log.clear();
         EXPECT_FALSE(file::ioLoad(interp, path, ui).opened) << path;
         EXPECT_EQ(ui.entries("error: ").size(), 1u) << path;

@@ -321,9 +321,10 @@ TEST_F(FileSaveTest, CheckSaveAsksOnlyWhileTheEventIsModified) {
         EXPECT_EQ(file::guiCheckSave(interp, ui), c.goOn) << c.modified << c.answer;
         auto questions = ui.entries("question: ");
         ASSERT_EQ(questions.size(), c.questions);
-        if (c.questions)
+        if (c.questions) {
             EXPECT_EQ(questions[0], "question: " + msg(interp, "dlg:question") + ": " +
                                         msg(interp, "dlg:confirmDiscard"));
+        }
     }
 }
 

@@ -310,6 +310,26 @@ TEST_F(FileWriterTest, StaleTemporariesOfAKilledSaveAreRemovedByTheNextSave) {
     EXPECT_EQ(readFile(dir / "cup.ska"), "new");
 }
 
+TEST_F(FileWriterTest, ABatchOfWritesSweepsEachFolderOnce) {
+    // 99999999 is beyond any process id: files of that owner are stale.
+    fs::create_directory(dir / "sub");
+    writeBytes(dir / ".a.html.tmp99999999-0", "half");
+    writeBytes(dir / "sub" / ".b.html.tmp99999999-0", "half");
+    {
+        file::WriteBatch batch;
+        file::writeFileAtomically((dir / "a.html").string(), "a");
+        EXPECT_FALSE(fs::exists(dir / ".a.html.tmp99999999-0"));
+        file::writeFileAtomically((dir / "sub" / "b.html").string(), "b");   // another folder: swept too
+        EXPECT_FALSE(fs::exists(dir / "sub" / ".b.html.tmp99999999-0"));
+        writeBytes(dir / ".c.html.tmp99999999-0", "half");
+        file::writeFileAtomically((dir / "c.html").string(), "c");
+        EXPECT_TRUE(fs::exists(dir / ".c.html.tmp99999999-0")) << "the folder was read again in the batch";
+    }
+    file::writeFileAtomically((dir / "c.html").string(), "c2");
+    EXPECT_FALSE(fs::exists(dir / ".c.html.tmp99999999-0")) << "after the batch every write sweeps again";
+    EXPECT_EQ(readFile(dir / "c.html"), "c2");
+}
+
 TEST_F(FileWriterTest, ReplacedFileKeepsItsPermissions) {
     fs::path target = dir / "cup.ska";
     writeBytes(target, "old");

@@ -111,7 +111,9 @@ TEST_F(PreferenceListsTest, headerFormatEntriesNameExistingZones) {
             EXPECT_TRUE(gui().has("pref:format:text:" + zone)) << zone;
             EXPECT_TRUE(gui().has("pref:format:font:" + zone)) << zone;
         }
-        if (e.kind == FormatEntry::Block) EXPECT_TRUE(gui().has("pref:format:block:" + e.block));
+        if (e.kind == FormatEntry::Block) {
+            EXPECT_TRUE(gui().has("pref:format:block:" + e.block));
+        }
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(PluginTest, OnlyRegularFilesAreReadAndNothingHangsOrThrows) {
     ASSERT_EQ(::mkfifo((dir / "pipe.qzp").c_str(), 0600), 0);
     std::filesystem::create_symlink(dir / "folder.qzp", dir / "to-folder.qzp");
     std::filesystem::create_symlink("/dev/zero", dir / "zero.qzp");
-    for (const std::string path : {dir / "folder.qzp", std::string("/dev/zero"), dir / "pipe.qzp",
+    for (const std::string& path : {dir / "folder.qzp", std::string("/dev/zero"), dir / "pipe.qzp",
                                    dir / "to-folder.qzp", dir / "zero.qzp"}) {
         EXPECT_EQ(interp.error({"load_plugin", path}), "can not open plugin") << path;
         // As a plug-in would call it: the failure is an ordinary interpreter error.

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         interp = qz::host::createInterpreter("test_print", {});
         qz::tcl::eval(interp,
-                      {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+                      {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
         p::registerCommands(interp);
         // The plug-in's own text: a page with a header, a boxed name fitted into 60 units, a
         // measured text and a mark with its raised total.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sstream>
 
 namespace p = qz::print;
@@ -36,10 +38,13 @@ const p::Item* findText(const p::Page& page, const std::string& text) {
 
 TEST_F(Engine, FontMetricsComeFromThePostScriptFonts) {
     p::FontSpec helv = p::FontSpec::parse("Helvetica 12");
-    EXPECT_EQ(helv.pixelSize(), 16);
+    // A point is 1.0414104141042 units (the toolkit's scaling): 12 points are 12.5, rounded to
+    // 12 as the font system rounds; 24 points are 25.
+    EXPECT_EQ(helv.pixelSize(), 12);
+    EXPECT_EQ(p::FontSpec::parse("Helvetica 24").pixelSize(), 25);
     // Helvetica: "W" is 944/1000 em, "i" 222/1000 em.
-    EXPECT_DOUBLE_EQ(p::textWidth(helv, "W"), 944 * 16 / 1000.0);
-    EXPECT_DOUBLE_EQ(p::textWidth(helv, "i"), 222 * 16 / 1000.0);
+    EXPECT_DOUBLE_EQ(p::textWidth(helv, "W"), 944 * 12 / 1000.0);
+    EXPECT_DOUBLE_EQ(p::textWidth(helv, "i"), 222 * 12 / 1000.0);
     // Bold is wider; Arial prints with Helvetica's metrics; accented letters are measured too.
     EXPECT_GT(p::textWidth(p::FontSpec::parse("Helvetica 12 bold"), "Waltz"), p::textWidth(helv, "Waltz"));
     EXPECT_EQ(p::textWidth(p::FontSpec::parse("Arial 12"), "Waltz"), p::textWidth(helv, "Waltz"));
@@ -120,25 +125,54 @@ TEST_F(Engine, EmptyHeaderStillDrawsItsBox) {
     EXPECT_EQ(a.y, 40 + 15 + 5);
 }
 
-TEST_F(Engine, TextInBoxCutsFromTheEnd) {
+// A text too wide for its box is made smaller before it is cut: a centred text (number, place,
+// heading) as far as it takes, a name at the left or right down to three quarters of its size
+// and then cut from its end. Whatever it shows stays between the box's borders.
+TEST_F(Engine, TextInBoxShrinksThenCuts) {
     p::Composer c(interp, job);
     c.setup();
     p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::None);
-    double w = c.textWidth("Abcdefgh", "print:normal");
-    size_t i = c.textInBox(*a.page, "  Abcdefgh  ", 100, 100 + 5 + w, 200, "print:normal");
-    EXPECT_EQ(a.page->items()[i].text, "Abcdefgh");
-    i = c.textInBox(*a.page, "Abcdefgh", 100, 100 + 5 + w - 1, 200, "print:normal");
-    EXPECT_EQ(a.page->items()[i].text, "Abcdefg");
-    EXPECT_LE(a.page->bbox(i).x2, 100 + 5 + w - 1);
-    i = c.textInBox(*a.page, "Abcdefgh", 100, 100 + 5 + w - 1, 200, "print:normal", "right");
-    EXPECT_EQ(a.page->items()[i].text, "Abcdefg");
-    EXPECT_EQ(a.page->items()[i].anchor, p::Anchor::E);
-    // A single character that does not fit is drawn empty; centred text always fits.
-    i = c.textInBox(*a.page, "W", 100, 104, 200, "print:normal");
-    EXPECT_EQ(a.page->items()[i].text, "");
-    i = c.textInBox(*a.page, "Waltz", 100, 104, 200, "print:normal", "center");
-    EXPECT_EQ(a.page->items()[i].text, "Waltz");
-    i = c.textInBox(*a.page, " x ", 100, 300, 200, "print:normal", "left", false);
+    const double w = c.textWidth("Abcdefgh", "print:normal");
+    const int full = c.font("print:normal").pixelSize();
+    struct Case {
+        std::string text, anchor;
+        double width;       // of the box
+        std::string shown;  // what is drawn ("…": its beginning, cut)
+        bool smaller;       // in a smaller font
+    };
+    const Case cases[] = {
+        {"  Abcdefgh  ", "left", 5 + w + 1, "Abcdefgh", false},  // trimmed; fits with 5 in and 1 to spare
+        {"Abcdefgh", "left", 5 + w * 0.9 + 1, "Abcdefgh", true},
+        {"Abcdefgh", "right", 5 + w * 0.9 + 1, "Abcdefgh", true},
+        {"Abcdefgh", "left", 5 + w * 0.5 + 1, "…", true},  // three quarters, then cut
+        {"Abcdefgh", "right", 5 + w * 0.5 + 1, "…", true},
+        {"W", "left", 4, "", false},  // no room left at all
+        {"1005", "center", 0.5 * w, "1005", true},  // a number is never cut
+        {"15.5", "center", 0.3 * w, "15.5", true},
+        {"3", "center", 20, "3", false},
+    };
+    for (const Case& k : cases) {
+        size_t i = c.textInBox(*a.page, k.text, 100, 100 + k.width, 200, "print:normal", k.anchor);
+        const p::Item& it = a.page->items()[i];
+        EXPECT_EQ(it.font.pixelSize() < full, k.smaller) << k.text << " " << k.width;
+        if (k.shown == "…") {
+            EXPECT_FALSE(it.text.empty());
+            EXPECT_LT(it.text.size(), k.text.size());
+            EXPECT_EQ(k.text.rfind(it.text, 0), 0u) << it.text;
+            EXPECT_EQ(it.font.pixelSize(), static_cast<int>(std::ceil(full * p::Composer::kNameMinScale)));
+        } else {
+            EXPECT_EQ(it.text, k.shown) << k.text << " " << k.width;
+        }
+        if (it.text.empty()) continue;
+        const p::Box b = a.page->bbox(i);
+        EXPECT_GE(b.x1, 100) << k.text;
+        EXPECT_LE(b.x2, 100 + k.width) << k.text;
+        ASSERT_TRUE(it.hasCell);
+        EXPECT_EQ(it.cell.x1, 100);
+        EXPECT_EQ(it.cell.x2, 100 + k.width);
+    }
+    // fullTextInBox keeps the blanks.
+    size_t i = c.textInBox(*a.page, " x ", 100, 300, 200, "print:normal", "left", false);
     EXPECT_EQ(a.page->items()[i].text, " x ");
 }
 
@@ -267,5 +301,7 @@ TEST_F(Engine, ListThatOverflowsRepeatsItsTitleOnTheNextPage) {
     // Every row stays above the footer.
     for (const auto& pg : job.pages)
         for (size_t i = 0; i < pg->items().size(); ++i)
-            if (!pg->items()[i].hasTag("back") && !pg->items()[i].hasTag("footer")) EXPECT_LE(pg->bbox(i).y2, c.layout().b);
+            if (!pg->items()[i].hasTag("back") && !pg->items()[i].hasTag("footer")) {
+                EXPECT_LE(pg->bbox(i).y2, c.layout().b);
+            }
 }

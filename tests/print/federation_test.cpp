@@ -1,5 +1,5 @@
 // The federation report and table on paper, composed from the small event
-// (tests/output/fixtures/small_event.ska): folder2 has a split semi-final whose second-chance
+// (tests/html/fixtures/small_event.ska): folder2 has a split semi-final whose second-chance
 // round eliminates couples 9 and 10, and couple 11 prequalified for the final.
 #include "../print_support.hpp"
 #include "host/interp.hpp"

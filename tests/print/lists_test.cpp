@@ -1,4 +1,4 @@
-// Lists and enrollment sheets composed on the small event (tests/output/fixtures/small_event.ska):
+// Lists and enrollment sheets composed on the small event (tests/html/fixtures/small_event.ska):
 //   folder1  "Standard A", final of couples 1-3, adjudicators A-E
 //   folder2  "Latin B", split semi-final (4 to select, 2 more from the second chance), couple 11
 //            prequalified for the final, adjudicators A-C

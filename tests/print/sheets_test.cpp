@@ -1,10 +1,11 @@
-// Composed sheets of a small event (tests/output/fixtures/small_event.ska):
+// Composed sheets of a small event (tests/html/fixtures/small_event.ska):
 //   folder1  final of three decided by rule 11 (couples 2 and 3 tie on 5)
 //   folder2  split semi-final, second-chance round, couple 11 prequalified for the final
 //   folder3  ten-dance competition (Waltz, Slow Foxtrot)
 // plus, built here, a round of ten dances wide enough to be cut back.
 #include "../print_support.hpp"
 #include "host/interp.hpp"
+#include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/print/jobs.hpp"
@@ -12,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -120,13 +126,78 @@ TEST_F(Sheets, FinalWithIncompleteMarksSaysSo) {
     EXPECT_NE(joined(*job.pages[0]).find("cannot be placed"), std::string::npos);
 }
 
+// A summary (or ten-dance ranking) whose final cannot be placed is one page that says why,
+// never an empty page.
+TEST_F(Sheets, SummaryWithoutAPlaceableFinalSaysWhy) {
+    struct Case {
+        std::string kind, folder, key, value, says;
+    };
+    const Case cases[] = {
+        {"summary:place", "folder2", "couples:finale", "", "it has no couples"},
+        {"summary:couple", "folder1", "notes:finale:1:Waltz", "3 1 2 1", "its marks are not complete"},
+        {"result", "folder3", "notes:finale:1:Waltz", "1 1", "its marks are not complete"},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        const std::string sub = k.folder == "folder3" ? "folder3.Waltz" : k.folder;
+        if (k.value.empty()) folder(sub).unset(k.key);
+        else folder(sub).set(k.key, k.value);
+        p::Job job = compose(k.kind, k.folder);
+        ASSERT_EQ(job.pages.size(), 1u) << k.kind;
+        EXPECT_NE(joined(*job.pages[0]).find(k.says), std::string::npos) << k.kind << ": " << joined(*job.pages[0]);
+        TearDown();
+    }
+    SetUp();  // for the fixture's own TearDown
+}
+
+// Writing a file that fails leaves what the target held: a file that cannot be created gives
+// the system's reason, a write that fails on the way (a full disk) says so. The disk is made
+// "full" by a limit on the size of the files the process writes.
+TEST_F(Sheets, AFailedWriteLeavesTheTargetAndSaysWhy) {
+    p::Job job = compose("round", "folder1", "finale");
+    const fs::path dir = fs::temp_directory_path() / ("qz_print_fail_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const std::string name : {"old.ps", "old.pdf"}) {
+        const std::string path = (dir / name).string();
+        auto write = [&] {
+            return name == "old.ps" ? p::writePostScriptFile(job, path) : p::writePdfFile(job, path);
+        };
+        std::ofstream(path) << "old";
+        if (name == "old.ps") {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit was{};
+            getrlimit(RLIMIT_FSIZE, &was);
+            rlimit small = was;
+            small.rlim_cur = 512;
+            setrlimit(RLIMIT_FSIZE, &small);
+            const std::string error = write();
+            setrlimit(RLIMIT_FSIZE, &was);
+            EXPECT_EQ(error, p::kWriteFailed);
+        } else {
+            qz::file::failWritesForTesting(ENOSPC, 1);
+            EXPECT_EQ(write(), p::kWriteFailed);
+        }
+        EXPECT_EQ(readFile(path), "old") << name;
+        EXPECT_EQ(write(), "") << name;
+        EXPECT_GT(readFile(path).size(), 1000u) << name;
+    }
+    const std::string missing = p::writePostScriptFile(job, (dir / "no" / "such" / "x.ps").string());
+    EXPECT_NE(missing, p::kWriteFailed);
+    EXPECT_FALSE(missing.empty());
+    fs::remove_all(dir);
+}
+
 TEST_F(Sheets, SplitRoundShowsWhoWentOn) {
     p::Job job = compose("round", "folder2", "semi");
     ASSERT_EQ(job.pages.size(), 1u);
     const p::Page& page = *job.pages[0];
     std::string texts = joined(page);
-    EXPECT_NE(texts.find("1/2 Final|4 couples selected for 1/2 Final (+) (3 asked, 1 prequalified)|"), std::string::npos)
+    // The selected couples go to the final, as the second chance's couples do (not to the
+    // second chance, which takes the others).
+    EXPECT_NE(texts.find("1/2 Final|4 couples selected for Final (3 asked, 1 prequalified)|"), std::string::npos)
         << texts;
+    std::string second = joined(*compose("round", "folder2", "semi.2").pages[0]);
+    EXPECT_NE(second.find("couples selected for Final ("), std::string::npos) << second;
     // Couple 4 qualified directly (yes, lit number), 7 goes to the second chance.
     const p::Item* four = findText(page, "A & B");
     ASSERT_TRUE(four);

@@ -5,9 +5,10 @@
 #include "model/couples.hpp"
 #include "model/database.hpp"
 #include "model/identifiers.hpp"
-#include "ui/database.hpp"
+#include "engine/results_model.hpp"
+#include "ui/event/database.hpp"
 #include "ui/kit/dialog.hpp"
-#include "ui/window.hpp"
+#include "ui/shell/window.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -96,11 +97,84 @@ TEST_F(EditorTest, typingACoupleAddsItWithItsNameAndTheDatabaseLearnsIt) {
     EXPECT_EQ(help("w:event:couplesHelp"), "ERROR: can not create alias because the root couple does not exist");
 }
 
+// Quick creation of a range of couples: From and To adjust each other only when a value is
+// committed, and couples that already exist are never replaced without asking (Yes replaces,
+// No keeps them and creates the missing numbers, Cancel creates nothing).
+TEST_F(EditorTest, quickCreationAsksBeforeReplacingExistingCouples) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record event = eventRecord(interp);
+    event.set("name:12", "Ann & Bob");
+    event.set("school:12", "Ballroom Club");
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    openEditor("couples");
+    const std::string ctl = tabFrame(interp, "couples") + ".ctl";
+    const std::string from = ctl + ".from.s", to = ctl + ".to.s";
+    ASSERT_EQ(eval({"winfo", "viewable", to}), "1");
+    auto typeInto = [&](const std::string& box, const std::string& text) {
+        eval({"focus", "-force", box});
+        script("update");
+        // Each key pressed and released, as a scrutineer types.
+        auto stroke = [&](const std::string& k) {
+            eval({"event", "generate", box, "<KeyPress>", "-keysym", k});
+            eval({"event", "generate", box, "<KeyRelease>", "-keysym", k});
+        };
+        for (const char* k : {"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}) stroke(k);
+        for (char c : text) stroke(std::string(1, c));
+        script("update");
+    };
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* answer;  // to the question, "" when none is expected
+        std::size_t couples; // the event's couples afterwards
+        const char* name12;
+    };
+    const Case cases[] = {
+        {"103", "110", "", 20, "Ann & Bob"},       // From stays 103 while To passes through 1 and 11
+        {"10", "13", "cancel", 20, "Ann & Bob"},
+        {"10", "13", "no", 21, "Ann & Bob"},       // only 10 is new
+        {"10", "13", "yes", 21, "Couple 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + ".." + c.to + " " + c.answer);
+        boxes.clear();
+        answers.clear();
+        if (*c.answer) answers = {c.answer};
+        typeInto(from, c.from);
+        typeInto(to, c.to);
+        EXPECT_EQ(guiRecord(interp).get("t:couples:from"), c.from);
+        eval({"event", "generate", to, "<KeyPress>", "-keysym", "Return"});
+        script("update");
+        EXPECT_EQ(boxes.size(), *c.answer ? 1u : 0u);
+        if (*c.answer) {
+            EXPECT_EQ(boxes[0].defaultButton, "no");
+            EXPECT_NE(boxes[0].message.find("11, 12, 13"), std::string::npos) << boxes[0].message;
+        }
+        EXPECT_EQ(event.getList("couples").size(), c.couples);
+        EXPECT_EQ(event.get("name:12"), c.name12);
+    }
+    EXPECT_EQ(event.get("name:110"), msg(interp, "Couple") + " 110");
+    EXPECT_EQ(event.get("school:12"), "");
+    EXPECT_EQ(folder("folder1").getList("couples:names").at(1), "12");  // replaced, still dancing
+    // A committed From above To raises To.
+    typeInto(from, "300");
+    typeInto(to, "20");
+    eval({"focus", "-force", from});
+    script("update");
+    EXPECT_EQ(guiRecord(interp).get("t:couples:from"), "20");
+}
+
 TEST_F(EditorTest, renumberingACoupleMovesItsMarksKeysAndAliasesRefuseIt) {
     eval({"skating::gui:load", fixture("small.ska")});
     Record f = folder("folder1");
     f.setList("couples:semi", {"11", "12", "13"});
     f.setList("notes:semi:12:Waltz", {"1", "0", "1"});
+    // A final of three danced: 12 second in both dances.
+    f.setList("couples:finale", {"11", "12", "13"});
+    for (const char* dance : {"Waltz", "Tango"})
+        for (const auto& [c, p] : {std::pair{"11", "1"}, {"12", "2"}, {"13", "3"}})
+            f.setList(std::string("notes:finale:") + c + ":" + dance, {p, p, p});
+    eval({"skating::class:result", "folder1"});
     openEditor("couples");
     const std::string t = couplesTable();
     select(t, rowOf(t, "12"), 0);
@@ -111,7 +185,16 @@ TEST_F(EditorTest, renumberingACoupleMovesItsMarksKeysAndAliasesRefuseIt) {
     EXPECT_FALSE(f.has("notes:semi:12:Waltz"));
     EXPECT_EQ(f.getList("notes:semi:120:Waltz"), (Words{"1", "0", "1"}));
     EXPECT_EQ(f.getList("couples:semi"), (Words{"11", "13", "120"}));
+    EXPECT_EQ(f.getList("couples:finale"), (Words{"11", "13", "120"}));
     EXPECT_EQ(eventRecord(interp).get("name:120"), "Couple 12");
+    // The final's places follow the couples, whatever their order.
+    const CompetitionResults results = competitionResults(interp, "folder1");
+    ASSERT_NE(results.finalResults(), nullptr);
+    EXPECT_EQ(results.finalResults()->couples, (Words{"11", "13", "120"}));
+    EXPECT_EQ(results.finalResults()->places, (std::vector<scoring::Place>{1, 3, 2}));
+    EXPECT_FALSE(f.has("result"));  // computed again, in the new order
+    eval({"skating::class:result", "folder1"});
+    EXPECT_EQ(f.getList("result"), (Words{"1", "3", "2"}));
     // With an alias 13.1 the root 13 cannot be renumbered.
     model::addCouple(interp, "13.1");
     eval({"skating::event:couples:redisplay"});
@@ -168,6 +251,41 @@ TEST_F(EditorTest, panelAppliedFromTheLowerTableAndLockedOnceMarksExist) {
     EXPECT_EQ(eventRecord(interp).getList("panel:judges:" + panel), (Words{"A", "C"}));
 }
 
+// Switching a competition between the two marking systems re-initialises it: when it holds
+// couples, adjudicators or marks the scrutineer is asked first (No by default, naming what goes);
+// No leaves the competition and the buttons as they were.
+TEST_F(EditorTest, switchingToTenDancesAsksBeforeDiscardingTheCompetition) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record f = folder("folder1");
+    f.setList("notes:semi:11:Waltz", {"1", "0", "1"});
+    const auto couples = f.getList("couples:names");
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    selectCompetition("folder1", "dances");
+    const std::string ten = tabFrame(interp, "dances") + ".d.notation.f.ten";
+    ASSERT_EQ(eval({"winfo", "class", ten}), "Radiobutton");
+    const std::string variable = eval({ten, "cget", "-variable"});
+    answers = {"no"};
+    clickButton(ten);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].defaultButton, "no");
+    EXPECT_NE(boxes[0].message.find(msg(interp, "couples") + " 12, " + msg(interp, "judges") + " 3, " +
+                                    msg(interp, "rounds") + " 2"), std::string::npos) << boxes[0].message;
+    EXPECT_EQ(f.get("mode"), "normal");
+    EXPECT_EQ(f.getList("couples:names"), couples);
+    EXPECT_EQ(f.getList("notes:semi:11:Waltz"), (Words{"1", "0", "1"}));
+    EXPECT_EQ(tcl::getVar(interp, variable), "normal");
+    answers = {"yes"};
+    clickButton(ten);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(f.get("mode"), "ten");
+    EXPECT_TRUE(f.getList("couples:names").empty());
+    // An empty competition changes without a question.
+    boxes.clear();
+    clickButton(tabFrame(interp, "dances") + ".d.notation.f.normal");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(f.get("mode"), "normal");
+}
+
 TEST_F(EditorTest, removingADanceWithMarksAsksAndEachAnswerIsHonoured) {
     eval({"skating::gui:load", fixture("small.ska")});
     Record f = folder("folder1");
@@ -222,6 +340,112 @@ TEST_F(EditorTest, competitionCouplesListTogglesOneLineAndGuardsMarks) {
     (void)c;
 }
 
+// None and then All in the Couples tab of a competition whose semi-final and final were danced:
+// the regenerated plan's first round has no marks, so no couple is ranked as eliminated in it
+// and the competition is no longer shown finished.
+TEST_F(EditorTest, noneThenAllGivesNoResultFromARoundNobodyDanced) {
+    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
+    const std::string id = "folder2";
+    Record f = folder(id);
+    const auto danced = f.getList("couples:quarter");
+    ASSERT_EQ(f.getList("levels"), (Words{"quarter", "semi", "finale"}));
+    ASSERT_EQ(eval({tree(), "itemcget", id, "-fill"}), guiRecord(interp).get("color:finishedCompetition"));
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    selectCompetition(id, "couples");
+    // The tab's buttons found by what they do.
+    script(R"(proc ::buttonDoing {w command} {
+        if {[winfo class $w] eq "Button" && [$w cget -command] eq $command} {return $w}
+        foreach c [winfo children $w] {
+            set found [::buttonDoing $c $command]
+            if {$found ne ""} {return $found}
+        }
+        return ""
+    })");
+    auto button = [&](const std::string& which) {
+        std::string path = eval({"::buttonDoing", ".", "skating::manage:couples:quick " + which});
+        EXPECT_FALSE(path.empty()) << which;
+        return path;
+    };
+    clickButton(button("none"));
+    ASSERT_TRUE(f.getList("couples:names").empty());
+    clickButton(button("all"));
+    const auto levels = f.getList("levels");
+    const std::string first = levels.front();
+    ASSERT_NE(first, "quarter");
+    // The scrutineer looks at the new first round: it takes every couple.
+    eval({"skating::gui:select", 1, id + "." + first});
+    script("update");
+    ASSERT_FALSE(f.getList("couples:" + first).empty());
+
+    // The model ranks only the couples of the rounds danced, and calls the competition
+    // unfinished at its first round.
+    const CompetitionResults results = competitionResults(interp, id);
+    ASSERT_TRUE(results.incomplete.has_value());
+    EXPECT_EQ(results.incomplete->round, first);
+    auto didDance = [&](const std::string& c) { return std::find(danced.begin(), danced.end(), c) != danced.end(); };
+    std::string wrong;
+    for (const auto& item : results.ranking)
+        if (!didDance(item.couple)) wrong += item.couple + " ";
+    EXPECT_EQ(wrong, "");
+    // The plug-ins' command agrees.
+    auto ranking = tcl::splitList(eval({"skating::class:folder", id}));
+    EXPECT_EQ(ranking.size(), results.ranking.size());
+    // The tree no longer shows it finished; the results page ranks the couples who danced.
+    script("update");
+    EXPECT_EQ(eval({tree(), "itemcget", id, "-fill"}), guiRecord(interp).get("color:activeCompetition"));
+    eval({"skating::gui:select", 1, id + ".__result__"});
+    script("update");
+    const std::string canvas = eval({guiRecord(interp).get("w:notebook"), "getframe", "result"}) + ".sw.c";
+    std::string shown;
+    for (const auto& c : f.getList("couples:" + first))
+        if (eval({canvas, "find", "withtag", "rank:" + c}).empty() == didDance(c)) shown += c + " ";
+    EXPECT_EQ(shown, "");
+}
+
+// Couple numbers typed in a competition's Couples tab while its list has the focus: the commit
+// keys and the alias's full stop go to the number typed; a number that cannot be chosen rings
+// the bell; with no number typed, space toggles the highlighted line as before.
+TEST_F(EditorTest, coupleNumbersTypedOverTheCouplesListAreChosen) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record event = eventRecord(interp);
+    event.setList("couples", {"11", "12", "13", "14", "14.5", "15", "16", "17", "18", "19", "20", "21", "22"});
+    selectCompetition("folder2", "couples");
+    const std::string list = guiRecord(interp).get("w:listCouples");
+    ASSERT_EQ(eval({"focus", "-lastfor", list}), list);  // keys typed go to the list first
+    eval({"focus", "-force", list});
+    script("rename bell ::realBell; set ::bells 0; proc ::bell args {incr ::bells}");
+    Record f = folder("folder2");
+    struct Case {
+        const char* keys;
+        Words names;  // couples:names afterwards
+        int bells;
+    };
+    const Case cases[] = {
+        {"13 ", {"11", "12", "13"}, 0},
+        {"14.5,", {"11", "12", "13", "14.5"}, 0},
+        {"14\r", {"11", "12", "13", "14.5"}, 1},  // 14.5 holds the start number
+        {"99 ", {"11", "12", "13", "14.5"}, 1},     // no such couple
+        {"12 ", {"11", "13", "14.5"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        script("set ::bells 0");
+        for (const char* k = c.keys; *k; ++k) {
+            std::string sym = *k == ' ' ? "space" : *k == '.' ? "period" : *k == ',' ? "comma" : *k == '\r' ? "Return"
+                                                                                              : std::string(1, *k);
+            eval({"event", "generate", list, "<KeyPress>", "-keysym", sym});
+            script("update");
+        }
+        EXPECT_EQ(f.getList("couples:names"), c.names);
+        EXPECT_EQ(script("set ::bells"), std::to_string(c.bells));
+    }
+    // The list's own keys: Down highlights the first line, space toggles it.
+    for (const char* sym : {"Down", "space"}) eval({"event", "generate", list, "<KeyPress>", "-keysym", sym});
+    script("update");
+    EXPECT_EQ(f.getList("couples:names"), (Words{"13", "14.5"}));
+    script("rename ::bell {}; rename ::realBell bell");
+}
+
 TEST_F(EditorTest, adjudicatorCellsAndPanelsOfACompetition) {
     eval({"skating::gui:load", fixture("small.ska")});
     Record f = folder("folder1");
@@ -253,7 +477,7 @@ TEST_F(EditorTest, databaseFileIsReadAtStartAndTheExitAsksBeforeWritingIt) {
     EXPECT_TRUE(boxes.empty());
     pumpAll();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:loadDBFailed") + " (???)");
+    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:loadDBFailed") + " (?\?\?)");
     // At exit the modified database is written after a Yes.
     Record(interp, "db").setList("couples", {"Pair One"});
     guiRecord(interp).set("v:db:modified", 1);

@@ -3,10 +3,10 @@
 #include "tests/ui/ui_fixture.hpp"
 
 #include "output/print/page.hpp"
-#include "ui/enrollment_dialog.hpp"
-#include "ui/print_dialog.hpp"
-#include "ui/print_preview.hpp"
-#include "ui/window.hpp"
+#include "ui/print/enrollment_dialog.hpp"
+#include "ui/print/print_dialog.hpp"
+#include "ui/print/print_preview.hpp"
+#include "ui/shell/window.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +21,7 @@ class EnrollmentDialog : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
         pumpAll();
     }
     // Runs `steps` once the modal dialog is shown (it waits in its own event loop).

@@ -2,7 +2,7 @@
 // events into the grids of the demonstration event, and what the window then shows.
 #include "ui_fixture.hpp"
 
-#include "scoring/records/round_ui.hpp"
+#include "engine/round_ui.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,20 +87,47 @@ protected:
             if (r != folder.getList("levels").front()) folder.unset("couples:" + r);
         return sheets;
     }
+    // A couple's sheet in a dance: one mark per adjudicator ("0" for a couple the sheets never
+    // name, such as one that went on by a tie).
     std::vector<std::string> sheet(const Sheets& s, const std::string& round, const std::string& couple,
                                    const std::string& dance) {
         auto it = s.find("notes:" + round + ":" + couple + ":" + dance);
-        return it == s.end() ? std::vector<std::string>{} : it->second;
+        if (it != s.end()) return it->second;
+        auto any = s.lower_bound("notes:" + round + ":");
+        return std::vector<std::string>(any == s.end() ? 0 : any->second.size(), "0");
+    }
+    // Moves crosses on a round's sheets, from the first couples to the best couple left out,
+    // until that couple has as many crosses as the last one passed on: the cut falls on a tie.
+    // Gives the couple that the tie brings in.
+    std::string tieAtTheCut(Sheets& sheets, const std::string& folderId, const std::string& round) {
+        Record folder = folderRecord(interp, folderId);
+        const auto couples = folder.getList("couples:" + round), dances = folder.getList("dances");
+        const std::size_t nb = static_cast<std::size_t>(folder.getInt("round:" + round + ":nb"));
+        auto total = [&](const std::string& c) {
+            int t = 0;
+            for (const auto& d : dances)
+                for (const auto& m : sheet(sheets, round, c, d)) t += m == "1";
+            return t;
+        };
+        auto order = couples;
+        std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return total(a) > total(b); });
+        const std::string last = order.at(nb - 1), out = order.at(nb);
+        int missing = total(last) - total(out);
+        EXPECT_GT(missing, 0) << "the sheets' cut is already a tie";
+        for (std::size_t i = 0; missing > 0 && i + 1 < nb; ++i)
+            for (const auto& d : dances) {
+                auto& from = sheets["notes:" + round + ":" + order[i] + ":" + d];
+                auto& to = sheets["notes:" + round + ":" + out + ":" + d];
+                for (std::size_t j = 0; missing > 0 && j < from.size(); ++j)
+                    if (from[j] == "1" && to[j] == "0" && total(order[i]) > total(last) + 1) {
+                        std::swap(from[j], to[j]);
+                        --missing;
+                    }
+            }
+        EXPECT_EQ(missing, 0);
+        return out;
     }
     std::string lower(const std::string& letter) { return std::string(1, static_cast<char>(std::tolower(letter[0]))); }
-    // Fast entry selects an adjudicator in the wanted order of entry (letters typed as needed).
-    void selectJudge(const std::string& letter, int position, int byRank) {
-        Record gui = guiRecord(interp);
-        if (gui.getInt("v:judge", -1) != position) type(lower(letter));
-        if (gui.getInt("v:byRank") != byRank) type(lower(letter));
-        ASSERT_EQ(gui.getInt("v:judge", -1), position);
-        ASSERT_EQ(gui.getInt("v:byRank"), byRank);
-    }
     std::string validationButton(const std::string& folder, const std::string& round) {
         return guiRecord(interp).get("w:resultPanel:" + folder + ":" + round) + ".validation";
     }
@@ -177,14 +204,26 @@ TEST_F(CompetitionEntryTest, aWholeCompetitionEnteredFromItsSheetsShowsWhatTheCo
     eval({"skating::gui:load", demo()});
     const std::string id = "folder2";
     Record folder = folderRecord(interp, id);
-    const auto semiBefore = folder.getList("couples:semi"), finalBefore = folder.getList("couples:finale");
+    auto semiBefore = folder.getList("couples:semi");
+    const auto finalBefore = folder.getList("couples:finale");
     Sheets sheets = takeSheets(id);
+    // The quarter-final's cut falls on a tie: the tied couple goes on with the twelve.
+    const std::string tied = tieAtTheCut(sheets, id, "quarter");
+    semiBefore.push_back(tied);
+    std::sort(semiBefore.begin(), semiBefore.end());
 
-    // Quarter-final by fast entry, then validated by its button.
+    // Quarter-final by fast entry, then validated by its button. Thirteen couples enter the
+    // semi-final: the scrutineer keeps its number at 6 in the next round's box.
     eval({"skating::gui:select", 1, id + ".quarter"});
     typeRound(sheets, id, "quarter");
+    EXPECT_EQ(guiRecord(interp).getInt("v:nbToNextRound:quarter"), 13);
+    const std::string spin = guiRecord(interp).get("w:resultPanel:" + id + ":quarter") + ".spin";
+    eval({"focus", spin});
+    for (const char* k : {"End", "BackSpace", "BackSpace", "6", "Tab"}) key(k);
     clickButton(validationButton(id, "quarter"));
     ASSERT_EQ(folder.getList("couples:semi"), semiBefore);
+    EXPECT_EQ(folder.getInt("round:quarter:nbSelected"), 13);
+    EXPECT_EQ(folder.getInt("round:semi:nb"), 6);
 
     // Semi-final with the mouse.
     eval({"skating::gui:select", 1, id + ".semi"});
@@ -192,8 +231,9 @@ TEST_F(CompetitionEntryTest, aWholeCompetitionEnteredFromItsSheetsShowsWhatTheCo
     clickButton(validationButton(id, "semi"));
     ASSERT_EQ(folder.getList("couples:finale"), finalBefore);
 
-    // The final: Samba and Cha Cha Cha on the adjudicators' tabs, Rumba by fast entry in the
-    // couples' order, Jive by fast entry in the order of places.
+    // The final: Samba and Cha Cha Cha on the adjudicators' tabs, then tab after tab by fast
+    // entry as the sheets are read: Rumba with each adjudicator's letter and the places in
+    // the couples' order, Jive with the letter twice and the couples in the order of places.
     eval({"skating::gui:select", 1, id + ".finale"});
     const auto couples = folder.getList("couples:finale");
     const auto judges = folder.getList("judges:finale");
@@ -208,13 +248,13 @@ TEST_F(CompetitionEntryTest, aWholeCompetitionEnteredFromItsSheetsShowsWhatTheCo
     eval({notebook(), "raise", "Rumba"});
     script("update");
     for (std::size_t j = 0; j < judges.size(); ++j) {
-        selectJudge(judges[j], static_cast<int>(j), 0);
+        type(lower(judges[j]));
         for (const auto& c : couples) type(std::to_string(placeOf(sheets, c, "Rumba", j)));
     }
     eval({notebook(), "raise", "Jive"});
     script("update");
     for (std::size_t j = 0; j < judges.size(); ++j) {
-        selectJudge(judges[j], static_cast<int>(j), 1);
+        type(lower(judges[j]) + lower(judges[j]));
         for (std::size_t p = 1; p <= couples.size(); ++p)
             for (const auto& c : couples)
                 if (placeOf(sheets, c, "Jive", j) == static_cast<int>(p)) type(c + " ");
@@ -359,6 +399,65 @@ TEST_F(EntryTest, anExcludedCoupleIsSkippedAndTheLastPlaceRefused) {
     click(canvas, 10 + 30 + 5 * 20 + 10, 10 + 20 + 8);
     EXPECT_EQ(folder.get("notes:finale:205:Tango"), before205);
     EXPECT_EQ(folder.getList("notes:finale:203:Tango").at(0), "1");
+}
+
+// Places typed in a final of six (couples 21 to 26) on a dance tab or an adjudicator's tab: a
+// digit goes only to the adjudicator the help line shows; the letter of the adjudicator the
+// program preselected chooses it afresh (places by couple), typed again it switches to couples
+// by place; two-character codes (A1 and AB beside A and B) are reached key by key.
+TEST_F(EntryTest, finalKeysReachEveryAdjudicatorAndPlacesGoToTheOneShown) {
+    struct Case {
+        const char* folder;  // folder1: adjudicators A B C; folder2: A B A1 AB
+        const char* tab;
+        const char* keys;
+        const char* tabAfter;
+        const char* judge;   // whose places are then checked
+        const char* dance;
+        const char* places;  // the places of 21 to 26 for that adjudicator, 0 for none
+    };
+    const Case cases[] = {
+        {"folder1", "Tango", "a312654", "Tango", "A", "Tango", "312654"},
+        {"folder1", "Tango", "aa21 22 23 24 25 26 ", "Tango", "A", "Tango", "123456"},
+        {"folder1", "Tango", "312654", "Tango", "A", "Tango", "312654"},
+        {"folder1", "Tango", "b654321", "Tango", "B", "Tango", "654321"},
+        {"folder2", "Tango", "a1 654321", "Tango", "A1", "Tango", "654321"},
+        {"folder2", "Tango", "ab 123456", "Tango", "AB", "Tango", "123456"},
+        {"folder2", "Tango", "a 312654", "Tango", "A", "Tango", "312654"},
+        {"folder2", "Tango", "a1654321", "Tango", "A", "Tango", "000000"},  // no commit: nothing chosen
+        {"folder2", "__A", "a1321", "__A1", "A1", "Waltz", "321000"},
+        {"folder2", "__A", "ab12", "__AB", "AB", "Waltz", "120000"},
+        {"folder2", "__B", "a 5", "__A", "A", "Waltz", "500000"},
+        {"folder2", "__A", "a3", "__A", "A", "Waltz", "000000"},  // no A3: the 3 is no place
+        {"folder2", "__A", "a34", "__A", "A", "Waltz", "400000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.tab + " [" + c.keys + "]");
+        eval({"skating::gui:load", fixture("final_codes.ska")});
+        eval({"skating::gui:select", 1, std::string(c.folder) + ".finale"});
+        eval({notebook(), "raise", c.tab});
+        script("update");
+        type(c.keys);
+        EXPECT_EQ(eval({notebook(), "raise"}), c.tabAfter);
+        Record folder = folderRecord(interp, c.folder);
+        const auto judges = folder.getList("judges:finale");
+        const auto at = std::find(judges.begin(), judges.end(), std::string(c.judge)) - judges.begin();
+        std::string places;
+        for (const char* couple : {"21", "22", "23", "24", "25", "26"}) {
+            auto marks = folder.getList(std::string("notes:finale:") + couple + ":" + c.dance);
+            places += at < static_cast<long>(marks.size()) ? marks[static_cast<std::size_t>(at)] : "0";
+        }
+        EXPECT_EQ(places, c.places);
+        // The other adjudicators' places are untouched.
+        for (std::size_t j = 0; j < judges.size(); ++j)
+            for (const char* dance : {"Waltz", "Tango"})
+                for (const char* couple : {"21", "22", "23", "24", "25", "26"}) {
+                    if (judges[j] == c.judge && std::string(dance) == c.dance) continue;
+                    auto marks = folder.getList(std::string("notes:finale:") + couple + ":" + dance);
+                    if (j < marks.size()) {
+                        EXPECT_EQ(marks[j], "0") << judges[j] << " " << dance << " " << couple;
+                    }
+                }
+    }
 }
 
 // Senior I Standard is decided by rules 10 and 11: its ranking page shows the remarks and the

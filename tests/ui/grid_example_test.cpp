@@ -5,7 +5,7 @@
 
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
-#include "scoring/records/selection_edit.hpp"
+#include "engine/selection_edit.hpp"
 #include "ui/kit/grid.hpp"
 
 #include <fstream>

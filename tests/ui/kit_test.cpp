@@ -6,7 +6,7 @@
 #include "ui/kit/ask.hpp"
 #include "ui/kit/dialog.hpp"
 #include "ui/kit/grid.hpp"
-#include "ui/table.hpp"
+#include "ui/table/table.hpp"
 
 #include <map>
 #include <set>

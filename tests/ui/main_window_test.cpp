@@ -429,6 +429,39 @@ TEST_F(MainWindowTest, renamingTheSelectedRoundShowsTheNewNameInTheToolbar) {
     EXPECT_EQ(tcl::getVar(interp, "::skating::displayFolder"), "Juniors Standard");
 }
 
+// A click on a dance tab while the round's name is being edited in the tree ends the editor
+// and raises that tab, so the crosses typed next go into the dance the scrutineer chose.
+TEST_F(MainWindowTest, aClickThatEndsARenameAlsoRaisesTheTabClicked) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 800x600+0+0; update");
+    eval({"skating::gui:select", 1, "folder1.semi"});
+    script("update");
+    const std::string nb = guiRecord(interp).get("w:notebook");
+    ASSERT_EQ(eval({nb, "raise"}), "Waltz");
+    // Once the editor waits for keys, the pointer presses the Tango tab.
+    script(R"(proc ::clickTabWhileEditing {tree nb page} {
+        set ent $tree.edit.edit
+        if {![winfo exists $ent] || [bindtags $ent] ne [list $ent Entry]} {
+            after 20 [list ::clickTabWhileEditing $tree $nb $page]
+            return
+        }
+        lassign [$nb.c bbox p:$page] x0 y0 x1 y1
+        set x [expr {($x0 + $x1) / 2}]
+        set y [expr {($y0 + $y1) / 2}]
+        event generate $nb.c <ButtonPress-1> -x $x -y $y
+        event generate $nb.c <ButtonRelease-1> -x $x -y $y
+        set ::clicked 1
+    })");
+    script("set ::clicked 0");
+    eval({"::clickTabWhileEditing", tree(), nb, "Tango"});
+    eval({"skating::gui:select", 1, "folder1.semi"});  // the second click starts the rename
+    ASSERT_TRUE(pumpUntil([&] { return script("set ::clicked") == "1" && !tk::exists(interp, tree() + ".edit"); }));
+    script("update");
+    EXPECT_EQ(folderRecord(interp, "folder1").get("round:semi:name"), "Semi-final");
+    EXPECT_EQ(eval({nb, "raise"}), "Tango");
+    EXPECT_EQ(guiRecord(interp).get("v:dance"), "Tango");
+}
+
 TEST_F(MainWindowTest, contextMenuRenamesCompetitionsAndIsAbsentForResults) {
     eval({"skating::gui:load", fixture("small.ska")});
     eval({"skating::gui:popup", 10, 10, "folder1.__result__"});

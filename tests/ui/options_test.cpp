@@ -3,7 +3,7 @@
 #include "host/settings.hpp"
 #include "i18n/language.hpp"
 #include "output/print/jobs.hpp"
-#include "ui/window.hpp"
+#include "ui/shell/window.hpp"
 
 #include <filesystem>
 #include <fstream>

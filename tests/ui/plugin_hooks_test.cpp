@@ -5,10 +5,10 @@
 
 #include "host/startup.hpp"
 #include "output/print/page.hpp"
-#include "ui/import_plugins.hpp"
-#include "ui/print_dialog.hpp"
-#include "ui/print_preview.hpp"
-#include "ui/window.hpp"
+#include "ui/shell/import_plugins.hpp"
+#include "ui/print/print_dialog.hpp"
+#include "ui/print/print_preview.hpp"
+#include "ui/shell/window.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -91,7 +91,7 @@ protected:
         return has;
     }
     std::vector<std::string> pluginRadios() {
-        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
         pumpAll();
         guiRecord(interp).set("v:folder", "folder1");
         eval({"skating::gui:print"});
@@ -130,7 +130,7 @@ TEST_F(HookLists, MarksSheetPluginsAreOfferedForTheRoundAndAsTheDefaultLayout) {
         }
         return $found
     })");
-    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
     pumpAll();
     guiRecord(interp).set("v:folder", "folder1");
     guiRecord(interp).set("v:round", "finale");
@@ -153,7 +153,7 @@ TEST_F(HookLists, MarksSheetPluginsAreOfferedForTheRoundAndAsTheDefaultLayout) {
 }
 
 TEST_F(HookLists, AFailingImportLeavesTheTreeAsItWas) {
-    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
     pumpAll();
     const std::string before = eval({tree(), "nodes", "root"});
     // The plug-in adds a competition, then fails: the error reaches the caller (the
@@ -182,7 +182,7 @@ TEST_F(PluginHooks, ExamplePluginsLoadAtStartAndAppearInTheirDialogs) {
     screenshot(".quickNew", "quick_new_plugin.png");
     eval({".quickNew.buttons.cancel", "invoke"});
 
-    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
     pumpAll();
     guiRecord(interp).set("v:folder", "folder1");
     eval({"skating::gui:print"});
@@ -250,7 +250,7 @@ TEST_F(PluginHooks, SeveralImportPluginsAreOfferedInRegistrationOrder) {
 }
 
 TEST_F(PluginHooks, PrintPluginComposesItsSheetInThePreview) {
-    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
     pumpAll();
     guiRecord(interp).set("v:folder", "folder1");
     eval({"skating::gui:print"});

@@ -3,7 +3,7 @@
 // with their dances, couples and panels; saved, reopened and saved again without a change.
 #include "ui_fixture.hpp"
 
-#include "ui/window.hpp"
+#include "ui/shell/window.hpp"
 
 #include <filesystem>
 #include <fstream>

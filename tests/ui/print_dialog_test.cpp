@@ -1,13 +1,18 @@
 // The print dialog and the preview, driven through their widgets as a scrutineer uses them.
 #include "tests/ui/ui_fixture.hpp"
 
-#include "output/print/page.hpp"
-#include "ui/print_dialog.hpp"
-#include "ui/print_preview.hpp"
+#include "tests/print_support.hpp"
 
+#include "output/print/page.hpp"
+#include "ui/print/print_dialog.hpp"
+#include "ui/print/print_preview.hpp"
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -18,7 +23,7 @@ namespace {
 class PrintDialog : public UiTest {
 protected:
     void loadSmallEvent() {
-        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/output/fixtures/small_event.ska"});
+        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
         pumpAll();
     }
     // Screenshots for the documentation when QZ_SCREENSHOT_DIR names a folder.
@@ -104,11 +109,11 @@ TEST_F(PrintDialog, PreviewTurnsPagesAndZooms) {
     eval({std::string(kPreview) + ".r.page", "invoke"});
     EXPECT_EQ(guiRecord(interp).get("v:print:from"), "2");
     EXPECT_EQ(guiRecord(interp).get("v:print:to"), "2");
-    // Zoom: the text is drawn at the zoomed size.
+    // Zoom: the text is drawn at the zoomed size (the last item, a 12-unit text, at 15).
     eval({std::string(kPreview) + ".b.zoomIn", "invoke"});
     EXPECT_EQ(eval({std::string(kPreview) + ".b.zoom", "cget", "-text"}), "125%");
     std::string item = eval({c, "find", "all"});
-    EXPECT_NE(eval({c, "itemcget", tcl::splitList(item).back(), "-font"}).find("-20"), std::string::npos);
+    EXPECT_NE(eval({c, "itemcget", tcl::splitList(item).back(), "-font"}).find("-15"), std::string::npos);
     key(c, "Escape");
     EXPECT_EQ(eval({"winfo", "exists", kPreview}), "0");
 }
@@ -133,6 +138,25 @@ TEST_F(PrintDialog, PreviewOutputsToFileAndPrinter) {
     EXPECT_EQ(dialogs[0].defaultExtension, ".ps");
     EXPECT_TRUE(fs::file_size(dir / "final.ps") > 1000);
     EXPECT_EQ(eval({"winfo", "exists", kPreview}), "0");
+    // A full disk (a limit on the size of the files the process writes): the box asks to check
+    // the disk, the file stays as it was, the preview stays.
+    const std::string before = qz::test::readFile(dir / "final.ps");
+    open();
+    fileAnswers = {(dir / "final.ps").string()};
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit small = was;
+    small.rlim_cur = 512;
+    setrlimit(RLIMIT_FSIZE, &small);
+    eval({std::string(kPreview) + ".b.save", "invoke"});
+    setrlimit(RLIMIT_FSIZE, &was);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, msg(interp, "dlg:errorWrite"));
+    EXPECT_EQ(qz::test::readFile(dir / "final.ps"), before);
+    EXPECT_EQ(eval({"winfo", "exists", kPreview}), "1");
+    eval({std::string(kPreview) + ".b.cancel", "invoke"});
+    boxes.clear();
 
     // The printer: a stand-in lpr that fails keeps the preview open with an error box.
     std::string oldPath = std::getenv("PATH");

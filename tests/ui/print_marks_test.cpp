@@ -3,8 +3,8 @@
 // couples, 222 and 230 prequalified), its semi-final (12 couples) is not marked yet.
 #include "tests/ui/ui_fixture.hpp"
 
-#include "ui/print_dialog.hpp"
-#include "ui/print_preview.hpp"
+#include "ui/print/print_dialog.hpp"
+#include "ui/print/print_preview.hpp"
 
 #include <cstdlib>
 #include <filesystem>

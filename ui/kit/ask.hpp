@@ -29,7 +29,7 @@
 namespace qz::ui::ask {
 
 struct Box {
-    std::string title, message, icon = "info", type = "ok", defaultButton, parent;
+    std::string title, message, icon = "info", type = "ok", defaultButton{}, parent{};
 };
 
 struct FileDialog {

@@ -64,9 +64,9 @@ struct Button {
 
 struct DialogSpec {
     std::string path;               // ".quickNew"; an existing window of that path is replaced
-    std::string titleKey;           // catalogue key of the title
-    std::string title;              // or the title itself, when it is composed
-    std::string parent;             // transient for and centred over; default the main window
+    std::string titleKey{};         // catalogue key of the title
+    std::string title{};            // or the title itself, when it is composed
+    std::string parent{};           // transient for and centred over; default the main window
     bool resizable = false;
 };
 

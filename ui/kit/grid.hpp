@@ -1,8 +1,8 @@
-// A typed description of an editable grid over the Table layer (ui/table.hpp): the columns with
+// A typed description of an editable grid over the Table layer (ui/table/table.hpp): the columns with
 // their titles, widths, typed-text patterns and completion sources, the button columns with
 // their states and tooltips, and the callbacks that bind the rows to records. A new editor grid
 // is one GridSpec (the event editor's couples, adjudicators and panels tables, older, still give
-// the Table layer their callbacks directly, through ui/table.hpp).
+// the Table layer their callbacks directly, through ui/table/table.hpp).
 //
 // The whole example, a couples grid with one button column per competition, is
 // tests/ui/grid_example_test.cpp (compiled and driven there, shown in docs/architecture.md):
@@ -32,7 +32,7 @@
 // and timers call fixed commands, so building a grid again and again registers nothing new.
 #pragma once
 
-#include "ui/table.hpp"
+#include "ui/table/table.hpp"
 
 #include <functional>
 #include <memory>
@@ -47,8 +47,8 @@ using Refusal = std::optional<std::string>;
 struct GridColumn {
     std::string title;                  // heading (row 0)
     int width = 10;                     // in characters
-    std::string pattern;                // the key column (0): every typed text must match it
-    std::function<std::vector<std::string>()> completion;  // candidates offered while typing
+    std::string pattern{};              // the key column (0): every typed text must match it
+    std::function<std::vector<std::string>()> completion{};  // candidates offered while typing
 };
 
 enum class ButtonState { On, Partial, Off, All, Disabled, AllDisabled };

@@ -1,0 +1,113 @@
+// qzcli serve: the event server headless.
+#include "host/cli/serve.hpp"
+
+#include "i18n/format.hpp"
+#include "model/file_reader.hpp"
+#include "model/file_ui.hpp"
+#include "model/file_writer.hpp"
+#include "model/record.hpp"
+#include "platform/platform.hpp"
+#include "server/event_server.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <ostream>
+
+namespace qz::cli {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+Tcl_AsyncHandler wake = nullptr;
+
+extern "C" void onSignal(int) {
+    stopRequested = true;
+    if (wake) Tcl_AsyncMark(wake);
+}
+
+struct Saver {
+    Tcl_Interp* interp;
+    std::string path;
+    file::HeadlessFileUi* ui;
+    std::ostream* err;
+    Tcl_TimerToken pending = nullptr;
+
+    void save() {
+        pending = nullptr;
+        try {
+            if (!file::ioSave(interp, path, *ui)) *err << "qzcli serve: the event could not be saved\n";
+            else guiRecord(interp).set("v:modified", 0);
+        } catch (const std::exception& e) {
+            *err << "qzcli serve: the event could not be saved: " << e.what() << "\n";
+        }
+    }
+    // Shortly after the last sheet: a burst of sheets is one save.
+    void soon() {
+        if (pending) Tcl_DeleteTimerHandler(pending);
+        pending = Tcl_CreateTimerHandler(500, [](ClientData d) { static_cast<Saver*>(d)->save(); }, this);
+    }
+};
+
+}  // namespace
+
+int ServeCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string file, address, port;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "--address" || a == "--port") && i + 1 < args.size()) {
+            (a == "--address" ? address : port) = args[++i];
+        } else if (!a.empty() && a[0] != '-' && file.empty()) {
+            file = a;
+        } else {
+            err << "usage: qzcli serve " << usage() << "\n";
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        err << "usage: qzcli serve " << usage() << "\n";
+        return 2;
+    }
+    Tcl_Interp* interp = newInterpreter({});
+    Record gui = guiRecord(interp);
+    server::ServerSettings settings;
+    settings.address = address.empty() ? gui.get("pref:server:address") : address;
+    try {
+        settings.port = port.empty() ? gui.getInt("pref:server:port", 8080) : std::stoi(port);
+    } catch (const std::exception&) {
+        err << "qzcli serve: the port must be a number from 1 to 65535\n";
+        return 2;
+    }
+    // The lock first: a second program must not even read a journal another one writes.
+    if (std::string error = server::lockEvent(interp, file); !error.empty()) {
+        err << "qzcli serve: " << error << "\n";
+        return 1;
+    }
+    file::HeadlessFileUi ui;
+    ui.echo = &err;
+    file::LoadResult loaded = file::ioLoad(interp, file, ui);
+    if (!loaded.opened) return 1;
+    gui.set("v:filename", file);
+    Saver saver{interp, file, &ui, &err};
+    if (int n = server::replayJournal(interp, file); n > 0) {
+        err << i18n::formatMessage(interp, "server:replayed", {std::to_string(n)}) << "\n";
+        saver.save();
+    }
+    server::setServerHooks({.marksWritten = [&saver](Tcl_Interp*, const server::SheetForm&) { saver.soon(); },
+                            .changed = {}});
+    if (std::string error = server::startServer(interp, settings); !error.empty()) {
+        err << "qzcli serve: " << error << "\n";
+        return 1;
+    }
+    out << "serving " << file << " on " << server::eventServer(interp)->base() << std::endl;
+    wake = Tcl_AsyncCreate([](ClientData, Tcl_Interp*, int code) { return code; }, nullptr);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!stopRequested) Tcl_DoOneEvent(TCL_ALL_EVENTS);
+    server::stopServer(interp);
+    if (saver.pending) Tcl_DeleteTimerHandler(saver.pending);
+    if (gui.getInt("v:modified", 0)) saver.save();
+    out << "stopped" << std::endl;
+    return 0;
+}
+
+}  // namespace qz::cli

@@ -1,0 +1,19 @@
+#pragma once
+#include "host/cli/command.hpp"
+
+namespace qz::cli {
+
+// qzcli serve FILE.ska [--address A] [--port P]: the event server without a display, on the
+// same rules as in qz. The event file is locked while it runs (a second program is refused);
+// sheets received since the last save are written again from the journal at start; the event
+// is saved shortly after each received sheet and when the process is asked to end (Ctrl+C,
+// SIGTERM).
+class ServeCommand : public Command {
+public:
+    std::string name() const override { return "serve"; }
+    std::string usage() const override { return "FILE.ska [--address A] [--port P]"; }
+    std::string summary() const override { return "run the event server for the adjudicators' phones"; }
+    int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+};
+
+}  // namespace qz::cli

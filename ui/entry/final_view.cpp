@@ -1,0 +1,454 @@
+// The per-dance view of a final: one place grid per adjudicator (places can be clicked in),
+// the conflicts and taken places coloured, the dance's places by couple and by place, and the
+// explanation of rules 5 to 8 (majority counts, sums in brackets). The places and explanation
+// values are the engine's placing of the dance.
+#include "ui/canvas.hpp"
+#include "ui/entry/entry.hpp"
+#include "ui/entry/grid_layout.hpp"
+#include "ui/shell/window.hpp"
+
+#include "model/couples.hpp"
+#include "model/event_ops.hpp"
+#include "model/identifiers.hpp"
+#include "engine/final_dance.hpp"
+#include "engine/marks_entry.hpp"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <numeric>
+
+namespace qz::ui {
+
+using tcl::Obj;
+
+namespace {
+
+struct FinalView {
+    Tcl_Interp* interp = nullptr;
+    std::string canvas, folder, dance;
+    std::vector<std::string> couples;
+    std::vector<std::string> judges;     // shown order (adjudicator order)
+    std::vector<int> position;           // shown judge -> position in judges:finale
+    FinalLayout layout;
+    std::vector<int> head;                                   // heading rect per shown judge
+    std::vector<std::vector<int>> coupleCell;                // [judge][couple]
+    std::vector<std::vector<std::vector<int>>> cell, num;    // [judge][couple][place-1]
+    std::vector<int> placeBox;                               // "by place" boxes (fast entry)
+    std::vector<int> placeText;                              // the place numbers drawn on them
+    int boxTop = 0;
+    int drawnWidth = -1;
+    std::string pendingRedraw;
+    bool drawn = false;
+};
+
+std::map<std::pair<Tcl_Interp*, std::string>, std::unique_ptr<FinalView>>& views() {
+    static std::map<std::pair<Tcl_Interp*, std::string>, std::unique_ptr<FinalView>> v;
+    return v;
+}
+FinalView* viewAt(Tcl_Interp* interp, const std::string& canvas) {
+    auto it = views().find({interp, canvas});
+    return it == views().end() ? nullptr : it->second.get();
+}
+std::string viewKey(const std::string& folder, const std::string& dance) { return "w:notes:" + folder + ":" + dance; }
+FinalView* viewFor(Tcl_Interp* interp, const std::string& folder, const std::string& dance) {
+    std::string path = guiRecord(interp).get(viewKey(folder, dance));
+    return path.empty() ? nullptr : viewAt(interp, path);
+}
+
+// notes:display for one adjudicator: conflicts in placebad, given places in darkseagreen2 with
+// the same place greyed in the other rows, the excluded couples' rows and places in blue.
+void display(FinalView& v, int j) {
+    Canvas cv(v.interp, v.canvas);
+    Record folder = folderRecord(v.interp, v.folder);
+    const int n = static_cast<int>(v.couples.size());
+    const int pos = v.position[j];
+    const auto conflicts = engine::duplicatePlaces(folder, v.dance, pos);
+    std::vector<int> mark(n, 0);
+    for (int c = 0; c < n; ++c) {
+        auto places = engine::placesOf(folder, v.couples[c], v.dance);
+        mark[c] = pos < static_cast<int>(places.size()) ? static_cast<int>(places[pos]) : 0;
+    }
+    std::vector<std::vector<std::string>> fill(n, std::vector<std::string>(n, "gray95"));
+    std::vector<std::vector<std::string>> text(n, std::vector<std::string>(n, "black"));
+    std::vector<char> taken(n + 1, 0);
+    const auto excluded = engine::excludedCouples(folder, v.dance);
+    for (int c = 0; c < n; ++c) {
+        int m = mark[c];
+        if (m <= 0 || m > n || engine::isExcluded(folder, v.dance, v.couples[c])) continue;
+        if (conflicts.count(m)) fill[c][m - 1] = guiColor(v.interp, "placebad", "salmon");
+        else {
+            fill[c][m - 1] = guiColor(v.interp, "place", "darkseagreen2");
+            taken[m] = 1;
+        }
+    }
+    for (int c = 0; c < n; ++c)
+        for (int p = 1; p <= n; ++p)
+            if (taken[p] && mark[c] != p) text[c][p - 1] = "gray80";
+    // Excluded couples: their rows, and one of the last E places each.
+    int e = 0;
+    for (const auto& x : excluded) {
+        auto it = std::find(v.couples.begin(), v.couples.end(), x);
+        if (it == v.couples.end()) continue;
+        int c = static_cast<int>(it - v.couples.begin());
+        int column = n - static_cast<int>(excluded.size()) + e++;
+        for (int p = 0; p < n; ++p) {
+            fill[c][p] = guiColor(v.interp, "exclusion", "Lightblue2");
+            text[c][p] = guiColor(v.interp, "exclusion:text", "SteelBlue4");
+        }
+        for (int r = 0; r < n; ++r)
+            if (column >= 0) {
+                fill[r][column] = guiColor(v.interp, "exclusion", "Lightblue2");
+                text[r][column] = guiColor(v.interp, "exclusion:text", "SteelBlue4");
+            }
+    }
+    for (int c = 0; c < n; ++c)
+        for (int p = 0; p < n; ++p) {
+            cv.configure(v.cell[j][c][p], {"-fill", fill[c][p]});
+            cv.configure(v.num[j][c][p], {"-fill", text[c][p]});
+        }
+}
+
+// The places box and the explanation table (notes:result, notes:result:explain).
+void drawResult(FinalView& v) {
+    Tcl_Interp* interp = v.interp;
+    Canvas cv(interp, v.canvas);
+    cv.erase("result");
+    Record folder = folderRecord(interp, v.folder);
+    Record gui = guiRecord(interp);
+    const int n = static_cast<int>(v.couples.size());
+    const bool complete = engine::checkDance(folder, v.dance);
+    scoring::DancePlacing placing;
+    if (complete) placing = engine::classDance(folder, v.dance);
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::vector<std::string> tag = {"result"};
+
+    // Places box.
+    int top = v.boxTop, x0 = 10;
+    cv.rect(x0, top, x0 + 100 + 40 * n, top + 20, ly, "black", tag);
+    cv.text(x0 + 5, top + 10, msg(interp, "ranking") + " <" + v.dance + ">", "canvas:label", "w", "black", tag);
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    if (complete) std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return placing.places[a] < placing.places[b]; });
+    v.placeBox.assign(n, 0);
+    v.placeText.assign(n, 0);
+    for (int row = 0; row < 2; ++row) {
+        int y = top + 20 + row * 40;
+        cv.rect(x0, y, x0 + 100, y + 40, yellow, "black", tag);
+        cv.text(x0 + 5, y + 20, msg(interp, row == 0 ? "byCouple" : "byPlace"), "canvas:label", "w", "black", tag);
+        for (int i = 0; i < n; ++i) {
+            int x = x0 + 100 + 40 * i;
+            std::string upper = row == 0 ? v.couples[i] : std::to_string(i + 1);
+            std::string lower = !complete ? "?" : row == 0 ? shownNumber(placing.places[i]) : v.couples[order[i]];
+            int box = cv.rect(x, y, x + 40, y + 20, ly, "black", tag);
+            int number = cv.text(x + 20, y + 10, upper, "canvas:label", "center", "black", tag);
+            if (row == 1) {
+                v.placeBox[i] = box;
+                v.placeText[i] = number;
+            }
+            cv.rect(x, y + 20, x + 40, y + 40, "white", "black", tag);
+            cv.text(x + 20, y + 30, lower, "canvas:place", "center", "black", tag);
+        }
+    }
+    // Explanation of rules 5 to 8.
+    if (complete && gui.getInt("pref:explain:finale", 1) == 1) {
+        const int nj = static_cast<int>(v.judges.size());
+        int y = top + 20 + 80 + 30;
+        int x = x0;
+        cv.rect(x, y, x + 30, y + 20, ly, "black", tag);
+        int xj = x + 30;
+        for (int j = 0; j < nj; ++j) {
+            cv.rect(xj + 20 * j, y, xj + 20 * (j + 1), y + 20, ly, "black", tag);
+            cv.text(xj + 20 * j + 10, y + 10, v.judges[j], "canvas:label", "center", "black", tag);
+        }
+        int xk = xj + 20 * nj;
+        for (int k = 0; k < n; ++k) {
+            cv.rect(xk + 40 * k, y, xk + 40 * (k + 1) + (k == n - 1 ? 13 : 0), y + 20, ly, "black", tag);
+            cv.text(xk + 40 * k + 20, y + 10, std::to_string(k + 1), "canvas:label", "center", "black", tag);
+        }
+        int xp = xk + 40 * n + 13;
+        cv.rect(xp, y, xp + 30, y + 20, ly, "black", tag);
+        cv.text(xp + 15, y + 10, msg(interp, "prt:placeAbbrev"), "canvas:label", "center", "black", tag);
+        for (int c = 0; c < n; ++c) {
+            int yy = y + 20 * (c + 1);
+            const bool excl = engine::isExcluded(folder, v.dance, v.couples[c]);
+            cv.rect(x, yy, x + 30, yy + 20, yellow, "black", tag);
+            cv.text(x + 15, yy + 10, v.couples[c], "canvas:label", "center", "black", tag);
+            auto marks = engine::placesOf(folder, v.couples[c], v.dance);
+            for (int j = 0; j < nj; ++j) {
+                cv.rect(xj + 20 * j, yy, xj + 20 * (j + 1), yy + 20, "white", "black", tag);
+                int pos = v.position[j];
+                std::string t = excl ? "-" : pos < static_cast<int>(marks.size()) ? shownNumber(marks[pos]) : "";
+                cv.text(xj + 20 * j + 10, yy + 10, t, "canvas:couple", "center", "black", tag);
+            }
+            const auto& ex = placing.explanations[c];
+            for (int k = 0; k < n; ++k) {
+                int cx = xk + 40 * k;
+                cv.rect(cx, yy, cx + 40 + (k == n - 1 ? 13 : 0), yy + 20, "white", "black", tag);
+                std::string t;
+                if (excl) t = "-";
+                else if (k < static_cast<int>(ex.markPlus.size()) && ex.markPlus[k] > 0) {
+                    t = shownNumber(ex.markPlus[k]);
+                    if (k < static_cast<int>(ex.markTotal.size()) && ex.markTotal[k] >= 1)
+                        t += "(" + shownNumber(ex.markTotal[k]) + ")";
+                }
+                cv.text(cx + 20, yy + 10, t, "canvas:couple", "center", "black", tag);
+            }
+            cv.rect(xp, yy, xp + 30, yy + 20, "darkseagreen2", "black", tag);
+            cv.text(xp + 15, yy + 10, shownNumber(placing.places[c]), "canvas:label", "center", "black", tag);
+        }
+    }
+    cv.fitScrollRegion();
+}
+
+void bindView(Tcl_Interp* interp, const std::string& canvas);
+
+// notes:draw.
+void draw(FinalView& v) {
+    Tcl_Interp* interp = v.interp;
+    Canvas cv(interp, v.canvas);
+    cv.clear();
+    v.drawn = false;
+    Record folder = folderRecord(interp, v.folder);
+    Record gui = guiRecord(interp);
+    v.couples = folder.getList(id::couplesKey("finale"));
+    auto stored = folder.getList(id::judgesKey("finale"));
+    v.judges = stored;
+    id::sortJudges(v.judges);
+    v.position.clear();
+    for (const auto& j : v.judges)
+        v.position.push_back(static_cast<int>(std::find(stored.begin(), stored.end(), j) - stored.begin()));
+    const int n = static_cast<int>(v.couples.size()), nj = static_cast<int>(v.judges.size());
+    // notes:setFromDance: a couple without marks gets zeros.
+    for (const auto& c : v.couples) {
+        std::string key = id::notesKey("finale", c, v.dance);
+        if (!folder.has(key)) folder.setList(key, std::vector<std::string>(stored.size(), "0"));
+    }
+    const int width = cv.width();
+    v.drawnWidth = width;
+    v.layout = FinalLayout::make(std::max(width, 100), n, nj);
+    const FinalLayout& L = v.layout;
+    const bool names = gui.getInt("pref:names:finale") == 1;
+    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), yellow = guiColor(interp, "yellow", "yellow");
+    Record event = eventRecord(interp);
+    v.head.assign(nj, 0);
+    v.coupleCell.assign(nj, std::vector<int>(n, 0));
+    v.cell.assign(nj, std::vector<std::vector<int>>(n, std::vector<int>(n, 0)));
+    v.num = v.cell;
+    for (int j = 0; j < nj; ++j) {
+        int gx = L.gridLeft(j), gy = L.gridTop(j);
+        const std::vector<std::string> headTag = {"head", "judge" + std::to_string(j)};
+        v.head[j] = cv.rect(gx, gy, gx + L.gridWidth(), gy + 20, ly, "black", headTag);
+        cv.text(gx + 15, gy + 10, v.judges[j], "canvas:label", "center", "black", headTag);
+        std::string name = event.get(id::nameKey(v.judges[j]));
+        if (names) cv.text(gx + 32, gy + 10, name, "canvas:label", "w", "black", headTag);
+        else cv.tooltip(v.head[j], name);
+        for (int c = 0; c < n; ++c) {
+            int y = gy + 20 + 16 * c;
+            v.coupleCell[j][c] = cv.rect(gx, y, gx + 30, y + 16, yellow);
+            int t = cv.text(gx + 15, y + 8, v.couples[c], "canvas:label");
+            cv.tooltip(v.coupleCell[j][c], model::coupleName(interp, v.folder, v.couples[c]));
+            (void)t;
+            for (int p = 0; p < n; ++p) {
+                int x = gx + 30 + 20 * p;
+                v.cell[j][c][p] = cv.rect(x, y, x + 20, y + 16, "gray95", "black");
+                v.num[j][c][p] = cv.text(x + 10, y + 8, std::to_string(p + 1), "canvas:place");
+            }
+        }
+        display(v, j);
+    }
+    v.boxTop = L.bottom() + 30;
+    v.drawn = true;
+    drawResult(v);
+    if (gui.get("v:mode") == "finale" && gui.get("v:dance") == v.dance && gui.get("v:folder") == v.folder)
+        finalViewShowSelection(interp, v.folder, v.dance, true);
+}
+
+// notes:toggle: a click on place p of couple c of adjudicator j.
+void clickPlace(FinalView& v, int j, int c, int place) {
+    Record folder = folderRecord(v.interp, v.folder);
+    auto out = engine::setPlace(folder, v.dance, v.couples[c], v.position[j], place);
+    if (!out.changed) {
+        if (!out.refusal.empty()) entryRefuse(v.interp, out.refusal);
+        return;
+    }
+    display(v, j);
+    drawResult(v);
+    finalMarksChanged(v.interp, v.folder, v.dance);
+}
+
+void bindView(Tcl_Interp* interp, const std::string& canvas) {
+    tk::bind(interp, canvas, "<Button-1>", [interp, canvas](const tk::Event& e) {
+        tk::call(interp, {"focus", canvas});
+        FinalView* v = viewAt(interp, canvas);
+        if (!v || !v->drawn) return std::string(tk::kContinue);
+        double x = tk::real(interp, {canvas, "canvasx", e.x});
+        double y = tk::real(interp, {canvas, "canvasy", e.y});
+        auto hit = v->layout.hit(x, y);
+        if (hit.kind == FinalLayout::Hit::Place && hit.couple < static_cast<int>(v->couples.size()))
+            clickPlace(*v, hit.judge, hit.couple, hit.place);
+        else if (hit.kind == FinalLayout::Hit::Heading) {
+            Record gui = guiRecord(interp);
+            if (gui.get("v:mode") != "finale") fastEntry(interp).setMode("finale");
+            gui.set("v:dance", v->dance);
+            fastEntry(interp).selectJudgeByCode(v->judges[hit.judge]);
+        }
+        return std::string(tk::kContinue);
+    });
+    tk::bind(interp, canvas, "<Map>", [interp, canvas](const tk::Event&) {
+        tk::call(interp, {"focus", canvas});
+        return std::string(tk::kContinue);
+    });
+    // Redrawn on resizing, at most every 500 ms.
+    tk::bind(interp, canvas, "<Configure>", [interp, canvas](const tk::Event&) {
+        FinalView* v = viewAt(interp, canvas);
+        if (!v || !v->pendingRedraw.empty()) return std::string(tk::kContinue);
+        if (!v->drawn || v->drawnWidth < 100) {
+            draw(*v);
+            return std::string(tk::kContinue);
+        }
+        v->pendingRedraw = tk::after(interp, 500, [interp, canvas] {
+            FinalView* w = viewAt(interp, canvas);
+            if (!w) return;
+            w->pendingRedraw.clear();
+            if (tk::integer(interp, {"winfo", "width", canvas}) != w->drawnWidth) draw(*w);
+        });
+        return std::string(tk::kContinue);
+    });
+    bindScrollKeys(interp, canvas);
+    tk::bind(interp, canvas, "<Destroy>", [interp, canvas](const tk::Event& e) {
+        if (e.W == canvas) {
+            if (FinalView* v = viewAt(interp, canvas); v && !v->pendingRedraw.empty()) tk::afterCancel(interp, v->pendingRedraw);
+            views().erase({interp, canvas});
+        }
+        return std::string(tk::kContinue);
+    });
+}
+
+}  // namespace
+
+void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const std::string& dance, bool on) {
+    FinalView* v = viewFor(interp, folder, dance);
+    if (!v || !v->drawn) return;
+    Canvas cv(interp, v->canvas);
+    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), yellow = guiColor(interp, "yellow", "yellow");
+    for (std::size_t j = 0; j < v->head.size(); ++j) {
+        cv.configure(v->head[j], {"-fill", ly});
+        for (int id : v->coupleCell[j]) cv.configure(id, {"-fill", yellow});
+    }
+    for (int id : v->placeBox) cv.configure(id, {"-outline", "black", "-width", 1});
+    if (!on) return;
+    Record gui = guiRecord(interp);
+    int pos = gui.getInt("v:judge", -1);
+    auto it = std::find(v->position.begin(), v->position.end(), pos);
+    if (pos < 0 || it == v->position.end()) return;
+    int j = static_cast<int>(it - v->position.begin());
+    cv.configure(v->head[j], {"-fill", guiColor(interp, "lightorange", "#ffd68b")});
+    int ranking = gui.getInt("v:ranking", 1);
+    if (gui.getInt("v:byRank")) {
+        if (ranking >= 1 && ranking <= static_cast<int>(v->placeBox.size())) {
+            // The box comes to the front for its whole outline, and its place number over it.
+            cv.configure(v->placeBox[ranking - 1], {"-outline", "orange", "-width", 2});
+            cv.raise(v->placeBox[ranking - 1]);
+            cv.raise(v->placeText[ranking - 1]);
+        }
+    } else if (ranking >= 1 && ranking <= static_cast<int>(v->couples.size())) {
+        cv.configure(v->coupleCell[j][ranking - 1], {"-fill", guiColor(interp, "orange", "orange")});
+    }
+}
+
+void finalMarksChanged(Tcl_Interp* interp, const std::string& folder, const std::string& dance) {
+    Record gui = guiRecord(interp);
+    if (FinalView* v = viewFor(interp, folder, dance); v && v->drawn) {
+        for (std::size_t j = 0; j < v->judges.size(); ++j) display(*v, static_cast<int>(j));
+        drawResult(*v);
+    }
+    gui.set("v:redraw:" + dance, 1);
+    rankingCheck(interp, folder);
+    callIfExists(interp, {"skating::finale:refreshAll", folder});
+}
+
+void registerFinalViewCommands(Tcl_Interp* interp) {
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
+    // gui:notes frame competition dance
+    def("gui:notes", [interp](const tcl::Args& a) {
+        if (a.size() != 3) throw tcl::Error("wrong # args: should be \"gui:notes frame folder dance\"");
+        const std::string canvas = a[0] + ".c";
+        tk::call(interp, {"canvas", canvas, "-background", "gray95", "-highlightthickness", 0, "-takefocus", 1});
+        try {
+            tk::call(interp, {a[0], "setwidget", canvas});  // a ScrolledWindow
+        } catch (const tcl::Error&) {
+            tk::call(interp, {"pack", canvas, "-fill", "both", "-expand", 1});
+        }
+        auto v = std::make_unique<FinalView>();
+        v->interp = interp;
+        v->canvas = canvas;
+        v->folder = a[1];
+        v->dance = a[2];
+        guiRecord(interp).set(viewKey(a[1], a[2]), canvas);
+        forgetWithInterp(interp, views());
+        views()[{interp, canvas}] = std::move(v);
+        bindView(interp, canvas);
+        return Obj(canvas);
+    });
+    def("notes:draw", [interp](const tcl::Args& a) {
+        if (FinalView* v = viewFor(interp, a.at(0), a.at(1))) draw(*v);
+        return Obj();
+    });
+    def("notes:refresh", [interp](const tcl::Args& a) {
+        Record gui = guiRecord(interp);
+        const std::string key = "v:redraw:" + a.at(1);
+        FinalView* v = viewFor(interp, a.at(0), a.at(1));
+        if (v && (gui.getInt(key) == 1 || !v->drawn)) draw(*v);
+        gui.set(key, 0);
+        return Obj();
+    });
+    def("notes:toggle", [interp](const tcl::Args& a) {
+        // notes:toggle competition canvas adjudicator couple-row place
+        if (a.size() != 5) throw tcl::Error("wrong # args: should be \"notes:toggle folder canvas judge row place\"");
+        if (FinalView* v = viewAt(interp, a[1])) {
+            auto it = std::find(v->judges.begin(), v->judges.end(), a[2]);
+            int row = a.integer(3);
+            if (it != v->judges.end() && row >= 0 && row < static_cast<int>(v->couples.size()))
+                clickPlace(*v, static_cast<int>(it - v->judges.begin()), row, a.integer(4));
+        }
+        return Obj();
+    });
+    def("check:duplicate", [](const tcl::Args& a) {
+        auto list = tcl::splitList(a.at(1));
+        return Obj(std::count(list.begin(), list.end(), a.at(0)) > 1 ? 1 : 0);
+    });
+    // The exclusion of a couple from a dance, from the buttons under the dance's view: the
+    // marks it changes are on screen, and the view and the result follow at once.
+    def("finale:exclusion:display", [interp](const tcl::Args& a) {
+        const std::string folderId = a.at(0), dance = a.at(1);
+        Record folder = folderRecord(interp, folderId);
+        Record gui = guiRecord(interp);
+        std::string id = dance;
+        std::replace(id.begin(), id.end(), ' ', '_');
+        if (!mainWindowExists(interp)) return Obj();
+        auto pages = tcl::splitList(tk::str(interp, {notebookPath(interp), "pages"}));
+        if (std::find(pages.begin(), pages.end(), id) == pages.end()) return Obj();
+        std::string frame = tabFrame(interp, id) + ".bottom.excl";
+        if (!tk::exists(interp, frame)) return Obj();
+        std::string inner = tk::str(interp, {frame, "getframe"});
+        auto finalists = folder.getList(id::couplesKey("finale"));
+        for (std::size_t i = 0; i < finalists.size(); ++i) {
+            std::string b = inner + ".c" + std::to_string(i);
+            if (!tk::exists(interp, b)) continue;
+            bool on = engine::isExcluded(folder, dance, finalists[i]);
+            tk::configure(interp, b, {"-relief", on ? "sunken" : "raised", "-state", "normal", "-background",
+                                      guiColor(interp, on ? "exclusion:on:bg" : "exclusion:off:bg", ""),
+                                      "-activebackground", guiColor(interp, on ? "exclusion:on:abg" : "exclusion:off:abg", "")});
+        }
+        return Obj();
+    });
+    // After the engine's toggle (select.cpp calls it, then display): the view shows the new marks.
+    def("finale:exclusion:changed", [interp](const tcl::Args& a) {
+        if (FinalView* v = viewFor(interp, a.at(0), a.at(1))) draw(*v);
+        finalMarksChanged(interp, a[0], a[1]);
+        return Obj();
+    });
+}
+
+}  // namespace qz::ui

@@ -1,0 +1,376 @@
+// The results of a whole competition: the complete ranking in a simple view (place, couple,
+// name, the round it reached) and two detailed views (by place, by couple) with every
+// adjudicator's marks of every round the couple danced; and the overall page of a ten-dance
+// competition. The ranking and every mark shown are the engine's.
+#include "ui/canvas.hpp"
+#include "ui/entry/entry.hpp"
+#include "ui/shell/window.hpp"
+
+#include "model/catalogue_keys.hpp"
+#include "model/couples.hpp"
+#include "scoring/records/round_plan.hpp"
+#include "model/event_ops.hpp"
+#include "model/identifiers.hpp"
+#include "engine/final_dance.hpp"
+#include "engine/final_keys.hpp"
+#include "engine/final_result.hpp"
+#include "engine/folder_result.hpp"
+#include "engine/marks_entry.hpp"
+#include "engine/results_model.hpp"
+#include "engine/round_result.hpp"
+#include "engine/ten_dance.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace qz::ui {
+
+using tcl::Obj;
+
+namespace {
+
+
+std::string placeShown(Tcl_Interp* interp, const scoring::RankingItem& item) {
+    if (guiRecord(interp).getInt("pref:print:placeAverage") == 1) return shownNumber(item.place);
+    if (item.first != item.last) return shownNumber(item.first) + "-" + shownNumber(item.last);
+    return shownNumber(item.first);
+}
+
+std::string viewKey(const std::string& folder) {
+    auto dot = folder.find('.');
+    return "v:result:" + (dot == std::string::npos ? std::string() : folder.substr(dot + 1));
+}
+
+void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, const scoring::Ranking& ranking) {
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const int widths[] = {50, 50, 395, 50};
+    const char* heads[] = {"place", "Couple", "name", "best"};
+    int x = 10;
+    for (int i = 0; i < 4; ++i) {
+        cv.rect(x, 10, x + widths[i], 30, yellow);
+        cv.text(i == 2 ? x + 5 : x + widths[i] / 2, 20, msg(interp, heads[i]), "canvas:label", i == 2 ? "w" : "center");
+        x += widths[i];
+    }
+    int y = 30;
+    for (const auto& item : ranking) {
+        x = 10;
+        std::string cells[] = {placeShown(interp, item), item.couple, model::coupleName(interp, folderId, item.couple),
+                               engine::roundsGetShortName(folderRecord(interp, folderId), item.round)};
+        for (int i = 0; i < 4; ++i) {
+            cv.rect(x, y, x + widths[i], y + 20, i == 0 ? ly : "white");
+            cv.text(i == 2 ? x + 5 : x + widths[i] / 2, y + 10, cells[i], i < 2 ? "canvas:label" : "canvas:couple",
+                    i == 2 ? "w" : "center", "black", {i == 0 ? "rank:" + item.couple : "cell"});
+            x += widths[i];
+        }
+        y += 20;
+    }
+}
+
+// The detailed views: for each couple a line per round it danced, every adjudicator's mark.
+void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, const CompetitionResults& model,
+                  scoring::Ranking ranking, bool byCouple) {
+    Record folder = folderRecord(interp, folderId);
+    Record gui = guiRecord(interp);
+    const auto levels = folder.getList("levels");
+    const auto dances = folder.getList("dances");
+    if (byCouple)
+        std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) {
+            return id::coupleValue(a.couple) < id::coupleValue(b.couple);
+        });
+    std::set<std::string> all;
+    for (const auto& r : levels)
+        for (const auto& j : folder.getList(id::judgesKey(r))) all.insert(j);
+    std::vector<std::string> judges(all.begin(), all.end());
+    id::sortJudges(judges);
+    const auto finalJudges = folder.getList(id::judgesKey("finale"));
+    const bool letters = gui.getInt("pref:print:useLetters", 1) == 1;
+    // Column widths per dance (results:computeJudgesSizes).
+    std::vector<std::vector<int>> widths(dances.size());
+    // At least as wide as the font's letters, so that no two marks touch.
+    const int letter = tk::integer(interp, {"font", "measure", "canvas:small", "W"}) + 4;
+    for (std::size_t d = 0; d < dances.size(); ++d)
+        for (const auto& j : judges) {
+            int w = std::max(j.size() > 1 ? 20 : 14, letter * static_cast<int>(j.size()));
+            auto pos = std::find(finalJudges.begin(), finalJudges.end(), j);
+            if (pos != finalJudges.end())
+                for (const auto& c : folder.getList(id::couplesKey("finale"))) {
+                    auto places = engine::placesOf(folder, c, dances[d]);
+                    double m = places[pos - finalJudges.begin()];
+                    if (std::fabs(m - std::round(m)) > 1e-9) w = 20;
+                }
+            widths[d].push_back(w);
+        }
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const int left = 10, roundW = tk::integer(interp, {"font", "measure", "canvas:small", "1/16+"}) + 8;
+    int textW = 150;
+    for (const auto& item : ranking)
+        textW = std::max({textW, tk::integer(interp, {"font", "measure", "canvas:small", model::coupleName(interp, folderId, item.couple)}),
+                          tk::integer(interp, {"font", "measure", "canvas:small", model::coupleSchool(interp, folderId, item.couple)})});
+    const int nameW = 48 + textW + roundW, top = 10;
+    int x = left + nameW;
+    cv.rect(left, top, x, top + 45, yellow);
+    for (std::size_t d = 0; d < dances.size(); ++d) {
+        int w = 30;
+        for (int cw : widths[d]) w += cw;
+        cv.rect(x, top, x + w, top + 25, yellow);
+        cv.text(x + w / 2, top + 12, model::firstLetters(interp, dances[d]), "canvas:label");
+        int xx = x;
+        for (std::size_t j = 0; j < judges.size(); ++j) {
+            cv.rect(xx, top + 25, xx + widths[d][j], top + 45, ly);
+            cv.text(xx + widths[d][j] / 2, top + 35, judges[j], "canvas:small");
+            xx += widths[d][j];
+        }
+        cv.rect(xx, top + 25, xx + 30, top + 45, ly);
+        cv.text(xx + 15, top + 35, msg(interp, "prt:resultShort"), "canvas:small");
+        x += w;
+    }
+    cv.rect(x, top, x + 70, top + 45, yellow);
+    cv.text(x + 35, top + 22, msg(interp, "place"), "canvas:label");
+    const int right = x + 70;
+    int y = top + 45;
+    std::map<std::string, scoring::RoundResult> results;
+    for (const auto& round : model.rounds) results[round.id] = round.result;
+    const FinalResults* fin = model.finalResults();
+    for (const auto& item : ranking) {
+        std::vector<std::string> rounds;
+        auto at = std::find(levels.begin(), levels.end(), item.round);
+        for (auto it = at; it >= levels.begin() && it != levels.end(); --it) {
+            auto cs = folder.getList(id::couplesKey(*it));
+            if (std::find(cs.begin(), cs.end(), item.couple) != cs.end()) rounds.push_back(*it);
+            if (it == levels.begin()) break;
+        }
+        const int lines = std::max<int>(2, static_cast<int>(rounds.size()));
+        const int h = 16 * lines;
+        cv.rect(left, y, left + nameW, y + h, "white");
+        cv.text(left + 20, y + h / 2, item.couple, "canvas:medium");
+        cv.text(left + 42, y + 8, model::coupleName(interp, folderId, item.couple), "canvas:small", "w");
+        cv.text(left + 42, y + 24, model::coupleSchool(interp, folderId, item.couple), "canvas:small", "w");
+        for (std::size_t l = 0; l < rounds.size(); ++l) {
+            const std::string& r = rounds[l];
+            int yy = y + 16 * static_cast<int>(l);
+            cv.text(left + nameW - 4, yy + 8, engine::roundsGetShortName(folder, r), "canvas:small", "e");
+            auto roundJudges = folder.getList(id::judgesKey(r));
+            auto counted = engine::roundDances(folder, r);
+            const bool pre = r != "finale" && engine::isPrequalifiedFor(folder, r, item.couple);
+            int xx = left + nameW;
+            for (std::size_t d = 0; d < dances.size(); ++d) {
+                const bool danced = std::find(counted.begin(), counted.end(), dances[d]) != counted.end();
+                std::vector<double> marks;
+                if (r == "finale") marks = engine::placesOf(folder, item.couple, dances[d]);
+                else {
+                    auto cr = engine::crossesOf(folder, r, item.couple, dances[d]);
+                    marks.assign(cr.begin(), cr.end());
+                }
+                for (std::size_t j = 0; j < judges.size(); ++j) {
+                    auto pos = std::find(roundJudges.begin(), roundJudges.end(), judges[j]);
+                    std::string t;
+                    if (pos != roundJudges.end()) {
+                        std::size_t p = static_cast<std::size_t>(pos - roundJudges.begin());
+                        if (r == "finale") t = p < marks.size() ? shownNumber(marks[p]) : "";
+                        else if (pre) t = "+";
+                        else if (!danced) t = "-";
+                        else t = p < marks.size() && marks[p] ? (letters ? judges[j] : "X") : ".";
+                    }
+                    cv.text(xx + widths[d][j] / 2, yy + 8, t, "canvas:small");
+                    xx += widths[d][j];
+                }
+                std::string re;
+                if (r == "finale") {
+                    int ci = fin ? fin->index(item.couple) : -1;
+                    if (ci >= 0 && d < fin->dances.size()) re = shownNumber(fin->dances[d].places[static_cast<std::size_t>(ci)]);
+                } else if (pre) re = "+";
+                else if (danced) {
+                    auto ci = std::find(counted.begin(), counted.end(), dances[d]) - counted.begin();
+                    for (const auto& ri : results[r])
+                        if (ri.couple == item.couple && ci < static_cast<long>(ri.subtotals.size())) re = std::to_string(ri.subtotals[ci]);
+                }
+                cv.text(xx + 15, yy + 8, re, "canvas:label");
+                xx += 30;
+            }
+        }
+        // Column borders of the block.
+        int xx = left + nameW;
+        for (std::size_t d = 0; d < dances.size(); ++d) {
+            int w = 30;
+            for (int cw : widths[d]) w += cw;
+            cv.rect(xx, y, xx + w, y + h, "");
+            cv.line(xx + w - 30, y, xx + w - 30, y + h, "gray60");
+            xx += w;
+        }
+        cv.rect(xx, y, xx + 70, y + h, ly);
+        cv.text(xx + 35, y + h / 2, placeShown(interp, item), "canvas:medium");
+        cv.line(left, y + h, right, y + h);
+        y += h;
+    }
+}
+
+void drawResults(Tcl_Interp* interp, const std::string& canvas, const std::string& folderId) {
+    Canvas cv(interp, canvas);
+    cv.clear();
+    const CompetitionResults model = competitionResults(interp, folderId);
+    const scoring::Ranking* ranking = model.finalResults() ? &model.ranking : nullptr;
+    if (!ranking) {
+        cv.text(10, 10, msg(interp, "prt:notAvailable"), "canvas:medium", "nw");
+        return;
+    }
+    const std::string view = guiRecord(interp).get(viewKey(folderId), "simple");
+    if (view == "extended_place") drawExtended(interp, cv, folderId, model, *ranking, false);
+    else if (view == "extended_couple") drawExtended(interp, cv, folderId, model, *ranking, true);
+    else drawSimple(interp, cv, folderId, *ranking);
+    cv.fitScrollRegion();
+}
+
+void bindScrolling(Tcl_Interp* interp, const std::string& canvas) {
+    bindScrollKeys(interp, canvas);
+}
+
+std::string makeCanvas(Tcl_Interp* interp, const std::string& frame) {
+    const std::string sw = frame + ".sw";
+    tk::call(interp, {"ScrolledWindow", sw, "-auto", "both"});
+    tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1, "-pady", Obj("5 0")});
+    const std::string canvas = sw + ".c";
+    tk::call(interp, {"canvas", canvas, "-background", "gray95", "-highlightthickness", 0});
+    tk::call(interp, {sw, "setwidget", canvas});
+    bindScrolling(interp, canvas);
+    return canvas;
+}
+
+// The overall page of a ten-dance competition.
+void drawOverall(Tcl_Interp* interp, const std::string& canvas, const std::string& folderId) {
+    Canvas cv(interp, canvas);
+    cv.clear();
+    Record folder = folderRecord(interp, folderId);
+    Record gui = guiRecord(interp);
+    const CompetitionResults model = competitionResults(interp, folderId);
+    const auto& counted = model.overallDances;
+    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const bool country = eventRecord(interp).getInt("useCountry") == 1;
+    int x = 10, y = 10;
+    int nameW = 200;
+    for (const auto& row : model.overall)
+        nameW = std::max(nameW, 10 + tk::integer(interp, {"font", "measure", "canvas:couple",
+                                                           model::coupleName(interp, folderId, row.couple) + " (" +
+                                                               model::coupleSchool(interp, folderId, row.couple) + ")"}));
+    cv.rect(x, y, x + 40, y + 20, yellow);
+    cv.rect(x + 40, y, x + 40 + nameW, y + 20, yellow);
+    cv.text(x + 45, y + 10, msg(interp, "name") + " (" + msg(interp, country ? "country" : "schoolClub") + ")", "canvas:label", "w");
+    int xd = x + 40 + nameW;
+    for (std::size_t d = 0; d < counted.size(); ++d) {
+        cv.rect(xd + 40 * static_cast<int>(d), y, xd + 40 * static_cast<int>(d + 1), y + 20, yellow);
+        cv.text(xd + 40 * static_cast<int>(d) + 20, y + 10, model::firstLetters(interp, counted[d]), "canvas:label");
+    }
+    int xt = xd + 40 * static_cast<int>(counted.size());
+    cv.rect(xt, y, xt + 60, y + 20, yellow);
+    cv.text(xt + 30, y + 10, msg(interp, "total"), "canvas:label");
+    cv.rect(xt + 60, y, xt + 120, y + 20, yellow);
+    cv.text(xt + 90, y + 10, msg(interp, "place"), "canvas:label");
+    y += 20;
+    for (const auto& row : model.overall) {
+        std::string name = model::coupleName(interp, folderId, row.couple);
+        std::string school = model::coupleSchool(interp, folderId, row.couple);
+        if (!school.empty()) name += " (" + school + ")";
+        cv.rect(x, y, x + 40, y + 20, ly);
+        cv.text(x + 20, y + 10, row.couple, "canvas:label");
+        cv.rect(x + 40, y, x + 40 + nameW, y + 20, "white");
+        cv.text(x + 45, y + 10, name, "canvas:couple", "w");
+        for (std::size_t d = 0; d < counted.size(); ++d) {
+            cv.rect(xd + 40 * static_cast<int>(d), y, xd + 40 * static_cast<int>(d + 1), y + 20, "white");
+            cv.text(xd + 40 * static_cast<int>(d) + 20, y + 10, d < row.places.size() ? shownNumber(row.places[d]) : "",
+                    "canvas:couple");
+        }
+        char sum[32];
+        std::snprintf(sum, sizeof sum, "%.1f", row.sum);
+        cv.rect(xt, y, xt + 60, y + 20, "white");
+        cv.text(xt + 30, y + 10, sum, "canvas:couple");
+        cv.rect(xt + 60, y, xt + 120, y + 20, "darkseagreen2");
+        cv.text(xt + 90, y + 10, shownNumber(row.place), "canvas:label");
+        y += 20;
+    }
+    if (gui.getInt("pref:explain:ten", 1) == 1 && !model.overall.empty()) {
+        // The explanation values of the overall ranking's rules 10 and 11 are the engine's
+        // working lists of the parent record (the results model keeps the places only).
+        engine::classFolderTen(folder);
+        scoring::FinalResult fr = engine::classResult(folder);
+        const auto couples = folder.getList(id::couplesKey("finale"));
+        const bool big = couples.size() > 25;
+        drawRuleTables(cv, interp, y + 15, ruleTables(interp, folderId, couples, fr.rules, fr.explanations, fr.majority),
+                       big ? 60 : 45, big ? 20 : 15);
+    }
+    cv.fitScrollRegion();
+}
+
+}  // namespace
+
+void registerResultsViewCommands(Tcl_Interp* interp) {
+    auto def = [interp](const std::string& name, tcl::ArgsCommand fn) { tcl::defineSkating(interp, name, std::move(fn)); };
+    // results:init competition frame
+    def("results:init", [interp](const tcl::Args& a) {
+        const std::string folder = a.at(0), frame = a.at(1);
+        if (tk::exists(interp, frame + ".sw")) {
+            tcl::eval(interp, {"skating::results:draw", folder, frame + ".sw.c"});
+            return Obj();
+        }
+        Record gui = guiRecord(interp);
+        const std::string key = viewKey(folder);
+        if (!gui.has(key)) gui.set(key, "simple");
+        const std::string top = frame + ".views";
+        tk::call(interp, {"frame", top});
+        tk::call(interp, {"pack", top, "-side", "top", "-fill", "x"});
+        const std::string canvas = frame + ".sw.c";
+        const std::vector<std::pair<std::string, std::string>> views = {
+            {"simple", "result:simple"}, {"extended_place", "result:extended:place"}, {"extended_couple", "result:extended:couple"}};
+        for (const auto& [value, label] : views) {
+            std::string b = top + "." + value;
+            tk::call(interp, {"radiobutton", b, "-text", msg(interp, label), "-value", value, "-variable",
+                              tk::recordVar("gui", key), "-command", tcl::list({"skating::results:draw", folder, canvas}).str()});
+            tk::call(interp, {"pack", b, "-side", "left", "-padx", 5});
+        }
+        makeCanvas(interp, frame);
+        tk::bind(interp, canvas, "<Map>", [interp, canvas](const tk::Event&) {
+            tk::call(interp, {"focus", canvas});
+            return std::string(tk::kContinue);
+        });
+        drawResults(interp, canvas, folder);
+        return Obj();
+    });
+    def("results:draw", [interp](const tcl::Args& a) {
+        if (tk::exists(interp, a.at(1))) drawResults(interp, a[1], a[0]);
+        return Obj();
+    });
+    // ten:overall:results competition frame
+    def("ten:overall:results", [interp](const tcl::Args& a) {
+        const std::string folderId = a.at(0), frame = a.at(1);
+        Record folder = folderRecord(interp, folderId);
+        if (!folder.has("v:overall:dances")) folder.setList("v:overall:dances", folder.getList("dances"));
+        const auto dances = folder.getList("dances");
+        const auto counted = folder.getList("v:overall:dances");
+        std::string tf = tk::str(interp, {"TitleFrame", frame + ".sel", "-text", msg(interp, "dancesSelection")});
+        std::string in = tk::str(interp, {tf, "getframe"});
+        const std::string canvas = frame + ".sw.c";
+        for (std::size_t d = 0; d < dances.size(); ++d) {
+            std::string key = id::overallFlagKey(dances[d]);
+            folder.set(key, std::find(counted.begin(), counted.end(), dances[d]) != counted.end() ? 1 : 0);
+            std::string b = in + ".d" + std::to_string(d);
+            tk::call(interp, {"checkbutton", b, "-text", dances[d], "-variable", tk::recordVar(folderId, key), "-command",
+                              tcl::list({"skating::ten:overall:toggle", folderId, dances[d], canvas}).str()});
+            tk::call(interp, {"grid", b, "-row", static_cast<int>(d / 5), "-column", static_cast<int>(d % 5), "-sticky", "w"});
+        }
+        tk::call(interp, {"pack", tf, "-side", "top", "-fill", "x", "-padx", 5});
+        makeCanvas(interp, frame);
+        drawOverall(interp, canvas, folderId);
+        return Obj();
+    });
+    def("ten:overall:toggle", [interp](const tcl::Args& a) {
+        Record folder = folderRecord(interp, a.at(0));
+        engine::tenOverallToggleDance(folder, a.at(1));
+        if (tk::exists(interp, a.at(2))) drawOverall(interp, a[2], a[0]);
+        return Obj();
+    });
+    def("ten:overall:draw", [interp](const tcl::Args& a) {
+        if (tk::exists(interp, a.at(1))) drawOverall(interp, a[1], a[0]);
+        return Obj();
+    });
+}
+
+}  // namespace qz::ui
