@@ -4,7 +4,7 @@
 #include "model/catalogue_keys.hpp"
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/round_plan.hpp"
 
 #include <algorithm>
 #include <cctype>

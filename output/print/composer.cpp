@@ -7,7 +7,7 @@
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/round_plan.hpp"
 
 #include <algorithm>
 #include <cmath>

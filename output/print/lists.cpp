@@ -10,7 +10,7 @@
 #include "model/command.hpp"
 #include "model/couples.hpp"
 #include "model/event_ops.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/round_plan.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "engine/results_model.hpp"

@@ -8,7 +8,7 @@
 
 #include "model/catalogue_keys.hpp"
 #include "model/couples.hpp"
-#include "scoring/records/round_plan.hpp"
+#include "engine/round_plan.hpp"
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "engine/final_dance.hpp"
