@@ -1,5 +1,6 @@
-// Guards of the event editor's panels and adjudicators tabs, driven through their widgets: a
-// competition's adjudicators are never emptied or replaced without a word.
+// The event editor's tables, panels and adjudicators tabs, driven through their widgets: a
+// competition's adjudicators are never emptied or replaced without a word, and a tooltip never
+// takes the click meant for the cell under it.
 #include "ui_fixture.hpp"
 
 namespace qz::ui::testing {
@@ -101,6 +102,34 @@ TEST_F(PanelsJudges, quickCreationOfAdjudicatorsKeepsItsCountInRangeAndAsksFirst
     EXPECT_NE(boxes[2].message.find(msg(interp, "dlg:judgeUsed")), std::string::npos) << boxes[2].message;
     EXPECT_EQ(event.getList("judges"), judges);
     for (const std::string& j : judges) EXPECT_TRUE(event.has("name:" + j)) << j;
+}
+
+TEST_F(PanelsJudges, aClickOnACompetitionCellsTooltipReachesTheCellUnderIt) {
+    openEditor("couples");
+    const std::string t = guiRecord(interp).get("w:event:couples");
+    const int column = 3;  // the first competition column, after Num., Name and School
+    auto centre = [&](int row) {
+        std::vector<std::string> b = tcl::splitList(eval({t, "bbox", std::to_string(row) + "," + std::to_string(column)}));
+        EXPECT_EQ(b.size(), 4u);
+        return std::make_pair(std::stoi(b[0]) + std::stoi(b[2]) / 2, std::stoi(b[1]) + std::stoi(b[3]) / 2);
+    };
+    // The pointer rests on the first couple's cell: its tooltip comes.
+    auto [x1, y1] = centre(1);
+    eval({"event", "generate", t, "<Enter>", "-x", x1, "-y", y1});
+    eval({"event", "generate", t, "<Motion>", "-x", x1, "-y", y1});
+    script("update");
+    ASSERT_TRUE(tk::exists(interp, ".qzTableTip"));
+    // The cell below lies under the tooltip: the X server gives the press to the tooltip.
+    auto [x2, y2] = centre(2);
+    const int X = tk::integer(interp, {"winfo", "rootx", t}) + x2, Y = tk::integer(interp, {"winfo", "rooty", t}) + y2;
+    ASSERT_EQ(eval({"winfo", "containing", X, Y}), ".qzTableTip.l");
+    const int tx = X - tk::integer(interp, {"winfo", "rootx", ".qzTableTip.l"});
+    const int ty = Y - tk::integer(interp, {"winfo", "rooty", ".qzTableTip.l"});
+    eval({"event", "generate", ".qzTableTip.l", "<ButtonPress-1>", "-x", tx, "-y", ty, "-rootx", X, "-rooty", Y});
+    eval({"event", "generate", t, "<ButtonRelease-1>", "-x", x2, "-y", y2});
+    script("update");
+    EXPECT_EQ(eval({"skating::Table::get:currentRow", t}), "2");
+    EXPECT_EQ(eval({"skating::Table::get:currentCol", t}), std::to_string(column));
 }
 
 }  // namespace

@@ -327,6 +327,11 @@ void bindView(Tcl_Interp* interp, const std::string& canvas) {
 
 }  // namespace
 
+void finalViewsRedraw(Tcl_Interp* interp) {
+    for (auto& [key, v] : views())
+        if (key.first == interp && v->drawn && tk::exists(interp, v->canvas)) draw(*v);
+}
+
 void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const std::string& dance, bool on) {
     FinalView* v = viewFor(interp, folder, dance);
     if (!v || !v->drawn) return;

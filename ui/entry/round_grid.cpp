@@ -486,6 +486,11 @@ void roundGridMarksChanged(Tcl_Interp* interp, const std::string& folder, const 
     afterChange(*g, static_cast<int>(it - g->couples.begin()), judge);
 }
 
+void roundGridsRedraw(Tcl_Interp* interp) {
+    for (auto& [key, g] : grids())
+        if (key.first == interp && g->drawn && tk::exists(interp, g->canvas)) draw(*g);
+}
+
 void roundGridShowJudge(Tcl_Interp* interp, const std::string& folder, const std::string& round,
                         const std::string& dance, int judge, bool on) {
     RoundGrid* g = gridFor(interp, folder, round, dance);
