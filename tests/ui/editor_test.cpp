@@ -216,8 +216,21 @@ TEST_F(EditorTest, buttonCellsToggleACoupleIntoACompetitionAndRemovalIsRefusedWh
     EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "no");
     key(t, "space", " ");
     EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "yes");
+    EXPECT_EQ(eval({t, "tag", "includes", "ON", std::to_string(row) + ",4"}), "1");
     auto names = folder("folder2").getList("couples:names");
     EXPECT_NE(std::find(names.begin(), names.end(), "13"), names.end());
+    // Refilled after the couple left the competition elsewhere: the cell shows it, in the
+    // style of a couple not entered (the style the toggle gave it is gone).
+    eval({"skating::manage:couples:toggle:records", "folder2", "13"});
+    eval({"skating::event:couples:redisplay"});
+    pumpAll();
+    EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "no");
+    EXPECT_EQ(eval({t, "tag", "includes", "ON", std::to_string(row) + ",4"}), "0");
+    EXPECT_EQ(eval({t, "tag", "includes", "OFF", std::to_string(row) + ",4"}), "1");
+    EXPECT_EQ(eval({t, "get", std::to_string(row) + ",-1"}), "13");
+    select(t, row, 4);
+    key(t, "space", " ");
+    EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "yes");
     // Removing it now names the competitions that use it.
     eval({"skating::event:couples:remove", "13"});
     ASSERT_FALSE(boxes.empty());

@@ -34,6 +34,10 @@ void roundGridMarksChanged(Tcl_Interp* interp, const std::string& folder, const 
                            const std::string& dance, const std::string& couple, int judge);
 // Redraws every preliminary grid on the screen (a preference that changes them was set).
 void roundGridsRedraw(Tcl_Interp* interp);
+// Draws the grid again when it is shown (marks written from elsewhere: a sheet sent from a
+// phone), else only the round's result.
+void roundGridRedraw(Tcl_Interp* interp, const std::string& folder, const std::string& round,
+                     const std::string& dance);
 // fastentry:selectJudge / deselectAll for a preliminary round's grid.
 void roundGridShowJudge(Tcl_Interp* interp, const std::string& folder, const std::string& round,
                         const std::string& dance, int judge, bool on);

@@ -6,6 +6,7 @@
 #include "engine/round_edit.hpp"
 #include "engine/round_plan.hpp"
 #include "engine/selection_edit.hpp"
+#include "model/preference.hpp"
 #include "i18n/format.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/kit/ask.hpp"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qz::ui {
 
@@ -64,6 +67,33 @@ void setHeadings(Tcl_Interp* interp, const std::string& t) {
     tk::call(interp, {t, "set", "row", "0,0", tcl::list(words)});
 }
 
+// The couples of each competition column's record, read once for a whole table: a table of
+// 1,000 couples and 60 competitions asks 60,000 times.
+class SelectedCouples {
+public:
+    explicit SelectedCouples(Tcl_Interp* interp) : interp_(interp) {}
+    bool has(const std::string& record, const std::string& couple) {
+        auto at = byRecord_.find(record);
+        if (at == byRecord_.end()) {
+            auto names = folderRecord(interp_, record).getList("couples:names");
+            at = byRecord_.emplace(record, std::unordered_set<std::string>(names.begin(), names.end())).first;
+        }
+        return at->second.count(couple) > 0;
+    }
+
+private:
+    Tcl_Interp* interp_;
+    std::unordered_map<std::string, std::unordered_set<std::string>> byRecord_;
+};
+
+// buttonStyle for every cell of a table, with the competitions' couples read once.
+std::string buttonStyle(SelectedCouples& selected, const CompetitionColumn& column, const std::string& couple) {
+    const bool alias = id::isAlias(couple);
+    if (column.ten) return alias ? "BUTTON_DISABLED" : "BUTTON";
+    if (alias && !column.dance.empty()) return "DISABLED";
+    return selected.has(column.record, couple) ? "ON" : "OFF";
+}
+
 // event:couples:display: one row per couple in numeric order; an event without couples gets
 // couple 1 with an empty name and school, its number in edit mode.
 void display(Tcl_Interp* interp) {
@@ -81,8 +111,9 @@ void display(Tcl_Interp* interp) {
     rows.headings = dataHeadings(interp);
     for (const auto& c : sortedCouples(interp)) rows.rows.push_back({c, event.get(id::nameKey(c)), event.get(id::schoolKey(c))});
     rows.widths = {5, 5, 46, 20};
+    SelectedCouples selected(interp);
     fillRecordTable(interp, t, rows, competitionColumns(interp), [&](const CompetitionColumn& column, const std::string& couple) {
-        return buttonStyle(interp, column, couple, true);
+        return buttonStyle(selected, column, couple);
     });
 }
 
@@ -290,7 +321,7 @@ bool validateNumber(Tcl_Interp* interp, const std::string& number) {
 
 // event:couples:completion: names from the database in column 1, schools in column 2.
 bool completion(Tcl_Interp* interp, const std::string& list, const std::string& stem, int col) {
-    if (col == 0 || guiRecord(interp).getInt("pref:completion:couples", 1) == 0) return false;
+    if (col == 0 || preferenceInt(interp, "pref:completion:couples") == 0) return false;
     return fillCompletion(interp, list, model::databaseCompletion(interp, col == 1 ? "couples" : "schools", stem));
 }
 

@@ -1,6 +1,8 @@
 // The main window `.top`: toolbar, tree of competitions, notebook, shortcuts, start screen,
 // tree colours and the exit sequence.
+#include "ui/server/server_window.hpp"
 #include "ui/app.hpp"
+#include "model/preference.hpp"
 #include "output/html/html_site.hpp"
 #include "ui/event/database.hpp"
 #include "ui/dialogs.hpp"
@@ -20,6 +22,8 @@
 #include "engine/results_model.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <filesystem>
 
 namespace qz::ui {
@@ -127,8 +131,9 @@ void buildWindow(Tcl_Interp* interp) {
     button(interp, tb + ".print", "imgPrint", "tip:print", {"skating::gui:print:fromToolbar"});
     for (const char* w : {".gap1", ".new", ".load", ".save", ".options", ".gap2", ".print"})
         tk::call(interp, {"pack", tb + w, "-side", "left"});
+    serverui::buildServerButton(interp, tb);
     tk::call(interp, {"label", tb + ".round", "-textvariable", "::skating::displayRound", "-font", "competition",
-                      "-foreground", guiColor(interp, "competition", "blue"), "-width", 15});
+                      "-foreground", guiColor(interp, "competition"), "-width", 15});
     tk::call(interp, {"pack", tb + ".round", "-side", "right"});
     tk::call(interp, {"label", tb + ".folder", "-textvariable", "::skating::displayFolder", "-font",
                       "competition"});
@@ -173,8 +178,8 @@ void buildWindow(Tcl_Interp* interp) {
     const std::string tree = sw + ".tree";
     tk::call(interp, {"Tree", tree, "-background", "gray95", "-relief", "flat", "-borderwidth", 0,
                       "-highlightthickness", 0, "-width", 17, "-deltax", 20, "-deltay", 16, "-selectbackground",
-                      guiColor(interp, "selection", "lightblue"), "-selectforeground",
-                      guiColor(interp, "selectionFG", "black"), "-padx", 18});
+                      guiColor(interp, "selection"), "-selectforeground",
+                      guiColor(interp, "selectionFG"), "-padx", 18});
     tk::call(interp, {sw, "setwidget", tree});
     tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1});
     tk::call(interp, {tree, "bindText", "<ButtonPress-1>", "skating::gui:select 1"});
@@ -212,9 +217,7 @@ void setDisplay(Tcl_Interp* interp, const std::string& folder, const std::string
     tcl::setVar(interp, "::skating::displayRound", Obj(round));
 }
 
-std::string guiColor(Tcl_Interp* interp, const std::string& name, const std::string& fallback) {
-    return guiRecord(interp).get(id::colorKey(name), fallback);
-}
+std::string guiColor(Tcl_Interp* interp, const std::string& name) { return preference(interp, id::colorKey(name)); }
 
 bool callIfExists(Tcl_Interp* interp, const std::vector<Obj>& words, Obj* result) {
     if (words.empty() || !tcl::hasCommand(interp, words.front().str())) return false;
@@ -298,10 +301,12 @@ std::pair<std::string, std::string> splitNode(const std::string& node) {
 }
 
 // Brings the children of a competition node in line with its record: one node per round of
-// `levels` (or per dance of a ten-dance competition) and the result node. Existing nodes keep
-// their state; nodes of rounds no longer planned go.
+// `levels` (or per dance of a ten-dance competition) and the result node, each in the colour
+// `fillOf` gives it. Existing nodes keep their state and are touched only where they differ
+// (every change makes the tree redraw all its nodes); nodes of rounds no longer planned go.
 // Reads: <folder>(mode, levels, dances, round:<r>:split, round:<r>:name).
-void syncRoundNodes(Tcl_Interp* interp, const std::string& folder) {
+void syncRoundNodes(Tcl_Interp* interp, const std::string& folder,
+                    const std::function<std::string(const std::string& node)>& fillOf) {
     const std::string tree = treePath(interp);
     Record record = folderRecord(interp, folder);
     struct Node {
@@ -334,24 +339,32 @@ void syncRoundNodes(Tcl_Interp* interp, const std::string& folder) {
     }
     wanted.push_back({folder + ".__result__", msg(interp, "result"), "result", "imgResult"});
     std::vector<std::string> present = tcl::splitList(tk::str(interp, {tree, "nodes", folder}));
+    std::vector<std::string> kept;
     for (const std::string& node : present) {
         bool keep = std::any_of(wanted.begin(), wanted.end(), [&](const Node& n) { return n.id == node; });
-        if (!keep) tk::call(interp, {tree, "delete", node});
+        if (keep) kept.push_back(node);
+        else tk::call(interp, {tree, "delete", node});
     }
     for (size_t i = 0; i < wanted.size(); ++i) {
         const Node& n = wanted[i];
-        if (tk::str(interp, {tree, "exists", n.id}) == "1") {
-            // Only what changed is touched: every change makes the tree redraw itself, which
-            // is slow with many competitions and runs after each couple toggled.
+        const std::string fill = fillOf(n.id);
+        // Node ids are the competition's id and the round's: one that exists is its child.
+        if (std::find(kept.begin(), kept.end(), n.id) != kept.end()) {
+            std::vector<Obj> change{tree, "itemconfigure", n.id};
             if (tk::str(interp, {tree, "itemcget", n.id, "-text"}) != n.text ||
                 tk::str(interp, {tree, "itemcget", n.id, "-data"}) != n.data ||
                 tk::str(interp, {tree, "itemcget", n.id, "-image"}) != n.image)
-                tk::call(interp, {tree, "itemconfigure", n.id, "-text", n.text, "-data", n.data, "-image", n.image});
+                change.insert(change.end(), {"-text", n.text, "-data", n.data, "-image", n.image});
+            if (!fill.empty() && tk::str(interp, {tree, "itemcget", n.id, "-fill"}) != fill)
+                change.insert(change.end(), {"-fill", fill});
+            if (change.size() > 3) tk::call(interp, change);
             if (tk::integer(interp, {tree, "index", n.id}) != static_cast<int>(i))
                 tk::call(interp, {tree, "move", folder, n.id, static_cast<int>(i)});
         } else {
-            tk::call(interp, {tree, "insert", static_cast<int>(i), folder, n.id, "-text", n.text, "-data", n.data,
-                              "-image", n.image});
+            std::vector<Obj> insert{tree, "insert", static_cast<int>(i), folder, n.id, "-text", n.text,
+                                    "-data", n.data, "-image", n.image};
+            if (!fill.empty()) insert.insert(insert.end(), {"-fill", fill});
+            tk::call(interp, insert);
         }
     }
 }
@@ -360,8 +373,6 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
     if (!mainWindowExists(interp)) return;
     const std::string tree = treePath(interp);
     if (tk::str(interp, {tree, "exists", folder}) != "1") return;
-    syncRoundNodes(interp, folder);
-    Record gui = guiRecord(interp);
     // The normal and disabled colours are those of a check button on this platform.
     static std::string normal, disabled;
     if (normal.empty()) {
@@ -370,49 +381,42 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
         disabled = tk::cget(interp, ".qzColourProbe", "-disabledforeground");
         tk::destroy(interp, ".qzColourProbe");
     }
-    // Colours change only when they differ: every change makes the tree redraw all its nodes.
-    auto setFill = [&](const std::string& node, const std::string& colour) {
-        if (tk::str(interp, {tree, "itemcget", node, "-fill"}) != colour)
-            tk::call(interp, {tree, "itemconfigure", node, "-fill", colour});
-    };
     // Finished means the results model's one completeness rule holds (the final can be
     // placed and every round before it rests on its marks), asked without writing anything
-    // into the event.
+    // into the event. A ten-dance competition's dances are coloured each by its own final; a
+    // round is enabled once it has couples (the first always).
     Record record = folderRecord(interp, folder);
-    std::string mode = record.get("mode", "normal");
-    const CompetitionResults results = competitionResults(interp, folder);
+    std::map<std::string, std::string> fills;
     bool resultReady = false;
-    if (mode == "ten") {
-        resultReady = !results.subs.empty();
-        for (const CompetitionResults& sub : results.subs) {
-            const std::string& dance = sub.dance;
-            resultReady = resultReady && sub.final.has_value();
-            std::string node = folder + "." + [&] {
-                std::string d = dance;
-                std::replace(d.begin(), d.end(), ' ', '_');
-                return d;
-            }();
-            if (tk::str(interp, {tree, "exists", node}) != "1") continue;
-            bool complete = sub.final.has_value();
-            tk::call(interp, {tree, "itemconfigure", node, "-fill",
-                              complete ? guiColor(interp, "finishedDance", "black") : guiColor(interp, "activeDance", "red3")});
+    if (record.get("mode", "normal") == "ten") {
+        const std::vector<std::string> dances = record.getList("dances");
+        resultReady = !dances.empty();
+        for (const std::string& dance : dances) {
+            const bool complete = finalCanBePlaced(interp, subFolderId(folder, dance));
+            resultReady = resultReady && complete;
+            std::string node = folder + "." + dance;
+            std::replace(node.begin() + static_cast<std::ptrdiff_t>(folder.size()), node.end(), ' ', '_');
+            fills[node] = complete ? guiColor(interp, "finishedDance") : guiColor(interp, "activeDance");
         }
     } else {
         std::vector<std::string> levels = record.getList("levels");
-        for (size_t i = 0; i < levels.size(); ++i) {
-            std::string node = folder + "." + levels[i];
-            if (tk::str(interp, {tree, "exists", node}) != "1") continue;
-            bool on = i == 0 || record.has(id::couplesKey(levels[i]));
-            tk::call(interp, {tree, "itemconfigure", node, "-fill", on ? normal : disabled});
-        }
+        for (size_t i = 0; i < levels.size(); ++i)
+            fills[folder + "." + levels[i]] = i == 0 || record.has(id::couplesKey(levels[i])) ? normal : disabled;
         // The final placed is not enough: every earlier round must rest on its own marks (a
-        // plan regenerated after the final was danced has a first round nobody danced).
-        resultReady = results.final.has_value() && results.complete();
+        // plan regenerated after the final was danced has a first round nobody danced). A
+        // final that cannot be placed decides without reading the rounds.
+        resultReady = finalCanBePlaced(interp, folder) && competitionResults(interp, folder).complete();
     }
-    std::string resultNode = folder + ".__result__";
-    if (tk::str(interp, {tree, "exists", resultNode}) == "1")
-        setFill(resultNode, resultReady ? normal : disabled);
-    setFill(folder, resultReady ? guiColor(interp, "finishedCompetition", "black") : guiColor(interp, "activeCompetition", "red"));
+    fills[folder + ".__result__"] = resultReady ? normal : disabled;
+    syncRoundNodes(interp, folder, [&](const std::string& node) {
+        auto at = fills.find(node);
+        return at == fills.end() ? std::string() : at->second;
+    });
+    // Colours change only when they differ: every change makes the tree redraw all its nodes.
+    const std::string colour =
+        resultReady ? guiColor(interp, "finishedCompetition") : guiColor(interp, "activeCompetition");
+    if (tk::str(interp, {tree, "itemcget", folder, "-fill"}) != colour)
+        tk::call(interp, {tree, "itemconfigure", folder, "-fill", colour});
 }
 
 void openWindow(Tcl_Interp* interp, const std::string& command, const std::string& messageKey) {
@@ -544,6 +548,8 @@ void registerCommands(Tcl_Interp* interp) {
     output::html::registerCommands(interp);
     // The page engine's commands (print:ps:*) for print plug-ins.
     print::registerCommands(interp);
+    // The event server: its toolbar button, panel and options page.
+    serverui::registerServerWindowCommands(interp);
 }
 
 void buildMainWindow(Tcl_Interp* interp) {

@@ -2,6 +2,7 @@
 // settings, and reading and writing its cells. The other jobs are in the files listed in
 // ui/table/table_state.hpp.
 #include "ui/table/table_state.hpp"
+#include "model/preference.hpp"
 
 #include "model/record.hpp"
 
@@ -80,7 +81,6 @@ std::string create(Tcl_Interp* interp, const std::string& t, const Options& o, C
     // Creating a table again under the same path starts from empty cells.
     tk::call(interp, {"array", "unset", cellsVar(t)});
     tk::destroy(interp, t);
-    Record gui = guiRecord(interp);
     tk::call(interp, {"table", t, "-rows", 2, "-cols", 1 + o.dataColumns + o.buttonColumns, "-titlerows", 1, "-titlecols", 1,
                       "-roworigin", 0, "-colorigin", -1, "-variable", cellsVar(t),
                       "-background", "gray95", "-borderwidth", 1, "-highlightthickness", 0, "-resizeborders",
@@ -97,8 +97,8 @@ std::string create(Tcl_Interp* interp, const std::string& t, const Options& o, C
                       "black", "-background", tk::cget(interp, ".", "-background"), "-font", "bold"});
     tk::call(interp, {t, "tag", "configure", "active", "-relief", "solid", "-borderwidth", 1, "-background",
                       "white", "-anchor", "w", "-foreground", "black"});
-    tk::call(interp, {t, "tag", "configure", "sel", "-background", gui.get("color:selection", "lightblue"),
-                      "-foreground", gui.get("color:selectionFG", "black")});
+    tk::call(interp, {t, "tag", "configure", "sel", "-background", preference(interp, "color:selection"),
+                      "-foreground", preference(interp, "color:selectionFG")});
     tk::call(interp, {t, "tag", "configure", "left", "-anchor", "w"});
     tk::call(interp, {t, "tag", "col", "left", 1, 2});
     std::string disabled = "gray50";
@@ -156,6 +156,34 @@ std::string cellText(Tcl_Interp* interp, const std::string& t, int row, int col)
 }
 void setCell(Tcl_Interp* interp, const std::string& t, int row, int col, const std::string& text) {
     tk::call(interp, {t, "set", cellIndex(row, col), text});
+}
+
+void setCells(Tcl_Interp* interp, const std::string& t, const std::vector<Obj>& indexAndText) {
+    if (indexAndText.size() < 2) return;
+    const std::string cells = cellsVar(t), aside = cells + "_filling";
+    tk::call(interp, {t, "configure", "-variable", aside});
+    try {
+        tk::call(interp, {"array", "set", cells, tcl::list(indexAndText)});
+    } catch (...) {
+        tk::call(interp, {t, "configure", "-variable", cells});
+        throw;
+    }
+    // Pointed back at its cells, the table reads the active cell's text again and redraws.
+    tk::call(interp, {t, "configure", "-variable", cells});
+    tk::call(interp, {"array", "unset", aside});
+}
+
+void tagCells(Tcl_Interp* interp, const std::string& t, const std::string& tag, const std::vector<Obj>& cells) {
+    if (cells.empty()) return;
+    if (isTable(interp, t)) state(interp, t).cellTags = true;
+    std::vector<Obj> words{t, "tag", "cell", tag};
+    words.insert(words.end(), cells.begin(), cells.end());
+    tk::call(interp, words);
+}
+
+void clearCellTags(Tcl_Interp* interp, const std::string& t, const std::string& from) {
+    if (isTable(interp, t) && !state(interp, t).cellTags) return;
+    tk::call(interp, {t, "clear", "tags", from, "end"});
 }
 
 }  // namespace qz::ui::table
