@@ -3,12 +3,18 @@
 #include "model/record.hpp"
 #include "output/print/composer.hpp"
 #include "output/print/postscript.hpp"
+#include "output/print/system_glyphs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace p = qz::print;
 
@@ -305,3 +311,47 @@ TEST_F(Engine, ListThatOverflowsRepeatsItsTitleOnTheNextPage) {
                 EXPECT_LE(pg->bbox(i).y2, c.layout().b);
             }
 }
+
+namespace {
+
+// Names in scripts the standard PostScript fonts lack are measured with, and printed from, a
+// font of the system that has them; Ghostscript's PDF gives them back as text. (Where the
+// system has no such font they stay "?", which this test cannot see.)
+TEST_F(Engine, NamesInOtherScriptsPrintFromASystemFont) {
+    if (!p::glyphs::systemGlyph(0x41C, 0, false) || !p::glyphs::systemGlyph(0x5C0F, 0, false))
+        GTEST_SKIP() << "no system font for Cyrillic or Chinese";
+    const std::string names[] = {"Мария Иванова", "Ελένη Παπαδοπούλου", "王小明"};
+    p::Composer c(interp, job);
+    c.setup();
+    p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::None);
+    const p::FontSpec& f = c.font("print:normal");
+    double y = 100;
+    for (const std::string& name : names) {
+        // Measured with the system glyphs' advances (the blank with Helvetica's), not as "?".
+        double units = 0;
+        for (const p::TextRun& run : p::textRuns(f, name)) {
+            for (int cp : run.chars) units += p::glyphs::systemGlyph(cp, 0, false)->advance;
+            if (!run.system) units += 1000.0 * p::textWidth(f, run.encoded) / f.pixelSize();
+        }
+        EXPECT_NEAR(p::textWidth(f, name), units * f.pixelSize() / 1000, 1e-6) << name;
+        EXPECT_GT(p::textRuns(f, name).size(), 0u);
+        c.textInBox(*a.page, name, 100, 600, y += 30, "print:normal");
+    }
+    // A mixed line keeps its Latin letters in the PostScript font.
+    c.textInBox(*a.page, "Zoë Иванова", 100, 600, 500, "print:bold");
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qz_scripts_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream out(dir / "s.ps");
+        p::writePostScript(out, job);
+    }
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && ps2pdf s.ps s.pdf && pdftotext -layout s.pdf s.txt").c_str()), 0);
+    std::ifstream in(dir / "s.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const std::string& name : names) EXPECT_NE(text.str().find(name), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("Zoë Иванова"), std::string::npos) << text.str();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -68,6 +68,34 @@ protected:
     }
 };
 
+// An event attribute typed and then emptied keeps its key in the saved event (empty), as the
+// scrutineer meant to leave it blank; an attribute never typed has none.
+TEST_F(EditorTest, anAttributeTypedAndEmptiedIsSavedEmpty) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    openEditor("general");
+    const std::string place = guiRecord(interp).get("w:event:general") + ".attr.e0";
+    ASSERT_EQ(eval({"winfo", "class", place}), "Entry");
+    eval({"focus", "-force", place});
+    for (const char* k : {"P", "a", "r", "i", "s", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}) {
+        eval({"event", "generate", place, "<KeyPress>", "-keysym", k});
+        eval({"event", "generate", place, "<KeyRelease>", "-keysym", k});
+    }
+    script("update");
+    ASSERT_EQ(eval({place, "get"}), "");
+    const std::string file = ::testing::TempDir() + "attribute_emptied.ska";
+    fileAnswers = {file};
+    eval({"skating::gui:save", 0});
+    Record event = eventRecord(interp);
+    EXPECT_TRUE(event.has("attributes:_place"));
+    EXPECT_EQ(event.get("attributes:_place", "absent"), "");
+    EXPECT_FALSE(event.has("attributes:_organizer"));
+    // Read back, the key is still there.
+    eval({"skating::gui:load", file});
+    EXPECT_TRUE(eventRecord(interp).has("attributes:_place"));
+    EXPECT_FALSE(eventRecord(interp).has("attributes:_organizer"));
+}
+
 TEST_F(EditorTest, typingACoupleAddsItWithItsNameAndTheDatabaseLearnsIt) {
     eval({"skating::gui:load", fixture("small.ska")});
     openEditor("couples");
