@@ -201,7 +201,28 @@ TEST_F(Engine, MarksWithRaisedTotals) {
     EXPECT_EQ(total.fontName, "print:subscript");
     EXPECT_EQ(total.anchor, p::Anchor::NW);
     EXPECT_EQ(total.coords[1], 102);
-    EXPECT_EQ(total.coords[0], a.page->bbox(a.page->items().size() - 2).x2 - 1);
+    // A unit right of the count, so that extracted text gives two words.
+    EXPECT_EQ(total.coords[0], a.page->bbox(a.page->items().size() - 2).x2 + 1);
+    // In a cell: the pair stays inside it, moved left when the sum would cross the right
+    // border, made smaller when even that is not enough; the count keeps its size while it can.
+    const int normal = c.font("print:normal").pixelSize();
+    struct Case {
+        double count, sum, x1, x2;
+        bool smaller;
+    };
+    for (const Case& k : {Case{3, 0, 200, 220, false}, Case{12, 282, 200, 240, false}, Case{12, 282, 200, 220, true},
+                          Case{30, 1107, 300, 315, true}}) {
+        c.mark(*a.page, true, k.count, k.sum, (k.x1 + k.x2) / 2, 300, 20, k.x1, k.x2);
+        const size_t n = a.page->items().size();
+        const size_t first = k.sum >= 1 ? n - 2 : n - 1;
+        const p::Item& count = a.page->items()[first];
+        EXPECT_EQ(count.text, p::formatNumber(k.count));
+        EXPECT_EQ(count.font.pixelSize() < normal, k.smaller) << k.count << " " << k.sum << " in " << k.x2 - k.x1;
+        for (size_t i = first; i < n; ++i) {
+            EXPECT_GE(a.page->bbox(i).x1, k.x1 + 1) << a.page->items()[i].text;
+            EXPECT_LE(a.page->bbox(i).x2, k.x2 - 1) << a.page->items()[i].text;
+        }
+    }
 }
 
 TEST_F(Engine, SignatureBoxesShrinkThenMoveToTheNextPage) {
