@@ -709,7 +709,7 @@ const CatalogueText kTexts[] = {
     {"repair:noDance", "%s: no data for the dance '%s'; an empty dance added"},
     {"repair:key", "%s: no value for '%s'; set to '%s'"},
     {"repair:value", "%s: '%s' is '%s', which is not valid; set to '%s'"},
-    {"dlg:newerCopy", "A copy of this event more recent than the file you open was found:\n\n'%s'\nsaved %s\n\nIt may hold work that was not saved in '%s'. Open this copy instead?"},
+    {"dlg:newerCopy", "A copy of this event more recent than its file was found:\n\n'%s'\nsaved %s\n\nIt may hold work that was not saved in '%s'. Open this copy instead?"},
     // Published site on a phone: the label that unfolds the navigation
     {"prt:menu", "Menu"},
     // The event server: the adjudicators' pages, the refusals they show, the scrutineer's side

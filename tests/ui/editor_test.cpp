@@ -68,6 +68,34 @@ protected:
     }
 };
 
+// An event attribute typed and then emptied keeps its key in the saved event (empty), as the
+// scrutineer meant to leave it blank; an attribute never typed has none.
+TEST_F(EditorTest, anAttributeTypedAndEmptiedIsSavedEmpty) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    openEditor("general");
+    const std::string place = guiRecord(interp).get("w:event:general") + ".attr.e0";
+    ASSERT_EQ(eval({"winfo", "class", place}), "Entry");
+    eval({"focus", "-force", place});
+    for (const char* k : {"P", "a", "r", "i", "s", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}) {
+        eval({"event", "generate", place, "<KeyPress>", "-keysym", k});
+        eval({"event", "generate", place, "<KeyRelease>", "-keysym", k});
+    }
+    script("update");
+    ASSERT_EQ(eval({place, "get"}), "");
+    const std::string file = ::testing::TempDir() + "attribute_emptied.ska";
+    fileAnswers = {file};
+    eval({"skating::gui:save", 0});
+    Record event = eventRecord(interp);
+    EXPECT_TRUE(event.has("attributes:_place"));
+    EXPECT_EQ(event.get("attributes:_place", "absent"), "");
+    EXPECT_FALSE(event.has("attributes:_organizer"));
+    // Read back, the key is still there.
+    eval({"skating::gui:load", file});
+    EXPECT_TRUE(eventRecord(interp).has("attributes:_place"));
+    EXPECT_FALSE(eventRecord(interp).has("attributes:_organizer"));
+}
+
 TEST_F(EditorTest, typingACoupleAddsItWithItsNameAndTheDatabaseLearnsIt) {
     eval({"skating::gui:load", fixture("small.ska")});
     openEditor("couples");
@@ -216,8 +244,21 @@ TEST_F(EditorTest, buttonCellsToggleACoupleIntoACompetitionAndRemovalIsRefusedWh
     EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "no");
     key(t, "space", " ");
     EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "yes");
+    EXPECT_EQ(eval({t, "tag", "includes", "ON", std::to_string(row) + ",4"}), "1");
     auto names = folder("folder2").getList("couples:names");
     EXPECT_NE(std::find(names.begin(), names.end(), "13"), names.end());
+    // Refilled after the couple left the competition elsewhere: the cell shows it, in the
+    // style of a couple not entered (the style the toggle gave it is gone).
+    eval({"skating::manage:couples:toggle:records", "folder2", "13"});
+    eval({"skating::event:couples:redisplay"});
+    pumpAll();
+    EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "no");
+    EXPECT_EQ(eval({t, "tag", "includes", "ON", std::to_string(row) + ",4"}), "0");
+    EXPECT_EQ(eval({t, "tag", "includes", "OFF", std::to_string(row) + ",4"}), "1");
+    EXPECT_EQ(eval({t, "get", std::to_string(row) + ",-1"}), "13");
+    select(t, row, 4);
+    key(t, "space", " ");
+    EXPECT_EQ(eval({t, "get", std::to_string(row) + ",4"}), "yes");
     // Removing it now names the competitions that use it.
     eval({"skating::event:couples:remove", "13"});
     ASSERT_FALSE(boxes.empty());

@@ -174,6 +174,26 @@ TEST_F(OptionsTest, typedAttributeListsAreRebuiltWhenTheWindowCloses) {
     EXPECT_EQ(gui().getList("pref:attributes:type"), (std::vector<std::string>{"STD", "LAT", ""}));
 }
 
+// "Save as default parameters" and Save, pressed while the window is still open, write the
+// attribute lists as the page shows them, edits included.
+TEST_F(OptionsTest, savedSettingsHoldTheAttributeListsTypedBeforeTheSave) {
+    open("attributes");
+    show("attributes");
+    const std::string text = page("attributes") + ".values.f.a0.sw.t";
+    eval({text, "delete", "1.0", "end"});
+    eval({"focus", "-force", text});
+    for (const char* k : {"S", "T", "D", "Return", "L", "A", "T"}) {
+        eval({"event", "generate", text, std::string("<KeyPress-") + k + ">"});
+        eval({"event", "generate", text, std::string("<KeyRelease-") + k + ">"});
+    }
+    script("update");
+    clickButton(".options.buttons.default");
+    const std::string saved = readFile(folder / "qz.pref");
+    EXPECT_NE(saved.find("pref:attributes:type {STD LAT {}}"), std::string::npos) << saved;
+    EXPECT_EQ(saved, host::preferencesText(interp));
+    ASSERT_TRUE(tk::exists(interp, ".options"));
+}
+
 TEST_F(OptionsTest, danceListKeysMoveTheDanceWithItsShortName) {
     open("dances");
     std::string list = page("dances") + ".top.sw.list";
