@@ -222,7 +222,7 @@ MHD_Result collect(void* cls, MHD_ValueKind kind, const char* key, const char* v
     return MHD_YES;
 }
 
-long streamReader(void* cls, uint64_t, char* buf, size_t max) {
+ssize_t streamReader(void* cls, uint64_t, char* buf, size_t max) {
     auto* fn = static_cast<std::function<long(char*, std::size_t)>*>(cls);
     long n = (*fn)(buf, max);
     return n < 0 ? MHD_CONTENT_READER_END_OF_STREAM : n;
