@@ -764,7 +764,7 @@ const CatalogueText kTexts[] = {
     {"server:stop", "Stop the event server"},
     {"server:running", "Event server on %1$s"},
     {"server:stopped", "Event server stopped"},
-    {"server:replayed", "%1$d sheets received after the last save were written again from the journal."},
+    {"server:replayed", "Sheets received from the adjudicators after the last save, written again from the journal: %1$d."},
     {"server:panel", "Adjudicators' sheets"},
     {"server:waiting", "waiting"},
     {"server:received", "received %1$s"},
