@@ -136,33 +136,31 @@ void zipOpen(const std::string& path) {
     a.temporary = temporary;
 }
 
-void zipAdd(const std::string& name, std::int64_t seconds) {
-    OpenArchive& a = archive();
-    if (!a.handle) throw tcl::Error("no zip opened");
+namespace {
 
+// Adds the file at `path` (UTF-8) as one deflated entry named `entry` (UTF-8). Gives the error
+// text, empty on success; never leaves an entry open.
+std::string addEntry(zipFile handle, const std::string& path, const std::string& entry, std::int64_t seconds) {
     zip_fileinfo info{};
     info.tmz_date = dosDateOf(seconds);
     info.dosDate = 0;
     info.internal_fa = 0;
     info.external_fa = 0;
 
-    // The name is interpreter text: the file and the entry are named in UTF-8, and an entry
-    // name beyond ASCII carries the flag that says so (general purpose bit 11), without which
-    // readers take the name for the old DOS code page.
-    const std::string utf8Name = tcl::toUtf8(name);
-    const bool ascii = std::all_of(utf8Name.begin(), utf8Name.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // An entry name beyond ASCII carries the flag that says it is UTF-8 (general purpose bit
+    // 11), without which readers take the name for the old DOS code page.
+    const bool ascii = std::all_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     const uLong flags = ascii ? 0 : kUtf8NameFlag;
 
     // The file is opened before the entry is started, so a missing file leaves no empty entry
     // behind in the archive.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openStream(utf8Name, "rb"), std::fclose);
-    if (!in) throw tcl::Error("cannot open file to add");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openStream(path, "rb"), std::fclose);
+    if (!in) return "cannot open file to add";
 
-    if (zipOpenNewFileInZip4(a.handle, utf8Name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                             Z_DEFLATED, kLevel, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                             nullptr, 0, kVersionMadeBy, flags) != ZIP_OK)
-        throw tcl::Error("cannot open in zip");
+    if (zipOpenNewFileInZip4(handle, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, kLevel, 0,
+                             -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
+                             flags) != ZIP_OK)
+        return "cannot open in zip";
 
     std::vector<char> buffer(kChunk);
     const char* failure = nullptr;
@@ -173,16 +171,68 @@ void zipAdd(const std::string& name, std::int64_t seconds) {
             failure = "error reading file";
             break;
         }
-        if (n > 0 && zipWriteInFileInZip(a.handle, buffer.data(), static_cast<unsigned>(n)) < 0) {
+        if (n > 0 && zipWriteInFileInZip(handle, buffer.data(), static_cast<unsigned>(n)) < 0) {
             failure = "error writing in zip file";
             break;
         }
         if (n < kChunk) break;
     }
     in.reset();
-    int closed = zipCloseFileInZip(a.handle);
-    if (failure) throw tcl::Error(failure);
-    if (closed != ZIP_OK) throw tcl::Error("cannot open in zip");
+    int closed = zipCloseFileInZip(handle);
+    if (failure) return failure;
+    if (closed != ZIP_OK) return "cannot open in zip";
+    return {};
+}
+
+// The hidden temporary file beside `target` an archive is written to; -1 when none can be made.
+std::string temporaryBeside(const std::string& target) {
+    const std::size_t slash = platform::lastSeparator(target);
+    std::string temporary = slash == std::string::npos ? "." + target + ".XXXXXX"
+                                                        : target.substr(0, slash + 1) + "." +
+                                                              target.substr(slash + 1) + ".XXXXXX";
+    int fd = platform::makeTemporary(temporary);
+    if (fd < 0) return {};
+    close(fd);
+    return temporary;
+}
+
+}  // namespace
+
+void zipAdd(const std::string& name, std::int64_t seconds) {
+    OpenArchive& a = archive();
+    if (!a.handle) throw tcl::Error("no zip opened");
+    // The name is interpreter text: the file and the entry are named in UTF-8.
+    const std::string utf8Name = tcl::toUtf8(name);
+    std::string error = addEntry(a.handle, utf8Name, utf8Name, seconds);
+    if (!error.empty()) throw tcl::Error(error);
+}
+
+std::string writeArchive(const std::string& target, const std::string& folder, const std::vector<ArchiveFile>& files) {
+    std::string temporary = temporaryBeside(target);
+    if (temporary.empty()) return "cannot open zip";
+    zipFile handle = createArchive(temporary);
+    if (!handle) {
+        platform::removeFile(temporary);
+        return "cannot open zip";
+    }
+    for (const ArchiveFile& f : files) {
+        std::string error = addEntry(handle, folder + "/" + f.name, f.name, f.seconds);
+        if (!error.empty()) {
+            ::zipClose(handle, nullptr);
+            platform::removeFile(temporary);
+            return error;
+        }
+    }
+    if (::zipClose(handle, nullptr) != ZIP_OK) {
+        platform::removeFile(temporary);
+        return "cannot close zip";
+    }
+    platform::setFileMode(temporary, platform::newFileMode());
+    if (platform::replaceFile(temporary, target) != 0) {
+        platform::removeFile(temporary);
+        return "cannot close zip";
+    }
+    return {};
 }
 
 void zipClose() {

@@ -3,6 +3,7 @@
 #include "host/cmdline.hpp"
 #include "host/fatal.hpp"
 #include "host/interp.hpp"
+#include "output/html/html_site.hpp"
 #include "platform/platform.hpp"
 
 #include <clocale>
@@ -11,7 +12,10 @@
 namespace qz::cli {
 
 Tcl_Interp* newInterpreter(const std::vector<std::string>& args) {
-    return host::createInterpreter("qzcli", args);
+    Tcl_Interp* interp = host::createInterpreter("qzcli", args);
+    // The site's commands (print:html:*, live:*) and its routes on the event server.
+    output::html::registerCommands(interp);
+    return interp;
 }
 
 }  // namespace qz::cli
