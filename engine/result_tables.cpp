@@ -7,6 +7,7 @@
 #include "engine/marks_entry.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 namespace qz {
@@ -171,6 +172,28 @@ RuleTables ruleTables(Tcl_Interp* interp, const CompetitionResults& results, con
     // Rule 11 joins every adjudicator's marks of every dance: its majority is over them all.
     const int majority = static_cast<int>(fin->judges.size() * fin->dances.size()) / 2 + 1;
     return ruleTables(interp, results.id, fin->couples, fin->rules, fin->ruleExplanations, majority, text);
+}
+
+OverallTable overallTable(Tcl_Interp* interp, const CompetitionResults& results) {
+    OverallTable t;
+    t.dances = results.overallDances;
+    for (const std::string& d : t.dances) t.abbreviations.push_back(model::firstLetters(interp, d));
+    for (const OverallRow& item : results.overall) {
+        OverallTableRow row;
+        row.couple = item.couple;
+        row.name = model::coupleName(interp, results.id, item.couple);
+        row.school = model::coupleSchool(interp, results.id, item.couple);
+        row.nameWithSchool = row.school.empty() ? row.name : row.name + " (" + row.school + ")";
+        for (std::size_t d = 0; d < t.dances.size(); ++d)
+            row.dancePlaces.push_back(d < item.places.size() ? placeText(item.places[d]) : std::string());
+        row.sum = placeText(item.sum);
+        char sum[32];
+        std::snprintf(sum, sizeof sum, "%.1f", item.sum);
+        row.sumWithPoint = sum;
+        row.place = placeText(item.place);
+        t.rows.push_back(std::move(row));
+    }
+    return t;
 }
 
 }  // namespace qz

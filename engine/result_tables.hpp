@@ -1,5 +1,6 @@
 // What the result tables show, cell by cell: the final ranking (places per dance, total, place
-// and the rule that decided it) and the explanation tables of rules 10 and 11. Each function
+// and the rule that decided it), the explanation tables of rules 10 and 11 and the ten-dance
+// overall table. Each function
 // reads the results model and gives every row and cell already formatted (shortest number
 // form, shared places, the rule texts in the forms of the window, the sheet and the site); the
 // window (ui/results/), the page engine (output/print/) and the site (output/html/) only place
@@ -111,5 +112,27 @@ RuleTables ruleTables(Tcl_Interp* interp, const std::string& folder, const std::
                       const std::vector<int>& rules,
                       const std::map<int, std::vector<scoring::Explanation>>& explanations, int majority,
                       const TextLookup& text = {});
+
+// ---- ten-dance overall result ------------------------------------------------------------------
+
+struct OverallTableRow {
+    std::string couple, name, school;
+    std::string nameWithSchool;            // "name (school)", or the name alone without a school
+    std::vector<std::string> dancePlaces;  // per counted dance
+    std::string sum;                       // sum of the dance places, shortest form ("12", "9.5")
+    std::string sumWithPoint;              // the same with one decimal ("12.0", "9.5"), as the window shows it
+    std::string place;                     // overall place
+};
+
+struct OverallTable {
+    std::vector<std::string> dances;         // the counted dances
+    std::vector<std::string> abbreviations;  // their column titles (firstLetters)
+    std::vector<OverallTableRow> rows;       // in order of overall place
+};
+
+// The overall table of a ten-dance competition; no rows while a dance is not complete.
+// Reads:  event(name:<couple>, school:<couple>), couples:all and couples:names of the
+//         competition; the results model
+OverallTable overallTable(Tcl_Interp* interp, const CompetitionResults& results);
 
 }  // namespace qz

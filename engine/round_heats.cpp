@@ -1,6 +1,7 @@
 #include "engine/round_heats.hpp"
 
 #include "model/command.hpp"
+#include "model/preference.hpp"
 #include "scoring/heats.hpp"
 #include "engine/round_edit.hpp"
 #include "engine/round_keys.hpp"
@@ -12,14 +13,13 @@
 namespace qz::engine {
 
 HeatSettings heatSettings(const Record& folder, const std::string& round) {
-    Record gui = guiRecord(folder.interp());
     HeatSettings s;
     const std::string size = id::heatsKey(round, "size");
     const std::string type = id::heatsKey(round, "type");
     const std::string grouping = id::heatsKey(round, "grouping");
-    s.size = folder.has(size) ? folder.getInt(size, 12) : gui.getInt("pref:print:heats:size", 12);
-    s.type = folder.has(type) ? folder.get(type) : gui.get("pref:print:heats:type", "sub");
-    s.grouping = folder.has(grouping) ? folder.get(grouping) : gui.get("pref:print:heats:grouping", "number");
+    s.size = folder.has(size) ? folder.getInt(size, 12) : preferenceInt(folder.interp(), "pref:print:heats:size");
+    s.type = folder.has(type) ? folder.get(type) : preference(folder.interp(), "pref:print:heats:type");
+    s.grouping = folder.has(grouping) ? folder.get(grouping) : preference(folder.interp(), "pref:print:heats:grouping");
     return s;
 }
 

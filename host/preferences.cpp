@@ -3,6 +3,7 @@
 #include "host/dialogs.hpp"
 #include "host/interp.hpp"
 #include "model/identifiers.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
@@ -330,6 +331,8 @@ std::string preferenceDefault(std::string_view key) {
 }
 
 void setPreferenceDefaults(Tcl_Interp* interp) {
+    // Every layer reads a preference gui lacks from this same table (model/preference.hpp).
+    setPreferenceDefaultLookup(&preferenceDefault);
     Record gui = guiRecord(interp);
     for (const auto& [key, value] : preferenceDefaults()) gui.set(key, value);
 

@@ -8,6 +8,7 @@
 #include "i18n/catalogue.hpp"
 #include "i18n/language.hpp"
 #include "model/command.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
@@ -131,7 +132,7 @@ void runStartupSequence(Tcl_Interp* interp) {
 
     // 8. Competition templates.
     if (tcl::hasCommand(interp, "::skating::folder:template:load")) {
-        std::string file = gui.get("pref:templates:file");
+        std::string file = preference(interp, "pref:templates:file");
         if (!file.empty() && !platform::isAbsolute(file)) file = folder + "/data/" + file;
         // A file that cannot be read, or lines that are not templates, are reported once here;
         // the good lines stay usable.
@@ -182,7 +183,7 @@ void performCommandLineAction(Tcl_Interp* interp) {
             std::vector<std::string> argv = tcl::splitList(tcl::getVar(interp, "argv"));
             if (!argv.empty() && tcl::hasCommand(interp, "::skating::gui:load"))
                 tcl::eval(interp, {"::skating::gui:load", argv[0]});
-        } else if (guiRecord(interp).get("pref:showNewDlgAtStartup") == "1") {
+        } else if (preference(interp, "pref:showNewDlgAtStartup") == "1") {
             tcl::eval(interp, {"::update"});
             // The dialog opens from a timer; an error in it is ignored like every error here.
             tcl::eval(interp, {"::after", "100",

@@ -722,6 +722,7 @@ const CatalogueText kTexts[] = {
     {"server:page:crosses", "%1$d of %2$d crosses"},
     {"server:page:places", "%1$d of %2$d places"},
     {"server:page:place", "Place"},
+    {"server:page:finalHelp", "Tap the couples from first place to last. Tap a couple again to free its place."},
     {"server:page:heat", "Heat %1$d"},
     {"server:page:prequalified", "Prequalified (already crossed)"},
     {"server:page:excluded", "Excluded from this dance"},
@@ -765,6 +766,7 @@ const CatalogueText kTexts[] = {
     {"server:received", "received %1$s"},
     {"server:held", "held %1$s"},
     {"server:kept:state", "kept typed marks"},
+    {"server:close", "Close"},
     {"server:reopen", "Reopen"},
     {"server:take", "Take sent"},
     {"server:keep", "Keep mine"},
@@ -773,14 +775,14 @@ const CatalogueText kTexts[] = {
     {"server:never", "never"},
     {"server:noRound", "Select a round of a competition in the tree."},
     {"server:confirmRevoke", "Withdraw the card of adjudicator %1$s? The card stops working at once; print a new one."},
-    {"server:options", "Event server"},
+    {"options:server", "Event server"},
     {"server:address", "Address to listen on"},
     {"server:port", "Port"},
     {"server:addressHelp", "127.0.0.1 is this computer only. Choose the address of the network the adjudicators' phones join."},
     {"prt:access", "Adjudicators' access"},
     {"prt:access:code", "Code"},
     {"prt:access:help", "Scan the code with your phone, or open the address and type the code."},
-    {"prt:access:noServer", "Start the event server (or give the address) to print the cards."},
+    {"prt:access:noServer", "These links use 127.0.0.1, which only this computer reaches: choose the address of the venue's network in the options (Event server) and print again."},
 };
 
 // Help texts alternate a text piece and its style (`blue`, `red` or `normal`).

@@ -2,6 +2,7 @@
 
 #include "i18n/format.hpp"
 #include "model/excerpt.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
@@ -88,7 +89,7 @@ ErrorBoxHook setErrorBoxHook(ErrorBoxHook hook) {
 }
 
 std::string currentLanguageName(Tcl_Interp* interp) {
-    std::string name = guiRecord(interp).get("pref:language");
+    std::string name = preference(interp, "pref:language");
     return name.empty() ? "english" : name;
 }
 
@@ -235,7 +236,7 @@ void reloadCatalogue(Tcl_Interp* interp) {
     std::string base = tcl::getVar(interp, "::pathExecutable", ".");
     if (std::optional<Texts> own = readLanguageFile(interp, (fs::path(base) / "qz.lang").generic_string(), false))
         mergeIntoCatalogue(interp, *own);
-    std::string name = guiRecord(interp).get("pref:language");
+    std::string name = preference(interp, "pref:language");
     if (isPlainLanguageName(name))
         if (std::optional<Texts> texts = readLanguageFile(interp, languageFilePath(interp, name), true))
             mergeIntoCatalogue(interp, *texts);

@@ -2,6 +2,7 @@
 
 #include "model/file_writer.hpp"
 #include "model/identifiers.hpp"
+#include "model/preference.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ std::vector<std::string> dictionarySorted(Tcl_Interp* interp, const std::vector<
 Refusal databaseStart(Tcl_Interp* interp) {
     Record db = dbRecord(interp);
     for (const auto& list : databaseLists()) db.setList(list, {});
-    const std::string file = guiRecord(interp).get("pref:db");
+    const std::string file = preference(interp, "pref:db");
     if (file.empty() || !platform::exists(file)) return std::nullopt;
     const std::string failed = msg(interp, "dlg:loadDBFailed") + " (";
     std::ifstream in(platform::toPath(file), std::ios::binary);
@@ -150,7 +151,7 @@ std::string databaseFileText(Tcl_Interp* interp) {
 }
 
 Refusal databaseSave(Tcl_Interp* interp) {
-    const std::string file = guiRecord(interp).get("pref:db");
+    const std::string file = preference(interp, "pref:db");
     const std::string failed = msg(interp, "dlg:saveDBFailed");
     if (file.empty()) return failed;
     const bool exists = platform::exists(file);

@@ -4,6 +4,7 @@
 #include "model/file_save.hpp"
 #include "model/identifiers.hpp"
 #include "model/judges.hpp"
+#include "model/preference.hpp"
 
 #include <cctype>
 
@@ -64,9 +65,8 @@ std::string usedInMessage(Tcl_Interp* interp, const std::string& key,
 }
 
 std::string firstLetters(Tcl_Interp* interp, const std::string& dance) {
-    Record gui = guiRecord(interp);
-    auto dances = gui.getList("pref:dances");
-    auto shorts = gui.getList("pref:dances:short");
+    auto dances = preferenceList(interp, "pref:dances");
+    auto shorts = preferenceList(interp, "pref:dances:short");
     for (size_t i = 0; i < dances.size(); ++i) {
         if (dances[i] == dance) {
             if (i < shorts.size() && !shorts[i].empty()) return shorts[i];

@@ -4,6 +4,7 @@
 #include "model/command.hpp"
 #include "model/file_keys.hpp"
 #include "model/identifiers.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ void convertCompetition(Tcl_Interp* interp, const std::string& id, int version,
         for (auto& r : withSubs) {
             if (!r.has("round:generation")) r.set("round:generation", "auto");
             if (!r.has("round:explicitNames"))
-                r.set("round:explicitNames", guiRecord(interp).get("pref:explicitNames", "1"));
+                r.set("round:explicitNames", preference(interp, "pref:explicitNames"));
         }
     }
     if (version < 11)

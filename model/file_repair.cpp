@@ -4,6 +4,7 @@
 #include "model/excerpt.hpp"
 #include "model/folders.hpp"
 #include "model/identifiers.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 
 #include <initializer_list>
@@ -90,7 +91,7 @@ private:
     void plan(Record& f) {
         fillKey(f, "levels", "", "{}");
         fillKey(f, "round:generation", "auto");
-        fillKey(f, "round:explicitNames", guiRecord(interp_).get("pref:explicitNames", "1"));
+        fillKey(f, "round:explicitNames", preference(interp_, "pref:explicitNames"));
         fillKey(f, "round:use50%rule", "1");
         fillKey(f, "panels", "", "{}");
         fillKey(f, "judges:requested", "", "{}");

@@ -1,6 +1,7 @@
 #include "model/file_save.hpp"
 
 #include "model/file_writer.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 #include "platform/platform.hpp"
 
@@ -41,7 +42,7 @@ void rearmAutosave(Tcl_Interp* interp, FileUi& ui, bool rearm) {
     Record gui = guiRecord(interp);
     std::string pending = gui.get("v:autosave:timer", "-1");
     if (!pending.empty() && pending != "-1") ui.cancelAutosave(pending);
-    int minutes = gui.getInt("pref:save:auto", 0);
+    int minutes = preferenceInt(interp, "pref:save:auto");
     if (rearm && minutes > 0) gui.set("v:autosave:timer", ui.scheduleAutosave(minutes * kMsPerMinute));
     else gui.set("v:autosave:timer", "-1");
 }
@@ -98,7 +99,7 @@ SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
         if (!writable(folderOf(target))) return SaveOutcome::FolderNotWritable;
     }
 
-    if (gui.getInt("pref:save:backup", 0) == 1 && mode != SaveMode::Automatic) makeBackup(target);
+    if (preferenceInt(interp, "pref:save:backup") == 1 && mode != SaveMode::Automatic) makeBackup(target);
 
     SaveOutcome outcome = SaveOutcome::Saved;
     std::string invalidList;  // the box for a value that is no list
@@ -135,7 +136,7 @@ SaveOutcome guiSave(Tcl_Interp* interp, FileUi& ui, SaveMode mode) {
     }
 
     // Saving again in a few minutes would fail the same way.
-    if (gui.getInt("pref:save:auto", 0) != 0) rearmAutosave(interp, ui, !failed);
+    if (preferenceInt(interp, "pref:save:auto") != 0) rearmAutosave(interp, ui, !failed);
     // Only a save that wrote looks like one: the event keeps its name and stays modified
     // otherwise, so leaving the program still asks.
     if (outcome != SaveOutcome::Saved) return outcome;

@@ -1,6 +1,7 @@
 #include "model/folders.hpp"
 
 #include "model/identifiers.hpp"
+#include "model/preference.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,7 +55,7 @@ void folderInitNormal(Tcl_Interp* interp, const std::string& id, const std::stri
     rec.setList("judges:requested", {});
     rec.setList("judges:finale", {});
     rec.set("round:generation", "auto");
-    rec.set("round:explicitNames", guiRecord(interp).get("pref:explicitNames", "1"));
+    rec.set("round:explicitNames", preference(interp, "pref:explicitNames"));
     rec.set("round:use50%rule", "1");
     rec.setList("levels", {});
     rec.setList("panels", {});

@@ -1,4 +1,5 @@
 #include "model/preference_lists.hpp"
+#include "model/preference.hpp"
 
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
@@ -115,11 +116,11 @@ int dancesAddSeparator(Tcl_Interp* interp) {
 }
 
 std::vector<std::string> editableAttributes(Tcl_Interp* interp) {
-    return guiRecord(interp).getList("pref:attributes");
+    return preferenceList(interp, "pref:attributes");
 }
 
 std::string attributeValuesText(Tcl_Interp* interp, const std::string& attribute) {
-    std::vector<std::string> values = guiRecord(interp).getList(id::prefAttributesKey(attribute));
+    std::vector<std::string> values = preferenceList(interp, id::prefAttributesKey(attribute));
     std::string text;
     for (const std::string& v : values) {
         if (v.empty()) continue;

@@ -1,4 +1,5 @@
 #include "model/templates.hpp"
+#include "model/preference.hpp"
 
 #include "model/excerpt.hpp"
 #include "model/file_writer.hpp"
@@ -43,7 +44,7 @@ std::vector<std::string> currentTemplates(Tcl_Interp* interp) {
 std::string folderOf(const std::string& file) { return platform::folderOf(file); }
 
 std::string listPosition(Tcl_Interp* interp, const std::string& set) {
-    auto ids = guiRecord(interp).getList("pref:templates");
+    auto ids = preferenceList(interp, "pref:templates");
     auto at = std::find(ids.begin(), ids.end(), set);
     return at == ids.end() ? std::string() : *at;
 }
@@ -84,7 +85,7 @@ TemplateRow templateRow(const Template& t) {
 }
 
 std::string templatesFilePath(Tcl_Interp* interp) {
-    std::string name = guiRecord(interp).get("pref:templates:file", "IDSF.skt");
+    std::string name = preference(interp, "pref:templates:file");
     if (platform::isAbsolute(name)) return name;
     return tcl::getVar(interp, "::pathExecutable", ".") + "/data/" + name;
 }
@@ -255,7 +256,7 @@ std::vector<std::string> applyTemplateChoice(Tcl_Interp* interp, const std::vect
 
 std::string danceSetAdd(Tcl_Interp* interp) {
     Record gui = guiRecord(interp);
-    auto ids = gui.getList("pref:templates");
+    auto ids = preferenceList(interp, "pref:templates");
     long largest = -1;
     for (const auto& id : ids) {
         char* end = nullptr;
@@ -277,7 +278,7 @@ std::string danceSetRemoveQuestion(Tcl_Interp* interp, const std::string& set) {
 
 void danceSetRemove(Tcl_Interp* interp, const std::string& set) {
     Record gui = guiRecord(interp);
-    auto ids = gui.getList("pref:templates");
+    auto ids = preferenceList(interp, "pref:templates");
     ids.erase(std::remove(ids.begin(), ids.end(), set), ids.end());
     gui.setList("pref:templates", ids);
     gui.unset(id::templateNameKey(set));
@@ -312,7 +313,7 @@ bool danceSetEditCell(Tcl_Interp* interp, const std::string& set, int row, const
 
 bool danceSetMove(Tcl_Interp* interp, const std::string& set, int delta) {
     Record gui = guiRecord(interp);
-    auto ids = gui.getList("pref:templates");
+    auto ids = preferenceList(interp, "pref:templates");
     auto at = std::find(ids.begin(), ids.end(), set);
     if (at == ids.end()) return false;
     long i = at - ids.begin(), j = i + delta;

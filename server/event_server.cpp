@@ -1,4 +1,5 @@
 #include "server/event_server.hpp"
+#include "model/preference.hpp"
 
 #include "i18n/format.hpp"
 #include "model/command.hpp"
@@ -54,7 +55,7 @@ const char* const kPageTexts[] = {
     "server:page:heat", "server:page:prequalified", "server:page:excluded", "server:page:send",
     "server:page:sending", "server:page:received", "server:page:held", "server:page:kept",
     "server:page:offline", "server:page:back", "server:page:clear", "server:page:judge",
-    "server:page:waiting", "server:page:place",
+    "server:page:waiting", "server:page:place", "server:page:finalHelp",
 };
 
 void writeSheetJson(JsonWriter& w, const SheetForm& f, const SheetStatus& s) {
@@ -275,10 +276,9 @@ void registerServerCommands(Tcl_Interp* interp) {
     using tcl::Obj;
     tcl::defineSkating(interp, "server:start", [interp](const Args& a) {
         a.expect(0, 2, "?address? ?port?");
-        Record gui = guiRecord(interp);
         ServerSettings s;
-        s.address = a.has(0) ? a.str(0) : gui.get("pref:server:address");
-        s.port = a.has(1) ? a.integer(1, "port") : gui.getInt("pref:server:port", 8080);
+        s.address = a.has(0) ? a.str(0) : preference(interp, "pref:server:address");
+        s.port = a.has(1) ? a.integer(1, "port") : preferenceInt(interp, "pref:server:port");
         if (std::string error = startServer(interp, s); !error.empty()) throw tcl::Error(error);
         return Obj(eventServer(interp)->base());
     });

@@ -8,8 +8,8 @@ namespace qz::server {
 
 const Json* Json::find(const std::string& key) const {
     if (type != Type::Object) return nullptr;
-    for (const auto& [k, v] : object)
-        if (k == key) return &v;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == key) return &members[i];
     return nullptr;
 }
 
@@ -148,7 +148,8 @@ struct Parser {
                 ++at;
                 Json member;
                 if (!value(member, depth + 1)) return false;
-                v.object.emplace_back(std::move(k), std::move(member));
+                v.names.push_back(std::move(k));
+                v.members.push_back(std::move(member));
                 blank();
                 if (at < s.size() && s[at] == ',') {
                     ++at;
@@ -190,12 +191,12 @@ struct Parser {
             return string(v.string);
         }
         if (c == 't') {
-            v.type = Json::Type::Bool;
+            v.type = Json::Type::Boolean;
             v.boolean = true;
             return literal("true");
         }
         if (c == 'f') {
-            v.type = Json::Type::Bool;
+            v.type = Json::Type::Boolean;
             return literal("false");
         }
         if (c == 'n') return literal("null");

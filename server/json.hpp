@@ -11,13 +11,16 @@
 namespace qz::server {
 
 struct Json {
-    enum class Type { Null, Bool, Number, String, Array, Object };
+    enum class Type { Null, Boolean, Number, String, Array, Object };
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;
     std::string string;
     std::vector<Json> array;
-    std::vector<std::pair<std::string, Json>> object;
+    // An object's members in their order: names and values side by side (a vector of pairs
+    // would hold the incomplete type Json).
+    std::vector<std::string> names;
+    std::vector<Json> members;
 
     const Json* find(const std::string& key) const;  // a member of an object, or null
     bool isString() const { return type == Type::String; }

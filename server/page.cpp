@@ -71,7 +71,11 @@ h2 { font-size: 17px; margin: 18px 0 8px; color: #374151; }
           font-weight: 600; color: #111; position: relative; touch-action: manipulation; }
 .couple.on { background: #1d4ed8; border-color: #1d4ed8; color: #fff; }
 .couple.fixed { background: #93c5fd; border-color: #93c5fd; color: #1e3a8a; text-decoration: line-through; }
-.couple .place { position: absolute; right: 5px; top: 3px; font-size: 14px; font-weight: 700; }
+.couple .place { position: absolute; right: 4px; top: 4px; font-size: 17px; font-weight: 700; background: #fff;
+                 color: #1d4ed8; border-radius: 11px; min-width: 22px; line-height: 22px; }
+.couple .place:empty { display: none; }
+.help { color: #374151; font-size: 15px; margin: 4px 0 10px; }
+.order { margin-top: 14px; font-size: 17px; line-height: 1.6; }
 .couple:disabled { opacity: 1; }
 .status { position: fixed; left: 0; right: 0; bottom: 0; background: #fff; box-shadow: 0 -1px 4px #0003;
           padding: 10px 12px; display: flex; align-items: center; gap: 10px; z-index: 2; }
@@ -272,6 +276,7 @@ const std::string& sheetsScript() {
       main.appendChild(el('p', 'error', results[id].error));
     }
     var free = s.couples.filter(function (c) { return !c.fixed; });
+    var onChange = function () {};
     function count() {
       if (s.final) return free.filter(function (c) { return marks[c.n]; }).length;
       return s.couples.filter(function (c) { return c.fixed || marks[c.n]; }).length;
@@ -308,14 +313,27 @@ const std::string& sheetsScript() {
         save('draft:' + id, marks);
         paint();
         update();
+        onChange();
       };
       paint();
       return b;
     }
     if (s.final) {
+      if (!m.locked) main.appendChild(el('p', 'help', t('server:page:finalHelp')));
       var grid = el('div', 'couples');
       free.forEach(function (c) { grid.appendChild(button(c)); });
       main.appendChild(grid);
+      var order = el('div', 'order');
+      main.appendChild(order);
+      var paintOrder = function () {
+        var byPlace = [];
+        Object.keys(marks).forEach(function (k) { byPlace[marks[k]] = k; });
+        var parts = [];
+        for (var p = 1; p <= s.required; p++) parts.push(p + ': ' + (byPlace[p] || '\u2013'));
+        order.textContent = parts.join('   ');
+      };
+      paintOrder();
+      onChange = paintOrder;
       var out = s.couples.filter(function (c) { return c.fixed; });
       if (out.length) {
         main.appendChild(el('h2', '', t('server:page:excluded')));

@@ -78,7 +78,9 @@ Refusal sheetForm(Tcl_Interp* interp, const std::string& judge, const std::strin
     out.round = round;
     out.dance = dance;
     out.competitionLabel = labelOf(interp, competition);
-    out.roundName = engine::roundsGetName(folder, round);
+    // The round's name as the tree shows it (typed by the scrutineer, or the catalogue's).
+    out.roundName = folder.get(id::roundKey(round, "name"));
+    if (out.roundName.empty()) out.roundName = engine::roundsGetName(folder, round);
     out.final = round == "finale";
     out.judgePosition = static_cast<int>(j - judges.begin());
     const auto at = static_cast<std::size_t>(out.judgePosition);

@@ -38,7 +38,9 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             std::string option;
             ok = value(option);
             const size_t eq = option.find('=');
-            ok = ok && eq != std::string::npos && option.rfind("pref:print:", 0) == 0;
+            // The server's address and port too: the access cards' links point there.
+            ok = ok && eq != std::string::npos &&
+                 (option.rfind("pref:print:", 0) == 0 || option.rfind("pref:server:", 0) == 0);
             if (ok) options.emplace_back(option.substr(0, eq), option.substr(eq + 1));
         }
 #ifdef _WIN32
@@ -74,6 +76,8 @@ int PrintCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             Tcl_DeleteInterp(interp);
             return 1;
         }
+        // The access cards find the adjudicators' tokens beside the event file.
+        guiRecord(interp).set("v:filename", file);
         print::JobRequest request{positional[1], {}, round};
         if (!competition.empty()) {
             for (const std::string& id : eventRecord(interp).getList("folders"))

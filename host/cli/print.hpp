@@ -5,7 +5,8 @@ namespace qz::cli {
 
 // qzcli print FILE.ska JOB [--competition ID] [--round R] [--pages FROM-TO]
 //            [--option pref:print:KEY=VALUE ...] -o OUT.ps|OUT.pdf:
-// composes a print job exactly as the print dialog does (job kinds as pref:print:what: all,
+// composes a print job exactly as the print dialog does (job kinds as pref:print:what: all, access
+// (the adjudicators' access cards; --option pref:server:address=A gives the address they point to),
 // folder, round, result, summary:*, event:*, sheets:round:portrait1 ... landscape4) and writes
 // it as PostScript, or as PDF through ps2pdf when OUT ends in .pdf. The competition is its id
 // (folder3, folder3.Waltz) or its label. --option sets a print preference of the dialog for

@@ -5,6 +5,7 @@
 #include "model/file_reader.hpp"
 #include "model/file_ui.hpp"
 #include "model/file_writer.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 #include "platform/platform.hpp"
 #include "server/event_server.hpp"
@@ -70,9 +71,9 @@ int ServeCommand::run(const std::vector<std::string>& args, std::ostream& out, s
     Tcl_Interp* interp = newInterpreter({});
     Record gui = guiRecord(interp);
     server::ServerSettings settings;
-    settings.address = address.empty() ? gui.get("pref:server:address") : address;
+    settings.address = address.empty() ? preference(interp, "pref:server:address") : address;
     try {
-        settings.port = port.empty() ? gui.getInt("pref:server:port", 8080) : std::stoi(port);
+        settings.port = port.empty() ? preferenceInt(interp, "pref:server:port") : std::stoi(port);
     } catch (const std::exception&) {
         err << "qzcli serve: the port must be a number from 1 to 65535\n";
         return 2;

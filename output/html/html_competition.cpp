@@ -4,6 +4,7 @@
 
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "engine/result_tables.hpp"
@@ -148,7 +149,7 @@ void pageRound(Site& site, const CompetitionResults& results, const std::string&
     std::string body = folderTitle(interp, folder);
     int repeatCouples = repeatPref(interp, "repeatCouples");
     int repeatHeader = repeatPref(interp, "repeatHeader");
-    bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
+    bool useLetters = printPrefInt(interp, "useLetters") == 1;
 
     const auto& judgesStored = rr->judges;
     auto judges = sortedJudges(judgesStored);
@@ -361,7 +362,7 @@ void pageFinale(Site& site, const CompetitionResults& results) {
     }
 
     std::string fin = "<p></p>\n" + rankingTable(interp, finalRankingTable(interp, results));
-    if (printPrefInt(interp, "explain", 1) == 1) fin += ruleTablesHtml(interp, ruleTables(interp, results));
+    if (printPrefInt(interp, "explain") == 1) fin += ruleTablesHtml(interp, ruleTables(interp, results));
 
     std::string comment = subst("folder:comment", formatComment(folderRecord(interp, folder).get(id::commentsKey("finale"))));
     body += subst("folder:finale", "",
@@ -415,7 +416,7 @@ void summaryExtended(Site& site, const CompetitionResults& results, const std::s
     const std::string& folder = results.id;
     int repeatCouples = repeatPref(interp, "repeatCouples");
     int repeatHeader = repeatPref(interp, "repeatHeaderSummary");
-    bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
+    bool useLetters = printPrefInt(interp, "useLetters") == 1;
     bool country = eventRecord(interp).get("useCountry") == "1";
     scoring::Ranking ranking = results.ranking;
     if (order == "couple")

@@ -1,4 +1,5 @@
 #include "output/html/html_data.hpp"
+#include "model/preference.hpp"
 
 #include "host/preferences.hpp"
 #include "model/catalogue_keys.hpp"
@@ -15,12 +16,7 @@ namespace qz::output::html {
 
 std::string text(Tcl_Interp* interp, const std::string& key) { return qz::msg(interp, key); }
 
-std::string htmlPref(Tcl_Interp* interp, const std::string& name) {
-    Record gui = guiRecord(interp);
-    std::string key = id::htmlPrefKey(name);
-    if (auto v = gui.find(key)) return *v;
-    return host::preferenceDefault(key);
-}
+std::string htmlPref(Tcl_Interp* interp, const std::string& name) { return preference(interp, id::htmlPrefKey(name)); }
 
 int htmlPrefInt(Tcl_Interp* interp, const std::string& name) {
     std::string v = htmlPref(interp, name);
@@ -30,9 +26,7 @@ int htmlPrefInt(Tcl_Interp* interp, const std::string& name) {
     return static_cast<int>(n);
 }
 
-int printPrefInt(Tcl_Interp* interp, const std::string& name, int fallback) {
-    return guiRecord(interp).getInt(id::printPrefKey(name), fallback);
-}
+int printPrefInt(Tcl_Interp* interp, const std::string& name) { return preferenceInt(interp, id::printPrefKey(name)); }
 
 std::string coupleName(Tcl_Interp* interp, const std::string& folder, const std::string& couple) {
     return model::coupleName(interp, folder, couple);
@@ -78,13 +72,13 @@ std::string formatNumber(const std::string& value) {
 
 std::string formatPlace(Tcl_Interp* interp, const std::string& first, const std::string& last,
                         const std::string& average) {
-    if (printPrefInt(interp, "placeAverage", 0) == 1) return formatNumber(average);
+    if (printPrefInt(interp, "placeAverage") == 1) return formatNumber(average);
     if (!last.empty() && toDouble(first) != toDouble(last)) return formatNumber(first) + "-" + formatNumber(last);
     return formatNumber(first);
 }
 
 std::string formatPlace(Tcl_Interp* interp, const scoring::RankingItem& item) {
-    if (printPrefInt(interp, "placeAverage", 0) == 1) return formatNumber(item.place);
+    if (printPrefInt(interp, "placeAverage") == 1) return formatNumber(item.place);
     if (item.first != item.last) return formatNumber(item.first) + "-" + formatNumber(item.last);
     return formatNumber(item.first);
 }

@@ -18,7 +18,7 @@ std::string text(Tcl_Interp* interp, const std::string& key);
 // Preferences `pref:print:html:<name>` and `pref:print:<name>`, with the program's defaults.
 std::string htmlPref(Tcl_Interp* interp, const std::string& name);
 int htmlPrefInt(Tcl_Interp* interp, const std::string& name);
-int printPrefInt(Tcl_Interp* interp, const std::string& name, int fallback);
+int printPrefInt(Tcl_Interp* interp, const std::string& name);
 
 // couple:name / couple:school of a start number as entered in competition `folder`
 // (empty folder: the event's entry).

@@ -3,6 +3,7 @@
 #include "host/preferences.hpp"
 #include "model/attributes.hpp"
 #include "model/identifiers.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 #include "output/html/html_competition.hpp"
 #include "output/html/html_data.hpp"
@@ -23,11 +24,7 @@ std::string colspan(int n) { return "colspan=\"" + std::to_string(n) + "\""; }
 
 // The layout of an attributes block, one block line per text line; the program's default when
 // the preferences lack it.
-std::string blockText(Tcl_Interp* interp, const std::string& block) {
-    std::string key = id::formatBlockKey(block);
-    if (auto v = guiRecord(interp).find(key)) return *v;
-    return host::preferenceDefault(key);
-}
+std::string blockText(Tcl_Interp* interp, const std::string& block) { return preference(interp, id::formatBlockKey(block)); }
 
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);

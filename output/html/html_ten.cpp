@@ -2,6 +2,7 @@
 // dance all the pages of its own competition.
 #include "model/event_ops.hpp"
 #include "model/record.hpp"
+#include "engine/result_tables.hpp"
 #include "output/html/html_competition.hpp"
 #include "output/html/html_data.hpp"
 #include "output/html/html_site.hpp"
@@ -19,32 +20,28 @@ std::string spanAttr(const char* what, int n) { return std::string(what) + "=\""
 
 // The simple overall result: place, couple with school, number, dance places, total, place.
 std::string tenSimple(Tcl_Interp* interp, const CompetitionResults& overall) {
-    const auto& dances = overall.overallDances;
+    const OverallTable o = overallTable(interp, overall);
     int repeatHeader = htmlPrefInt(interp, "repeatHeader");
     if (repeatHeader < 1) throw tcl::Error("pref:print:html:repeatHeader must be 1 or more");
-    int columns = 2 * (3 + static_cast<int>(dances.size()) + 2) + 1;
+    int columns = 2 * (3 + static_cast<int>(o.dances.size()) + 2) + 1;
     std::string head = "<tr class=\"header\">" + borderCell() + td("center", escape(text(interp, "prt:place:short"))) + borderCell() +
                        td("left", escape(text(interp, "prt:couples"))) + borderCell() +
                        td("centerHeader", escape(text(interp, "prt:couplesNb"))) + borderCell();
-    for (const auto& d : dances) head += td("center2", escape(model::firstLetters(interp, d))) + borderCell();
+    for (const auto& a : o.abbreviations) head += td("center2", escape(a)) + borderCell();
     head += td("center", escape(text(interp, "prt:total"))) + borderCell() + td("center", escape(text(interp, "prt:place:short"))) +
             borderCell() + "</tr>\n";
     std::string t = tableOpen() + borderRow(columns) + head;
-    for (size_t i = 0; i < overall.overall.size(); ++i) {
-        const OverallRow& item = overall.overall[i];
+    for (size_t i = 0; i < o.rows.size(); ++i) {
+        const OverallTableRow& r = o.rows[i];
         if (i > 0 && i % static_cast<size_t>(repeatHeader) == 0) t += head;
-        const std::string& c = item.couple;
-        std::string name = escapeNoWrap(coupleName(interp, "", c));
-        std::string school = coupleSchool(interp, "", c);
-        if (!school.empty()) name += " (" + escapeNoWrap(school) + ")";
-        const auto& places = item.places;
+        // Name and school each kept on one line; the line may break between them.
+        std::string name = escapeNoWrap(r.name);
+        if (!r.school.empty()) name += " (" + escapeNoWrap(r.school) + ")";
         std::string row = "<tr class=\"" + std::string(rowClass(static_cast<int>(i))) + "\">" + borderCell() +
-                          td("centerPlace", formatNumber(item.place)) + borderCell() + td("left", name) + borderCell() +
-                          td("centerHeader", escape(c)) + borderCell();
-        for (size_t d = 0; d < dances.size(); ++d)
-            row += td("center2", d < places.size() ? formatNumber(places[d]) : kNbsp) + borderCell();
-        row += td("centerTotal", formatNumber(item.sum)) + borderCell() + td("centerPlace", formatNumber(item.place)) + borderCell() +
-               "</tr>\n";
+                          td("centerPlace", r.place) + borderCell() + td("left", name) + borderCell() +
+                          td("centerHeader", escape(r.couple)) + borderCell();
+        for (const std::string& p : r.dancePlaces) row += td("center2", p.empty() ? kNbsp : p) + borderCell();
+        row += td("centerTotal", r.sum) + borderCell() + td("centerPlace", r.place) + borderCell() + "</tr>\n";
         t += row;
     }
     return t + borderRow(columns) + "</table>\n";
@@ -65,7 +62,7 @@ void tenExtended(Site& site, const CompetitionResults& overall, const std::strin
     std::vector<OverallRow> results = overall.overall;
     int repeatHeader = htmlPrefInt(interp, "repeatHeaderSummary");
     if (repeatHeader < 1) throw tcl::Error("pref:print:html:repeatHeaderSummary must be 1 or more");
-    bool useLetters = printPrefInt(interp, "useLetters", 1) == 1;
+    bool useLetters = printPrefInt(interp, "useLetters") == 1;
     bool country = eventRecord(interp).get("useCountry") == "1";
     if (order == "couple")
         std::stable_sort(results.begin(), results.end(),

@@ -1,4 +1,5 @@
 #include "output/print/composer.hpp"
+#include "model/preference.hpp"
 
 #include "host/preferences.hpp"
 #include "i18n/catalogue.hpp"
@@ -37,11 +38,10 @@ std::string formatNumber(double value) {
 }
 
 Composer::Composer(Tcl_Interp* interp, Job& job) : interp_(interp), job_(job) {
-    Record gui = guiRecord(interp);
-    job_.paper = gui.get("pref:print:paper", "a4");
-    if (gui.getInt("pref:print:color", 1) != 0) {
-        dark_ = gui.get("color:print:dark", "gray80");
-        light_ = gui.get("color:print:light", "gray90");
+    job_.paper = preference(interp, "pref:print:paper");
+    if (preferenceInt(interp, "pref:print:color") != 0) {
+        dark_ = preference(interp, "color:print:dark");
+        light_ = preference(interp, "color:print:light");
     }
     setMargins(Orientation::Portrait);
 }
@@ -53,11 +53,9 @@ std::string Composer::text(const std::string& key) const {
     return key;
 }
 
-std::string Composer::pref(const std::string& key, const std::string& fallback) const {
-    return guiRecord(interp_).get(key, fallback);
-}
+std::string Composer::pref(const std::string& key) const { return preference(interp_, key); }
 
-int Composer::prefInt(const std::string& key, int fallback) const { return guiRecord(interp_).getInt(key, fallback); }
+int Composer::prefInt(const std::string& key) const { return preferenceInt(interp_, key); }
 
 namespace {
 
@@ -74,7 +72,7 @@ std::optional<double> numberWithin(const std::string& text, double lo, double hi
 double Composer::prefNumber(const std::string& key, double lo, double hi) const {
     if (auto v = guiRecord(interp_).find(key))
         if (auto d = numberWithin(*v, lo, hi)) return *d;
-    if (auto d = numberWithin(host::preferenceDefault(key), lo, hi)) return *d;
+    if (auto d = numberWithin(tableDefault(key), lo, hi)) return *d;
     return lo;
 }
 
@@ -486,7 +484,7 @@ void Composer::attributesBlock(const std::string& folder, Cursor& at, const std:
 }
 
 void Composer::signatures(const std::string& folder, Orientation orientation, Cursor& at) {
-    if (prefInt("pref:print:sign", 0) != 1) return;
+    if (prefInt("pref:print:sign") != 1) return;
     const int hNormal = rowHeight("print:normal", 1.1), hBold = rowHeight("print:bold", 1.25);
     at.y += hNormal + 10;
     double boxHeight = 100;
@@ -638,7 +636,7 @@ void Composer::couplesBlock(const std::string& folder, const std::vector<std::st
     }
     const double total = placeW + numW + nameW + schoolW;
     const double x0 = placeX(layout_.l, p.offset, W, total, p.justify);
-    const Orientation orient = parseOrientation(pref("pref:print:orientation", "-portrait"));
+    const Orientation orient = parseOrientation(pref("pref:print:orientation"));
     auto titleBar = [&] {
         textCell(*at.page, x0, at.y, x0 + total, at.y + p.hBold, text("prt:couples"), p.titleFont, dark_);
         at.y += p.hBold;
@@ -678,7 +676,7 @@ void Composer::dancesBlock(const std::string& folder, const std::string& round, 
     if (round != "finale" && f.has(id::dancesKey(round))) danced = f.getList(id::dancesKey(round));
     const double width = std::floor(p.scale * p.width);
     const double x0 = placeX(layout_.l, p.offset, p.width, width, p.justify);
-    const Orientation orient = parseOrientation(pref("pref:print:orientation", "-portrait"));
+    const Orientation orient = parseOrientation(pref("pref:print:orientation"));
     auto titleBar = [&] {
         textCell(*at.page, x0, at.y, x0 + width, at.y + p.hBold, text("prt:dances"), p.titleFont, dark_);
         at.y += p.hBold;

@@ -161,9 +161,10 @@ public:
     std::string text(const std::string& key) const;
     // A format text with its placeholders expanded for the current competition.
     std::string expand(const std::string& folder, const std::string& format, const std::string& header = {}) const;
-    // gui(pref:...) as text and number.
-    std::string pref(const std::string& key, const std::string& fallback = {}) const;
-    int prefInt(const std::string& key, int fallback = 0) const;
+    // gui(pref:...) as text and whole number, the table of defaults' value where gui lacks it
+    // (model/preference.hpp).
+    std::string pref(const std::string& key) const;
+    int prefInt(const std::string& key) const;
     // A size or count of the page layout, gui(pref:...) within [lo, hi]. A value that is no
     // number, not finite or out of range (qz.pref edited by hand or damaged) gives the key's
     // default of the table of defaults, so that a bad preference never draws off the page.

@@ -122,10 +122,10 @@ void printOneEnrollment(Composer& c, Cursor& at, const EnrollmentLine& line, boo
     const bool subten = folder.find('.') != std::string::npos;
     const int hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
     const int subtitleH = c.rowHeight("print:subtitle", 1.25);
-    const bool withJudges = c.prefInt("pref:print:enrollment:judges", 1) == 1;
-    const bool withDances = c.prefInt("pref:print:enrollment:dances", 1) == 1 && !subten;
-    const bool withSelect = c.prefInt("pref:print:enrollment:select", 1) == 1 && !result;
-    const bool pageBreak = c.prefInt("pref:print:enrollment:pageBreak2", 1) == 1;
+    const bool withJudges = c.prefInt("pref:print:enrollment:judges") == 1;
+    const bool withDances = c.prefInt("pref:print:enrollment:dances") == 1 && !subten;
+    const bool withSelect = c.prefInt("pref:print:enrollment:select") == 1 && !result;
+    const bool pageBreak = c.prefInt("pref:print:enrollment:pageBreak2") == 1;
     Record f = folderRecord(interp, folder);
     Record top = folderRecord(interp, parentOf(folder));
 

@@ -1,4 +1,5 @@
 #include "output/print/jobs.hpp"
+#include "model/preference.hpp"
 
 #include "model/file_writer.hpp"
 
@@ -8,6 +9,7 @@
 #include "output/print/commands.hpp"
 #include "output/print/composer.hpp"
 #include "output/print/federation_sheets.hpp"
+#include "output/print/access_cards.hpp"
 #include "output/print/lists.hpp"
 #include "output/print/pdf.hpp"
 #include "output/print/postscript.hpp"
@@ -144,7 +146,6 @@ public:
 
     // print:folder: the whole competition.
     void folder(const SheetContext& s) {
-        Record gui = guiRecord(interp_);
         try {
             event(s, true);
         } catch (const std::exception&) {
@@ -155,7 +156,7 @@ public:
                 if (!f.getList(id::couplesKey(r)).empty()) round(s, r);
             return;
         }
-        const std::string mode = gui.get("pref:print:mode", "summary:place");
+        const std::string mode = preference(interp_, "pref:print:mode");
         std::vector<std::string> dances = f.getList("v:overall:dances");
         if (dances.empty()) dances = f.getList("dances");
         if (mode == "full") {
@@ -179,7 +180,7 @@ public:
     // The optional first sheet of the all-competitions jobs.
     void eventListsSheet() {
         Record gui = guiRecord(interp_);
-        bool couples = gui.getInt("pref:print:listCouples", 1) != 0, judges = gui.getInt("pref:print:listJudges", 1) != 0;
+        bool couples = preferenceInt(interp_, "pref:print:listCouples") != 0, judges = preferenceInt(interp_, "pref:print:listJudges") != 0;
         if (!couples && !judges) return;
         gui.set("pref:print:comment", 1);
         gui.set("pref:print:names:judges", judges ? 1 : 0);
@@ -225,7 +226,9 @@ bool jobKindAvailable(const std::string& kind) {
                                         "all:summary:couple", "web",
                                         // federation report and table
                                         "summary:idsf:report", "summary:idsf:table", "all:summary:idsf:report",
-                                        "all:summary:idsf:table"};
+                                        "all:summary:idsf:table",
+                                        // the adjudicators' access cards
+                                        "access"};
     for (const char* k : kinds)
         if (kind == k) return true;
     // Marks sheets and heat lists of the selected round.
@@ -238,14 +241,13 @@ bool jobKindAvailable(const std::string& kind) {
 }
 
 std::optional<HeatChoice> heatChoiceOf(Tcl_Interp* interp, const JobRequest& request) {
-    Record gui = guiRecord(interp);
     if (!startsWith(request.kind, "sheets:round:") || request.folder.empty() || request.round.empty() ||
-        request.round == "finale" || request.round == "__result__" || gui.get("pref:print:heats:mode", "auto") != "auto")
+        request.round == "finale" || request.round == "__result__" || preference(interp, "pref:print:heats:mode") != "auto")
         return std::nullopt;
     const std::vector<std::string> levels = folderRecord(interp, request.folder).getList("levels");
     if (std::find(levels.begin(), levels.end(), request.round) == levels.end()) return std::nullopt;
-    return HeatChoice{request.folder, request.round, std::max(1, gui.getInt("pref:print:heats:size", 12)),
-                      gui.get("pref:print:heats:type", "sub")};
+    return HeatChoice{request.folder, request.round, std::max(1, preferenceInt(interp, "pref:print:heats:size")),
+                      preference(interp, "pref:print:heats:type")};
 }
 
 void storeHeatChoice(Tcl_Interp* interp, const HeatChoice& choice) {
@@ -344,6 +346,11 @@ bool composeJob(Tcl_Interp* interp, Job& job, const JobRequest& request, const J
         return true;
     }
     if (isListJob(kind)) return composeListJob(jc.composer(), kind, request.folder, request.round);
+    if (kind == "access") {
+        printAccessCards(jc.composer());
+        job.label = jc.composer().text("prt:access");
+        return true;
+    }
     if (!jobKindAvailable(kind)) {
         // A plug-in's job kind: its command composes the pages with the engine's commands.
         std::optional<PrintPlugin> plugin = printPlugin(interp, kind);

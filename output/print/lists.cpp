@@ -1,6 +1,7 @@
 // Lists about the whole event: competitions, panels, and the two enrollment tables that let
 // couples and adjudicators check what they are entered in.
 #include "output/print/lists.hpp"
+#include "model/preference.hpp"
 
 #include "output/print/commands.hpp"
 #include "output/print/sheet_data.hpp"
@@ -160,7 +161,7 @@ void printPanelsList(Composer& c) {
     c.setFolder({});
     Cursor at = c.newPage({}, orient, HeaderMode::Header, c.text("prt:panels"));
     const int hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
-    const int perRow = std::clamp(c.prefInt("pref:print:panelsPerRow", 2), 2, 6);
+    const int perRow = std::clamp(c.prefInt("pref:print:panelsPerRow"), 2, 6);
     const double cw = c.layout().contentWidth();
     const double nameW = std::floor((cw - (perRow - 1) * 40.0) / perRow - 30);
     const double panelW = 30 + nameW;
@@ -277,9 +278,9 @@ void printCouplesEnrollment(Composer& c, const std::string& order) {
     const int hSmall = c.lineSpacing("print:normal");
     const int hNormal = c.rowHeight("print:normal", 1.1), hBold = c.rowHeight("print:bold", 1.25);
     const int hBig = c.rowHeight("print:big", 1.25);
-    const bool withResults = c.prefInt("pref:print:enrollment:results", 1) == 1;
-    const bool grouping = c.prefInt("pref:print:enrollment:bySchool", 1) == 1;
-    const bool pageBreak = c.prefInt("pref:print:enrollment:pageBreak", 1) == 1;
+    const bool withResults = c.prefInt("pref:print:enrollment:results") == 1;
+    const bool grouping = c.prefInt("pref:print:enrollment:bySchool") == 1;
+    const bool pageBreak = c.prefInt("pref:print:enrollment:pageBreak") == 1;
     const bool country = event.getInt("useCountry", 0) == 1;
 
     struct Couple {
@@ -481,7 +482,7 @@ bool composeListJob(Composer& c, const std::string& kind, const std::string& fol
     } else if (kind == "event:panels") {
         printPanelsList(c);
     } else if (kind == "event:enrollment:couples") {
-        printCouplesEnrollment(c, gui.get("pref:print:enrollment", "alphabetic"));
+        printCouplesEnrollment(c, preference(interp, "pref:print:enrollment"));
     } else if (kind == "event:enrollment:judges") {
         // The adjudicators list of the event, then the table below it.
         gui.set("pref:print:names:judges", 1);
@@ -528,7 +529,7 @@ void registerListCommands(Tcl_Interp* interp) {
     });
     tcl::defineSkating(interp, "print:ps:enrollment:couples", [interp](const tcl::Args& a) {
         a.expect(0, 2, "?competition? ?order?");
-        const std::string order = a.strOr(1, guiRecord(interp).get("pref:print:enrollment", "alphabetic"));
+        const std::string order = a.strOr(1, preference(interp, "pref:print:enrollment"));
         if (order != "number" && order != "alphabetic")
             throw tcl::Error("print:ps:enrollment:couples: expected number or alphabetic but got \"" + order + "\"");
         printCouplesEnrollment(currentComposer(interp), order);

@@ -5,6 +5,7 @@
 // line. The heat list tells the couples in which heat they dance and lists the adjudicators and
 // dances of the round.
 #include "output/print/sheet_data.hpp"
+#include "model/preference.hpp"
 #include "output/print/sheets.hpp"
 
 #include "i18n/format.hpp"
@@ -126,12 +127,12 @@ RoundInfo roundInfo(Composer& c, const std::string& folder, const std::string& r
     r.folder = folder;
     r.round = round;
     r.finale = round == "finale";
-    r.compact = c.prefInt("pref:print:sheets:compact", 0) == 1;
-    r.heats = !r.finale && c.pref("pref:print:heats:mode", "auto") == "auto";
-    r.heatSize = std::max(1, c.prefInt("pref:print:heats:size", 12));
-    r.heatType = c.pref("pref:print:heats:type", "sub");
+    r.compact = c.prefInt("pref:print:sheets:compact") == 1;
+    r.heats = !r.finale && c.pref("pref:print:heats:mode") == "auto";
+    r.heatSize = std::max(1, c.prefInt("pref:print:heats:size"));
+    r.heatType = c.pref("pref:print:heats:type");
     engine::HeatSettings hs;
-    if (r.heats) hs = {r.heatSize, r.heatType, c.pref("pref:print:heats:grouping", "number")};
+    if (r.heats) hs = {r.heatSize, r.heatType, c.pref("pref:print:heats:grouping")};
     else hs = {1000000, "add", "number"};
     r.couples = r.finale ? numericOrder(f.getList("couples:finale")) : engine::computeHeats(f, round, hs);
     for (const std::string& couple : r.couples)
@@ -232,7 +233,7 @@ BoxFit fitBoxes(Composer& c, const RoundInfo& r, const SheetLayout& L, double w,
 // The height the boxes of a sheet in `slot` may take.
 double boxesHeight(Composer& c, const SheetLayout& L, double slotHeight) {
     double h = slotHeight - (L.judgeH + L.headLinesInH * L.headH + (L.gapInH ? L.gap : 0));
-    if (c.prefInt("pref:print:sheets:sign", 1) == 1) h -= 3 * L.footH;
+    if (c.prefInt("pref:print:sheets:sign") == 1) h -= 3 * L.footH;
     return h;
 }
 
@@ -302,7 +303,7 @@ public:
         if (r_.finale) finaleBoxes(page, s, y, fit);
         else if (r_.compact) compactBoxes(page, s, y, fit);
         else roundBoxes(page, s, y, fit);
-        if (c_.prefInt("pref:print:sheets:sign", 1) == 1) {
+        if (c_.prefInt("pref:print:sheets:sign") == 1) {
             const double sy = s.b - (L_.headH + L_.footH);
             page.line({(s.l + s.r) / 2, sy, s.r, sy}, "black", 1, {"sign"});
             c_.drawText(page, (s.l + s.r) / 2, sy, c_.text("prt:sign"), "print:small", Anchor::NW, {"sign"});
@@ -407,7 +408,7 @@ private:
     void roundBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
         y = coupleBoxes(page, s, y, fit);
         double sentenceY = y + L_.headH;
-        if (c_.prefInt("pref:print:inputGrid", 1) == 1) {
+        if (c_.prefInt("pref:print:inputGrid") == 1) {
             const double p = y + c_.prefInt("pref:print:small:skipY", 0, Composer::kMaxSkip);
             sentenceY = p + 0.5 * L_.headH;
             recallBoxes(page, s, p + 1.5 * L_.headH, fit);
@@ -417,7 +418,7 @@ private:
 
     // Every dance of the round on one sheet: its name, its boxes and its recall grid.
     void compactBoxes(Page& page, const Slot& s, double y, const BoxFit& fit) {
-        const bool withGrid = c_.prefInt("pref:print:inputGrid", 1) == 1;
+        const bool withGrid = c_.prefInt("pref:print:inputGrid") == 1;
         for (const std::string& dance : r_.dances) {
             c_.drawText(page, s.l, y + 0.5 * L_.headH, dance, L_.headFont, Anchor::W, {"dance"});
             y += 1.2 * L_.headH;
@@ -545,8 +546,8 @@ void printHeatList(Composer& c, const SheetContext& sc, const std::string& round
     auto nextPage = [&] { at = c.newPage(sc.folder, orientation, HeaderMode::Header, subtitle); };
 
     // The couples: heats of the planner (or one group), the prequalified couples apart.
-    engine::HeatSettings hs{std::max(1, c.prefInt("pref:print:heats:size", 12)), c.pref("pref:print:heats:type", "sub"),
-                            c.pref("pref:print:heats:grouping", "number")};
+    engine::HeatSettings hs{std::max(1, c.prefInt("pref:print:heats:size")), c.pref("pref:print:heats:type"),
+                            c.pref("pref:print:heats:grouping")};
     if (!computed) hs = {1000000, "add", "number"};
     std::vector<std::string> couples =
         round == "finale" ? numericOrder(f.getList("couples:finale")) : engine::computeHeats(f, round, hs);
@@ -676,8 +677,8 @@ bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& ro
     const RoundInfo r = roundInfo(c, sc.folder, round, dances);
     Record f = folderRecord(c.interp(), sc.folder);
     const std::vector<std::string> judges = f.getList(id::judgesKey(round));
-    const bool withSheets = c.prefInt("pref:print:heats:withSheets", 1) != 0;
-    const bool withList = c.prefInt("pref:print:heats:print", 1) == 1;
+    const bool withSheets = c.prefInt("pref:print:heats:withSheets") != 0;
+    const bool withList = c.prefInt("pref:print:heats:print") == 1;
     if (!withSheets && !withList) return false;
 
     c.setFolder(sc.folder);
@@ -686,7 +687,7 @@ bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& ro
     const std::vector<Slot> slots = slotsOf(L, c.layout());
     const Layout P = c.layout();
     const Slot& first = slots.front();
-    const bool grid = c.prefInt("pref:print:inputGrid", 1) == 1;
+    const bool grid = c.prefInt("pref:print:inputGrid") == 1;
     const double h = boxesHeight(c, L, first.b - first.t);
     BoxFit fit;
     if (withSheets) {
@@ -699,7 +700,7 @@ bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& ro
                  formatNumber(c.margins().top), formatNumber(c.margins().bottom)}));
     }
     if (withList) {
-        const bool computed = !r.finale && c.pref("pref:print:heats:mode", "auto") == "auto";
+        const bool computed = !r.finale && c.pref("pref:print:heats:mode") == "auto";
         printHeatList(c, sc, round, layout.rfind("landscape", 0) == 0 ? Orientation::Landscape : Orientation::Portrait,
                       computed);
     }
@@ -709,7 +710,7 @@ bool printMarksSheets(Composer& c, const SheetContext& sc, const std::string& ro
     std::vector<std::string> groups = r.dances;
     if (r.compact) groups = {std::string()};
     MarksSheets sheets(c, L, r);
-    const bool newOnJudge = c.prefInt("pref:print:sheets:newOnJudge", 1) == 1;
+    const bool newOnJudge = c.prefInt("pref:print:sheets:newOnJudge") == 1;
     int i = 0;
     Page* page = nullptr;
     for (const std::string& judge : judges) {
@@ -759,7 +760,7 @@ double drawMarksSheetBoxes(Composer& c, Page& page, const MarksSheetPiece& piece
     c.setFolder(piece.folder);
     c.setRound(piece.round);
     const BoxFit fit = fitBoxes(c, r, L, slot.x2 - slot.x1, boxesHeight(c, L, slot.y2 - slot.y1),
-                                c.prefInt("pref:print:inputGrid", 1) == 1);
+                                c.prefInt("pref:print:inputGrid") == 1);
     if (fit.size > 0) MarksSheets(c, L, r).boxes(page, {slot.x1, slot.y1, slot.x2, slot.y2}, y, fit);
     return fit.size;
 }
@@ -818,7 +819,7 @@ void registerMarksSheetsCommands(Tcl_Interp* interp) {
         const auto [folder, round] = roundArgs(interp, a, 1);
         std::string orientation = a.strOr(3, "");
         if (orientation.empty())
-            orientation = guiRecord(interp).get("pref:print:sheetsMode").find("landscape") != std::string::npos
+            orientation = preference(interp, "pref:print:sheetsMode").find("landscape") != std::string::npos
                               ? "-landscape"
                               : "-portrait";
         printHeatList(currentComposer(interp), contextFor(folder), round, parseOrientation(orientation),

@@ -1,6 +1,7 @@
 // Result sheets: the competition sheet, the sheet of a preliminary round and the final sheet
 // with its majority tables and the explanation of rules 10 and 11.
 #include "output/print/sheet_data.hpp"
+#include "model/preference.hpp"
 #include "output/print/sheets.hpp"
 #include "engine/result_tables.hpp"
 
@@ -15,7 +16,7 @@
 namespace qz::print {
 
 Orientation preferredOrientation(const Composer& c) {
-    return c.pref("pref:print:orientation", "-portrait") == "-landscape" ? Orientation::Landscape
+    return c.pref("pref:print:orientation") == "-landscape" ? Orientation::Landscape
                                                                           : Orientation::Portrait;
 }
 
@@ -103,7 +104,7 @@ void printEventSheet(Composer& c, const SheetContext& s, bool withResult, const 
         titleH = c.rowHeight("print:bold", 1.4);
         rowH = c.rowHeight("print:normal", allFinalists ? 1.4 : 1.1);
     }
-    if (c.prefInt("pref:print:names:judges", 1) == 1) {
+    if (c.prefInt("pref:print:names:judges") == 1) {
         at.y += 20;
         if (s.folder.empty()) at.y -= 20;
         if (at.y + titleH + rowH > c.layout().max) at = c.newPage(s.folder, orient, HeaderMode::Header, sub);
@@ -113,7 +114,7 @@ void printEventSheet(Composer& c, const SheetContext& s, bool withResult, const 
         p.hNormal = rowH;
         c.judgesBlock(orient, s.folder.empty() ? std::vector<std::string>{} : std::vector<std::string>{"-"}, at, p);
     }
-    if (c.prefInt("pref:print:names:couples", 0) == 1) {
+    if (c.prefInt("pref:print:names:couples") == 1) {
         at.y += 20;
         std::vector<std::string> couples =
             s.folder.empty() ? eventRecord(c.interp()).getList("couples") : f.getList("couples:all");
@@ -171,7 +172,7 @@ void printRoundSheet(Composer& c, const SheetContext& s, const std::string& roun
     }
     nameW = std::min(nameW, 350.0);
     const bool small = c.prefInt("pref:print:useSmallFont") == 1;
-    if (c.prefInt("pref:print:names:judges", 1) == 1) {
+    if (c.prefInt("pref:print:names:judges") == 1) {
         Composer::ListPlacement p;
         p.rowFont = small ? "print:small" : "print:normal";
         p.titleFont = small ? "print:smallbold" : "print:bold";
@@ -183,7 +184,7 @@ void printRoundSheet(Composer& c, const SheetContext& s, const std::string& roun
         at.y += 30;
     }
     const int hNormal = c.rowHeight("print:normal", 1.0), hBold = c.rowHeight("print:bold", 1.25);
-    const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
+    const bool useLetters = c.prefInt("pref:print:useLetters") == 1;
     size_t first = 0;
     while (first < nd || (nd == 0 && first == 0)) {
         // a. As many dances as fit beside the name column; cut back to half when more than half
@@ -290,8 +291,8 @@ namespace {
 void finaleTopLists(Composer& c, const SheetContext& s, const FinaleData& d, Cursor& at) {
     const double cw = c.layout().contentWidth();
     const bool small = c.prefInt("pref:print:useSmallFont") == 1;
-    const bool withJudges = c.prefInt("pref:print:names:judgesResult", 1) == 1;
-    const bool withCouples = c.prefInt("pref:print:names:couplesResult", 1) == 1;
+    const bool withJudges = c.prefInt("pref:print:names:judgesResult") == 1;
+    const bool withCouples = c.prefInt("pref:print:names:couplesResult") == 1;
     Composer::ListPlacement p;
     p.rowFont = small ? "print:small" : "print:normal";
     p.titleFont = small ? "print:smallbold" : "print:bold";
@@ -319,7 +320,7 @@ void finaleTopLists(Composer& c, const SheetContext& s, const FinaleData& d, Cur
         if (withJudges) {
             q.width = std::floor(2 * cw / 3);
             q.justify = Justify::Left;
-            if (c.prefInt("pref:print:place", 1) == 1) places = c.prefInt("pref:print:place:nb", 9);
+            if (c.prefInt("pref:print:place") == 1) places = c.prefInt("pref:print:place:nb");
         } else {
             q.width = cw;
         }
@@ -555,7 +556,7 @@ void printFinaleSheet(Composer& c, const SheetContext& s) {
     finaleTopLists(c, s, d, at);
     finaleDanceTables(c, s, d, at);
     finaleRanking(c, s, finalRankingTable(interp, results, text), at);
-    if (c.prefInt("pref:print:explain", 1) == 1) finaleRuleTables(c, s, ruleTables(interp, results, text), at);
+    if (c.prefInt("pref:print:explain") == 1) finaleRuleTables(c, s, ruleTables(interp, results, text), at);
     c.signatures(s.folder, orient, at);
 }
 

@@ -1,4 +1,5 @@
 #include "output/print/sheet_data.hpp"
+#include "model/preference.hpp"
 
 #include "i18n/format.hpp"
 #include "model/couples.hpp"
@@ -44,7 +45,7 @@ std::string roundName(Tcl_Interp* interp, const std::string& folder, const std::
 
 std::optional<RankingRows> competitionRanking(Tcl_Interp* interp, const CompetitionResults& r) {
     if (r.ranking.empty()) return std::nullopt;
-    const bool average = guiRecord(interp).getInt("pref:print:placeAverage", 0) == 1;
+    const bool average = preferenceInt(interp, "pref:print:placeAverage") == 1;
     RankingRows rows;
     for (const scoring::RankingItem& item : r.ranking) {
         RankingRow row;

@@ -2,6 +2,7 @@
 // ten-dance overall ranking and summary.
 #include "output/print/sheet_data.hpp"
 #include "output/print/sheets.hpp"
+#include "engine/result_tables.hpp"
 
 #include "model/couples.hpp"
 #include "model/event_ops.hpp"
@@ -244,8 +245,8 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
         allDances += w;
     }
     const double baseNameW = std::max(roomyNameW, cw - (numW + roundW + allDances + placeW + totalW));
-    const bool judgesEach = c.prefInt("pref:print:judgesInSummary", 1) == 1;
-    const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
+    const bool judgesEach = c.prefInt("pref:print:judgesInSummary") == 1;
+    const bool useLetters = c.prefInt("pref:print:useLetters") == 1;
     int nRounds = 0;
     for (const std::string& r : f.getList("levels"))
         if (!f.getList(id::couplesKey(r)).empty()) ++nRounds;
@@ -395,15 +396,16 @@ void printTenRanking(Composer& c, const SheetContext& s) {
     const Orientation orient = Orientation::Landscape;
     c.setFolder(s.folder);
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header);
-    std::optional<CompetitionResults> t = tenResult(interp, s.folder);
-    if (!t) {
+    std::optional<CompetitionResults> results = tenResult(interp, s.folder);
+    if (!results) {
         c.drawText(*at.page, c.layout().l, at.y + 10, c.text("prt:finaleNotAvailable"), "print:bold", Anchor::W);
         return;
     }
+    const OverallTable t = overallTable(interp, *results);
     const Layout& L = c.layout();
     const int rowH = static_cast<int>(1.1 * 1.1 * c.lineSpacing("print:normal"));
     const int titleH = static_cast<int>(1.1 * 1.25 * c.lineSpacing("print:bold"));
-    const double n = static_cast<double>(t->overallDances.size());
+    const double n = static_cast<double>(t.dances.size());
     const double nameW = L.contentWidth() - (2 * 40 + 40 + 40 * n + 50);
     auto headerRow = [&] {
         Page& page = *at.page;
@@ -415,38 +417,33 @@ void printTenRanking(Composer& c, const SheetContext& s) {
         head(40, c.text("prt:place"));
         head(40, c.text("prt:couple"));
         head(nameW, c.text("name"));
-        for (const std::string& d : t->overallDances) head(40, model::firstLetters(interp, d));
+        for (const std::string& a : t.abbreviations) head(40, a);
         head(50, c.text("prt:tot"));
         head(40, c.text("prt:place"));
         at.y += titleH;
     };
     headerRow();
-    for (const OverallRow& item : t->overall) {
+    for (const OverallTableRow& row : t.rows) {
         if (at.y + rowH > c.layout().max) {
             at = c.newPage(s.folder, orient, HeaderMode::Header);
             headerRow();
         }
         Page& page = *at.page;
-        const std::string couple = item.couple, place = placeText(item.place);
         double x = L.l;
-        c.textCell(page, x, at.y, x + 40, at.y + rowH, place, "print:bold", c.light());
+        c.textCell(page, x, at.y, x + 40, at.y + rowH, row.place, "print:bold", c.light());
         x += 40;
-        c.textCell(page, x, at.y, x + 40, at.y + rowH, couple, "print:bold", c.light());
+        c.textCell(page, x, at.y, x + 40, at.y + rowH, row.couple, "print:bold", c.light());
         x += 40;
-        std::string name = model::coupleName(interp, s.folder, couple);
-        std::string school = model::coupleSchool(interp, s.folder, couple);
-        if (!school.empty()) name += " (" + school + ")";
         c.cell(page, x, at.y, x + nameW, at.y + rowH);
-        c.textInBox(page, name, x, x + nameW, at.y + half(rowH) + 1, "print:normal");
+        c.textInBox(page, row.nameWithSchool, x, x + nameW, at.y + half(rowH) + 1, "print:normal");
         x += nameW;
-        for (size_t d = 0; d < t->overallDances.size(); ++d) {
-            c.textCell(page, x, at.y, x + 40, at.y + rowH, d < item.places.size() ? placeText(item.places[d]) : "",
-                       "print:normal");
+        for (const std::string& place : row.dancePlaces) {
+            c.textCell(page, x, at.y, x + 40, at.y + rowH, place, "print:normal");
             x += 40;
         }
-        c.textCell(page, x, at.y, x + 50, at.y + rowH, placeText(item.sum), "print:bold");
+        c.textCell(page, x, at.y, x + 50, at.y + rowH, row.sum, "print:bold");
         x += 50;
-        c.textCell(page, x, at.y, x + 40, at.y + rowH, place, "print:bold", c.light());
+        c.textCell(page, x, at.y, x + 40, at.y + rowH, row.place, "print:bold", c.light());
         at.y += rowH;
     }
 }
@@ -463,7 +460,7 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
     Cursor at = c.newPage(s.folder, orient, HeaderMode::Header);
     const Layout& L = c.layout();
     const double cw = L.contentWidth();
-    const bool useLetters = c.prefInt("pref:print:useLetters", 1) == 1;
+    const bool useLetters = c.prefInt("pref:print:useLetters") == 1;
     std::vector<OverallRow> items = t->overall;
     if (order == "couple") {
         std::vector<std::string> numbers;
@@ -511,7 +508,7 @@ void printTenSummary(Composer& c, const SheetContext& s, const std::string& orde
     const double hBig = 1.25 * c.lineSpacing("print:big");
     const double numW = std::floor(1.55 * hBig);
     const double placeW = std::floor((items.size() > 100 ? 2.1 : items.size() > 10 ? 1.6 : 1.1) * numW);
-    const bool judgesEach = c.prefInt("pref:print:judgesInSummary", 1) == 1;
+    const bool judgesEach = c.prefInt("pref:print:judgesInSummary") == 1;
     const std::string schoolKey = eventRecord(interp).getInt("useCountry", 0) ? "prt:country" : "prt:school";
     if (!judgesEach) {
         Composer::ListPlacement p;

@@ -345,6 +345,24 @@ TEST_F(FileSaveTest, InitAutosaveSchedulesFromThePreferenceOrRecordsNonePending)
     EXPECT_TRUE(ui.pendingTimer.empty());
 }
 
+// A preference that a plug-in removed, or left holding no number, reads as the program's
+// table of defaults gives it: every five minutes, with a backup copy.
+TEST_F(FileSaveTest, SavePreferencesMissingOrNoNumberTakeTheDefaults) {
+    for (const char* value : {"", "often"}) {
+        fs::remove(dir / "cup.bak.ska");
+        std::ofstream(dir / "cup.ska") << "first";
+        for (const char* key : {"pref:save:auto", "pref:save:backup"}) {
+            if (*value) gui().set(key, value);
+            else gui().unset(key);
+        }
+        ASSERT_EQ(save(SaveMode::Save), SaveOutcome::Saved) << value;
+        EXPECT_EQ(readFile(dir / "cup.bak.ska"), "first") << value;
+        EXPECT_EQ(ui.pendingDelayMs, 300000) << value;
+        file::guiSaveInitAutosave(interp, ui);
+        EXPECT_EQ(ui.pendingDelayMs, 300000) << value;
+    }
+}
+
 }  // namespace
 
 namespace {

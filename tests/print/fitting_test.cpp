@@ -141,3 +141,44 @@ TEST(Fitting, NoTextCrossesItsCellThePaperOrAnotherText) {
 
 }  // namespace
 }  // namespace qz::test
+
+namespace qz::test {
+namespace {
+
+// All dances of a 30-couple, 5-dance first round on one sheet per adjudicator: the layouts with
+// one or two sheets to a page hold them (with the recall grid); a quarter of a page or half of
+// a portrait page cannot, and says so instead of printing empty sheets.
+TEST(Fitting, CompactSheetsOfABigFirstRoundPrintWhereTheyFit) {
+    GeneratedEvent e{"compact", "Compact", 1, 30, {{"Junior Standard", {30, 12, 6}, 7, {"Waltz", "Tango",
+                                                     "Viennese Waltz", "Slow Foxtrot", "Quickstep"}}}};
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "qz_fitting_compact.ska";
+    Tcl_Interp* interp = host::createInterpreter("fitting", {});
+    file::writeFileAtomically(path.string(), generatedEventText(interp, e));
+    Tcl_DeleteInterp(interp);
+    interp = host::createInterpreter("fitting", {});
+    tcl::eval(interp, {"::skating::io:load", path.string()});
+    guiRecord(interp).set("pref:print:sheets:compact", 1);
+    const std::pair<const char*, bool> layouts[] = {{"portrait1", true},   {"portrait2", true},
+                                                    {"landscape1", true},  {"portrait4", false},
+                                                    {"landscape2", false}, {"landscape4", false}};
+    for (const auto& [layout, fits] : layouts) {
+        p::Job job;
+        bool refused = false;
+        try {
+            p::composeJob(interp, job, {std::string("sheets:round:") + layout, "folder1", "quarter"});
+        } catch (const p::LayoutTooSmall&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, !fits) << layout;
+        if (!fits) continue;
+        // One sheet per adjudicator with every couple's box in each dance.
+        int boxes = 0;
+        for (const auto& page : job.pages)
+            for (const p::Item& it : page->items()) boxes += it.hasTag("couple");
+        EXPECT_EQ(boxes, 7 * 5 * 30) << layout;
+    }
+    Tcl_DeleteInterp(interp);
+}
+
+}  // namespace
+}  // namespace qz::test

@@ -484,6 +484,32 @@ TEST_F(EntryTest, aFinalDecidedByRule11ShowsItsRemarksAndTables) {
     EXPECT_NE(tcl::splitList(eval({ranking, "yview"})).at(0), "0.0");
 }
 
+// The result page's name column holds the longest name: it never runs over the round's column.
+TEST_F(EntryTest, aVeryLongNameStaysInItsColumnOnTheResultPage) {
+    eval({"skating::gui:load", demo()});
+    const std::string couple = folderRecord(interp, "folder2").getList("couples:all").front();
+    eventRecord(interp).set("name:" + couple, std::string(6, 'W') + " Vandenberghe-Oosterhuis-Montgomery-Wellington / "
+                                                  "Anastasia Konstantinopoulou-Papadopoulou");
+    eval({"skating::gui:select", 1, "folder2.__result__"});
+    script("update");
+    const std::string c = frameOf("result") + ".sw.c";
+    // The name is the text right of the rank cell's couple number; the round's column is the
+    // last cell of the rank cell's row.
+    const auto box = [&](const std::string& item) {
+        std::vector<std::string> b = tcl::splitList(eval({c, "bbox", item}));
+        return std::vector<int>{std::stoi(b[0]), std::stoi(b[1]), std::stoi(b[2]), std::stoi(b[3])};
+    };
+    const std::vector<int> rank = box("rank:" + couple);
+    int nameRight = 0, roundLeft = 0;
+    for (const std::string& item : tcl::splitList(eval({c, "find", "overlapping", 0, rank[1] + 2, 100000, rank[3] - 2}))) {
+        if (eval({c, "type", item}) == "text" && eval({c, "itemcget", item, "-text"}).find("Vandenberghe") != std::string::npos)
+            nameRight = box(item)[2];
+        if (eval({c, "type", item}) == "rectangle") roundLeft = std::max(roundLeft, box(item)[0]);
+    }
+    ASSERT_GT(nameRight, 0);
+    EXPECT_LE(nameRight, roundLeft);
+}
+
 // The pictures of docs/screenshots: QZ_SCREENSHOTS=docs/screenshots build/tests/test_ui
 // --gtest_filter=EntryTest.screenshots (under Xvfb). Nothing to check otherwise.
 TEST_F(EntryTest, screenshots) {

@@ -70,11 +70,11 @@ protected:
     fs::path folder;
 };
 
-TEST_F(OptionsTest, opensOnTenPagesInOrderAndOnlyRaisesWhenOpen) {
+TEST_F(OptionsTest, opensOnElevenPagesInOrderAndOnlyRaisesWhenOpen) {
     open("dances");
     EXPECT_EQ(tcl::splitList(eval({nb(), "pages"})),
               (std::vector<std::string>{"general", "colors", "rounds", "print", "print2", "attributes", "dances",
-                                        "templates", "database", "language"}));
+                                        "templates", "database", "language", "server"}));
     EXPECT_EQ(eval({"wm", "title", ".options"}), "Settings");
     EXPECT_EQ(eval({nb(), "itemcget", "rounds", "-text"}), "Rounds & finale");
     EXPECT_EQ(eval({nb(), "raise"}), "dances");
@@ -90,6 +90,22 @@ TEST_F(OptionsTest, opensOnTenPagesInOrderAndOnlyRaisesWhenOpen) {
     key("<Control-Key-t>", ".top");
     EXPECT_TRUE(tk::exists(interp, ".options"));
     EXPECT_TRUE(boxes.empty());
+}
+
+// The event server's page: the address offered among the machine's own, loopback first, and
+// both boxes bound to their preferences.
+TEST_F(OptionsTest, theServerPageOffersTheMachinesAddressesAndSetsThePreferences) {
+    open("server");
+    const std::string inner = page("server") + ".srv.f";
+    const std::string address = inner + ".address", port = inner + ".port";
+    ASSERT_TRUE(tk::exists(interp, address)) << eval({"winfo", "children", page("server")});
+    EXPECT_EQ(tcl::splitList(eval({address, "cget", "-values"})).at(0), "127.0.0.1");
+    EXPECT_EQ(eval({address, "cget", "-text"}), "127.0.0.1");
+    EXPECT_EQ(eval({port, "cget", "-text"}), "8080");
+    eval({address, "configure", "-text", "192.168.4.2"});
+    eval({port, "configure", "-text", "8090"});
+    EXPECT_EQ(guiRecord(interp).get("pref:server:address"), "192.168.4.2");
+    EXPECT_EQ(guiRecord(interp).get("pref:server:port"), "8090");
 }
 
 TEST_F(OptionsTest, controlsChangeThePreferenceAtOnceAndEscapeKeepsThem) {

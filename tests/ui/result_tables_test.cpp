@@ -1,5 +1,5 @@
-// The window, the final sheet and the published final page draw the same final ranking and the
-// same tables of rules 10 and 11: the cells each of them shows are read back (canvas items,
+// The window, the printed sheets and the published pages draw the same final ranking, the same
+// tables of rules 10 and 11 and the same ten-dance overall table: the cells each of them shows are read back (canvas items,
 // page items, HTML cells) and compared with the one description of result_tables.hpp, on the
 // demonstration event and on generated finals full of ties.
 #include "ui_fixture.hpp"
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -93,6 +94,43 @@ std::string generatedEvent(int seed, const fs::path& file) {
             }
             if (excluded >= 0) f.setList("exclusion:finale:" + d, {finalists[excluded]});
         }
+    }
+    // A ten-dance competition of three dances whose finals hold overlapping couples, so that
+    // couples absent from a dance get the mean of the places left over (8.5, ...).
+    const std::string ten = "folder7";
+    folders.push_back(ten);
+    Record t = folderRecord(interp, ten);
+    t.set("label", "Ten dance");
+    t.set("mode", "ten");
+    const std::vector<std::string> tenDances = {"Samba", "Rumba", "Jive"};
+    t.setList("dances", tenDances);
+    t.setList("levels", {});
+    t.setList("panels", {});
+    for (const std::string& d : tenDances) {
+        Record f = folderRecord(interp, ten + "." + d);
+        f.set("label", "Ten dance");
+        f.set("mode", "normal");
+        f.setList("dances", {d});
+        f.setList("levels", {"finale"});
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"round:generation", "user"}, {"round:explicitNames", "1"}, {"round:use50%rule", "1"},
+                 {"round:finale:use", "1"}, {"round:finale:split", "0"}, {"round:finale:nb", "0"},
+                 {"round:finale.2:nb", "0"}, {"round:finale:name", "Finale"}})
+            f.set(key, value);
+        f.setList("dances:finale", {d});
+        f.setList("panels", {});
+        const int nj = 3 + static_cast<int>(rng() % 3);
+        f.setList("judges:finale", std::vector<std::string>(judges.begin(), judges.begin() + nj));
+        std::vector<std::string> finalists(couples.begin() + static_cast<long>(rng() % 3), couples.begin() + 6);
+        f.setList("couples:all", finalists);
+        f.setList("couples:names", finalists);
+        f.setList("couples:finale", finalists);
+        std::vector<int> order(finalists.size());
+        std::iota(order.begin(), order.end(), 1);
+        std::shuffle(order.begin(), order.end(), rng);
+        for (std::size_t c = 0; c < finalists.size(); ++c)
+            f.setList("notes:finale:" + finalists[c] + ":" + d,
+                      std::vector<std::string>(static_cast<std::size_t>(nj), std::to_string(order[c])));
     }
     event.setList("folders", folders);
     std::ofstream(file, std::ios::binary) << file::formatNormal(interp);
@@ -312,6 +350,51 @@ protected:
         EXPECT_EQ(rules, wanted) << f << ": site's rule tables";
     }
 
+    // The ten-dance overall table in the three outputs.
+    int overalls = 0;
+
+    void checkOverall(const fs::path& site, const std::string& f, const OverallTable& o) {
+        ev({"skating::gui:select", 1, f + ".__result__"});
+        pumpAll();
+        const std::string canvas = ev({guiRecord(interp).get("w:notebook"), "getframe", "result"}) + ".sw.c";
+        Rows window, paper, html, expected;
+        for (const auto& line : lines(canvasTexts(canvas, false)))
+            if (line.front().x == 30) window.push_back(words(line));
+        for (const OverallTableRow& r : o.rows) {
+            Row w{r.couple, r.nameWithSchool};
+            w.insert(w.end(), r.dancePlaces.begin(), r.dancePlaces.end());
+            w.push_back(r.sumWithPoint);
+            w.push_back(r.place);
+            expected.push_back(w);
+        }
+        EXPECT_EQ(window, expected) << f << ": window's overall table";
+        print::Job job;
+        ASSERT_TRUE(print::composeJob(interp, job, {"result", f, ""}));
+        for (const auto& page : job.pages) {
+            std::vector<Text> texts;
+            for (const print::Item& it : page->items())
+                if (it.kind == print::Item::Kind::Text && !it.text.empty()) texts.push_back({it.coords[0], it.coords[1], it.text});
+            for (const auto& line : lines(texts))
+                if (line.size() > 2 && std::any_of(o.rows.begin(), o.rows.end(), [&](const auto& r) { return r.couple == line[1].text; }))
+                    paper.push_back(words(line));
+        }
+        expected.clear();
+        for (const OverallTableRow& r : o.rows) {
+            Row w{r.place, r.couple, r.nameWithSchool};
+            w.insert(w.end(), r.dancePlaces.begin(), r.dancePlaces.end());
+            w.push_back(r.sum);
+            w.push_back(r.place);
+            expected.push_back(w);
+        }
+        EXPECT_EQ(paper, expected) << f << ": sheet's overall table";
+        std::ifstream in(site / (f + ".res.html"), std::ios::binary);
+        std::stringstream page;
+        page << in.rdbuf();
+        html = htmlRows(page.str());
+        for (Row& w : expected) std::swap(w[1], w[2]);  // the site names the couple before its number
+        EXPECT_EQ(html, expected) << f << ": site's overall table";
+    }
+
     void checkEvent(const std::string& file, int& finals, int& ruled) {
         guiRecord(interp).set("v:modified", 0);  // no question before the next event replaces this one
         ev({"skating::gui:load", file});
@@ -322,7 +405,13 @@ protected:
         fs::create_directories(site);
         output::html::generateSite(interp, site.string());
         for (const std::string& f : eventRecord(interp).getList("folders")) {
-            if (folderRecord(interp, f).get("mode") != "normal") continue;
+            if (folderRecord(interp, f).get("mode") == "ten") {
+                const CompetitionResults results = competitionResults(interp, f);
+                if (results.overall.empty()) continue;
+                ++overalls;
+                checkOverall(site, f, overallTable(interp, results));
+                continue;
+            }
             const CompetitionResults results = competitionResults(interp, f);
             if (!results.finalResults()) continue;
             const FinalRankingTable t = finalRankingTable(interp, results);
@@ -337,7 +426,7 @@ protected:
     }
 };
 
-TEST_F(ResultTablesTest, windowSheetAndSiteShowTheSameFinalRankingAndRuleTables) {
+TEST_F(ResultTablesTest, windowSheetAndSiteShowTheSameRankingsAndRuleTables) {
     int finals = 0, ruled = 0;
     checkEvent(std::string(QZ_SOURCE_DIR) + "/examples/demo.ska", finals, ruled);
     const fs::path dir = fs::temp_directory_path() / ("qz_tables_" + std::to_string(::getpid()));
@@ -348,6 +437,7 @@ TEST_F(ResultTablesTest, windowSheetAndSiteShowTheSameFinalRankingAndRuleTables)
     // The events hold finals decided by rules 10 and 11, so the tables were compared too.
     EXPECT_GT(ruled, 5);
     EXPECT_GT(finals, ruled);
+    EXPECT_EQ(overalls, 7);
 }
 
 }  // namespace

@@ -69,12 +69,11 @@ void drawLine(Tcl_Interp* interp, const std::string& couple) {
     auto it = v.line.find(couple);
     if (it == v.line.end()) return;
     Record folder = folderRecord(interp, v.folder);
-    Record gui = guiRecord(interp);
     const bool chosen = engine::manageCouplesIsSelected(folder, couple);
     const std::string tag = "l" + std::to_string(it->second);
     tk::call(interp, {v.canvas, "itemconfigure", tag + "&&img", "-image", chosen ? "imgOK" : "imgNOK"});
     tk::call(interp, {v.canvas, "itemconfigure", tag + "&&txt", "-fill",
-                      chosen ? guiColor(interp, "selected", "black") : guiColor(interp, "notselected", "gray70")});
+                      chosen ? guiColor(interp, "selected") : guiColor(interp, "notselected")});
     std::string mark = startMark(folder, couple);
     tk::call(interp, {v.canvas, "itemconfigure", tag + "&&mark", "-text", mark.empty() ? "" : "<" + mark + ">"});
 }
@@ -130,7 +129,7 @@ void fill(Tcl_Interp* interp) {
     v.highlighted.clear();
     v.current = v.anchor = -1;
     v.markWidth = marksWidth(interp, folder);
-    const std::string selected = guiColor(interp, "selected", "black"), notSelected = guiColor(interp, "notselected", "gray70");
+    const std::string selected = guiColor(interp, "selected"), notSelected = guiColor(interp, "notselected");
     int widest = 0;
     for (size_t i = 0; i < couples.size(); ++i) {
         const std::string& c = couples[i];
@@ -187,7 +186,7 @@ void highlight(Tcl_Interp* interp) {
     for (int i : v.highlighted) {
         int y = i * kLine + 2;
         tk::call(interp, {v.canvas, "create", "rectangle", kIndent - 12, y, 2000, y + kLine, "-fill",
-                          guiColor(interp, "selection", "lightblue"), "-outline", "", "-tags", "nav"});
+                          guiColor(interp, "selection"), "-outline", "", "-tags", "nav"});
         selected.push_back(v.shown[static_cast<size_t>(i)]);
     }
     tk::call(interp, {v.canvas, "lower", "nav"});

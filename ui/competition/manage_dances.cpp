@@ -5,6 +5,7 @@
 #include "model/identifiers.hpp"
 #include "engine/dances_edit.hpp"
 #include "engine/round_plan.hpp"
+#include "model/preference.hpp"
 #include "i18n/format.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/kit/ask.hpp"
@@ -35,7 +36,7 @@ void set(Tcl_Interp* interp) {
     auto dances = folderRecord(interp, v.folder).getList("dances");
     tk::call(interp, {v.list, "delete", 0, "end"});
     for (const auto& d : dances) tk::call(interp, {v.list, "insert", "end", d});
-    auto all = guiRecord(interp).getList("pref:dances");
+    auto all = preferenceList(interp, "pref:dances");
     for (size_t i = 0; i < all.size(); ++i) {
         std::string b = v.buttons + ".d" + std::to_string(i);
         if (!tk::exists(interp, b)) continue;
@@ -105,14 +106,15 @@ void buildTemplates(Tcl_Interp* interp) {
     DancesView& v = view();
     if (!tk::exists(interp, v.templates)) return;
     for (const auto& child : tcl::splitList(tk::str(interp, {"winfo", "children", v.templates}))) tk::destroy(interp, child);
-    Record gui = guiRecord(interp);
     int i = 0;
-    for (const auto& t : gui.getList("pref:templates")) {
+    for (const auto& t : preferenceList(interp, "pref:templates")) {
         std::string b = v.templates + ".t" + std::to_string(i);
-        tk::call(interp, {"button", b, "-text", gui.get(id::templateNameKey(t), t), "-bd", 1, "-font", "normal", "-command",
+        // A dance set added by hand without a name shows its id.
+        std::string name = preference(interp, id::templateNameKey(t));
+        tk::call(interp, {"button", b, "-text", name.empty() ? t : name, "-bd", 1, "-font", "normal", "-command",
                           tcl::list({"skating::manage:dances:useTemplate", t}).str()});
         std::string tip;
-        for (const auto& d : gui.getList(id::templateDancesKey(t))) tip += (tip.empty() ? "" : "\n") + (" " + d + " ");
+        for (const auto& d : preferenceList(interp, id::templateDancesKey(t))) tip += (tip.empty() ? "" : "\n") + (" " + d + " ");
         tk::call(interp, {"DynamicHelp::register", b, "balloon", tip});
         tk::call(interp, {"grid", b, "-row", i / 2, "-column", i % 2, "-sticky", "ew", "-padx", 1, "-pady", 1});
         ++i;
@@ -134,7 +136,7 @@ void init(Tcl_Interp* interp, const std::string& folderId, const std::string& fr
     const std::string buttons = f + ".buttons";
     v.buttons = buttons;
     tk::call(interp, {"frame", buttons});
-    auto dances = gui.getList("pref:dances");
+    auto dances = preferenceList(interp, "pref:dances");
     for (size_t i = 0; i < dances.size(); ++i) {
         if (dances[i] == "----") {
             tk::call(interp, {"frame", buttons + ".s" + std::to_string(i), "-height", 8});
@@ -174,7 +176,7 @@ void init(Tcl_Interp* interp, const std::string& folderId, const std::string& fr
     // Row 1: the competition's dances with Remove, up and down.
     const std::string list = f + ".list";
     tk::call(interp, {"listbox", list, "-width", 25, "-background", "gray95", "-selectmode", "browse", "-exportselection", 0,
-                      "-selectbackground", guiColor(interp, "selection", "lightblue")});
+                      "-selectbackground", guiColor(interp, "selection")});
     v.list = list;
     const std::string side = f + ".side";
     tk::call(interp, {"frame", side});
@@ -231,7 +233,7 @@ void registerManageDancesCommands(Tcl_Interp* interp) {
     });
     defineUi(interp, "manage:dances:useTemplate", [interp](const tcl::Args& a) {
         DancesView& v = view();
-        engine::manageDancesUseTemplate(interp, v.folder, guiRecord(interp).getList(id::templateDancesKey(a.at(0))));
+        engine::manageDancesUseTemplate(interp, v.folder, preferenceList(interp, id::templateDancesKey(a.at(0))));
         set(interp);
         treeFollows(interp);
         return Obj();

@@ -4,6 +4,7 @@
 #include "model/folders.hpp"
 #include "model/identifiers.hpp"
 #include "engine/round_plan.hpp"
+#include "model/preference.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/event/editor.hpp"
 #include "ui/shell/window.hpp"
@@ -67,7 +68,7 @@ std::string titled(Tcl_Interp* interp, const std::string& path, const std::strin
 void scrolledList(Tcl_Interp* interp, const std::string& parent, const std::string& list, int width, int height, bool selectable) {
     tk::call(interp, {"ScrolledWindow", parent + ".sw", "-auto", "both"});
     std::vector<Obj> words{"listbox", list, "-height", height, "-font", "normal", "-background", "gray95",
-                           "-exportselection", 0, "-selectbackground", guiColor(interp, "selection", "lightblue")};
+                           "-exportselection", 0, "-selectbackground", guiColor(interp, "selection")};
     if (width > 0) words.insert(words.end(), {"-width", width});
     if (!selectable) words.insert(words.end(), {"-selectmode", "browse", "-takefocus", 0, "-selectbackground", "gray95",
                                                 "-activestyle", "none", "-selectforeground", "black"});
@@ -209,8 +210,7 @@ void registerManageGeneralCommands(Tcl_Interp* interp) {
     defineUi(interp, "manage:attributes:age:modify", [interp](const tcl::Args& a) {
         // A minimum age brings the maximum at the same position of the preference lists.
         Record rec = folderRecord(interp, a.at(0));
-        Record gui = guiRecord(interp);
-        auto mins = gui.getList(id::prefAttributesKey("agemin")), maxs = gui.getList(id::prefAttributesKey("agemax"));
+        auto mins = preferenceList(interp, id::prefAttributesKey("agemin")), maxs = preferenceList(interp, id::prefAttributesKey("agemax"));
         auto at = std::find(mins.begin(), mins.end(), rec.get(id::attributeKey("age:min")));
         if (at != mins.end() && static_cast<size_t>(at - mins.begin()) < maxs.size())
             rec.set(id::attributeKey("age:max"), maxs[static_cast<size_t>(at - mins.begin())]);
@@ -219,7 +219,7 @@ void registerManageGeneralCommands(Tcl_Interp* interp) {
     });
     defineUi(interp, "manage:general:nameFolder", [interp](const tcl::Args& a) {
         const std::string folder = a.at(0);
-        std::string label = model::attributesParseFormat(interp, folder, guiRecord(interp).get("pref:folderNaming"));
+        std::string label = model::attributesParseFormat(interp, folder, preference(interp, "pref:folderNaming"));
         model::folderRename(interp, folder, label);
         const std::string tree = guiRecord(interp).get("w:tree");
         if (tk::exists(interp, tree) && tk::str(interp, {tree, "exists", folder}) == "1")

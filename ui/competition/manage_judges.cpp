@@ -62,9 +62,9 @@ void displayOneJudge(Tcl_Interp* interp, const std::string& judge) {
     std::string name = eventRecord(interp).get(id::nameKey(judge));
     std::string text = name.empty() ? judge : judge + " (" + name + ")";
     tk::call(interp, {c, "create", "text", 5, y + v.lineHeight / 2, "-anchor", "w", "-text", text, "-font", "canvas:label",
-                      "-fill", any ? guiColor(interp, "selected", "black") : guiColor(interp, "notselected", "gray70"),
+                      "-fill", any ? guiColor(interp, "selected") : guiColor(interp, "notselected"),
                       "-tags", tcl::list({tag, "name", "name:" + judge})});
-    const std::string colsel = guiColor(interp, "colselected", "#DDDDFF");
+    const std::string colsel = guiColor(interp, "colselected");
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string& round = levels[i];
         const int x = kFirstColumn + static_cast<int>(i) * kColumn;
@@ -76,10 +76,10 @@ void displayOneJudge(Tcl_Interp* interp, const std::string& judge) {
         tk::call(interp, {c, "create", "rectangle", x0, y0, x0 + size, y0 + size, "-outline", "black", "-fill", background,
                           "-tags", tcl::list({tag, "cell", cellTag})});
         tk::call(interp, {c, "create", "rectangle", x0 + 4, y0 + 4, x0 + size - 4, y0 + size - 4, "-outline", "",
-                          "-fill", judges(folder, round, judge) ? guiColor(interp, "choosengood", "steelblue") : background,
+                          "-fill", judges(folder, round, judge) ? guiColor(interp, "choosengood") : background,
                           "-tags", tcl::list({tag, "cell", cellTag})});
         tk::call(interp, {c, "create", "rectangle", x0 + 2, y0 + 2, x0 + size - 2, y0 + size - 2, "-outline",
-                          guiColor(interp, "flash", "orange"), "-width", 3, "-state", "hidden",
+                          guiColor(interp, "flash"), "-width", 3, "-state", "hidden",
                           "-tags", tcl::list({tag, "flash", "flash:" + judge + ":" + round})});
         tk::call(interp, {c, "bind", cellTag, "<Button-1>", tcl::list({"skating::manage:judges:toggleJudge", judge, round}).str()});
     }
@@ -102,7 +102,6 @@ void adjustScrolling(Tcl_Interp* interp) {
 void drawHeading(Tcl_Interp* interp) {
     JudgesView& v = view();
     Record folder = folderOf(interp);
-    Record gui = guiRecord(interp);
     auto levels = folder.getList("levels");
     const std::string h = v.heading;
     tk::call(interp, {h, "delete", "col"});
@@ -113,7 +112,7 @@ void drawHeading(Tcl_Interp* interp) {
         const bool on = active(interp, round);
         std::string tag = "col:" + round;
         tk::call(interp, {h, "create", "rectangle", x, 0, x + kColumn, height - 1, "-outline", "black", "-fill",
-                          on ? guiColor(interp, "colselected", "#DDDDFF") : tk::cget(interp, h, "-background"),
+                          on ? guiColor(interp, "colselected") : tk::cget(interp, h, "-background"),
                           "-tags", tcl::list({"col", tag})});
         tk::call(interp, {h, "create", "text", x + kColumn / 2, height / 2, "-text", engine::roundsGetShortName(folder, round),
                           "-font", "canvas:label", "-tags", tcl::list({"col", tag})});
@@ -137,7 +136,6 @@ void repaintPanels(Tcl_Interp* interp) {
     JudgesView& v = view();
     if (v.panels.empty() || !tk::exists(interp, v.panels)) return;
     Record folder = folderOf(interp);
-    Record gui = guiRecord(interp);
     auto levels = folder.getList("levels");
     std::string normal = tk::cget(interp, ".", "-background");
     for (const auto& panel : eventRecord(interp).getList("panels")) {
@@ -149,8 +147,8 @@ void repaintPanels(Tcl_Interp* interp) {
             bool on = i == 0 ? usage == "all"
                              : (usage == "all" || std::find(rounds.begin(), rounds.end(), levels[i - 1]) != rounds.end());
             tk::configure(interp, b, {"-relief", on ? "sunken" : "raised", "-background",
-                                      on ? guiColor(interp, "exclusion:on:bg", "Lightblue2") : normal, "-activebackground",
-                                      on ? guiColor(interp, "exclusion:on:abg", "Lightblue2") : normal});
+                                      on ? guiColor(interp, "exclusion:on:bg") : normal, "-activebackground",
+                                      on ? guiColor(interp, "exclusion:on:abg") : normal});
         }
     }
 }

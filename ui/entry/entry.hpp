@@ -32,6 +32,10 @@ std::string roundGridPath(Tcl_Interp* interp, const std::string& folder, const s
 // Repaints after marks changed elsewhere (fast entry) and highlights couple and adjudicator.
 void roundGridMarksChanged(Tcl_Interp* interp, const std::string& folder, const std::string& round,
                            const std::string& dance, const std::string& couple, int judge);
+// Draws the grid again when it is shown (marks written from elsewhere: a sheet sent from a
+// phone), else only the round's result.
+void roundGridRedraw(Tcl_Interp* interp, const std::string& folder, const std::string& round,
+                     const std::string& dance);
 // fastentry:selectJudge / deselectAll for a preliminary round's grid.
 void roundGridShowJudge(Tcl_Interp* interp, const std::string& folder, const std::string& round,
                         const std::string& dance, int judge, bool on);

@@ -63,9 +63,9 @@ void paint(JudgeSheet& s) {
                 bad = p > 0 && conflicts.count(p);
             }
             const bool current = static_cast<int>(d) == s.dance && static_cast<int>(c) == s.couple;
-            std::string fill = current ? guiColor(s.interp, "selection", "lightblue") : bad ? guiColor(s.interp, "placebad", "salmon") : "gray95";
+            std::string fill = current ? guiColor(s.interp, "selection") : bad ? guiColor(s.interp, "placebad") : "gray95";
             cv.configure(s.cell[d][c], {"-fill", fill});
-            cv.configure(s.text[d][c], {"-text", t, "-fill", current ? guiColor(s.interp, "selectionFG", "black") : "black"});
+            cv.configure(s.text[d][c], {"-text", t, "-fill", current ? guiColor(s.interp, "selectionFG") : "black"});
         }
     }
 }
@@ -98,7 +98,7 @@ void draw(JudgeSheet& s) {
             std::string key = id::notesKey("finale", c, d);
             if (!folder.has(key)) folder.setList(key, std::vector<std::string>(judges, "0"));
         }
-    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), yellow = guiColor(interp, "yellow", "yellow");
+    const std::string ly = guiColor(interp, "lightyellow"), yellow = guiColor(interp, "yellow");
     cv.rect(kMargin, kMargin, kMargin + kCoupleW, kMargin + kHeadH, ly);
     for (std::size_t d = 0; d < s.dances.size(); ++d) {
         int x = kMargin + kCoupleW + kDanceW * static_cast<int>(d);

@@ -3,6 +3,7 @@
 // explanation of rules 5 to 8 (majority counts, sums in brackets). The places and explanation
 // values are the engine's placing of the dance.
 #include "ui/canvas.hpp"
+#include "model/preference.hpp"
 #include "ui/entry/entry.hpp"
 #include "ui/entry/grid_layout.hpp"
 #include "ui/shell/window.hpp"
@@ -75,9 +76,9 @@ void display(FinalView& v, int j) {
     for (int c = 0; c < n; ++c) {
         int m = mark[c];
         if (m <= 0 || m > n || engine::isExcluded(folder, v.dance, v.couples[c])) continue;
-        if (conflicts.count(m)) fill[c][m - 1] = guiColor(v.interp, "placebad", "salmon");
+        if (conflicts.count(m)) fill[c][m - 1] = guiColor(v.interp, "placebad");
         else {
-            fill[c][m - 1] = guiColor(v.interp, "place", "darkseagreen2");
+            fill[c][m - 1] = guiColor(v.interp, "place");
             taken[m] = 1;
         }
     }
@@ -92,13 +93,13 @@ void display(FinalView& v, int j) {
         int c = static_cast<int>(it - v.couples.begin());
         int column = n - static_cast<int>(excluded.size()) + e++;
         for (int p = 0; p < n; ++p) {
-            fill[c][p] = guiColor(v.interp, "exclusion", "Lightblue2");
-            text[c][p] = guiColor(v.interp, "exclusion:text", "SteelBlue4");
+            fill[c][p] = guiColor(v.interp, "exclusion");
+            text[c][p] = guiColor(v.interp, "exclusion:text");
         }
         for (int r = 0; r < n; ++r)
             if (column >= 0) {
-                fill[r][column] = guiColor(v.interp, "exclusion", "Lightblue2");
-                text[r][column] = guiColor(v.interp, "exclusion:text", "SteelBlue4");
+                fill[r][column] = guiColor(v.interp, "exclusion");
+                text[r][column] = guiColor(v.interp, "exclusion:text");
             }
     }
     for (int c = 0; c < n; ++c)
@@ -114,12 +115,11 @@ void drawResult(FinalView& v) {
     Canvas cv(interp, v.canvas);
     cv.erase("result");
     Record folder = folderRecord(interp, v.folder);
-    Record gui = guiRecord(interp);
     const int n = static_cast<int>(v.couples.size());
     const bool complete = engine::checkDance(folder, v.dance);
     scoring::DancePlacing placing;
     if (complete) placing = engine::classDance(folder, v.dance);
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     const std::vector<std::string> tag = {"result"};
 
     // Places box.
@@ -146,7 +146,7 @@ void drawResult(FinalView& v) {
         }
     }
     // Explanation of rules 5 to 8.
-    if (complete && gui.getInt("pref:explain:finale", 1) == 1) {
+    if (complete && preferenceInt(interp, "pref:explain:finale") == 1) {
         const int nj = static_cast<int>(v.judges.size());
         int y = top + 20 + 80 + 30;
         int x = x0;
@@ -223,8 +223,8 @@ void draw(FinalView& v) {
     v.drawnWidth = width;
     v.layout = FinalLayout::make(std::max(width, 100), n, nj);
     const FinalLayout& L = v.layout;
-    const bool names = gui.getInt("pref:names:finale") == 1;
-    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), yellow = guiColor(interp, "yellow", "yellow");
+    const bool names = preferenceInt(interp, "pref:names:finale") == 1;
+    const std::string ly = guiColor(interp, "lightyellow"), yellow = guiColor(interp, "yellow");
     Record event = eventRecord(interp);
     v.head.assign(nj, 0);
     v.coupleCell.assign(nj, std::vector<int>(n, 0));
@@ -326,7 +326,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
     FinalView* v = viewFor(interp, folder, dance);
     if (!v || !v->drawn) return;
     Canvas cv(interp, v->canvas);
-    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), yellow = guiColor(interp, "yellow", "yellow");
+    const std::string ly = guiColor(interp, "lightyellow"), yellow = guiColor(interp, "yellow");
     for (std::size_t j = 0; j < v->head.size(); ++j) {
         cv.configure(v->head[j], {"-fill", ly});
         for (int id : v->coupleCell[j]) cv.configure(id, {"-fill", yellow});
@@ -338,7 +338,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
     auto it = std::find(v->position.begin(), v->position.end(), pos);
     if (pos < 0 || it == v->position.end()) return;
     int j = static_cast<int>(it - v->position.begin());
-    cv.configure(v->head[j], {"-fill", guiColor(interp, "lightorange", "#ffd68b")});
+    cv.configure(v->head[j], {"-fill", guiColor(interp, "lightorange")});
     int ranking = gui.getInt("v:ranking", 1);
     if (gui.getInt("v:byRank")) {
         if (ranking >= 1 && ranking <= static_cast<int>(v->placeBox.size())) {
@@ -346,7 +346,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
             cv.raise(v->placeBox[ranking - 1]);
         }
     } else if (ranking >= 1 && ranking <= static_cast<int>(v->couples.size())) {
-        cv.configure(v->coupleCell[j][ranking - 1], {"-fill", guiColor(interp, "orange", "orange")});
+        cv.configure(v->coupleCell[j][ranking - 1], {"-fill", guiColor(interp, "orange")});
     }
 }
 
@@ -416,7 +416,6 @@ void registerFinalViewCommands(Tcl_Interp* interp) {
     def("finale:exclusion:display", [interp](const tcl::Args& a) {
         const std::string folderId = a.at(0), dance = a.at(1);
         Record folder = folderRecord(interp, folderId);
-        Record gui = guiRecord(interp);
         std::string id = dance;
         std::replace(id.begin(), id.end(), ' ', '_');
         if (!mainWindowExists(interp)) return Obj();
@@ -431,8 +430,8 @@ void registerFinalViewCommands(Tcl_Interp* interp) {
             if (!tk::exists(interp, b)) continue;
             bool on = engine::isExcluded(folder, dance, finalists[i]);
             tk::configure(interp, b, {"-relief", on ? "sunken" : "raised", "-state", "normal", "-background",
-                                      guiColor(interp, on ? "exclusion:on:bg" : "exclusion:off:bg", ""),
-                                      "-activebackground", guiColor(interp, on ? "exclusion:on:abg" : "exclusion:off:abg", "")});
+                                      guiColor(interp, on ? "exclusion:on:bg" : "exclusion:off:bg"),
+                                      "-activebackground", guiColor(interp, on ? "exclusion:on:abg" : "exclusion:off:abg")});
         }
         return Obj();
     });

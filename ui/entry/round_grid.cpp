@@ -2,6 +2,7 @@
 // and cleared with the mouse, the grid's own keyboard cursor or fast entry; each adjudicator's
 // count against the required number painted at once; heats and prequalified couples shown.
 #include "ui/canvas.hpp"
+#include "model/preference.hpp"
 #include "ui/entry/entry.hpp"
 #include "ui/entry/grid_layout.hpp"
 #include "ui/shell/window.hpp"
@@ -86,9 +87,9 @@ void sortRoundJudges(Record& folder, const std::string& round) {
 void paintCross(RoundGrid& g, int c, int j) {
     Canvas cv(g.interp, g.canvas);
     std::string fill = "gray95";
-    if (g.prequalified[c]) fill = guiColor(g.interp, "choosenprequalif", "steelblue2");
+    if (g.prequalified[c]) fill = guiColor(g.interp, "choosenprequalif");
     else if (g.marks[c][j])
-        fill = g.counts[j] == g.required ? guiColor(g.interp, "choosengood", "steelblue") : guiColor(g.interp, "choosenbad", "salmon");
+        fill = g.counts[j] == g.required ? guiColor(g.interp, "choosengood") : guiColor(g.interp, "choosenbad");
     cv.configure(g.square[c][j], {"-fill", fill});
 }
 
@@ -128,7 +129,7 @@ void highlight(RoundGrid& g, int couple, int judge) {
     if (g.hlJudge >= 0) {
         for (auto& block : g.judgeCell)
             if (g.hlJudge < static_cast<int>(block.size()))
-                cv.configure(block[g.hlJudge], {"-fill", g.hlJudge == g.fastJudge ? guiColor(g.interp, "orange", "orange") : guiColor(g.interp, "yellow", "yellow")});
+                cv.configure(block[g.hlJudge], {"-fill", g.hlJudge == g.fastJudge ? guiColor(g.interp, "orange") : guiColor(g.interp, "yellow")});
     }
     g.hlCouple = couple;
     g.hlJudge = judge;
@@ -136,10 +137,10 @@ void highlight(RoundGrid& g, int couple, int judge) {
     g.hlTimer.clear();
     if (couple < 0 && judge < 0) return;
     if (couple >= 0 && couple < static_cast<int>(g.coupleHead.size()))
-        cv.configure(g.coupleHead[couple], {"-fill", guiColor(g.interp, "lightorange", "#ffd68b")});
+        cv.configure(g.coupleHead[couple], {"-fill", guiColor(g.interp, "lightorange")});
     if (judge >= 0)
         for (auto& block : g.judgeCell)
-            if (judge < static_cast<int>(block.size())) cv.configure(block[judge], {"-fill", guiColor(g.interp, "orange", "orange")});
+            if (judge < static_cast<int>(block.size())) cv.configure(block[judge], {"-fill", guiColor(g.interp, "orange")});
     if (couple >= 0) {
         // Scroll so that the couple's block is visible.
         int top = g.layout.blockTop(g.layout.blockOf(couple));
@@ -252,7 +253,7 @@ void draw(RoundGrid& g) {
     g.prequalified.assign(nc, 0);
     for (int c = 0; c < nc; ++c) g.prequalified[c] = engine::isPrequalifiedFor(folder, g.round, g.couples[c]) ? 1 : 0;
 
-    const bool names = gui.getInt("pref:names:rounds") == 1;
+    const bool names = preferenceInt(interp, "pref:names:rounds") == 1;
     int judgeCol = 30;
     std::vector<std::string> judgeNames;
     Record event = eventRecord(interp);
@@ -269,7 +270,7 @@ void draw(RoundGrid& g) {
     const PrelimLayout& L = g.layout;
 
     // Heading fills: with heats the colour changes with every heat of the couples that dance.
-    const std::string ly = guiColor(interp, "lightyellow", "lightyellow"), ly2 = guiColor(interp, "lightyellow2", "#ffe1e0");
+    const std::string ly = guiColor(interp, "lightyellow"), ly2 = guiColor(interp, "lightyellow2");
     g.headFill.assign(nc, ly);
     if (heats) {
         int dancing = 0;
@@ -281,7 +282,7 @@ void draw(RoundGrid& g) {
             g.headFill[c] = heat % 2 == 0 ? ly : ly2;
         }
     }
-    const std::string yellow = guiColor(interp, "yellow", "yellow");
+    const std::string yellow = guiColor(interp, "yellow");
     g.judgeCell.assign(L.blocks(), std::vector<int>(nj, 0));
     for (int b = 0; b < L.blocks(); ++b) {
         int top = L.blockTop(b);
@@ -471,12 +472,18 @@ void roundGridMarksChanged(Tcl_Interp* interp, const std::string& folder, const 
     afterChange(*g, static_cast<int>(it - g->couples.begin()), judge);
 }
 
+void roundGridRedraw(Tcl_Interp* interp, const std::string& folder, const std::string& round, const std::string& dance) {
+    RoundGrid* g = gridFor(interp, folder, round, dance);
+    if (g && g->drawn) draw(*g);
+    else roundResultChanged(interp, folder, round);
+}
+
 void roundGridShowJudge(Tcl_Interp* interp, const std::string& folder, const std::string& round,
                         const std::string& dance, int judge, bool on) {
     RoundGrid* g = gridFor(interp, folder, round, dance);
     if (!g || !g->drawn) return;
     Canvas cv(interp, g->canvas);
-    const std::string yellow = guiColor(interp, "yellow", "yellow");
+    const std::string yellow = guiColor(interp, "yellow");
     if (g->fastJudge >= 0)
         for (auto& block : g->judgeCell)
             if (g->fastJudge < static_cast<int>(block.size())) cv.configure(block[g->fastJudge], {"-fill", yellow});

@@ -1,4 +1,5 @@
 #include "ui/event/database.hpp"
+#include "model/preference.hpp"
 
 #include "model/database.hpp"
 #include "ui/dialogs.hpp"
@@ -51,7 +52,7 @@ void databaseSetFile(Tcl_Interp* interp) {
     }
     tk::FileDialog dialog;
     dialog.save = true;
-    dialog.initialFile = gui.get("pref:db");
+    dialog.initialFile = preference(interp, "pref:db");
     dialog.defaultExtension = ".db";
     dialog.fileTypes = {{msg(interp, "fileDatabase"), ".db"}, {msg(interp, "fileAll"), "*"}};
     dialog.parent = topWindow(interp);

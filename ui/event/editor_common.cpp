@@ -1,4 +1,5 @@
 #include "model/event_ops.hpp"
+#include "model/preference.hpp"
 #include "ui/event/editor.hpp"
 #include "ui/table/table.hpp"
 #include "ui/shell/window.hpp"
@@ -221,7 +222,7 @@ std::vector<CompetitionColumn> competitionColumns(Tcl_Interp* interp, bool withD
 
 std::string columnTip(Tcl_Interp* interp, const CompetitionColumn& column, const std::string& rowName) {
     std::string tip = column.tip;
-    if (guiRecord(interp).getInt("pref:tip:name", 0) == 1) tip += "\n" + rowName;
+    if (preferenceInt(interp, "pref:tip:name") == 1) tip += "\n" + rowName;
     return tip;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/round_edit.hpp"
 #include "engine/round_plan.hpp"
 #include "engine/selection_edit.hpp"
+#include "model/preference.hpp"
 #include "i18n/format.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/kit/ask.hpp"
@@ -290,7 +291,7 @@ bool validateNumber(Tcl_Interp* interp, const std::string& number) {
 
 // event:couples:completion: names from the database in column 1, schools in column 2.
 bool completion(Tcl_Interp* interp, const std::string& list, const std::string& stem, int col) {
-    if (col == 0 || guiRecord(interp).getInt("pref:completion:couples", 1) == 0) return false;
+    if (col == 0 || preferenceInt(interp, "pref:completion:couples") == 0) return false;
     return fillCompletion(interp, list, model::databaseCompletion(interp, col == 1 ? "couples" : "schools", stem));
 }
 

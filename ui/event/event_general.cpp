@@ -100,7 +100,7 @@ void init(Tcl_Interp* interp, const std::string& frame) {
     tk::call(interp, {"frame", f});
     tk::call(interp, {"pack", f, "-fill", "both", "-expand", 1, "-padx", 10, "-pady", 10});
     gui.set("w:event:general", f);
-    const std::string selection = guiColor(interp, "selection", "lightblue");
+    const std::string selection = guiColor(interp, "selection");
     auto label = [&](const std::string& path, const std::string& key) {
         tk::call(interp, {"label", path, "-text", msg(interp, key), "-width", 15, "-anchor", "w"});
     };

@@ -73,7 +73,7 @@ void open(Tcl_Interp* interp) {
                       "-rowheight", 1, "-bordercursor", "sb_h_double_arrow", "-selectmode", "single"});
     tk::call(interp, {t, "tag", "configure", "title", "-relief", "raised", "-anchor", "center", "-font", "bold",
                       "-background", tk::cget(interp, ".", "-background"), "-foreground", "black"});
-    tk::call(interp, {t, "tag", "configure", "group", "-background", guiColor(interp, "selection", "lightblue")});
+    tk::call(interp, {t, "tag", "configure", "group", "-background", guiColor(interp, "selection")});
     tk::call(interp, {sw, "setwidget", t});
     tk::call(interp, {t, "configure", "-state", "normal"});
     Record event = eventRecord(interp);

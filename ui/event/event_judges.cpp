@@ -4,6 +4,7 @@
 #include "model/identifiers.hpp"
 #include "model/judges.hpp"
 #include "engine/selection_edit.hpp"
+#include "model/preference.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/event/editor.hpp"
 #include "ui/table/table.hpp"
@@ -26,9 +27,9 @@ std::string tablePath(Tcl_Interp* interp) { return kTab.table(interp); }
 
 // Dance columns follow a ten-dance competition only while the compact mode is off.
 std::vector<CompetitionColumn> columns(Tcl_Interp* interp) {
-    return competitionColumns(interp, guiRecord(interp).getInt("pref:judges:button:compact", 1) == 0);
+    return competitionColumns(interp, preferenceInt(interp, "pref:judges:button:compact") == 0);
 }
-bool compact(Tcl_Interp* interp) { return guiRecord(interp).getInt("pref:judges:button:compact", 1) != 0; }
+bool compact(Tcl_Interp* interp) { return preferenceInt(interp, "pref:judges:button:compact") != 0; }
 
 std::string buttonStyle(Tcl_Interp* interp, const CompetitionColumn& column, const std::string& judge, bool known) {
     if (column.ten && !compact(interp)) return "BUTTON";
@@ -195,7 +196,7 @@ bool validateLetter(Tcl_Interp* interp, const std::string& letter) {
 
 // event:judges:completion: names from the database in the name column.
 bool completion(Tcl_Interp* interp, const std::string& list, const std::string& stem, int col) {
-    if (col == 0 || guiRecord(interp).getInt("pref:completion:judges", 1) == 0) return false;
+    if (col == 0 || preferenceInt(interp, "pref:completion:judges") == 0) return false;
     return fillCompletion(interp, list, model::databaseCompletion(interp, "judges", stem));
 }
 

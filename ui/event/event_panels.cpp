@@ -210,8 +210,8 @@ void reinit(Tcl_Interp* interp) {
                       "-bordercursor", "sb_h_double_arrow"});
     tk::call(interp, {t, "tag", "configure", "title", "-relief", "raised", "-anchor", "center", "-background",
                       tk::cget(interp, ".", "-background"), "-foreground", "black", "-font", "bold"});
-    tk::call(interp, {t, "tag", "configure", "member", "-background", guiColor(interp, "selection", "lightblue"),
-                      "-foreground", guiColor(interp, "selectionFG", "black")});
+    tk::call(interp, {t, "tag", "configure", "member", "-background", guiColor(interp, "selection"),
+                      "-foreground", guiColor(interp, "selectionFG")});
     tk::call(interp, {t, "tag", "configure", "other", "-background", "gray95"});
     tk::call(interp, {t, "tag", "configure", "current", "-background", "orange"});
     tk::call(interp, {t, "tag", "raise", "current"});

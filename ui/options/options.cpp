@@ -1,5 +1,6 @@
-// The options window: its notebook of ten pages, the button bar, what closing applies, and the
+// The options window: its notebook of eleven pages, the button bar, what closing applies, and the
 // declarative pages General, Colors, Rounds & finale and the left half of Printing.
+#include "ui/server/server_window.hpp"
 #include "ui/options/options.hpp"
 
 #include "host/preferences.hpp"
@@ -48,7 +49,7 @@ std::string notebook(Tcl_Interp* interp) {
 
 const std::vector<std::string>& pageIds() {
     static const std::vector<std::string> ids = {"general",    "colors", "rounds",    "print",    "print2",
-                                                 "attributes", "dances", "templates", "database", "language"};
+                                                 "attributes", "dances", "templates", "database", "language", "server"};
     return ids;
 }
 
@@ -226,6 +227,7 @@ void buildPage(Tcl_Interp* interp, const std::string& page, const std::string& f
     else if (page == "templates") buildTemplatesPage(interp, frame);
     else if (page == "database") buildDatabasePage(interp, frame);
     else if (page == "language") buildLanguagePage(interp, frame);
+    else if (page == "server") serverui::buildServerOptionsPage(interp, frame);
     else buildDeclarativePage(interp, page, frame);
     Record gui = guiRecord(interp);
     gui.set("t:options:built:" + page, 1);
@@ -335,7 +337,7 @@ void applyColours(Tcl_Interp* interp) {
     Record gui = guiRecord(interp);
     std::string label = gui.get("w:labelround");
     if (!label.empty() && tk::exists(interp, label))
-        tk::configure(interp, label, {"-foreground", guiColor(interp, "competition", "blue")});
+        tk::configure(interp, label, {"-foreground", guiColor(interp, "competition")});
     if (!mainWindowExists(interp)) return;
     for (const std::string& folder : eventRecord(interp).getList("folders")) adjustTreeColor(interp, folder);
 }

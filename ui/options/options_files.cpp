@@ -1,6 +1,7 @@
 // The Templates page (the dance sets and the templates file in use) and the Database page (the
 // names database file, its completion switches, export and import) of the options window.
 #include "ui/options/options.hpp"
+#include "model/preference.hpp"
 
 #include "model/command.hpp"
 #include "model/identifiers.hpp"
@@ -28,7 +29,7 @@ std::string setsTable(Tcl_Interp* interp) {
     return !t.empty() && tk::exists(interp, t) ? t : "";
 }
 
-std::vector<std::string> setIds(Tcl_Interp* interp) { return guiRecord(interp).getList("pref:templates"); }
+std::vector<std::string> setIds(Tcl_Interp* interp) { return preferenceList(interp, "pref:templates"); }
 
 // Fills the table from the preferences: row 0 the sets' names, rows 1 to 19 their dances.
 // Reads: gui(pref:templates), gui(pref:template:name:<id>), gui(pref:template:dances:<id>)
@@ -168,13 +169,13 @@ void buildTemplatesPage(Tcl_Interp* interp, const std::string& frame) {
                       "-resizeborders", "col", "-anchor", "w", "-background", "white", "-multiline", 0,
                       "-font", "normal"});
     tk::call(interp, {t, "width", 0, 3});
-    tk::call(interp, {t, "tag", "configure", "title", "-background", guiColor(interp, "lightyellow", "lightyellow"),
+    tk::call(interp, {t, "tag", "configure", "title", "-background", guiColor(interp, "lightyellow"),
                       "-foreground", "black", "-anchor", "center"});
     tk::call(interp, {f + ".sw", "setwidget", t});
     guiRecord(interp).set(kSetsTable, t);
     // The set's names in row 0 are edited like the dances.
     tk::configure(interp, t, {"-titlerows", 1});
-    tk::call(interp, {t, "tag", "configure", "names", "-background", guiColor(interp, "yellow", "yellow")});
+    tk::call(interp, {t, "tag", "configure", "names", "-background", guiColor(interp, "yellow")});
     tk::call(interp, {t, "tag", "row", "names", 0});
     // Leaving a cell stores it.
     tk::configure(interp, t, {"-browsecommand", kit::ownedCallbackArgs(interp, owner(interp, t), [interp](const std::vector<std::string>& a) {

@@ -118,7 +118,7 @@ void buildLanguagePage(Tcl_Interp* interp, const std::string& frame) {
     const std::string keys = mid + ".sw.keys";
     shownKeys() = i18n::editorKeys(interp);
     tk::call(interp, {"listbox", keys, "-width", 28, "-height", 12, "-exportselection", 0, "-selectmode", "browse",
-                      "-background", "gray95", "-selectbackground", guiColor(interp, "selection", "lightblue")});
+                      "-background", "gray95", "-selectbackground", guiColor(interp, "selection")});
     {
         std::vector<Obj> words = {keys, "insert", "end"};
         for (const std::string& k : shownKeys()) words.emplace_back(k);

@@ -1,5 +1,6 @@
 // The Attributes and Dances pages of the options window, and the dance editor.
 #include "ui/options/options.hpp"
+#include "model/preference.hpp"
 
 #include "model/command.hpp"
 #include "model/preference_lists.hpp"
@@ -149,8 +150,8 @@ void buildDancesPage(Tcl_Interp* interp, const std::string& frame) {
     tk::call(interp, {"ScrolledWindow", top + ".sw", "-auto", "horizontal"});
     const std::string list = top + ".sw.list";
     tk::call(interp, {"listbox", list, "-width", 25, "-height", 14, "-background", "gray95", "-selectmode", "browse",
-                      "-exportselection", 0, "-selectbackground", guiColor(interp, "selection", "lightblue"),
-                      "-selectforeground", guiColor(interp, "selectionFG", "black"), "-listvariable",
+                      "-exportselection", 0, "-selectbackground", guiColor(interp, "selection"),
+                      "-selectforeground", guiColor(interp, "selectionFG"), "-listvariable",
                       tk::recordVar("gui", "pref:dances")});
     tk::call(interp, {top + ".sw", "setwidget", list});
     gui.set(kDanceList, list);
@@ -206,7 +207,7 @@ void buildDancesPage(Tcl_Interp* interp, const std::string& frame) {
             return std::string(tk::kBreak);
         });
     }
-    if (!gui.getList("pref:dances").empty()) selectDance(interp, 0);
+    if (!preferenceList(interp, "pref:dances").empty()) selectDance(interp, 0);
     tk::call(interp, {"focus", list});
 }
 
@@ -214,8 +215,7 @@ void buildDancesPage(Tcl_Interp* interp, const std::string& frame) {
 // Writes: gui(pref:dances), gui(pref:dances:short)
 void dancesChange(Tcl_Interp* interp, bool isNew) {
     std::optional<int> index = selectedDance(interp);
-    Record gui = guiRecord(interp);
-    std::vector<std::string> dances = gui.getList("pref:dances");
+    std::vector<std::string> dances = preferenceList(interp, "pref:dances");
     if (!isNew) {
         if (!index || *index >= static_cast<int>(dances.size())) return;
         if (dances[static_cast<size_t>(*index)] == model::kDanceSeparator) return;

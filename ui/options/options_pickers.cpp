@@ -1,6 +1,7 @@
 // The colour picker (a button showing the colour, a palette in columns of four and "Other ...")
 // and the font chooser of the options window.
 #include "ui/options/options.hpp"
+#include "model/preference.hpp"
 
 #include "i18n/format.hpp"
 #include "model/identifiers.hpp"
@@ -52,7 +53,7 @@ void colourButton(Tcl_Interp* interp, const std::string& path, const std::string
     tk::call(interp, {"button", path, "-image", blankImage(interp), "-width", 50, "-height", 14, "-bd", 1,
                       "-relief", "raised", "-command",
                       kit::ownedCallback(interp, owner(interp, path), [interp, path, key] { chooseColour(interp, path, key); })});
-    std::string colour = guiRecord(interp).get(key, "white");
+    std::string colour = preference(interp, key);
     try {
         paintButton(interp, path, colour);
     } catch (const tcl::Error&) {
@@ -90,7 +91,7 @@ void chooseColour(Tcl_Interp* interp, const std::string& button, const std::stri
     tk::call(interp, {menu, "add", "command", "-label", msg(interp, "other..."), "-columnbreak", 1, "-command",
                       kit::ownedCallback(interp, owner(interp, menu), [interp, key, button] {
                           // The toolkit's colour dialog, starting at the current colour.
-                          std::string current = guiRecord(interp).get(key, "white");
+                          std::string current = preference(interp, key);
                           std::string chosen;
                           try {
                               chosen = tk::str(interp, {"SelectColor::dialog", button + ".dlg", "-color", current,
@@ -111,7 +112,7 @@ void chooseColour(Tcl_Interp* interp, const std::string& button, const std::stri
 // Reads and writes: gui(pref:font:<font>)
 std::string fontDialog(Tcl_Interp* interp, const std::string& font) {
     Record gui = guiRecord(interp);
-    std::vector<std::string> start = tcl::splitList(gui.get(id::fontKey(font), "Helvetica 12"));
+    std::vector<std::string> start = tcl::splitList(preference(interp, id::fontKey(font)));
     std::string family = start.empty() ? "Helvetica" : start[0];
     std::string size = start.size() > 1 ? start[1] : "12";
     std::vector<std::string> styles(start.size() > 2 ? start.begin() + 2 : start.end(), start.end());

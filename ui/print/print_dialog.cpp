@@ -1,4 +1,5 @@
 #include "ui/print/print_dialog.hpp"
+#include "model/preference.hpp"
 
 #include "ui/dialogs.hpp"
 #include "ui/print/enrollment_dialog.hpp"
@@ -84,6 +85,7 @@ void buildGlobalTab(Tcl_Interp* interp, const std::string& f) {
     kindButton(interp, f + ".couplesJudges", msg(interp, "couplesAndJudges"), "event:couples_judges", true, portrait);
     kindButton(interp, f + ".judges", msg(interp, "judgesOnly"), "event:judges", true, portrait);
     kindButton(interp, f + ".enrollJudges", msg(interp, "judgesEnrollment"), "event:enrollment:judges", true, portrait);
+    kindButton(interp, f + ".access", msg(interp, "prt:access"), "access", true, portrait);
     tk::call(interp, {"frame", f + ".panels"});
     tk::call(interp, {"pack", f + ".panels", "-side", "top", "-fill", "x"});
     kindButton(interp, f + ".panels.kind", msg(interp, "listPanels"), "event:panels", true, portrait);
@@ -108,7 +110,7 @@ void buildGlobalTab(Tcl_Interp* interp, const std::string& f) {
     // A page break per school/club only means something while the couples are grouped by it.
     auto breakState = [interp, o] {
         tk::configure(interp, o + ".break",
-                      {"-state", guiRecord(interp).getInt("pref:print:enrollment:bySchool", 1) ? "normal" : "disabled"});
+                      {"-state", preferenceInt(interp, "pref:print:enrollment:bySchool") ? "normal" : "disabled"});
     };
     const std::string grouping = kit::ownedCallback(interp, kPrintDialog, [interp, couples, breakState] {
         tcl::eval(interp, {couples});
@@ -155,7 +157,7 @@ void heatsRow(Tcl_Interp* interp, const std::string& o, int row, int couples, in
     tk::call(interp, {"frame", h});
     tk::call(interp, {"grid", h, "-row", row, "-column", 1, "-columnspan", 4, "-sticky", "w"});
     auto enable = kit::ownedCallback(interp, kPrintDialog, [interp, h] {
-        const bool on = guiRecord(interp).get("pref:print:heats:mode", "auto") == "auto";
+        const bool on = preference(interp, "pref:print:heats:mode") == "auto";
         for (const char* w : {".size", ".sizeL", ".add", ".sub"})
             tk::configure(interp, h + w, {"-state", on ? "normal" : "disabled"});
     });
@@ -434,7 +436,7 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
         if (std::string(t.id) == "markSheets" && sheetsWanted)
             words.insert(words.end(), {Obj("-raisecmd"), Obj(dialog.callback([interp] {
                                            Record g = guiRecord(interp);
-                                           g.set(kWhat, g.get("pref:print:sheetsMode", "sheets:round:portrait2"));
+                                           g.set(kWhat, preference(interp, "pref:print:sheetsMode"));
                                        }))});
         tk::call(interp, words);
     }
@@ -483,7 +485,7 @@ void openPrintDialog(Tcl_Interp* interp, const std::string& tab, const std::stri
             raise = "results";
         }
         if (sheetsWanted) {
-            gui.set(kWhat, gui.get("pref:print:sheetsMode", "sheets:round:portrait2"));
+            gui.set(kWhat, preference(interp, "pref:print:sheetsMode"));
             raise = "markSheets";
         }
     }
@@ -580,7 +582,7 @@ void quickPrint(Tcl_Interp* interp, const std::string& folder, const std::string
     gui.set("v:folder", folder);
     gui.set("v:round", next);
     gui.set("v:print:updateDisplay", 0);
-    const std::string jobKind = kind == "list" ? "enrollment:round" : gui.get("pref:print:sheetsMode", "sheets:round:portrait2");
+    const std::string jobKind = kind == "list" ? "enrollment:round" : preference(interp, "pref:print:sheetsMode");
     auto restore = [&] {
         for (const auto& [key, value] : saved) gui.set(key, value);
         gui.set("v:folder", savedFolder);
@@ -642,7 +644,7 @@ void registerPrintDialogCommands(Tcl_Interp* interp) {
         Tcl_Interp* ip = a.interp();
         const std::vector<std::string> buttons = a.list(0);
         const int couples = a.integer(1, "couples");
-        int size = guiRecord(ip).getInt("pref:print:heats:size", 12);
+        int size = preferenceInt(ip, "pref:print:heats:size");
         if (size < 1) return Obj();  // a size being typed
         const char* types[] = {"add", "sub"};
         for (size_t k = 0; k < buttons.size() && k < 2; ++k)

@@ -3,6 +3,7 @@
 // tables of rules 10 and 11. The ten-dance overall page shares the tables. Every value comes
 // from the engine's final result.
 #include "ui/canvas.hpp"
+#include "model/preference.hpp"
 #include "ui/entry/entry.hpp"
 #include "ui/shell/window.hpp"
 
@@ -42,7 +43,7 @@ std::string markCell(const CountCell& cell) {
 // headings; each table shows its rule 11 part when one of its couples reached it.
 int drawRuleTables(Canvas& cv, Tcl_Interp* interp, int y, const RuleTables& tables, int colW, int tail) {
     const int n = tables.columns;
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     const int partW = colW * n + tail;
     const int x0 = 10, x1 = x0 + 30, x2 = x1 + partW;
     bool first = true;
@@ -90,11 +91,10 @@ namespace {
 void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::string& folderId) {
     Canvas cv(interp, canvas);
     cv.clear();
-    Record gui = guiRecord(interp);
     const CompetitionResults model = competitionResults(interp, folderId);
     const FinalRankingTable t = finalRankingTable(interp, model);
     const int n = static_cast<int>(t.rows.size()), nd = static_cast<int>(t.dances.size());
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     // Final ranking box: by couple, then by place; shared places in red.
     int x0 = 10, y = 10;
     cv.rect(x0, y, x0 + 100 + 40 * n, y + 20, ly);
@@ -156,7 +156,7 @@ void drawRanking(Tcl_Interp* interp, const std::string& canvas, const std::strin
         cv.text(xt + 65, y + 9, row.remark, "canvas:couple", "w");
         y += 18;
     }
-    if (t.placed && gui.getInt("pref:explain:finale", 1) == 1 && gui.getInt("pref:print:explain", 1) == 1)
+    if (t.placed && preferenceInt(interp, "pref:explain:finale") == 1 && preferenceInt(interp, "pref:print:explain") == 1)
         drawRuleTables(cv, interp, y + 15, ruleTables(interp, model), 40, 13);
     cv.fitScrollRegion();
 }

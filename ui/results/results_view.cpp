@@ -3,6 +3,7 @@
 // adjudicator's marks of every round the couple danced; and the overall page of a ten-dance
 // competition. The ranking and every mark shown are the engine's.
 #include "ui/canvas.hpp"
+#include "model/preference.hpp"
 #include "ui/entry/entry.hpp"
 #include "ui/shell/window.hpp"
 
@@ -31,7 +32,7 @@ namespace {
 
 
 std::string placeShown(Tcl_Interp* interp, const scoring::RankingItem& item) {
-    if (guiRecord(interp).getInt("pref:print:placeAverage") == 1) return shownNumber(item.place);
+    if (preferenceInt(interp, "pref:print:placeAverage") == 1) return shownNumber(item.place);
     if (item.first != item.last) return shownNumber(item.first) + "-" + shownNumber(item.last);
     return shownNumber(item.first);
 }
@@ -42,8 +43,13 @@ std::string viewKey(const std::string& folder) {
 }
 
 void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, const scoring::Ranking& ranking) {
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
-    const int widths[] = {50, 50, 395, 50};
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
+    // The name column is as wide as the longest name, so none runs over the round's column.
+    int nameW = 395;
+    for (const auto& item : ranking)
+        nameW = std::max(nameW, 10 + tk::integer(interp, {"font", "measure", "canvas:couple",
+                                                           model::coupleName(interp, folderId, item.couple)}));
+    const int widths[] = {50, 50, nameW, 50};
     const char* heads[] = {"place", "Couple", "name", "best"};
     int x = 10;
     for (int i = 0; i < 4; ++i) {
@@ -70,7 +76,6 @@ void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, con
 void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, const CompetitionResults& model,
                   scoring::Ranking ranking, bool byCouple) {
     Record folder = folderRecord(interp, folderId);
-    Record gui = guiRecord(interp);
     const auto levels = folder.getList("levels");
     const auto dances = folder.getList("dances");
     if (byCouple)
@@ -83,7 +88,7 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, c
     std::vector<std::string> judges(all.begin(), all.end());
     id::sortJudges(judges);
     const auto finalJudges = folder.getList(id::judgesKey("finale"));
-    const bool letters = gui.getInt("pref:print:useLetters", 1) == 1;
+    const bool letters = preferenceInt(interp, "pref:print:useLetters") == 1;
     // Column widths per dance (results:computeJudgesSizes).
     std::vector<std::vector<int>> widths(dances.size());
     // At least as wide as the font's letters, so that no two marks touch.
@@ -100,7 +105,7 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, c
                 }
             widths[d].push_back(w);
         }
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     const int left = 10, roundW = tk::integer(interp, {"font", "measure", "canvas:small", "1/16+"}) + 8;
     int textW = 150;
     for (const auto& item : ranking)
@@ -240,53 +245,46 @@ void drawOverall(Tcl_Interp* interp, const std::string& canvas, const std::strin
     Canvas cv(interp, canvas);
     cv.clear();
     Record folder = folderRecord(interp, folderId);
-    Record gui = guiRecord(interp);
     const CompetitionResults model = competitionResults(interp, folderId);
-    const auto& counted = model.overallDances;
-    const std::string yellow = guiColor(interp, "yellow", "yellow"), ly = guiColor(interp, "lightyellow", "lightyellow");
+    const OverallTable t = overallTable(interp, model);
+    const int nd = static_cast<int>(t.dances.size());
+    const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     const bool country = eventRecord(interp).getInt("useCountry") == 1;
     int x = 10, y = 10;
     int nameW = 200;
-    for (const auto& row : model.overall)
+    for (const OverallTableRow& row : t.rows)
         nameW = std::max(nameW, 10 + tk::integer(interp, {"font", "measure", "canvas:couple",
-                                                           model::coupleName(interp, folderId, row.couple) + " (" +
-                                                               model::coupleSchool(interp, folderId, row.couple) + ")"}));
+                                                           row.name + " (" + row.school + ")"}));
     cv.rect(x, y, x + 40, y + 20, yellow);
     cv.rect(x + 40, y, x + 40 + nameW, y + 20, yellow);
     cv.text(x + 45, y + 10, msg(interp, "name") + " (" + msg(interp, country ? "country" : "schoolClub") + ")", "canvas:label", "w");
     int xd = x + 40 + nameW;
-    for (std::size_t d = 0; d < counted.size(); ++d) {
-        cv.rect(xd + 40 * static_cast<int>(d), y, xd + 40 * static_cast<int>(d + 1), y + 20, yellow);
-        cv.text(xd + 40 * static_cast<int>(d) + 20, y + 10, model::firstLetters(interp, counted[d]), "canvas:label");
+    for (int d = 0; d < nd; ++d) {
+        cv.rect(xd + 40 * d, y, xd + 40 * (d + 1), y + 20, yellow);
+        cv.text(xd + 40 * d + 20, y + 10, t.abbreviations[static_cast<std::size_t>(d)], "canvas:label");
     }
-    int xt = xd + 40 * static_cast<int>(counted.size());
+    int xt = xd + 40 * nd;
     cv.rect(xt, y, xt + 60, y + 20, yellow);
     cv.text(xt + 30, y + 10, msg(interp, "total"), "canvas:label");
     cv.rect(xt + 60, y, xt + 120, y + 20, yellow);
     cv.text(xt + 90, y + 10, msg(interp, "place"), "canvas:label");
     y += 20;
-    for (const auto& row : model.overall) {
-        std::string name = model::coupleName(interp, folderId, row.couple);
-        std::string school = model::coupleSchool(interp, folderId, row.couple);
-        if (!school.empty()) name += " (" + school + ")";
+    for (const OverallTableRow& row : t.rows) {
         cv.rect(x, y, x + 40, y + 20, ly);
         cv.text(x + 20, y + 10, row.couple, "canvas:label");
         cv.rect(x + 40, y, x + 40 + nameW, y + 20, "white");
-        cv.text(x + 45, y + 10, name, "canvas:couple", "w");
-        for (std::size_t d = 0; d < counted.size(); ++d) {
-            cv.rect(xd + 40 * static_cast<int>(d), y, xd + 40 * static_cast<int>(d + 1), y + 20, "white");
-            cv.text(xd + 40 * static_cast<int>(d) + 20, y + 10, d < row.places.size() ? shownNumber(row.places[d]) : "",
-                    "canvas:couple");
+        cv.text(x + 45, y + 10, row.nameWithSchool, "canvas:couple", "w");
+        for (int d = 0; d < nd; ++d) {
+            cv.rect(xd + 40 * d, y, xd + 40 * (d + 1), y + 20, "white");
+            cv.text(xd + 40 * d + 20, y + 10, row.dancePlaces[static_cast<std::size_t>(d)], "canvas:couple");
         }
-        char sum[32];
-        std::snprintf(sum, sizeof sum, "%.1f", row.sum);
         cv.rect(xt, y, xt + 60, y + 20, "white");
-        cv.text(xt + 30, y + 10, sum, "canvas:couple");
+        cv.text(xt + 30, y + 10, row.sumWithPoint, "canvas:couple");
         cv.rect(xt + 60, y, xt + 120, y + 20, "darkseagreen2");
-        cv.text(xt + 90, y + 10, shownNumber(row.place), "canvas:label");
+        cv.text(xt + 90, y + 10, row.place, "canvas:label");
         y += 20;
     }
-    if (gui.getInt("pref:explain:ten", 1) == 1 && !model.overall.empty()) {
+    if (preferenceInt(interp, "pref:explain:ten") == 1 && !model.overall.empty()) {
         // The explanation values of the overall ranking's rules 10 and 11 are the engine's
         // working lists of the parent record (the results model keeps the places only).
         engine::classFolderTen(folder);

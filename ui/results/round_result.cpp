@@ -76,7 +76,7 @@ void drawResult(Tcl_Interp* interp, const std::string& canvas, const std::string
     const int judges = judgesOf(folder, round);
     int qualified = view == "summary" ? folder.getInt(id::roundKey(round, "nbSelected"))
                                       : gui.getInt(id::nbToNextRoundKey(round), folder.getInt(id::roundKey(round, "nb")));
-    const std::string yellow = guiColor(interp, "yellow", "yellow");
+    const std::string yellow = guiColor(interp, "yellow");
     const int n = static_cast<int>(result.size());
     for (int b = 0; b * perBlock < std::max(n, 1); ++b) {
         int top = 10 + b * (blockH + 10);

@@ -1,6 +1,9 @@
 // Opening, saving and discarding an event from the window. The rules (which message, when to
 // ask, the backup and automatic-save files) are the file layer's; this file gives them real
 // dialogs, the save button's flash and the toolkit's timers, and keeps the tree in step.
+#include "i18n/format.hpp"
+#include "server/event_server.hpp"
+#include "ui/kit/ask.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/shell/window.hpp"
 
@@ -85,6 +88,13 @@ void guiLoad(Tcl_Interp* interp, std::string fileName) {
         fileName = tk::fileDialog(interp, d);
         if (fileName.empty()) return;
     }
+    // Two programs never write one event: a file another program holds is not opened.
+    if (std::string refused = server::lockEvent(interp, fileName); !refused.empty()) {
+        ask::error(interp, refused);
+        return;
+    }
+    // The server served the event being closed.
+    server::stopServer(interp);
     // The tabs go before the records are discarded: a field bound to a record would otherwise
     // bring the old event's value back into the new one.
     deleteAllTabs(interp);
@@ -94,17 +104,23 @@ void guiLoad(Tcl_Interp* interp, std::string fileName) {
         return;
     }
     gui.set("v:filename", fileName);
+    // Sheets received from the adjudicators after the last save come back from the journal.
+    const int replayed = server::replayJournal(interp, fileName);
     std::string folder = std::filesystem::absolute(fileName).parent_path().generic_string();
     gui.set("pref:print:html:outputdir", folder + "/web");
     gui.set("v:modified", 0);
+    if (replayed > 0) gui.set("v:modified", 1);
     setTitleForFile(interp, fileName);
     clearSelection(interp);
     redisplay(interp);
+    if (replayed > 0) ask::info(interp, i18n::formatMessage(interp, "server:replayed", {std::to_string(replayed)}));
 }
 
 // gui:new [check]. Writes: every record of the event, gui(v:filename, v:modified, selection).
 void guiNew(Tcl_Interp* interp, bool check) {
     if (check && !file::guiCheckSave(interp, file::fileUi(interp))) return;
+    server::stopServer(interp);
+    server::unlockEvent(interp);
     deleteAllTabs(interp);
     model::newEvent(interp);
     if (mainWindowExists(interp)) {

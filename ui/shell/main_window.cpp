@@ -1,6 +1,8 @@
 // The main window `.top`: toolbar, tree of competitions, notebook, shortcuts, start screen,
 // tree colours and the exit sequence.
+#include "ui/server/server_window.hpp"
 #include "ui/app.hpp"
+#include "model/preference.hpp"
 #include "output/html/html_site.hpp"
 #include "ui/event/database.hpp"
 #include "ui/dialogs.hpp"
@@ -127,8 +129,9 @@ void buildWindow(Tcl_Interp* interp) {
     button(interp, tb + ".print", "imgPrint", "tip:print", {"skating::gui:print:fromToolbar"});
     for (const char* w : {".gap1", ".new", ".load", ".save", ".options", ".gap2", ".print"})
         tk::call(interp, {"pack", tb + w, "-side", "left"});
+    serverui::buildServerButton(interp, tb);
     tk::call(interp, {"label", tb + ".round", "-textvariable", "::skating::displayRound", "-font", "competition",
-                      "-foreground", guiColor(interp, "competition", "blue"), "-width", 15});
+                      "-foreground", guiColor(interp, "competition"), "-width", 15});
     tk::call(interp, {"pack", tb + ".round", "-side", "right"});
     tk::call(interp, {"label", tb + ".folder", "-textvariable", "::skating::displayFolder", "-font",
                       "competition"});
@@ -173,8 +176,8 @@ void buildWindow(Tcl_Interp* interp) {
     const std::string tree = sw + ".tree";
     tk::call(interp, {"Tree", tree, "-background", "gray95", "-relief", "flat", "-borderwidth", 0,
                       "-highlightthickness", 0, "-width", 17, "-deltax", 20, "-deltay", 16, "-selectbackground",
-                      guiColor(interp, "selection", "lightblue"), "-selectforeground",
-                      guiColor(interp, "selectionFG", "black"), "-padx", 18});
+                      guiColor(interp, "selection"), "-selectforeground",
+                      guiColor(interp, "selectionFG"), "-padx", 18});
     tk::call(interp, {sw, "setwidget", tree});
     tk::call(interp, {"pack", sw, "-side", "top", "-fill", "both", "-expand", 1});
     tk::call(interp, {tree, "bindText", "<ButtonPress-1>", "skating::gui:select 1"});
@@ -212,9 +215,7 @@ void setDisplay(Tcl_Interp* interp, const std::string& folder, const std::string
     tcl::setVar(interp, "::skating::displayRound", Obj(round));
 }
 
-std::string guiColor(Tcl_Interp* interp, const std::string& name, const std::string& fallback) {
-    return guiRecord(interp).get(id::colorKey(name), fallback);
-}
+std::string guiColor(Tcl_Interp* interp, const std::string& name) { return preference(interp, id::colorKey(name)); }
 
 bool callIfExists(Tcl_Interp* interp, const std::vector<Obj>& words, Obj* result) {
     if (words.empty() || !tcl::hasCommand(interp, words.front().str())) return false;
@@ -361,7 +362,6 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
     const std::string tree = treePath(interp);
     if (tk::str(interp, {tree, "exists", folder}) != "1") return;
     syncRoundNodes(interp, folder);
-    Record gui = guiRecord(interp);
     // The normal and disabled colours are those of a check button on this platform.
     static std::string normal, disabled;
     if (normal.empty()) {
@@ -395,7 +395,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
             if (tk::str(interp, {tree, "exists", node}) != "1") continue;
             bool complete = sub.final.has_value();
             tk::call(interp, {tree, "itemconfigure", node, "-fill",
-                              complete ? guiColor(interp, "finishedDance", "black") : guiColor(interp, "activeDance", "red3")});
+                              complete ? guiColor(interp, "finishedDance") : guiColor(interp, "activeDance")});
         }
     } else {
         std::vector<std::string> levels = record.getList("levels");
@@ -412,7 +412,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
     std::string resultNode = folder + ".__result__";
     if (tk::str(interp, {tree, "exists", resultNode}) == "1")
         setFill(resultNode, resultReady ? normal : disabled);
-    setFill(folder, resultReady ? guiColor(interp, "finishedCompetition", "black") : guiColor(interp, "activeCompetition", "red"));
+    setFill(folder, resultReady ? guiColor(interp, "finishedCompetition") : guiColor(interp, "activeCompetition"));
 }
 
 void openWindow(Tcl_Interp* interp, const std::string& command, const std::string& messageKey) {
@@ -544,6 +544,8 @@ void registerCommands(Tcl_Interp* interp) {
     output::html::registerCommands(interp);
     // The page engine's commands (print:ps:*) for print plug-ins.
     print::registerCommands(interp);
+    // The event server: its toolbar button, panel and options page.
+    serverui::registerServerWindowCommands(interp);
 }
 
 void buildMainWindow(Tcl_Interp* interp) {

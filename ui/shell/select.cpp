@@ -1,6 +1,7 @@
 // The selection logic of the tree: which tabs the notebook shows for a competition, a round, a
 // dance of a ten-dance competition, a result, or the event; renaming in place; the context menu.
 #include "ui/dialogs.hpp"
+#include "model/preference.hpp"
 #include "model/identifiers.hpp"
 #include "ui/shell/window.hpp"
 #include "ui/entry/entry.hpp"
@@ -209,7 +210,7 @@ bool selectRound(Tcl_Interp* interp, const std::string& folder, const std::strin
         buildRoundDancePage(interp, tabFrame(interp, id), folder, round, dance);
     }
     callIfExists(interp, {"skating::result:createTab", folder, round, "full"});
-    if (final && folder.find('.') == std::string::npos && guiRecord(interp).getInt("pref:inputByJudgeInFinale", 1) == 1) {
+    if (final && folder.find('.') == std::string::npos && preferenceInt(interp, "pref:inputByJudgeInFinale") == 1) {
         std::vector<std::string> judges = record.getList(id::judgesKey("finale"));
         Obj sorted;
         if (callIfExists(interp, {"skating::event:judges:sort", tcl::list(judges)}, &sorted))

@@ -40,8 +40,7 @@ void paintRows(Tcl_Interp* interp) {
     Chooser& c = chooser();
     const std::string canvas = canvasPath();
     if (!tk::exists(interp, canvas)) return;
-    Record gui = guiRecord(interp);
-    std::string selBg = guiColor(interp, "selection", "lightblue"), selFg = guiColor(interp, "selectionFG", "black");
+    std::string selBg = guiColor(interp, "selection"), selFg = guiColor(interp, "selectionFG");
     std::string bg = tk::cget(interp, canvas, "-background");
     int count = 0;
     for (size_t i = 0; i < c.selected.size(); ++i) {

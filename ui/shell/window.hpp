@@ -20,8 +20,9 @@ std::string editTreeLabelInPlace(Tcl_Interp* interp, const std::string& node, co
 std::string notebookPath(Tcl_Interp* interp);
 bool mainWindowExists(Tcl_Interp* interp);
 
-// A colour of the interface, gui(color:<name>), or the fallback while none is set.
-std::string guiColor(Tcl_Interp* interp, const std::string& name, const std::string& fallback);
+// A colour of the interface, gui(color:<name>), or the table of defaults' colour where gui
+// lacks it.
+std::string guiColor(Tcl_Interp* interp, const std::string& name);
 
 // The texts shown in the toolbar (skating::displayFolder, skating::displayRound).
 void setDisplay(Tcl_Interp* interp, const std::string& folder, const std::string& round);

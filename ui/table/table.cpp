@@ -2,6 +2,7 @@
 // settings, and reading and writing its cells. The other jobs are in the files listed in
 // ui/table/table_state.hpp.
 #include "ui/table/table_state.hpp"
+#include "model/preference.hpp"
 
 #include "model/record.hpp"
 
@@ -80,7 +81,6 @@ std::string create(Tcl_Interp* interp, const std::string& t, const Options& o, C
     // Creating a table again under the same path starts from empty cells.
     tk::call(interp, {"array", "unset", cellsVar(t)});
     tk::destroy(interp, t);
-    Record gui = guiRecord(interp);
     tk::call(interp, {"table", t, "-rows", 2, "-cols", 1 + o.dataColumns + o.buttonColumns, "-titlerows", 1, "-titlecols", 1,
                       "-roworigin", 0, "-colorigin", -1, "-variable", cellsVar(t),
                       "-background", "gray95", "-borderwidth", 1, "-highlightthickness", 0, "-resizeborders",
@@ -97,8 +97,8 @@ std::string create(Tcl_Interp* interp, const std::string& t, const Options& o, C
                       "black", "-background", tk::cget(interp, ".", "-background"), "-font", "bold"});
     tk::call(interp, {t, "tag", "configure", "active", "-relief", "solid", "-borderwidth", 1, "-background",
                       "white", "-anchor", "w", "-foreground", "black"});
-    tk::call(interp, {t, "tag", "configure", "sel", "-background", gui.get("color:selection", "lightblue"),
-                      "-foreground", gui.get("color:selectionFG", "black")});
+    tk::call(interp, {t, "tag", "configure", "sel", "-background", preference(interp, "color:selection"),
+                      "-foreground", preference(interp, "color:selectionFG")});
     tk::call(interp, {t, "tag", "configure", "left", "-anchor", "w"});
     tk::call(interp, {t, "tag", "col", "left", 1, 2});
     std::string disabled = "gray50";

@@ -2,6 +2,7 @@
 // pattern, the editor's validation of a key, applying the text through `modify`, and the
 // completion list shown under the cell while typing.
 #include "ui/table/table_state.hpp"
+#include "model/preference.hpp"
 
 #include "model/record.hpp"
 
@@ -97,14 +98,13 @@ void completionFill(Tcl_Interp* interp, const std::string& t) {
 void completionInit(Tcl_Interp* interp, const std::string& t) {
     std::string w = completionList(t);
     if (tk::exists(interp, w)) return;
-    Record gui = guiRecord(interp);
     tk::call(interp, {"toplevel", w, "-bd", 0});
     tk::call(interp, {"wm", "overrideredirect", w, 1});
     tk::call(interp, {"wm", "withdraw", w});
     tk::call(interp, {"ScrolledWindow", w + ".sw", "-auto", "both"});
     tk::call(interp, {"listbox", w + ".sw.list", "-height", 8, "-selectmode", "browse", "-font",
                       tk::cget(interp, t, "-font"), "-background", tk::cget(interp, t, "-background"),
-                      "-selectbackground", gui.get("color:selection", "lightblue"), "-exportselection", 0});
+                      "-selectbackground", preference(interp, "color:selection"), "-exportselection", 0});
     tk::call(interp, {w + ".sw", "setwidget", w + ".sw.list"});
     tk::call(interp, {"pack", w + ".sw", "-fill", "both", "-expand", 1});
     std::string list = w + ".sw.list";
