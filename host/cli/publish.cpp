@@ -6,14 +6,33 @@
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html/html_site.hpp"
+#include "output/html/html_upload.hpp"
 #include "platform/platform.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
 namespace qz::cli {
 
-int PublishCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int PublishCommand::run(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    // --upload URL [--user NAME] [--host-key SHA256]: the written site is then sent to the web
+    // server. The password is never an argument (other users see the command line): it comes
+    // from the environment variable QZ_UPLOAD_PASSWORD.
+    std::vector<std::string> args;
+    output::html::UploadTarget upload;
+    for (size_t i = 0; i < given.size(); ++i) {
+        const std::string& a = given[i];
+        if ((a == "--upload" || a == "--user" || a == "--host-key") && i + 1 < given.size()) {
+            (a == "--upload" ? upload.url : a == "--user" ? upload.user : upload.hostKey) = given[++i];
+        } else if (a.rfind("--", 0) == 0) {
+            err << "usage: qzcli publish " << usage() << "\n";
+            return 2;
+        } else {
+            args.push_back(a);
+        }
+    }
+    if (const char* password = std::getenv("QZ_UPLOAD_PASSWORD")) upload.password = password;
     if (args.empty() || args.size() > 2) {
         err << "usage: qzcli publish " << usage() << "\n";
         return 2;
@@ -39,6 +58,16 @@ int PublishCommand::run(const std::vector<std::string>& args, std::ostream& out,
             status = 1;
         }
         out << "published " << report.pages << " pages to " << platform::fromPath(fs::absolute(platform::toPath(outDir))) << "/index.html\n";
+        if (!upload.url.empty()) {
+            const std::vector<std::string> files = output::html::siteFiles(outDir);
+            std::string error = output::html::uploadFiles(upload, outDir, files);
+            if (!error.empty()) {
+                err << "qzcli publish: the upload to " << upload.url << " failed: " << error << "\n";
+                status = 1;
+            } else {
+                out << "uploaded " << files.size() << " files to " << upload.url << "\n";
+            }
+        }
     } catch (const std::exception& e) {
         err << "qzcli publish: " << e.what() << "\n";
         status = 1;
