@@ -1,6 +1,7 @@
 #include "output/print/access_cards.hpp"
 
 #include "model/identifiers.hpp"
+#include "model/preference.hpp"
 #include "model/record.hpp"
 #include "platform/platform.hpp"
 #include "server/access.hpp"
@@ -14,7 +15,6 @@ namespace qz::print {
 
 std::string accessBase(Tcl_Interp* interp) {
     if (server::EventServer* s = server::eventServer(interp)) return s->base();
-    Record gui = guiRecord(interp);
     return "http://" + preference(interp, "pref:server:address") + ":" + preference(interp, "pref:server:port");
 }
 

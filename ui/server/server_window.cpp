@@ -1,5 +1,6 @@
 #include "ui/server/server_window.hpp"
 
+#include "model/preference.hpp"
 #include "ui/entry/entry.hpp"
 #include "ui/kit/ask.hpp"
 #include "ui/kit/dialog.hpp"
@@ -10,6 +11,7 @@
 #include "engine/round_plan.hpp"
 #include "engine/round_result.hpp"
 #include "i18n/format.hpp"
+#include "model/preference.hpp"
 #include "model/command.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
@@ -214,7 +216,6 @@ void toggle(Tcl_Interp* interp) {
         srv::stopServer(interp);
         return;
     }
-    Record gui = guiRecord(interp);
     srv::ServerSettings s;
     s.address = preference(interp, "pref:server:address");
     s.port = tk::toInt(preference(interp, "pref:server:port"), -1);
