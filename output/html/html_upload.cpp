@@ -116,9 +116,17 @@ void commonOptions(CURL* curl, const UploadTarget& t, char* errors) {
     // keys against the fingerprint given, else the user's known_hosts.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!t.keyFile.empty()) {
+        curl_easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, t.keyFile.c_str());
+        static thread_local std::string pub;
+        pub = t.keyFile + ".pub";
+        curl_easy_setopt(curl, CURLOPT_SSH_PUBLIC_KEYFILE, pub.c_str());
+    }
     if (!t.hostKey.empty()) {
         std::string key = t.hostKey;
         if (startsWith(key, "SHA256:")) key = key.substr(7);
+        // ssh-keygen leaves out the base64 padding; the library wants it.
+        while (key.size() % 4 != 0) key += '=';
         static thread_local std::string fingerprint;
         fingerprint = key;
         curl_easy_setopt(curl, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, fingerprint.c_str());
@@ -140,21 +148,30 @@ void commonOptions(CURL* curl, const UploadTarget& t, char* errors) {
 
 bool isHttp(const std::string& url) { return startsWith(url, "http://") || startsWith(url, "https://"); }
 
-// WebDAV: the folder is made (MKCOL) before the first file; "already there" is no failure.
+// WebDAV: the folder and each folder above it are made (MKCOL) before the first file;
+// "already there" is no failure.
 std::string makeCollection(CURL* curl, const UploadTarget& t) {
-    char errors[CURL_ERROR_SIZE] = "";
-    curl_easy_reset(curl);
-    commonOptions(curl, t, errors);
-    curl_easy_setopt(curl, CURLOPT_URL, t.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "MKCOL");
-    CURLcode rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) return curlError(rc, errors);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    // 201 made; 405 it exists; 301 it exists (as a folder with a trailing slash)
-    if (status == 201 || status == 405 || status == 301 || (status >= 200 && status < 300)) return {};
-    if (status == 401 || status == 403) return "the server refused the login (" + std::to_string(status) + ")";
-    return "the server cannot make the folder (" + std::to_string(status) + ")";
+    const size_t scheme = t.url.find("://");
+    const size_t pathStart = t.url.find('/', scheme + 3);
+    if (pathStart == std::string::npos) return {};
+    for (size_t slash = t.url.find('/', pathStart + 1); slash != std::string::npos; slash = t.url.find('/', slash + 1)) {
+        const std::string folder = t.url.substr(0, slash + 1);
+        char errors[CURL_ERROR_SIZE] = "";
+        curl_easy_reset(curl);
+        commonOptions(curl, t, errors);
+        curl_easy_setopt(curl, CURLOPT_URL, folder.c_str());
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "MKCOL");
+        CURLcode rc = curl_easy_perform(curl);
+        if (rc != CURLE_OK) return curlError(rc, errors);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status == 401 || status == 403)
+            return "the server refused the login (" + std::to_string(status) + ")";
+        // 201 made; 405 it exists; 301 it exists as a folder
+        if (!(status == 201 || status == 405 || status == 301 || (status >= 200 && status < 300)))
+            return "the server cannot make the folder " + folder + " (" + std::to_string(status) + ")";
+    }
+    return {};
 }
 
 }  // namespace
@@ -227,6 +244,9 @@ std::string clockTime() {
     return buf;
 }
 
+std::mutex delaysMutex;
+std::vector<int> retryDelays = {10000, 30000, 60000};
+
 struct Uploader {
     std::mutex mutex;
     std::condition_variable wake;
@@ -255,7 +275,6 @@ struct Uploader {
 
     void run() {
         std::unique_lock<std::mutex> lock(mutex);
-        const int delays[] = {10, 30, 60};
         while (!stop) {
             wake.wait(lock, [&] { return stop || (!pending.empty() && !target.url.empty()); });
             if (stop) break;
@@ -286,10 +305,15 @@ struct Uploader {
             // Not one file is taken for sent: the whole batch goes again, after a pause.
             pending.insert(files.begin(), files.end());
             state.error = error;
-            int wait = delays[std::min(state.failures, 2)];
+            int wait = 60000;
+            {
+                std::lock_guard<std::mutex> d(delaysMutex);
+                if (!retryDelays.empty())
+                    wait = retryDelays[std::min<size_t>(static_cast<size_t>(state.failures), retryDelays.size() - 1)];
+            }
             ++state.failures;
             state.waiting = static_cast<int>(pending.size());
-            wake.wait_for(lock, std::chrono::seconds(wait), [&] { return stop; });
+            wake.wait_for(lock, std::chrono::milliseconds(wait), [&] { return stop; });
         }
     }
 };
@@ -343,6 +367,11 @@ const UploadState& uploadState(Tcl_Interp* interp) {
     return u.copy;
 }
 
+void setUploadRetryDelays(std::vector<int> milliseconds) {
+    std::lock_guard<std::mutex> d(delaysMutex);
+    retryDelays = std::move(milliseconds);
+}
+
 bool waitForUploads(Tcl_Interp* interp, int timeoutMs) {
     Uploader& u = uploaderOf(interp);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -360,7 +389,7 @@ bool waitForUploads(Tcl_Interp* interp, int timeoutMs) {
 void registerUploadCommands(Tcl_Interp* interp) {
     tcl::defineSkating(interp, "live:upload:set", [](const tcl::Args& a) {
         a.expect(1, 4, "url ?user? ?password? ?hostKey?");
-        UploadTarget t{a.str(0), a.size() > 1 ? a.str(1) : "", a.size() > 2 ? a.str(2) : "", a.size() > 3 ? a.str(3) : ""};
+        UploadTarget t{a.str(0), a.size() > 1 ? a.str(1) : "", a.size() > 2 ? a.str(2) : "", a.size() > 3 ? a.str(3) : "", ""};
         setUploadTarget(a.interp(), t, true);
         return tcl::Obj("");
     });

@@ -26,6 +26,8 @@ struct UploadTarget {
     // SFTP: the server's host key as its SHA256 fingerprint (base64, as ssh-keygen -l shows it
     // without "SHA256:"); empty: the user's ~/.ssh/known_hosts decides.
     std::string hostKey;
+    // SFTP: a private key file to log in with instead of the password (its .pub beside it).
+    std::string keyFile;
 };
 
 // Uploads the files (names in `folder`, UTF-8) one after the other into the target folder,
@@ -55,6 +57,9 @@ void setUploadTarget(Tcl_Interp* interp, const UploadTarget& target, bool everyt
 // Queues files of the live folder (called after each republish).
 void queueUpload(Tcl_Interp* interp, const std::string& folder, const std::vector<std::string>& files);
 const UploadState& uploadState(Tcl_Interp* interp);
+// The pauses before the retries of a failed upload, in milliseconds (default 10 s, 30 s, then
+// every minute); tests shorten them.
+void setUploadRetryDelays(std::vector<int> milliseconds);
 // Waits until the queue is empty or a failure is reported (tests, qzcli); false on failure.
 bool waitForUploads(Tcl_Interp* interp, int timeoutMs);
 
