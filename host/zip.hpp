@@ -36,7 +36,11 @@ struct ArchiveFile {
     std::string name;      // the entry's name and the file's name in the folder (UTF-8)
     std::int64_t seconds;  // its date
 };
-std::string writeArchive(const std::string& target, const std::string& folder, const std::vector<ArchiveFile>& files);
+// With `reuse`, an entry of the archive already at `target` whose bytes and date a file still
+// has is copied from it as it is, not deflated again (the same bytes: the live site rewrites a
+// few pages of hundreds).
+std::string writeArchive(const std::string& target, const std::string& folder, const std::vector<ArchiveFile>& files,
+                         bool reuse = false);
 
 // Creates the global command `zip`.
 void registerZipCommand(Tcl_Interp* interp);

@@ -201,6 +201,7 @@ std::string latestBlock(Live& live) {
 }
 
 void finishRun(Live& live);
+void queueDataFile(Live& live);
 
 void queueCompetition(Live& live, const std::string& folder) {
     Tcl_Interp* interp = live.interp;
@@ -214,8 +215,8 @@ void queueCompetition(Live& live, const std::string& folder) {
         std::string round = nowDancing(live.interp, *results);
         if (!round.empty()) live.site->prepend[pageFile(folder)] = nowDancingBlock(live.interp, round);
         else live.site->prepend.erase(pageFile(folder));
-        summaries(*live.site, *results);
     });
+    live.steps.push_back([&live, results] { summaries(*live.site, *results); });
     live.steps.push_back([&live, folder, results] {
         for (const auto& r : results->levels) {
             // One step per round page: a big round's page is the longest piece of work.
@@ -244,6 +245,7 @@ void beginRun(Live& live, bool all) {
     live.navSignature = signature;
     site.nav = &live.nav;
     live.state.busy = true;
+    live.state.longestTurnMs = 0;
 
     std::vector<std::string> folders;
     const std::vector<std::string> existing = eventRecord(interp).getList("folders");
@@ -282,6 +284,7 @@ void beginRun(Live& live, bool all) {
         live.site->prepend["index.html"] = latestBlock(live);
         pageIndex(*live.site);
     });
+    queueDataFile(live);
     live.steps.push_back([&live] { finishRun(live); });
     scheduleSteps(live);
 }
@@ -302,6 +305,8 @@ void runSteps(ClientData data) {
         }
         live.writing = false;
     } while (Clock::now() - start < kStepBudget);
+    const double turn = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    live.state.longestTurnMs = std::max(live.state.longestTurnMs, turn);
     scheduleSteps(live);
 }
 
@@ -368,7 +373,7 @@ void startArchive(Live& live) {
     }
     live.archive = job;
     live.archiveThread = std::thread([job] {
-        job->error = host::writeArchive(job->target, job->folder, job->files);
+        job->error = host::writeArchive(job->target, job->folder, job->files, true);
         job->done = true;
     });
     Tcl_CreateTimerHandler(20, archiveDone, &live);
@@ -377,15 +382,6 @@ void startArchive(Live& live) {
 void finishRun(Live& live) {
     Site& site = *live.site;
     std::vector<std::string> written = site.written;
-    if (!written.empty() || live.onDemand) {
-        // The copy of the event file, as publishing writes it.
-        try {
-            writeSiteFile(site, fileStem(htmlPref(live.interp, "dataFilename")), file::formatNormal(live.interp));
-        } catch (const std::exception& e) {
-            live.state.error = e.what();
-        }
-        written = site.written;
-    }
     live.onDemand = false;
     live.site.reset();
     if (written.empty()) {
@@ -396,6 +392,23 @@ void finishRun(Live& live) {
     live.pendingFiles.insert(live.pendingFiles.end(), written.begin(), written.end());
     if (live.archive) live.archiveAgain = true;
     else startArchive(live);
+}
+
+// The copy of the event file, as publishing writes it, composed a record per step (a big event
+// takes longer than a frame to write out at once).
+void queueDataFile(Live& live) {
+    auto text = std::make_shared<std::string>();
+    live.steps.push_back([&live, text] {
+        // Nothing changed: the data file and the archive stay as they are.
+        if (live.site->written.empty() && !live.onDemand) return;
+        if (tcl::hasCommand(live.interp, "::skating::syncAttributes")) tcl::eval(live.interp, {"skating::syncAttributes"});
+        for (const std::string& piece : file::normalPieces(live.interp)) {
+            live.steps.insert(live.steps.end() - 1, [&live, text, piece] { file::composeNormalPiece(live.interp, *text, piece); });
+        }
+        live.steps.insert(live.steps.end() - 1, [&live, text] {
+            writeSiteFile(*live.site, fileStem(htmlPref(live.interp, "dataFilename")), tcl::toUtf8(*text));
+        });
+    });
 }
 
 void settleNow(ClientData data) {

@@ -33,6 +33,7 @@ struct LiveState {
     std::string lastTime;          // local time of the last one ("14:32:05")
     int lastWritten = 0;           // files it wrote
     std::string error;             // the last failure, empty when the last run succeeded
+    double longestTurnMs = 0;      // the longest turn of the event loop the last run took
 };
 
 // What one republish changed: the files written (names in the folder, the archive among them).

@@ -7,6 +7,8 @@
 
 #include "../server/support.hpp"
 #include "engine/results_model.hpp"
+#include "host/zip.hpp"
+#include "platform/platform.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "server/event_server.hpp"
@@ -39,6 +41,8 @@ protected:
     void SetUp() override {
         EventFixture::SetUp();
         html::registerCommands(interp);
+        // The site's images are found beside the program: here, in the source tree.
+        qz::tcl::setVar(interp, "pathExecutable", qz::tcl::Obj(std::string(QZ_SOURCE_DIR)));
         html::addLiveListener(interp, [this](const html::LiveChange& c) { changes.push_back(c); });
     }
     void TearDown() override {
@@ -72,7 +76,9 @@ TEST_F(LiveSite, WritesThePublishedSiteThenOnlyWhatAChangeAltered) {
     for (const auto& [name, bytes] : b) {
         ASSERT_TRUE(a.count(name)) << name;
         if (name.size() > 4 && name.substr(name.size() - 4) == ".zip") continue;
-        if (a[name] != bytes) EXPECT_NE(a[name].find("class=\"live\""), std::string::npos) << name;
+        if (a[name] != bytes) {
+            EXPECT_NE(a[name].find("class=\"live\""), std::string::npos) << name;
+        }
     }
 
     // A place changed in the final: that competition's pages (and the home page, the data file
@@ -90,6 +96,18 @@ TEST_F(LiveSite, WritesThePublishedSiteThenOnlyWhatAChangeAltered) {
         finalPage = finalPage || f == "folder2.finale.html";
     }
     EXPECT_TRUE(finalPage);
+    // The archive, whose unchanged entries were copied from the previous one, is the archive
+    // written anew from the folder.
+    const std::string zip = html::fileStem(html::htmlPref(interp, "archiveFilename"));
+    std::vector<qz::host::ArchiveFile> entries;
+    for (const auto& [name, bytes] : files(live)) {
+        if (name == zip) continue;
+        long long modified = 0;
+        qz::platform::modificationTime((live / name).string(), modified);
+        entries.push_back({name, modified});
+    }
+    ASSERT_EQ(qz::host::writeArchive((dir / "fresh.zip").string(), live.string(), entries, false), "");
+    EXPECT_TRUE(readText(dir / "fresh.zip") == readText(live / zip));
     EXPECT_EQ(files(live)["folder2.finale.html"].find("31") != std::string::npos, true);
 
     // Working values of the engine change nothing: no republish at all.
