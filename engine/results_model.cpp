@@ -190,15 +190,21 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
     return r;
 }
 
-// The final when it can be placed: couples and adjudicators, and every dance complete.
+// The final can be placed: it has couples and adjudicators and every dance is complete.
+bool finalPlaceable(const Record& f, const std::vector<std::string>& dances) {
+    if (f.listLength(engine::couplesKey("finale")) == 0 || f.listLength(engine::judgesKey("finale")) == 0)
+        return false;
+    for (const auto& d : dances)
+        if (!engine::checkDance(f, d)) return false;
+    return true;
+}
+
 std::optional<FinalResults> buildFinal(const Record& f, const std::vector<std::string>& dances) {
+    if (!finalPlaceable(f, dances)) return std::nullopt;
     FinalResults out;
     out.couples = f.getList(engine::couplesKey("finale"));
     out.judges = f.getList(engine::judgesKey("finale"));
-    if (out.couples.empty() || out.judges.empty()) return std::nullopt;
     out.danceNames = dances;
-    for (const auto& d : dances)
-        if (!engine::checkDance(f, d)) return std::nullopt;
 
     scoring::FinalInput in;
     in.places.resize(out.couples.size());
@@ -353,6 +359,11 @@ CompetitionResults tenResults(Tcl_Interp* interp, const std::string& id, const R
 CompetitionResults competitionResults(Tcl_Interp* interp, const std::string& id, const ResultsOptions& options) {
     if (folderRecord(interp, id).get("mode", "normal") == "ten") return tenResults(interp, id, options);
     return normalResults(interp, id);
+}
+
+bool finalCanBePlaced(Tcl_Interp* interp, const std::string& id) {
+    Record f = folderRecord(interp, id);
+    return finalPlaceable(f, f.getList("dances"));
 }
 
 std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id) {

@@ -217,6 +217,11 @@ struct ResultsOptions {
 CompetitionResults competitionResults(Tcl_Interp* interp, const std::string& id,
                                       const ResultsOptions& options = {});
 
+// True when competitionResults(interp, id).final would be there (couples and adjudicators in
+// the final, every dance's places complete), without reading any other round: what the tree's
+// colours show. For a competition of mode normal or a ten-dance sub-competition.
+bool finalCanBePlaced(Tcl_Interp* interp, const std::string& id);
+
 // The round plan's first incomplete step of a normal competition (nullopt: complete); the
 // same rule as competitionResults(...).incomplete.
 std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id);

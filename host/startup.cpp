@@ -183,6 +183,9 @@ void performCommandLineAction(Tcl_Interp* interp) {
             std::vector<std::string> argv = tcl::splitList(tcl::getVar(interp, "argv"));
             if (!argv.empty() && tcl::hasCommand(interp, "::skating::gui:load"))
                 tcl::eval(interp, {"::skating::gui:load", argv[0]});
+        } else if (tcl::hasCommand(interp, "::skating::gui:load:recover") &&
+                   tcl::eval(interp, {"::skating::gui:load:recover"}).str() == "1") {
+            // The newer copy of the last event was opened: no quick-new dialog over it.
         } else if (preference(interp, "pref:showNewDlgAtStartup") == "1") {
             tcl::eval(interp, {"::update"});
             // The dialog opens from a timer; an error in it is ignored like every error here.

@@ -81,6 +81,8 @@ const CatalogueText kTexts[] = {
     {"dlg:saveDefaultsFailed", "Error while saving user preferences."},
     {"dlg:dancesReinit", "Removing this dance which is used in some rounds will reinitialize the notes starting from the first round using it.\n\nDo you want to continue ?"},
     {"dlg:couplesReplace", "These couples already exist: %s.\n\nYes replaces their names and schools, No keeps them and creates only the missing numbers."},
+    {"dlg:replaceDatabase", "The whole names database (couples, schools and adjudicators) will be replaced by the names of the clipboard.\n\nDo you want to continue ?"},
+    {"pasteLine", "line %s: %s"},
     {"dlg:modeReinit", "Changing the marking system will discard the couples, the adjudicators, the rounds and the marks of this competition (%s).\n\nDo you want to continue ?"},
     {"dlg:dancesReinit2", "If you remove this dance which is used in the finale, you will loose the notes entered for this dance in the finale.\n\nDo you want to continue ?"},
     {"dlg:couplesReinit", "Modifying the selection of couples will reinitialize the notes already given.\n\nDo you want to continue ?"},
@@ -709,7 +711,7 @@ const CatalogueText kTexts[] = {
     {"repair:noDance", "%s: no data for the dance '%s'; an empty dance added"},
     {"repair:key", "%s: no value for '%s'; set to '%s'"},
     {"repair:value", "%s: '%s' is '%s', which is not valid; set to '%s'"},
-    {"dlg:newerCopy", "A copy of this event more recent than the file you open was found:\n\n'%s'\nsaved %s\n\nIt may hold work that was not saved in '%s'. Open this copy instead?"},
+    {"dlg:newerCopy", "A copy of this event more recent than its file was found:\n\n'%s'\nsaved %s\n\nIt may hold work that was not saved in '%s'. Open this copy instead?"},
     // Published site on a phone: the label that unfolds the navigation
     {"prt:menu", "Menu"},
     // The event server: the adjudicators' pages, the refusals they show, the scrutineer's side

@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <unordered_set>
 
 #include "model/couples.hpp"
 
@@ -71,10 +74,103 @@ std::string fileElement(const std::string& name) {
     return tcl::quoteElement(name);
 }
 
+// The names each list of the database holds, kept between openings: every opened event adds
+// its names unless the very same text is there, and a database that grows over the years must
+// not make each opening read all of it again. The set is built once (when the file is read, or
+// at the first look-up after the list changed); a trace on the list's element notes any write
+// that does not come through the set (a plug-in, `array set`, the editor's replacements, an
+// unset), and the next look-up builds the set again.
+struct NameSet {
+    std::string var;   // the array's qualified name
+    std::string list;  // judges, couples or schools
+    std::unordered_set<std::string> names;
+    bool valid = false;
+    bool traced = false;
+    bool writing = false;  // our own append: the set already has the name
+};
+
+struct NameSets {
+    std::vector<std::shared_ptr<NameSet>> lists;
+};
+
+constexpr const char* kNameSetsKey = "qz::databaseNames";
+
+char* onNamesChange(ClientData data, Tcl_Interp*, const char*, const char*, int flags) {
+    auto* held = static_cast<std::shared_ptr<NameSet>*>(data);
+    NameSet& set = **held;
+    if (!set.writing) {
+        set.valid = false;
+        set.names.clear();
+    }
+    // An unset takes the element's traces with it: the next look-up traces it again.
+    if (flags & TCL_TRACE_UNSETS) {
+        set.traced = false;
+        delete held;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<NameSet> nameSet(Tcl_Interp* interp, const Record& db, const std::string& list) {
+    auto* sets = static_cast<NameSets*>(Tcl_GetAssocData(interp, kNameSetsKey, nullptr));
+    if (!sets) {
+        sets = new NameSets;
+        Tcl_SetAssocData(
+            interp, kNameSetsKey, [](ClientData data, Tcl_Interp*) { delete static_cast<NameSets*>(data); }, sets);
+    }
+    for (auto& s : sets->lists)
+        if (s->list == list && s->var == db.varName()) return s;
+    auto s = std::make_shared<NameSet>();
+    s->var = db.varName();
+    s->list = list;
+    sets->lists.push_back(s);
+    return s;
+}
+
+// One list of the database while names are added to it: adding the names of an event of n
+// couples to a database of m names costs n once the set exists, never n * m.
+class NameAppender {
+public:
+    NameAppender(Record& db, const std::string& list)
+        : db_(db), list_(list), held_(nameSet(db.interp(), db, list)), set_(*held_) {
+        if (!set_.traced) {
+            auto* held = new std::shared_ptr<NameSet>(held_);
+            if (Tcl_TraceVar2(db_.interp(), set_.var.c_str(), list_.c_str(),
+                              TCL_GLOBAL_ONLY | TCL_TRACE_WRITES | TCL_TRACE_UNSETS, onNamesChange, held) == TCL_OK) {
+                set_.traced = true;
+            } else {
+                Tcl_ResetResult(db_.interp());
+                delete held;
+                set_.valid = false;
+            }
+        }
+        if (!set_.valid || !set_.traced) {
+            set_.names.clear();
+            for (auto& name : db_.getList(list_)) set_.names.insert(std::move(name));
+            set_.valid = set_.traced;
+        }
+    }
+    void add(const std::string& name) {
+        if (name.empty() || set_.names.count(name)) return;
+        set_.writing = true;
+        try {
+            db_.lappend(list_, name);
+        } catch (...) {
+            set_.writing = false;
+            throw;
+        }
+        set_.writing = false;
+        set_.names.insert(name);
+    }
+
+private:
+    Record& db_;
+    std::string list_;
+    std::shared_ptr<NameSet> held_;
+    NameSet& set_;
+};
+
 void appendUnique(Record& db, const std::string& list, const std::string& name) {
-    if (name.empty()) return;
-    auto names = db.getList(list);
-    if (std::find(names.begin(), names.end(), name) == names.end()) db.lappend(list, name);
+    NameAppender(db, list).add(name);
 }
 
 void setDbModified(Tcl_Interp* interp) { guiRecord(interp).set("v:db:modified", 1); }
@@ -113,16 +209,31 @@ Refusal databaseStart(Tcl_Interp* interp) {
     const std::string file = preference(interp, "pref:db");
     if (file.empty() || !platform::exists(file)) return std::nullopt;
     const std::string failed = msg(interp, "dlg:loadDBFailed") + " (";
+    // A folder opens like a file but reads as nothing: it is no database.
+    std::error_code ec;
+    if (std::filesystem::is_directory(platform::toPath(file), ec)) return failed + std::strerror(EISDIR) + ")";
     std::ifstream in(platform::toPath(file), std::ios::binary);
     if (!in) return failed + std::strerror(errno) + ")";
     std::stringstream bytes;
     bytes << in.rdbuf();
+    if (in.bad()) return failed + std::strerror(errno) + ")";
     std::vector<tcl::Obj> sections;
     try {
         sections = tcl::elements(tcl::Obj(tcl::fromUtf8(bytes.str())));
     } catch (const tcl::Error&) {
         return failed + "?\?\?)";
     }
+    // Each list is set once with all its names (appending them one by one would run the
+    // list's trace for every name); sections of one name add up in file order.
+    std::vector<std::pair<std::string, std::vector<tcl::Obj>>> read;
+    auto store = [&] {
+        for (auto& [name, objs] : read) {
+            std::vector<tcl::Obj> all;
+            if (tcl::Obj old = db.getObj(name)) all = tcl::elements(old);
+            all.insert(all.end(), objs.begin(), objs.end());
+            db.setObj(name, tcl::list(all));
+        }
+    };
     for (size_t i = 0; i < sections.size(); i += 2) {
         std::string name = sections[i].str();
         if (i + 1 >= sections.size()) break;
@@ -130,10 +241,16 @@ Refusal databaseStart(Tcl_Interp* interp) {
         try {
             names = tcl::elements(sections[i + 1]);
         } catch (const tcl::Error&) {
+            store();
             return failed + "?\?\?)";
         }
-        for (const auto& n : names) db.lappend(name, n.str());
+        auto at = std::find_if(read.begin(), read.end(), [&](const auto& r) { return r.first == name; });
+        if (at == read.end()) at = read.insert(read.end(), {name, {}});
+        at->second.insert(at->second.end(), names.begin(), names.end());
     }
+    store();
+    // The sets of names the openings look up are part of reading the file.
+    for (const auto& list : databaseLists()) NameAppender(db, list);
     return std::nullopt;
 }
 
@@ -172,10 +289,11 @@ Refusal databaseSave(Tcl_Interp* interp) {
 void databaseRefreshWithFile(Tcl_Interp* interp) {
     Record event = eventRecord(interp);
     Record db = dbRecord(interp);
-    for (const auto& judge : event.getList("judges")) appendUnique(db, "judges", event.get(id::nameKey(judge)));
+    NameAppender judges(db, "judges"), couples(db, "couples"), schools(db, "schools");
+    for (const auto& judge : event.getList("judges")) judges.add(event.get(id::nameKey(judge)));
     for (const auto& couple : event.getList("couples")) {
-        appendUnique(db, "couples", event.get(id::nameKey(couple)));
-        appendUnique(db, "schools", event.get(id::schoolKey(couple)));
+        couples.add(event.get(id::nameKey(couple)));
+        schools.add(event.get(id::schoolKey(couple)));
     }
 }
 
@@ -215,21 +333,33 @@ bool databaseHasNames(Tcl_Interp* interp) {
     return false;
 }
 
-void databaseImportText(Tcl_Interp* interp, const std::string& text) {
+bool databaseTextHasNames(Tcl_Interp* interp, const std::string& text) {
+    auto lines = textLines(text);
+    for (size_t i = databaseHasExportHeader(interp, text) ? 2 : 0; i < lines.size(); ++i)
+        for (const auto& field : splitAt(lines[i], '\t'))
+            if (field.find_first_not_of(" \t\r") != std::string::npos) return true;
+    return false;
+}
+
+bool databaseImportText(Tcl_Interp* interp, const std::string& text) {
+    // A text without a single name replaces nothing: the database stays as it was.
+    if (!databaseTextHasNames(interp, text)) return false;
     auto lines = textLines(text);
     // The two header lines are skipped only when they are the export's: a plain spreadsheet
     // selection loses none of its rows.
     size_t first = databaseHasExportHeader(interp, text) ? 2 : 0;
     Record db = dbRecord(interp);
     for (const auto& list : databaseLists()) db.setList(list, {});
+    NameAppender couples(db, "couples"), schools(db, "schools"), judges(db, "judges");
     for (size_t i = first; i < lines.size(); ++i) {
         auto fields = splitAt(lines[i], '\t');
         fields.resize(std::max<size_t>(fields.size(), 3));
-        appendUnique(db, "couples", fields[0]);
-        appendUnique(db, "schools", fields[1]);
-        appendUnique(db, "judges", fields[2]);
+        couples.add(fields[0]);
+        schools.add(fields[1]);
+        judges.add(fields[2]);
     }
     setDbModified(interp);
+    return true;
 }
 
 void databaseReplaceName(Tcl_Interp* interp, const std::string& list, const std::string& previous,

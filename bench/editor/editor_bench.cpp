@@ -12,7 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <tk.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -62,19 +64,39 @@ Tcl_Interp* window() {
     return interp;
 }
 
+double cpuMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Opened from another page each time, as the scrutineer does: the first opening and the
+// slowest of all are reported beside the mean (processor time, milliseconds).
 void BM_EventCouplesTabBuilt(benchmark::State& state) {
     Tcl_Interp* interp = window();
+    double first = -1, slowest = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        tcl::eval(interp, {"skating::gui:select", 1, "folder30"});
+        tcl::evalScript(interp, "update");
+        state.ResumeTiming();
+        const double start = cpuMilliseconds();
         tcl::eval(interp, {"skating::gui:event"});
         std::string nb = guiRecord(interp).get("w:notebook");
         tcl::eval(interp, {nb, "raise", "couples"});
         tcl::evalScript(interp, "update");
         benchmark::DoNotOptimize(tcl::eval(interp, {guiRecord(interp).get("w:event:couples"), "cget", "-rows"}));
+        const double spent = cpuMilliseconds() - start;
+
+        if (first < 0) first = spent;
+        slowest = std::max(slowest, spent);
     }
+    state.counters["first_cpu_ms"] = first;
+    state.counters["slowest_cpu_ms"] = slowest;
     state.counters["rows"] = std::stod(tcl::eval(interp, {guiRecord(interp).get("w:event:couples"), "cget", "-rows"}).str());
     state.counters["cols"] = std::stod(tcl::eval(interp, {guiRecord(interp).get("w:event:couples"), "cget", "-cols"}).str());
 }
-BENCHMARK(BM_EventCouplesTabBuilt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EventCouplesTabBuilt)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_EventCoupleToggle(benchmark::State& state) {
     Tcl_Interp* interp = window();

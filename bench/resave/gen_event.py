@@ -3,10 +3,15 @@
 
 60 competitions, 1,000 couples, 12 adjudicators, complete marks in every round: preliminary
 rounds with crosses, finals with places. Round plans follow the number of couples (about half
-go through each round, six couples in a final). Usage: gen_event.py OUT.ska [SEED]
+go through each round, six couples in a final). Usage:
+
+    gen_event.py OUT.ska [SEED] [--couples N] [--competitions M]
+
+--couples and --competitions scale the event (defaults 1,000 and 60); the defaults write the
+same file as before they existed.
 """
+import argparse
 import random
-import sys
 
 STANDARD = ["Waltz", "Tango", "Viennese Waltz", "Slow Foxtrot", "Quickstep"]
 LATIN = ["Samba", "Cha Cha", "Rumba", "Paso Doble", "Jive"]
@@ -41,20 +46,26 @@ def plan(n):
 
 
 def main():
-    out = sys.argv[1]
-    rnd = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 2026)
-    couples = list(range(1, 1001))
+    args = argparse.ArgumentParser()
+    args.add_argument("out")
+    args.add_argument("seed", nargs="?", type=int, default=2026)
+    args.add_argument("--couples", type=int, default=1000)
+    args.add_argument("--competitions", type=int, default=60)
+    a = args.parse_args()
+    out = a.out
+    rnd = random.Random(a.seed)
+    couples = list(range(1, a.couples + 1))
     judges = [chr(ord("A") + i) for i in range(12)]
     lines = ["event {", "    version 15", ""]
     lines.append("    couples " + lst([str(c) for c in couples]))
     lines.append("    judges " + lst(judges))
     lines.append("    panels {}")
     lines.append("    useCountry 0")
-    folders = ["folder%d" % i for i in range(1, 61)]
+    folders = ["folder%d" % i for i in range(1, a.competitions + 1)]
     lines.append("    folders {" + " ".join(folders) + "}")
     lines.append("")
     for c in couples:
-        lines.append("    name:%d %s" % (c, braced("Partner %d & Partner %d" % (c, c + 1000))))
+        lines.append("    name:%d %s" % (c, braced("Partner %d & Partner %d" % (c, c + a.couples))))
         lines.append("    school:%d %s" % (c, braced("Club {%d}" % (c % 37))))
     for j in judges:
         lines.append("    name:%s %s" % (j, braced("Adjudicator " + j)))

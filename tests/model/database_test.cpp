@@ -75,9 +75,10 @@ TEST_F(DatabaseTest, writesTheLayoutByteForByteSortedWithoutGenericNamesOrRepeat
 }
 
 TEST_F(DatabaseTest, readsSectionsInAnyOrderAndReadsBackWhatItWrote) {
-    write("couples {\n\t{Pair 1}\n}\nschools {\n\t{Club}\n}\njudges {\n\t{Anna}\n\t\"B \\{\"\n}\n");
+    // A hand-edited file may name a list twice: its names add up in file order.
+    write("couples {\n\t{Pair 1}\n}\nschools {\n\t{Club}\n}\njudges {\n\t{Anna}\n\t\"B \\{\"\n}\ncouples {Pair\\ 0}\n");
     ASSERT_FALSE(databaseStart(interp));
-    EXPECT_EQ(db().getList("couples"), Words{"Pair 1"});
+    EXPECT_EQ(db().getList("couples"), (Words{"Pair 1", "Pair 0"}));
     EXPECT_EQ(db().getList("schools"), Words{"Club"});
     EXPECT_EQ(db().getList("judges"), (Words{"Anna", "B {"}));
     std::string first = databaseFileText(interp);
@@ -106,6 +107,11 @@ TEST_F(DatabaseTest, missingFileIsEmptyAndMalformedFileWarns) {
     auto warning = databaseStart(interp);
     ASSERT_TRUE(warning);
     EXPECT_EQ(*warning, "Error while loading the database. (?\?\?)");
+    // The names of the sections before a malformed one stay.
+    write("couples {{Pair 1}}\njudges {\"Anna}\n");
+    ASSERT_TRUE(databaseStart(interp));
+    EXPECT_EQ(db().getList("couples"), Words{"Pair 1"});
+    EXPECT_TRUE(db().getList("judges").empty());
 }
 
 TEST_F(DatabaseTest, readOnlyFileIsNeitherBackedUpNorReplacedAndTheUserIsTold) {
@@ -165,6 +171,34 @@ TEST_F(DatabaseTest, openedEventAddsItsNamesOnceAndEditsReplaceTheFormerName) {
     EXPECT_EQ(db().getList("couples"), (Words{"Pair Two", "Pair Uno"}));
     EXPECT_EQ(databaseCompletion(interp, "couples", "pair"), (Words{"Pair Two", "Pair Uno"}));
     EXPECT_EQ(guiRecord(interp).getInt("v:db:modified"), 1);
+}
+
+// The names already in the database are remembered between openings; whatever changes a list
+// behind the database's back (a plug-in, an alias, an unset) is seen by the next opening, which
+// adds the event's names that are no longer there, once.
+TEST_F(DatabaseTest, namesChangedBehindTheDatabaseAreSeenByTheNextOpening) {
+    ASSERT_FALSE(addCouple(interp, "1", "Pair One", "Club"));
+    struct Case {
+        const char* script;
+        Words couples;
+    } cases[] = {
+        {"", {"Old", "Pair One"}},
+        {"set skating::db(couples) {}", {"Pair One"}},
+        {"lset skating::db(couples) 1 Other", {"Old", "Other", "Pair One"}},
+        {"upvar #0 skating::db(couples) l; set l {Old Two}", {"Old", "Two", "Pair One"}},
+        {"unset skating::db(couples)", {"Pair One"}},
+        {"array unset skating::db", {"Pair One"}},
+        {"array set skating::db {couples {{Pair One} X}}", {"Pair One", "X"}},
+    };
+    for (const auto& c : cases) {
+        set({}, {"Old"}, {});
+        databaseRefreshWithFile(interp);
+        ASSERT_EQ(db().getList("couples"), (Words{"Old", "Pair One"})) << c.script;
+        tcl::evalScript(interp, c.script);
+        databaseRefreshWithFile(interp);
+        databaseRefreshWithFile(interp);
+        EXPECT_EQ(db().getList("couples"), c.couples) << c.script;
+    }
 }
 
 }  // namespace

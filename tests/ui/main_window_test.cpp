@@ -1,5 +1,6 @@
 #include "ui_fixture.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -386,6 +387,93 @@ TEST_F(MainWindowTest, saveIntoAFolderThatCannotBeWrittenNeverLooksLikeASave) {
     EXPECT_EQ(guiRecord(interp).get("v:filename"), fixture("small.ska"));
     EXPECT_EQ(eval({"wm", "title", ".top"}), "QZ - Qzware    [small.ska]");
     EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+}
+
+// A file that lacks what a save needs opens completed, says once what was completed, and the
+// scrutineer's Ctrl+S then writes it like any other event.
+TEST_F(MainWindowTest, aDamagedEventThatOpensSaysWhatWasCompletedAndSaves) {
+    fs::path dir = fs::temp_directory_path() / ("qz-ui-repair-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ifstream in(fixture("small.ska"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.replace(text.find("folders {folder1 folder2 folder3}"), 33, "folders {folder1 folder2 folder3 folder9}");
+    text.erase(text.find("    label {Adults Latin}\n"), 25);
+    const std::string target = (dir / "damaged.ska").string();
+    std::ofstream(target, std::ios::binary) << text;
+    eval({"skating::gui:load", target});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, "info");
+    EXPECT_NE(boxes[0].message.find("folder9"), std::string::npos) << boxes[0].message;
+    EXPECT_NE(boxes[0].message.find("folder2: no value for 'label'"), std::string::npos) << boxes[0].message;
+    EXPECT_EQ(tcl::splitList(eval({tree(), "nodes", "root"})).size(), 3u);
+    guiRecord(interp).set("v:modified", 1);
+    script("focus -force .top; update");
+    script("event generate .top <Control-Key-s>; update");
+    EXPECT_EQ(boxes.size(), 1u) << boxes.back().message;
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
+    EXPECT_FALSE(fs::exists(dir / "damaged.save1.ska"));
+    eval({"skating::gui:load", target});
+    EXPECT_EQ(boxes.size(), 1u) << "the saved file needs no completion: " << boxes.back().message;
+    EXPECT_EQ(Record(interp, "folder2").get("label"), msg(interp, "newCompetition"));
+    fs::remove_all(dir);
+}
+
+// After a crash or a failed save, opening the event offers its newer copy (default: open it)
+// and says where it is; the copy opens under the file's name, modified, so that the next save
+// writes the file. A start without a file offers the copy of the event opened last.
+TEST_F(MainWindowTest, aNewerCopyOfTheEventIsOfferedWhenItIsOpened) {
+    fs::path dir = fs::temp_directory_path() / ("qz-ui-copy-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    tcl::setVar(interp, "pathExecutable", tcl::Obj(dir.string()));
+    std::ifstream in(fixture("small.ska"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string target = (dir / "demo.ska").string(), copy = (dir / "demo.save1.ska").string();
+    auto writeCopy = [&] {
+        std::string rescued = text;
+        rescued.replace(rescued.find("label {Juniors Standard}"), 24, "label {Juniors Rescued}");
+        // The file saved ten minutes ago, the copy written five minutes later.
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(target, now - std::chrono::minutes(10));
+        std::ofstream(copy, std::ios::binary) << rescued;
+        fs::last_write_time(copy, now - std::chrono::minutes(5));
+    };
+    std::ofstream(target, std::ios::binary) << text;
+    writeCopy();
+
+    answers = {"no"};
+    eval({"skating::gui:load", target});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type, "yesno");
+    EXPECT_EQ(boxes[0].defaultButton, "yes");
+    EXPECT_NE(boxes[0].message.find("'" + copy + "'"), std::string::npos) << boxes[0].message;
+    EXPECT_EQ(Record(interp, "folder1").get("label"), "Juniors Standard");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "0");
+
+    eval({"skating::gui:load", target});  // the default answer
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(Record(interp, "folder1").get("label"), "Juniors Rescued");
+    EXPECT_EQ(guiRecord(interp).get("v:filename"), target);
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+    EXPECT_EQ(eval({"wm", "title", ".top"}), "QZ - Qzware    [demo.ska]");
+    eval({"skating::gui:save", 1});
+    eval({"skating::gui:load", target});  // the file now holds the work: nothing to offer
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(Record(interp, "folder1").get("label"), "Juniors Rescued");
+
+    // The next start without a file: the copy of the event opened last.
+    std::ofstream(target, std::ios::binary) << text;
+    writeCopy();
+    eval({"skating::gui:new", 0});
+    EXPECT_EQ(eval({"skating::gui:load:recover"}), "1");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(Record(interp, "folder1").get("label"), "Juniors Rescued");
+    EXPECT_EQ(guiRecord(interp).get("v:filename"), target);
+    fs::remove(copy);
+    eval({"skating::gui:new", 0});
+    EXPECT_EQ(eval({"skating::gui:load:recover"}), "0");
+    EXPECT_EQ(boxes.size(), 3u);
+    fs::remove_all(dir);
 }
 
 TEST_F(MainWindowTest, saveUnderItsNameFlashesTheSaveButtonAndArmsTheAutomaticSave) {

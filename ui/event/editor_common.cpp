@@ -115,19 +115,22 @@ void fillRecordTable(Tcl_Interp* interp, const std::string& t, const RecordRows&
     const int buttons = static_cast<int>(columns.size());
     tk::call(interp, {t, "configure", "-rows", static_cast<int>(rows.rows.size()) + 1, "-cols", 1 + data + buttons});
     tcl::setVar(interp, "::skating::Table::data(" + t + ":cols)", Obj(data + buttons));
-    tk::call(interp, {t, "clear", "tags", "1,-1", "end"});
+    table::clearCellTags(interp, t, "1,-1");
     std::vector<Obj> head(rows.headings.begin(), rows.headings.end());
     for (const auto& column : columns) head.emplace_back(column.heading);
     tk::call(interp, {t, "set", "row", "0,0", tcl::list(head)});
     std::vector<std::pair<int, std::string>> keys;
+    std::vector<Obj> cells;
     for (size_t i = 0; i < rows.rows.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
+        const std::string rowPart = std::to_string(row) + ",";
         // The key twice: the title column and the key column.
-        std::vector<Obj> cells{rows.rows[i].front()};
-        cells.insert(cells.end(), rows.rows[i].begin(), rows.rows[i].end());
-        tk::call(interp, {t, "set", "row", std::to_string(row) + ",-1", tcl::list(cells)});
+        cells.insert(cells.end(), {Obj(rowPart + "-1"), Obj(rows.rows[i].front())});
+        for (size_t c = 0; c < rows.rows[i].size(); ++c)
+            cells.insert(cells.end(), {Obj(rowPart + std::to_string(c)), Obj(rows.rows[i][c])});
         keys.emplace_back(row, rows.rows[i].front());
     }
+    table::setCells(interp, t, cells);
     drawButtonCells(interp, t, data, columns, keys, styleOf);
     std::vector<Obj> widths{t, "width"};
     for (size_t c = 0; c < rows.widths.size(); ++c) {
@@ -251,23 +254,24 @@ void drawButtonCells(Tcl_Interp* interp, const std::string& table, int firstColu
                      const std::vector<CompetitionColumn>& columns,
                      const std::vector<std::pair<int, std::string>>& rows,
                      const std::function<std::string(const CompetitionColumn&, const std::string&)>& styleOf) {
-    std::vector<tcl::Obj> setWords{table, "set"};
-    std::map<std::string, std::vector<tcl::Obj>> byStyle;
+    std::vector<tcl::Obj> setWords;
+    setWords.reserve(2 * rows.size() * columns.size());
+    // Per style its cells and its text, one shared object for every cell that shows it.
+    std::map<std::string, std::pair<std::vector<tcl::Obj>, tcl::Obj>> byStyle;
     for (const auto& [row, id] : rows) {
+        const std::string rowPart = std::to_string(row) + ",";
         for (size_t i = 0; i < columns.size(); ++i) {
             std::string style = styleOf(columns[i], id);
-            std::string index = std::to_string(row) + "," + std::to_string(firstColumn + static_cast<int>(i));
+            auto at = byStyle.find(style);
+            if (at == byStyle.end()) at = byStyle.emplace(style, std::make_pair(std::vector<tcl::Obj>{}, tcl::Obj(buttonStyleText(interp, style)))).first;
+            tcl::Obj index(rowPart + std::to_string(firstColumn + static_cast<int>(i)));
             setWords.push_back(index);
-            setWords.push_back(buttonStyleText(interp, style));
-            byStyle[style].push_back(index);
+            setWords.push_back(at->second.second);
+            at->second.first.push_back(index);
         }
     }
-    if (setWords.size() > 2) tk::call(interp, setWords);
-    for (auto& [style, cells] : byStyle) {
-        std::vector<tcl::Obj> words{table, "tag", "cell", style};
-        words.insert(words.end(), cells.begin(), cells.end());
-        tk::call(interp, words);
-    }
+    table::setCells(interp, table, setWords);
+    for (auto& [style, cellsAndText] : byStyle) table::tagCells(interp, table, style, cellsAndText.first);
 }
 
 }  // namespace qz::ui

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qz::ui {
 
@@ -65,6 +67,33 @@ void setHeadings(Tcl_Interp* interp, const std::string& t) {
     tk::call(interp, {t, "set", "row", "0,0", tcl::list(words)});
 }
 
+// The couples of each competition column's record, read once for a whole table: a table of
+// 1,000 couples and 60 competitions asks 60,000 times.
+class SelectedCouples {
+public:
+    explicit SelectedCouples(Tcl_Interp* interp) : interp_(interp) {}
+    bool has(const std::string& record, const std::string& couple) {
+        auto at = byRecord_.find(record);
+        if (at == byRecord_.end()) {
+            auto names = folderRecord(interp_, record).getList("couples:names");
+            at = byRecord_.emplace(record, std::unordered_set<std::string>(names.begin(), names.end())).first;
+        }
+        return at->second.count(couple) > 0;
+    }
+
+private:
+    Tcl_Interp* interp_;
+    std::unordered_map<std::string, std::unordered_set<std::string>> byRecord_;
+};
+
+// buttonStyle for every cell of a table, with the competitions' couples read once.
+std::string buttonStyle(SelectedCouples& selected, const CompetitionColumn& column, const std::string& couple) {
+    const bool alias = id::isAlias(couple);
+    if (column.ten) return alias ? "BUTTON_DISABLED" : "BUTTON";
+    if (alias && !column.dance.empty()) return "DISABLED";
+    return selected.has(column.record, couple) ? "ON" : "OFF";
+}
+
 // event:couples:display: one row per couple in numeric order; an event without couples gets
 // couple 1 with an empty name and school, its number in edit mode.
 void display(Tcl_Interp* interp) {
@@ -82,8 +111,9 @@ void display(Tcl_Interp* interp) {
     rows.headings = dataHeadings(interp);
     for (const auto& c : sortedCouples(interp)) rows.rows.push_back({c, event.get(id::nameKey(c)), event.get(id::schoolKey(c))});
     rows.widths = {5, 5, 46, 20};
+    SelectedCouples selected(interp);
     fillRecordTable(interp, t, rows, competitionColumns(interp), [&](const CompetitionColumn& column, const std::string& couple) {
-        return buttonStyle(interp, column, couple, true);
+        return buttonStyle(selected, column, couple);
     });
 }
 
@@ -230,13 +260,21 @@ bool fromClipboard(Tcl_Interp* interp) {
     return true;
 }
 
+// Remove all & paste: everything is checked first, then everything changes or nothing does.
 void clearAndPaste(Tcl_Interp* interp) {
-    if (auto refused = model::removeAllCouples(interp)) {
-        warnBox(interp, *refused);
-        display(interp);
+    if (!kTab.validateEdit(interp)) return;
+    auto text = tk::clipboardGet(interp);
+    if (!text) {
+        helpLineError(interp, kTab.help(interp), "help:couples:paste1");
         return;
     }
-    if (!fromClipboard(interp)) display(interp);
+    bool removal = false;
+    if (auto refused = model::replaceAllCouples(interp, *text, &removal)) {
+        if (removal) warnBox(interp, *refused);
+        else kTab.refuse(interp, *refused);
+        return;
+    }
+    display(interp);
 }
 
 void fromToChanged(Tcl_Interp* interp, bool fromMoved);
@@ -338,7 +376,7 @@ void init(Tcl_Interp* interp) {
     if (!gui.has("t:couples:to")) gui.set("t:couples:to", 10);
 
     tk::call(interp, {"ScrolledWindow", sw, "-auto", "both"});
-    table::create(interp, t, {.dataColumns = kData, .expand = true, .popup = menu, .pattern = "^\\d{0,4}\\.?\\d?$"},
+    table::create(interp, t, {.dataColumns = kData, .expand = true, .popup = menu, .pattern = "^\\d{0,4}(\\.\\d?)?$"},
                   callbacks(interp));
     tk::call(interp, {sw, "setwidget", t});
     recordTableMenu(interp, menu, t, "skating::event:couples:remove");

@@ -9,6 +9,7 @@
 
 #include "model/event_ops.hpp"
 #include "model/file_reader.hpp"
+#include "model/file_recovery.hpp"
 #include "model/file_save.hpp"
 #include "model/file_ui.hpp"
 
@@ -45,7 +46,10 @@ public:
         if (name.empty()) return std::nullopt;
         return name;
     }
-    void fileNameChanged(const std::string& fileName) override { setTitleForFile(interp_, fileName); }
+    void fileNameChanged(const std::string& fileName) override {
+        setTitleForFile(interp_, fileName);
+        file::rememberLastEvent(interp_, fileName);
+    }
     void flashSaveButton(int ms) override {
         std::string button = guiRecord(interp_).get("w:tb", ".top.tb") + ".save";
         if (!tk::exists(interp_, button)) return;
@@ -73,6 +77,87 @@ private:
     Tcl_Interp* interp_;
 };
 
+// When `fileName` has an automatic or emergency copy newer than itself, asks whether to open
+// that copy instead (default: yes), naming where it is; the copy when the answer is yes.
+std::optional<std::string> offerNewerCopy(Tcl_Interp* interp, const std::string& fileName) {
+    std::optional<file::NewerCopy> copy = file::newerCopy(fileName);
+    if (!copy) return std::nullopt;
+    std::string text = msg(interp, "dlg:newerCopy");
+    std::size_t from = 0;
+    for (const std::string& arg : {copy->path, copy->saved, fileName}) {
+        auto at = text.find("%s", from);
+        if (at == std::string::npos) break;
+        text.replace(at, 2, arg);
+        from = at + arg.size();
+    }
+    const std::string answer =
+        tk::messageBox(interp, {msg(interp, "dlg:question"), text, "question", "yesno", "yes", ".top"});
+    if (answer != "yes") return std::nullopt;
+    return copy->path;
+}
+
+// Opens `fileName`, or its copy `copy` in its place: the event then keeps the file's name and
+// is marked modified, since the file itself does not hold it. A copy that cannot be read (the
+// box says why) leaves the file itself to be opened.
+void openEvent(Tcl_Interp* interp, const std::string& fileName, std::optional<std::string> copy) {
+    Record gui = guiRecord(interp);
+    // The server served the event being closed.
+    server::stopServer(interp);
+    // The tabs go before the records are discarded: a field bound to a record would otherwise
+    // bring the old event's value back into the new one.
+    deleteAllTabs(interp);
+    file::LoadResult r = file::ioLoad(interp, copy ? *copy : fileName, file::fileUi(interp));
+    if (!r.opened && copy) {
+        copy.reset();
+        r = file::ioLoad(interp, fileName, file::fileUi(interp));
+    }
+    if (!r.opened) {
+        clearSelection(interp);
+        return;
+    }
+    gui.set("v:filename", fileName);
+    const bool named = fileName != msg(interp, "noName");
+    // Sheets received from the adjudicators after the last save come back from the journal.
+    const int replayed = named ? server::replayJournal(interp, fileName) : 0;
+    if (named) {
+        std::string folder = std::filesystem::absolute(fileName).parent_path().generic_string();
+        gui.set("pref:print:html:outputdir", folder + "/web");
+        file::rememberLastEvent(interp, fileName);
+    }
+    gui.set("v:modified", copy || replayed > 0 ? 1 : 0);
+    setTitleForFile(interp, fileName);
+    clearSelection(interp);
+    redisplay(interp);
+    if (replayed > 0) ask::info(interp, i18n::formatMessage(interp, "server:replayed", {std::to_string(replayed)}));
+}
+
+// Takes the lock of the event file (the box says which program holds it otherwise).
+bool takeEvent(Tcl_Interp* interp, const std::string& fileName) {
+    if (std::string refused = server::lockEvent(interp, fileName); !refused.empty()) {
+        ask::error(interp, refused);
+        return false;
+    }
+    return true;
+}
+
+// gui:load:recover, at a start without a file: when the event opened or saved last, or else the
+// unnamed event of the working folder, has a newer automatic or emergency copy, offers to open
+// it. 1 when the copy was opened.
+bool guiLoadRecover(Tcl_Interp* interp) {
+    std::vector<std::string> candidates;
+    if (std::string last = file::lastEvent(interp); !last.empty()) candidates.push_back(last);
+    candidates.push_back(msg(interp, "noName"));
+    for (const auto& c : candidates) {
+        if (!file::newerCopy(c)) continue;
+        if (c != msg(interp, "noName") && !takeEvent(interp, c)) return false;
+        std::optional<std::string> copy = offerNewerCopy(interp, c);
+        if (!copy) return false;
+        openEvent(interp, c, copy);
+        return true;
+    }
+    return false;
+}
+
 // gui:load [file]. Reads: gui(v:filename), gui(v:modified).
 // Writes: gui(v:filename, pref:print:html:outputdir, v:modified), the whole event, the tree.
 void guiLoad(Tcl_Interp* interp, std::string fileName) {
@@ -89,31 +174,8 @@ void guiLoad(Tcl_Interp* interp, std::string fileName) {
         if (fileName.empty()) return;
     }
     // Two programs never write one event: a file another program holds is not opened.
-    if (std::string refused = server::lockEvent(interp, fileName); !refused.empty()) {
-        ask::error(interp, refused);
-        return;
-    }
-    // The server served the event being closed.
-    server::stopServer(interp);
-    // The tabs go before the records are discarded: a field bound to a record would otherwise
-    // bring the old event's value back into the new one.
-    deleteAllTabs(interp);
-    file::LoadResult r = file::ioLoad(interp, fileName, file::fileUi(interp));
-    if (!r.opened) {
-        clearSelection(interp);
-        return;
-    }
-    gui.set("v:filename", fileName);
-    // Sheets received from the adjudicators after the last save come back from the journal.
-    const int replayed = server::replayJournal(interp, fileName);
-    std::string folder = std::filesystem::absolute(fileName).parent_path().generic_string();
-    gui.set("pref:print:html:outputdir", folder + "/web");
-    gui.set("v:modified", 0);
-    if (replayed > 0) gui.set("v:modified", 1);
-    setTitleForFile(interp, fileName);
-    clearSelection(interp);
-    redisplay(interp);
-    if (replayed > 0) ask::info(interp, i18n::formatMessage(interp, "server:replayed", {std::to_string(replayed)}));
+    if (!takeEvent(interp, fileName)) return;
+    openEvent(interp, fileName, offerNewerCopy(interp, fileName));
 }
 
 // gui:new [check]. Writes: every record of the event, gui(v:filename, v:modified, selection).
@@ -142,6 +204,10 @@ void registerFileCommands(Tcl_Interp* interp) {
         if (a.size() > 1) throw tcl::Error("wrong # args: should be \"gui:load ?filename?\"");
         guiLoad(interp, a.empty() ? std::string() : a[0]);
         return Obj();
+    });
+    def("gui:load:recover", [interp](const tcl::Args& a) {
+        a.expect(0, 0, "");
+        return Obj(guiLoadRecover(interp) ? 1 : 0);
     });
     def("gui:new", [interp](const tcl::Args& a) {
         if (a.size() > 1) throw tcl::Error("wrong # args: should be \"gui:new ?check?\"");

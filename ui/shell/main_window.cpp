@@ -23,6 +23,8 @@
 #include "engine/results_model.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <filesystem>
 
 namespace qz::ui {
@@ -301,10 +303,12 @@ std::pair<std::string, std::string> splitNode(const std::string& node) {
 }
 
 // Brings the children of a competition node in line with its record: one node per round of
-// `levels` (or per dance of a ten-dance competition) and the result node. Existing nodes keep
-// their state; nodes of rounds no longer planned go.
+// `levels` (or per dance of a ten-dance competition) and the result node, each in the colour
+// `fillOf` gives it. Existing nodes keep their state and are touched only where they differ
+// (every change makes the tree redraw all its nodes); nodes of rounds no longer planned go.
 // Reads: <folder>(mode, levels, dances, round:<r>:split, round:<r>:name).
-void syncRoundNodes(Tcl_Interp* interp, const std::string& folder) {
+void syncRoundNodes(Tcl_Interp* interp, const std::string& folder,
+                    const std::function<std::string(const std::string& node)>& fillOf) {
     const std::string tree = treePath(interp);
     Record record = folderRecord(interp, folder);
     struct Node {
@@ -337,24 +341,32 @@ void syncRoundNodes(Tcl_Interp* interp, const std::string& folder) {
     }
     wanted.push_back({folder + ".__result__", msg(interp, "result"), "result", "imgResult"});
     std::vector<std::string> present = tcl::splitList(tk::str(interp, {tree, "nodes", folder}));
+    std::vector<std::string> kept;
     for (const std::string& node : present) {
         bool keep = std::any_of(wanted.begin(), wanted.end(), [&](const Node& n) { return n.id == node; });
-        if (!keep) tk::call(interp, {tree, "delete", node});
+        if (keep) kept.push_back(node);
+        else tk::call(interp, {tree, "delete", node});
     }
     for (size_t i = 0; i < wanted.size(); ++i) {
         const Node& n = wanted[i];
-        if (tk::str(interp, {tree, "exists", n.id}) == "1") {
-            // Only what changed is touched: every change makes the tree redraw itself, which
-            // is slow with many competitions and runs after each couple toggled.
+        const std::string fill = fillOf(n.id);
+        // Node ids are the competition's id and the round's: one that exists is its child.
+        if (std::find(kept.begin(), kept.end(), n.id) != kept.end()) {
+            std::vector<Obj> change{tree, "itemconfigure", n.id};
             if (tk::str(interp, {tree, "itemcget", n.id, "-text"}) != n.text ||
                 tk::str(interp, {tree, "itemcget", n.id, "-data"}) != n.data ||
                 tk::str(interp, {tree, "itemcget", n.id, "-image"}) != n.image)
-                tk::call(interp, {tree, "itemconfigure", n.id, "-text", n.text, "-data", n.data, "-image", n.image});
+                change.insert(change.end(), {"-text", n.text, "-data", n.data, "-image", n.image});
+            if (!fill.empty() && tk::str(interp, {tree, "itemcget", n.id, "-fill"}) != fill)
+                change.insert(change.end(), {"-fill", fill});
+            if (change.size() > 3) tk::call(interp, change);
             if (tk::integer(interp, {tree, "index", n.id}) != static_cast<int>(i))
                 tk::call(interp, {tree, "move", folder, n.id, static_cast<int>(i)});
         } else {
-            tk::call(interp, {tree, "insert", static_cast<int>(i), folder, n.id, "-text", n.text, "-data", n.data,
-                              "-image", n.image});
+            std::vector<Obj> insert{tree, "insert", static_cast<int>(i), folder, n.id, "-text", n.text,
+                                    "-data", n.data, "-image", n.image};
+            if (!fill.empty()) insert.insert(insert.end(), {"-fill", fill});
+            tk::call(interp, insert);
         }
     }
 }
@@ -363,7 +375,6 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
     if (!mainWindowExists(interp)) return;
     const std::string tree = treePath(interp);
     if (tk::str(interp, {tree, "exists", folder}) != "1") return;
-    syncRoundNodes(interp, folder);
     // The normal and disabled colours are those of a check button on this platform.
     static std::string normal, disabled;
     if (normal.empty()) {
@@ -372,49 +383,42 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
         disabled = tk::cget(interp, ".qzColourProbe", "-disabledforeground");
         tk::destroy(interp, ".qzColourProbe");
     }
-    // Colours change only when they differ: every change makes the tree redraw all its nodes.
-    auto setFill = [&](const std::string& node, const std::string& colour) {
-        if (tk::str(interp, {tree, "itemcget", node, "-fill"}) != colour)
-            tk::call(interp, {tree, "itemconfigure", node, "-fill", colour});
-    };
     // Finished means the results model's one completeness rule holds (the final can be
     // placed and every round before it rests on its marks), asked without writing anything
-    // into the event.
+    // into the event. A ten-dance competition's dances are coloured each by its own final; a
+    // round is enabled once it has couples (the first always).
     Record record = folderRecord(interp, folder);
-    std::string mode = record.get("mode", "normal");
-    const CompetitionResults results = competitionResults(interp, folder);
+    std::map<std::string, std::string> fills;
     bool resultReady = false;
-    if (mode == "ten") {
-        resultReady = !results.subs.empty();
-        for (const CompetitionResults& sub : results.subs) {
-            const std::string& dance = sub.dance;
-            resultReady = resultReady && sub.final.has_value();
-            std::string node = folder + "." + [&] {
-                std::string d = dance;
-                std::replace(d.begin(), d.end(), ' ', '_');
-                return d;
-            }();
-            if (tk::str(interp, {tree, "exists", node}) != "1") continue;
-            bool complete = sub.final.has_value();
-            tk::call(interp, {tree, "itemconfigure", node, "-fill",
-                              complete ? guiColor(interp, "finishedDance") : guiColor(interp, "activeDance")});
+    if (record.get("mode", "normal") == "ten") {
+        const std::vector<std::string> dances = record.getList("dances");
+        resultReady = !dances.empty();
+        for (const std::string& dance : dances) {
+            const bool complete = finalCanBePlaced(interp, subFolderId(folder, dance));
+            resultReady = resultReady && complete;
+            std::string node = folder + "." + dance;
+            std::replace(node.begin() + static_cast<std::ptrdiff_t>(folder.size()), node.end(), ' ', '_');
+            fills[node] = complete ? guiColor(interp, "finishedDance") : guiColor(interp, "activeDance");
         }
     } else {
         std::vector<std::string> levels = record.getList("levels");
-        for (size_t i = 0; i < levels.size(); ++i) {
-            std::string node = folder + "." + levels[i];
-            if (tk::str(interp, {tree, "exists", node}) != "1") continue;
-            bool on = i == 0 || record.has(id::couplesKey(levels[i]));
-            tk::call(interp, {tree, "itemconfigure", node, "-fill", on ? normal : disabled});
-        }
+        for (size_t i = 0; i < levels.size(); ++i)
+            fills[folder + "." + levels[i]] = i == 0 || record.has(id::couplesKey(levels[i])) ? normal : disabled;
         // The final placed is not enough: every earlier round must rest on its own marks (a
-        // plan regenerated after the final was danced has a first round nobody danced).
-        resultReady = results.final.has_value() && results.complete();
+        // plan regenerated after the final was danced has a first round nobody danced). A
+        // final that cannot be placed decides without reading the rounds.
+        resultReady = finalCanBePlaced(interp, folder) && competitionResults(interp, folder).complete();
     }
-    std::string resultNode = folder + ".__result__";
-    if (tk::str(interp, {tree, "exists", resultNode}) == "1")
-        setFill(resultNode, resultReady ? normal : disabled);
-    setFill(folder, resultReady ? guiColor(interp, "finishedCompetition") : guiColor(interp, "activeCompetition"));
+    fills[folder + ".__result__"] = resultReady ? normal : disabled;
+    syncRoundNodes(interp, folder, [&](const std::string& node) {
+        auto at = fills.find(node);
+        return at == fills.end() ? std::string() : at->second;
+    });
+    // Colours change only when they differ: every change makes the tree redraw all its nodes.
+    const std::string colour =
+        resultReady ? guiColor(interp, "finishedCompetition") : guiColor(interp, "activeCompetition");
+    if (tk::str(interp, {tree, "itemcget", folder, "-fill"}) != colour)
+        tk::call(interp, {tree, "itemconfigure", folder, "-fill", colour});
 }
 
 void openWindow(Tcl_Interp* interp, const std::string& command, const std::string& messageKey) {

@@ -158,4 +158,32 @@ void setCell(Tcl_Interp* interp, const std::string& t, int row, int col, const s
     tk::call(interp, {t, "set", cellIndex(row, col), text});
 }
 
+void setCells(Tcl_Interp* interp, const std::string& t, const std::vector<Obj>& indexAndText) {
+    if (indexAndText.size() < 2) return;
+    const std::string cells = cellsVar(t), aside = cells + "_filling";
+    tk::call(interp, {t, "configure", "-variable", aside});
+    try {
+        tk::call(interp, {"array", "set", cells, tcl::list(indexAndText)});
+    } catch (...) {
+        tk::call(interp, {t, "configure", "-variable", cells});
+        throw;
+    }
+    // Pointed back at its cells, the table reads the active cell's text again and redraws.
+    tk::call(interp, {t, "configure", "-variable", cells});
+    tk::call(interp, {"array", "unset", aside});
+}
+
+void tagCells(Tcl_Interp* interp, const std::string& t, const std::string& tag, const std::vector<Obj>& cells) {
+    if (cells.empty()) return;
+    if (isTable(interp, t)) state(interp, t).cellTags = true;
+    std::vector<Obj> words{t, "tag", "cell", tag};
+    words.insert(words.end(), cells.begin(), cells.end());
+    tk::call(interp, words);
+}
+
+void clearCellTags(Tcl_Interp* interp, const std::string& t, const std::string& from) {
+    if (isTable(interp, t) && !state(interp, t).cellTags) return;
+    tk::call(interp, {t, "clear", "tags", from, "end"});
+}
+
 }  // namespace qz::ui::table

@@ -75,6 +75,15 @@ std::string currentIndex(Tcl_Interp* interp, const std::string& t);
 int rowCount(Tcl_Interp* interp, const std::string& t);  // including the title row
 std::string cellText(Tcl_Interp* interp, const std::string& t, int row, int col);
 void setCell(Tcl_Interp* interp, const std::string& t, int row, int col, const std::string& text);
+// Writes many cells at once: pairs of index ("row,col") and text. The table reads its cells
+// from an array only as it draws them; while the cells are written it is pointed at another
+// array, so a table of 60,000 cells is not redrawn 60,000 times but reads only what it shows.
+void setCells(Tcl_Interp* interp, const std::string& t, const std::vector<tcl::Obj>& indexAndText);
+// Gives every cell of `cells` the tag; clearCellTags removes the cell tags of every cell from
+// the index `from` on ("1,-1": every row but the titles), and does nothing to a table whose
+// cells the layer never tagged (clearing walks every cell of the range).
+void tagCells(Tcl_Interp* interp, const std::string& t, const std::string& tag, const std::vector<tcl::Obj>& cells);
+void clearCellTags(Tcl_Interp* interp, const std::string& t, const std::string& from);
 // Validates the cell in edit mode; true when the table may leave it.
 bool validateEntry(Tcl_Interp* interp, const std::string& t);
 void moveCell(Tcl_Interp* interp, const std::string& t, int dy, int dx, bool activate);

@@ -24,7 +24,7 @@ void setButtonStyle(Tcl_Interp* interp, const std::string& t, int row, int butto
     setCell(interp, t, row, c, text);
     // One style per cell: the previous one goes first.
     tk::call(interp, {t, "tag", "cell", "", cellIndex(row, c)});
-    tk::call(interp, {t, "tag", "cell", style, cellIndex(row, c)});
+    tagCells(interp, t, style, {tcl::Obj(cellIndex(row, c))});
 }
 
 std::string buttonStyle(Tcl_Interp* interp, const std::string& t, int row, int button) {

@@ -24,6 +24,7 @@ struct TableState {
     bool editing = false;
     int row = 1, col = 0;      // the active cell (edit mode) or the anchor (navigation mode)
     std::string stored;        // the cell's text when edit mode started
+    bool cellTags = false;     // cells were tagged through the layer since the table was made
 };
 
 // Everything the layer keeps, per interpreter: the tables, the clipboard they share, the one
