@@ -81,6 +81,8 @@ const CatalogueText kTexts[] = {
     {"dlg:saveDefaultsFailed", "Error while saving user preferences."},
     {"dlg:dancesReinit", "Removing this dance which is used in some rounds will reinitialize the notes starting from the first round using it.\n\nDo you want to continue ?"},
     {"dlg:couplesReplace", "These couples already exist: %s.\n\nYes replaces their names and schools, No keeps them and creates only the missing numbers."},
+    {"dlg:replaceDatabase", "The whole names database (couples, schools and adjudicators) will be replaced by the names of the clipboard.\n\nDo you want to continue ?"},
+    {"pasteLine", "line %s: %s"},
     {"dlg:modeReinit", "Changing the marking system will discard the couples, the adjudicators, the rounds and the marks of this competition (%s).\n\nDo you want to continue ?"},
     {"dlg:dancesReinit2", "If you remove this dance which is used in the finale, you will loose the notes entered for this dance in the finale.\n\nDo you want to continue ?"},
     {"dlg:couplesReinit", "Modifying the selection of couples will reinitialize the notes already given.\n\nDo you want to continue ?"},

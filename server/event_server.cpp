@@ -186,14 +186,19 @@ void installAdjudicatorRoutes(EventServer& s) {
         if (o.refusal) return Response::json(o.status, errorJson(interp, o.refusal.key, o.refusal.arg));
         JsonWriter w;
         w.beginObject().key("state").value(stateName(o.state)).key("time").value(clockText(o.ms)).endObject();
-        return Response::json(o.status, w.str());
+        Response out = Response::json(o.status, w.str());
+        out.commit = true;  // "received" only once the journal is on the disk
+        return out;
     }});
 }
 
 }  // namespace
 
 EventServer::EventServer(Tcl_Interp* interp, const std::string& eventFile, Limits limits)
-    : interp_(interp), http_(interp, limits), desk_(interp, eventFile) {}
+    : interp_(interp), http_(interp, limits), desk_(interp, eventFile) {
+    desk_.deferFlush(true);
+    http_.setCommit([this] { return desk_.journal().flush(); });
+}
 
 std::string EventServer::base() const { return "http://" + http_.address() + ":" + std::to_string(http_.port()); }
 

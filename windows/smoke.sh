@@ -8,7 +8,9 @@
 #     byte, after the one change the platform makes (see `same` below);
 #  3. qzcli.exe print through the Windows printer layer to the default printer, into a file: the
 #     PostScript of Wine's printer driver holds the pages of the Linux print of the same job
-#     (`same_pages`); an unknown printer is refused;
+#     (`same_pages`); an unknown printer is refused; then qzcli.exe print access and qzcli.exe
+#     serve: one adjudicator's sheet sent over HTTP is received, saved into the event and
+#     journalled;
 #  4. qz.exe examples\demo.ska started from the installation folder (not bin\): its window
 #     appears; a screenshot goes to $QZ_WIN_SCREENSHOT (default
 #     build-windows/smoke/qz-windows.png). Then the window's print path: Ctrl+P, OK, Print in the
@@ -217,6 +219,36 @@ if winrun "$qzcli" print demo.ska all --printer 'No such printer' -o 'C:\qzsmoke
 else
   check "an unknown printer is refused ($(tr -d '\r' <none.txt))" test ! -e none.prn
 fi
+
+echo "smoke: qzcli.exe serve receives one sheet from a phone"
+cp "$root/tests/server/fixtures/marking.ska" marking.ska
+winrun "$qzcli" print marking.ska access -o 'C:\qzsmoke\cards.ps' >cards.txt 2>&1 || true
+check "access cards printed, the codes beside the event" test -s marking.access
+token=$(tr -d '\r' <marking.access | awk '$1 == "A" && $3 == "valid" { print $2 }')
+(exec wine "$qzcli" serve marking.ska --port 18093 >serve.txt 2>&1) &
+serve_pid=$!
+# Adjudicator A crosses five couples of the semi-final's Waltz (22 is prequalified: six).
+sheet='{"competition":"folder1","round":"semi","dance":"Waltz","marks":[["11",1],["12",1],["13",1],["14",1],["15",1],["16",0],["17",0],["18",0],["19",0],["20",0],["21",0]]}'
+answer=$(python3 - "$token" "$sheet" <<'PY'
+import sys, time, urllib.request, urllib.error
+for attempt in range(60):
+    req = urllib.request.Request("http://127.0.0.1:18093/api/judge/sheet", data=sys.argv[2].encode(),
+                                 headers={"Authorization": "Bearer " + sys.argv[1]})
+    try:
+        print(urllib.request.urlopen(req, timeout=5).read().decode()); break
+    except urllib.error.HTTPError as e:
+        print(e.code, e.read().decode()); break
+    except OSError:
+        time.sleep(1)  # Wine still starting the server
+PY
+)
+check "the sheet is received ($answer)" sh -c 'case "$1" in *received*) true ;; *) false ;; esac' - "$answer"
+sleep 2  # the event is saved half a second after a received sheet
+check "the saved event holds the adjudicator's crosses" grep -q 'notes:semi:11:Waltz {1 0 0}' marking.ska
+check "the journal holds the sheet" grep -q '"accepted"' marking.journal
+winrun taskkill /f /im qzcli.exe >/dev/null 2>&1 || true
+kill "$serve_pid" 2>/dev/null || true
+wait "$serve_pid" 2>/dev/null || true
 cd "$root"
 
 echo "smoke: qz.exe examples\\demo.ska"

@@ -178,6 +178,39 @@ TEST_F(HttpTest, aClientThatNeverFinishesItsRequestIsDisconnected) {
     EXPECT_EQ(whilePumping([&] { return exchange(port, "GET", "/here"); }).status, 200);
 }
 
+// Answers marked `commit` go out only after the commit ran, once for all that arrived together;
+// a failed commit turns them into 503.
+TEST_F(HttpTest, durableAnswersWaitForOneCommit) {
+    int commits = 0, handled = 0;
+    bool commitOk = true;
+    http = std::make_unique<HttpServer>(interp, Limits{});
+    http->route({.method = "POST", .path = "/sheet", .handler = [&](const Request&) {
+        ++handled;
+        Response r = Response::text(200, "handled before commit " + std::to_string(commits));
+        r.commit = true;
+        return r;
+    }});
+    http->setCommit([&] {
+        ++commits;
+        return commitOk;
+    });
+    ASSERT_EQ(http->start("127.0.0.1", 0), "");
+    port = http->port();
+    auto answers = whilePumping([&] {
+        std::vector<std::future<Answer>> f;
+        for (int i = 0; i < 8; ++i) f.push_back(std::async(std::launch::async, [&] { return exchange(port, "POST", "/sheet", "x"); }));
+        std::vector<Answer> out;
+        for (auto& x : f) out.push_back(x.get());
+        return out;
+    });
+    for (const Answer& a : answers) EXPECT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(handled, 8);
+    EXPECT_GE(commits, 1);
+    EXPECT_LE(commits, 8);
+    commitOk = false;
+    EXPECT_EQ(whilePumping([&] { return exchange(port, "POST", "/sheet", "x"); }).status, 503);
+}
+
 TEST_F(HttpTest, stoppingAnswersTheRequestsWaitingForTheInterpreter) {
     start();
     auto waiting = std::async(std::launch::async, [&] { return exchange(port, "GET", "/here"); });

@@ -32,12 +32,7 @@ std::string attributeValue(Tcl_Interp* interp, size_t index) {
 }
 
 void attributeStore(Tcl_Interp* interp, size_t index, const std::string& value) {
-    Record gui = guiRecord(interp);
-    auto values = gui.getList("t:attributes");
-    values.resize(std::max(values.size(), model::attributesList().size()));
-    values[index] = value;
-    gui.setList("t:attributes", values);
-    model::markModified(interp);
+    model::storeAttribute(interp, index, value);
 }
 
 std::string frameOf(Tcl_Interp* interp) { return guiRecord(interp).get("w:event:general"); }

@@ -56,6 +56,9 @@ void openOptions(Tcl_Interp* interp, const std::string& page = "general");
 // options:finalize, then the window closes (OK, Alt+O, Return, Escape, the close button).
 void closeOptions(Tcl_Interp* interp);
 void optionsFinalize(Tcl_Interp* interp);
+// The edits of the pages that are stored only when the window closes (typed attribute lists,
+// a plug-in's dance sets table): applied before the settings are written or the window closes.
+void applyPageEdits(Tcl_Interp* interp);
 
 // Redraws what shows the colours at once: the tree's competitions and dances, the toolbar's
 // round label. Reads: gui(color:*)
