@@ -6,7 +6,6 @@
 #include "model/record.hpp"
 #include "engine/marks_entry.hpp"
 #include "engine/round_plan.hpp"
-#include "model/catalogue_keys.hpp"
 #include "model/preference.hpp"
 
 #include <algorithm>
@@ -234,7 +233,6 @@ std::optional<SummaryLine> summaryLine(Tcl_Interp* interp, const CompetitionResu
     }
     if (line.total.empty()) line.total = placeText(total);
     line.shortName = engine::roundsGetShortName(folder, round);
-    line.idShortName = msg(interp, roundShortNameMsgKey(round));
     return line;
 }
 

@@ -118,8 +118,8 @@ RuleTables ruleTables(Tcl_Interp* interp, const std::string& folder, const std::
 // One round a couple danced, as a line of its block in the summary.
 struct SummaryLine {
     std::string round;        // its id ("semi", "finale")
-    std::string shortName;    // its short name, counted back from the final when the plan's names are not explicit (sheets)
-    std::string idShortName;  // the short name of its id (window, site)
+    std::string shortName;    // its short name ("F", "1/2"), counted back from the final when the
+                              // plan's names are not explicit
     bool final = false;
     // Per dance of SummaryTable::dances, per adjudicator of SummaryTable::judges: "" for an
     // adjudicator not in the round; in the final his place; in a preliminary round "+" for a

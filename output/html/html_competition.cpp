@@ -478,7 +478,7 @@ void summaryExtended(Site& site, const CompetitionResults& results, const std::s
             for (size_t d = 0; d < dances.size(); ++d) {
                 if (isRepeat(d)) {
                     if (ri == 0) row += td("centerHeaderBig", escape(couple.couple), rs);
-                    row += borderCell() + td("centerSubheader", line ? escape(line->idShortName) : kNbsp) + borderCell();
+                    row += borderCell() + td("centerSubheader", line ? escape(line->shortName) : kNbsp) + borderCell();
                 }
                 if (!line) {
                     for (int j = 0; j <= J; ++j) row += td("centerRound", kNbsp);

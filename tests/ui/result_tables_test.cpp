@@ -439,7 +439,7 @@ protected:
             }
             for (const SummaryRow& r : t.rows)
                 for (const SummaryLine& l : r.lines) {
-                    Row w{l.idShortName};
+                    Row w{l.shortName};
                     for (const std::string& c : lineCells(l, false)) w.push_back(c);
                     wanted.push_back(w);
                 }
@@ -467,7 +467,7 @@ protected:
             wanted.clear();
             for (const SummaryRow& r : t.rows)
                 for (const SummaryLine& l : r.lines) {
-                    Row w{l.idShortName};
+                    Row w{l.shortName};
                     for (const std::string& c : lineCells(l, true)) w.push_back(c);
                     wanted.push_back(w);
                 }

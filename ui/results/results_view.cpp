@@ -9,6 +9,7 @@
 
 #include "model/catalogue_keys.hpp"
 #include "model/couples.hpp"
+#include "engine/round_plan.hpp"
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "engine/final_dance.hpp"
@@ -61,7 +62,7 @@ void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, con
     for (const auto& item : ranking) {
         x = 10;
         std::string cells[] = {placeShown(interp, item), item.couple, model::coupleName(interp, folderId, item.couple),
-                               msg(interp, roundShortNameMsgKey(item.round))};
+                               engine::roundsGetShortName(folderRecord(interp, folderId), item.round)};
         for (int i = 0; i < 4; ++i) {
             cv.rect(x, y, x + widths[i], y + 20, i == 0 ? ly : "white");
             cv.text(i == 2 ? x + 5 : x + widths[i] / 2, y + 10, cells[i], i < 2 ? "canvas:label" : "canvas:couple",
@@ -123,7 +124,7 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const CompetitionResults& mode
         for (std::size_t l = 0; l < row.lines.size(); ++l) {
             const SummaryLine& line = row.lines[l];
             int yy = y + 16 * static_cast<int>(l);
-            cv.text(left + nameW - 4, yy + 8, line.idShortName, "canvas:small", "e");
+            cv.text(left + nameW - 4, yy + 8, line.shortName, "canvas:small", "e");
             int xx = left + nameW;
             for (std::size_t d = 0; d < nd; ++d) {
                 for (std::size_t j = 0; j < t.judges.size(); ++j) {
