@@ -32,7 +32,9 @@ TEST_F(Screenshots, everyPageWithTheDemoEventInEnglishAndFrench) {
     tcl::setVar(interp, "::pathExecutable", tcl::Obj(std::string(QZ_SOURCE_DIR)));
     for (const char* language : {"english", "french"}) {
         const std::string lang = std::string(language) + "-";
-        if (std::string(language) != "english") ASSERT_TRUE(i18n::languageChange(interp, language));
+        if (std::string(language) != "english") {
+            ASSERT_TRUE(i18n::languageChange(interp, language));
+        }
         pumpAll();
         script("wm geometry .top " + size + "+0+0; update");
         eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
