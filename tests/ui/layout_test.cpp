@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         if (IsSkipped()) return;
-        tcl::setVar(interp, "::pathExecutable", tcl::Obj(std::string(QZ_SOURCE_DIR)));
+        useOwnProgramFolder();
     }
     void open(const std::string& language) {
         if (language != "english") {

@@ -29,7 +29,7 @@ TEST_F(Screenshots, everyPageWithTheDemoEventInEnglishAndFrench) {
     const char* sizes = std::getenv("QZ_SCREENSHOTS_SIZE");
     std::string size = sizes ? sizes : "800x600";
     script("set ::bgerrors {}; proc ::bgerror {m} {lappend ::bgerrors $m}");
-    tcl::setVar(interp, "::pathExecutable", tcl::Obj(std::string(QZ_SOURCE_DIR)));
+    useOwnProgramFolder();
     for (const char* language : {"english", "french"}) {
         const std::string lang = std::string(language) + "-";
         if (std::string(language) != "english") {
