@@ -292,12 +292,15 @@ std::vector<std::string> splitAt(const std::string& text, char sep) {
 
 namespace {
 
-// The non-empty lines of a clipboard text, without their line ends.
-std::vector<std::string> clipboardLines(const std::string& text) {
-    std::vector<std::string> lines;
+// The non-empty lines of a clipboard text, without their line ends, with their line numbers
+// (counted from 1 in the whole text).
+std::vector<std::pair<std::size_t, std::string>> clipboardLines(const std::string& text) {
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    std::size_t number = 0;
     for (auto line : splitAt(text, '\n')) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+        if (line.find_first_not_of(" \t") != std::string::npos) lines.emplace_back(number, line);
     }
     return lines;
 }
@@ -308,39 +311,118 @@ std::string firstWord(const std::string& line) {
     return line.substr(b, e == std::string::npos ? std::string::npos : e - b);
 }
 
-}  // namespace
+std::string trimmed(const std::string& text) {
+    const auto b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
 
-Refusal pasteCouples(Tcl_Interp* interp, const std::string& text) {
+struct PastedCouple {
+    std::string number, name, school;
+};
+
+// A help text of the catalogue (a text and its style) as plain text.
+std::string plainHelp(Tcl_Interp* interp, const std::string& key) {
+    std::string text = msg(interp, key);
+    try {
+        auto words = tcl::splitList(text);
+        if (words.size() == 2 && words[1] == "red") return words[0];
+    } catch (const tcl::Error&) {
+    }
+    return text;
+}
+
+// The couples of a clipboard text, checked as the couples table checks a typed number, against
+// the couples `existing`. A line is "number<tab>name<tab>school"; a line without a tab is the
+// number, blanks and the name. A refusal names the line that could not be taken.
+Refusal readPasted(Tcl_Interp* interp, const std::string& text, const std::vector<std::string>& existing,
+                   std::vector<PastedCouple>& out) {
     auto lines = clipboardLines(text);
     if (lines.empty()) return msg(interp, "help:couples:paste1");
-    Record event = eventRecord(interp);
-    auto couples = event.getList("couples");
-    if (couples.size() == 1 && couples[0] == "1" && event.get(id::nameKey("1")).empty() &&
-        event.get(id::schoolKey("1")).empty()) {
-        removeCouple(interp, "1");
-        couples.clear();
-    }
+    auto refuse = [&](const std::string& key, const std::pair<std::size_t, std::string>& line) {
+        std::string shown = line.second;
+        std::replace(shown.begin(), shown.end(), '\t', ' ');
+        // pasteLine: "line %s: %s", the line's number then its text.
+        std::string where = msg(interp, "pasteLine");
+        for (const std::string& arg : {std::to_string(line.first), shown})
+            if (auto at = where.find("%s"); at != std::string::npos) where.replace(at, 2, arg);
+        return plainHelp(interp, key) + " (" + where + ")";
+    };
     std::vector<std::string> numbers;
     for (const auto& line : lines) {
-        auto n = id::normalizeCoupleNumber(firstWord(line));
-        if (!n || !id::matchesCouplePattern(*n)) return msg(interp, "help:couples:paste1");
-        if (hasCouple(numbers, *n)) return msg(interp, "help:couples:paste2");
-        if (hasCouple(couples, *n)) return msg(interp, "help:couples:paste3");
+        PastedCouple c;
+        std::string first;
+        if (line.second.find('\t') != std::string::npos) {
+            auto fields = splitAt(line.second, '\t');
+            first = trimmed(fields[0]);
+            c.name = fields.size() > 1 ? fields[1] : "";
+            c.school = fields.size() > 2 ? fields[2] : "";
+        } else {
+            first = firstWord(line.second);
+            c.name = trimmed(line.second.substr(line.second.find(first) + first.size()));
+        }
+        auto n = id::matchesCouplePattern(first) ? id::normalizeCoupleNumber(first) : std::nullopt;
+        if (!n) return refuse("help:couples:paste1", line);
+        if (hasCouple(numbers, *n)) return refuse("help:couples:paste2", line);
+        if (hasCouple(existing, *n)) return refuse("help:couples:paste3", line);
+        c.number = *n;
         numbers.push_back(*n);
+        out.push_back(std::move(c));
     }
-    for (const auto& n : numbers) {
-        if (!id::isAlias(n)) continue;
-        std::string root = id::startNumber(n);
-        if (!hasCouple(couples, root) && !hasCouple(numbers, root)) return msg(interp, "help:couples:alias");
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (!id::isAlias(out[i].number)) continue;
+        std::string root = id::startNumber(out[i].number);
+        if (!hasCouple(existing, root) && !hasCouple(numbers, root)) return refuse("help:couples:alias", lines[i]);
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        auto fields = splitAt(lines[i], '\t');
-        couples.push_back(numbers[i]);
-        event.set(id::nameKey(numbers[i]), fields.size() > 1 ? fields[1] : "");
-        event.set(id::schoolKey(numbers[i]), fields.size() > 2 ? fields[2] : "");
+    return std::nullopt;
+}
+
+void addPasted(Tcl_Interp* interp, const std::vector<PastedCouple>& pasted) {
+    Record event = eventRecord(interp);
+    auto couples = event.getList("couples");
+    for (const auto& c : pasted) {
+        couples.push_back(c.number);
+        event.set(id::nameKey(c.number), c.name);
+        event.set(id::schoolKey(c.number), c.school);
     }
     event.setList("couples", couples);
     markModified(interp);
+}
+
+}  // namespace
+
+Refusal pasteCouples(Tcl_Interp* interp, const std::string& text) {
+    Record event = eventRecord(interp);
+    auto couples = event.getList("couples");
+    // The placeholder couple 1 of a new event gives way to the pasted couples.
+    const bool placeholder = couples.size() == 1 && couples[0] == "1" && event.get(id::nameKey("1")).empty() &&
+                             event.get(id::schoolKey("1")).empty() && coupleUses(interp, "1").empty();
+    if (placeholder) couples.clear();
+    std::vector<PastedCouple> pasted;
+    if (auto refused = readPasted(interp, text, couples, pasted)) return refused;
+    if (placeholder) removeCouple(interp, "1");
+    addPasted(interp, pasted);
+    return std::nullopt;
+}
+
+Refusal replaceAllCouples(Tcl_Interp* interp, const std::string& text, bool* removalRefused) {
+    if (removalRefused) *removalRefused = false;
+    // Everything is checked before anything changes: the pasted lines as for an empty event,
+    // then every couple's removal.
+    std::vector<PastedCouple> pasted;
+    if (auto refused = readPasted(interp, text, {}, pasted)) return refused;
+    for (const auto& c : eventRecord(interp).getList("couples")) {
+        auto uses = coupleUses(interp, c);
+        if (!uses.empty()) {
+            if (removalRefused) *removalRefused = true;
+            return usedInMessage(interp, "dlg:coupleUsed", uses);
+        }
+    }
+    if (auto refused = removeAllCouples(interp)) {
+        if (removalRefused) *removalRefused = true;
+        return refused;
+    }
+    addPasted(interp, pasted);
     return std::nullopt;
 }
 

@@ -72,13 +72,20 @@ std::string couplesClipboardText(Tcl_Interp* interp);
 // The pieces of a text between separators (empty pieces kept; one piece without separator).
 std::vector<std::string> splitAt(const std::string& text, char sep);
 
-// Pastes couples from clipboard lines "number<tab>name<tab>school". An event holding only the
-// placeholder couple 1 with empty name and school is emptied first. Nothing is added when a
-// number occurs twice in the text (help:couples:paste2), is already a couple
-// (help:couples:paste3), is not a couple number or the text holds no line
-// (help:couples:paste1), or is an alias whose root is neither a couple nor pasted
-// (help:couples:alias).
+// Pastes couples from clipboard lines "number<tab>name<tab>school" (a line without a tab is the
+// number, blanks and the name). The numbers follow the couples table's rule (up to four digits,
+// optionally a point and one digit). An event holding only the placeholder couple 1 with empty
+// name and school gives it up. Nothing is added when a number occurs twice in the text
+// (help:couples:paste2), is already a couple (help:couples:paste3), is not a couple number or
+// the text holds no line (help:couples:paste1), or is an alias whose root is neither a couple
+// nor pasted (help:couples:alias); the refusal names the line ("line 3: ...", `pasteLine`).
 Refusal pasteCouples(Tcl_Interp* interp, const std::string& text);
+
+// "Remove all & paste": the pasted text is checked as for an empty event and every couple's
+// removal is checked (a couple entered in a competition stays: dlg:coupleUsed with the uses)
+// before anything changes; then every couple goes and the pasted ones come. Refused: nothing
+// changed, and *removalRefused tells whether the removal was the reason.
+Refusal replaceAllCouples(Tcl_Interp* interp, const std::string& text, bool* removalRefused = nullptr);
 
 // Renumbering by groups of hundreds (the "Sort by numbers" dialog). The dialog does not open
 // while any couple is an alias.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -208,10 +209,14 @@ Refusal databaseStart(Tcl_Interp* interp) {
     const std::string file = preference(interp, "pref:db");
     if (file.empty() || !platform::exists(file)) return std::nullopt;
     const std::string failed = msg(interp, "dlg:loadDBFailed") + " (";
+    // A folder opens like a file but reads as nothing: it is no database.
+    std::error_code ec;
+    if (std::filesystem::is_directory(platform::toPath(file), ec)) return failed + std::strerror(EISDIR) + ")";
     std::ifstream in(platform::toPath(file), std::ios::binary);
     if (!in) return failed + std::strerror(errno) + ")";
     std::stringstream bytes;
     bytes << in.rdbuf();
+    if (in.bad()) return failed + std::strerror(errno) + ")";
     std::vector<tcl::Obj> sections;
     try {
         sections = tcl::elements(tcl::Obj(tcl::fromUtf8(bytes.str())));
@@ -328,7 +333,17 @@ bool databaseHasNames(Tcl_Interp* interp) {
     return false;
 }
 
-void databaseImportText(Tcl_Interp* interp, const std::string& text) {
+bool databaseTextHasNames(Tcl_Interp* interp, const std::string& text) {
+    auto lines = textLines(text);
+    for (size_t i = databaseHasExportHeader(interp, text) ? 2 : 0; i < lines.size(); ++i)
+        for (const auto& field : splitAt(lines[i], '\t'))
+            if (field.find_first_not_of(" \t\r") != std::string::npos) return true;
+    return false;
+}
+
+bool databaseImportText(Tcl_Interp* interp, const std::string& text) {
+    // A text without a single name replaces nothing: the database stays as it was.
+    if (!databaseTextHasNames(interp, text)) return false;
     auto lines = textLines(text);
     // The two header lines are skipped only when they are the export's: a plain spreadsheet
     // selection loses none of its rows.
@@ -344,6 +359,7 @@ void databaseImportText(Tcl_Interp* interp, const std::string& text) {
         judges.add(fields[2]);
     }
     setDbModified(interp);
+    return true;
 }
 
 void databaseReplaceName(Tcl_Interp* interp, const std::string& list, const std::string& previous,

@@ -71,9 +71,12 @@ bool databaseHasNames(Tcl_Interp* interp);
 // Replaces the database by the clipboard text: the three lists are emptied; each line (after
 // the two header lines when the text starts with them) is split at tabs into couple name,
 // school and judge name, and each non-empty value is appended to its list unless already
-// there. Sets v:db:modified.
+// there. Sets v:db:modified. A text that holds no name changes nothing and gives false.
 // Writes: db(judges couples schools), gui(v:db:modified)
-void databaseImportText(Tcl_Interp* interp, const std::string& text);
+bool databaseImportText(Tcl_Interp* interp, const std::string& text);
+// Whether an import of this text would bring at least one name (databaseImportText changes
+// nothing and gives false when it would not).
+bool databaseTextHasNames(Tcl_Interp* interp, const std::string& text);
 
 // An edit of a name in the event editor: the previous name is replaced by the new one in the
 // list (db(couples) or db(judges)), or the new one is put first when the previous name is not

@@ -13,6 +13,8 @@ namespace qz::model {
 namespace {
 
 constexpr const char* kAttributesTable = "t:attributes";
+// One flag per row of the table: 1 once its cell was filled (kept when emptied again).
+constexpr const char* kAttributesFilled = "t:attributes:filled";
 constexpr size_t kMaxListedUses = 4;
 
 // Every array of the namespace whose name matches the glob pattern (names without namespace).
@@ -94,6 +96,22 @@ const std::vector<std::string>& attributesList() {
     return list;
 }
 
+void storeAttribute(Tcl_Interp* interp, std::size_t index, const std::string& value) {
+    const std::size_t n = attributesList().size();
+    if (index >= n) return;
+    Record gui = guiRecord(interp);
+    auto values = gui.getList(kAttributesTable);
+    values.resize(std::max(values.size(), n));
+    const bool changed = values[index] != value;
+    values[index] = value;
+    gui.setList(kAttributesTable, values);
+    auto filled = gui.getList(kAttributesFilled);
+    filled.resize(n, "0");
+    if (!value.empty()) filled[index] = "1";
+    gui.setList(kAttributesFilled, filled);
+    if (changed) markModified(interp);
+}
+
 void syncAttributes(Tcl_Interp* interp) {
     Record event = eventRecord(interp);
     Record gui = guiRecord(interp);
@@ -101,17 +119,24 @@ void syncAttributes(Tcl_Interp* interp) {
     // the event's attributes would lose values written directly into the record.
     if (!gui.has(kAttributesTable)) return;
     auto cells = gui.getList(kAttributesTable);
+    auto filled = gui.getList(kAttributesFilled);
     event.unsetMatching("attributes:_*");
     const auto& names = attributesList();
+    // A row whose cell was ever filled keeps its key, emptied or not.
     for (size_t i = 0; i < names.size() && i < cells.size(); ++i)
-        if (!cells[i].empty()) event.set(id::attributeKey(names[i]), cells[i]);
+        if (!cells[i].empty() || (i < filled.size() && filled[i] == "1"))
+            event.set(id::attributeKey(names[i]), cells[i]);
 }
 
 void setAttributes(Tcl_Interp* interp) {
     Record event = eventRecord(interp);
-    std::vector<std::string> cells;
-    for (const auto& name : attributesList()) cells.push_back(event.get(id::attributeKey(name)));
+    std::vector<std::string> cells, filled;
+    for (const auto& name : attributesList()) {
+        cells.push_back(event.get(id::attributeKey(name)));
+        filled.push_back(event.has(id::attributeKey(name)) ? "1" : "0");
+    }
     guiRecord(interp).setList(kAttributesTable, cells);
+    guiRecord(interp).setList(kAttributesFilled, filled);
 }
 
 void newEvent(Tcl_Interp* interp) {
@@ -122,6 +147,7 @@ void newEvent(Tcl_Interp* interp) {
     event.set("useCountry", "0");
     Record gui = guiRecord(interp);
     gui.setList(kAttributesTable, std::vector<std::string>(attributesList().size()));
+    gui.setList(kAttributesFilled, std::vector<std::string>(attributesList().size(), "0"));
     gui.set("v:filename", msg(interp, "noName"));
     gui.set("v:modified", "0");
     for (const char* key : {"v:lastselection", "v:folder", "v:round"}) gui.set(key, "");

@@ -51,10 +51,15 @@ const std::vector<std::string>& attributesList();
 // with one value per attribute of attributesList(), in that order. The editor's grid binds to
 // it; a save or print copies it into the event first (syncAttributes), a load fills it from the
 // event (setAttributes).
-// Reads: gui(t:attributes)  Writes: event(attributes:_*) (all replaced; empty cells left out;
-// nothing happens while the table does not exist)
+// A cell typed into the table: gui(t:attributes) takes the value and the row is marked as filled
+// (gui(t:attributes:filled), one 0/1 per row); the event is marked modified.
+void storeAttribute(Tcl_Interp* interp, std::size_t index, const std::string& value);
+// Reads: gui(t:attributes), gui(t:attributes:filled)  Writes: event(attributes:_*) (all
+// replaced; a row gets its key when its cell holds a value or was ever filled, even when emptied
+// again; nothing happens while the table does not exist)
 void syncAttributes(Tcl_Interp* interp);
-// Reads: event(attributes:_*)  Writes: gui(t:attributes) (a missing attribute is an empty cell)
+// Reads: event(attributes:_*)  Writes: gui(t:attributes) (a missing attribute is an empty cell),
+// gui(t:attributes:filled) (1 for each attribute the event has)
 void setAttributes(Tcl_Interp* interp);
 
 // The record part of a new event: discards the event record, every competition and

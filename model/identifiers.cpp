@@ -161,8 +161,11 @@ std::optional<NotesKeyParts> splitNotesKey(std::string_view key) {
 bool matchesCouplePattern(std::string_view text) {
     size_t i = 0, digits = 0;
     while (i < text.size() && isDigit(text[i]) && digits < 4) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') ++i;
-    if (i < text.size() && isDigit(text[i])) ++i;
+    // The one decimal digit only after the point: 12345 is no couple number.
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (i < text.size() && isDigit(text[i])) ++i;
+    }
     return i == text.size();
 }
 

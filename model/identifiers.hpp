@@ -106,7 +106,8 @@ std::optional<NotesKeyParts> splitNotesKey(std::string_view key);
 
 // ---- Couple numbers --------------------------------------------------------------------
 
-// The number column's pattern ^\d{0,4}\.?\d?$ (accepts the empty text while typing).
+// The number column's pattern ^\d{0,4}(\.\d?)?$: up to four digits, then optionally a point
+// and one digit (accepts the empty text and "12." while typing; 12345 is refused).
 bool matchesCouplePattern(std::string_view text);
 // The canonical form of a couple number: leading zeros dropped, a decimal part of zero
 // dropped (12.0 → 12), "12.5" kept. nullopt for anything that is not digits with an optional

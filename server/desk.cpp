@@ -100,7 +100,7 @@ void SheetDesk::logRefusal(const std::string& address, const std::string& judge,
     e.address = address;
     e.reason = reason;
     try {
-        journal_.append(e);
+        journal_.append(e, false);
     } catch (const std::exception&) {
     }
 }
@@ -117,7 +117,7 @@ SheetDesk::Outcome SheetDesk::receive(const std::string& judge, const std::strin
         out.refusal = r;
         e.reason = r.key + (r.arg.empty() ? "" : " " + r.arg);
         try {
-            journal_.append(e);
+            journal_.append(e, false);  // a refusal is flushed with the next sheet or save
         } catch (const std::exception&) {
         }
         return out;
@@ -154,7 +154,7 @@ SheetDesk::Outcome SheetDesk::receive(const std::string& judge, const std::strin
     const bool hold = !s.reopened && hasMarks(form) && !sameMarks(form, marks);
     e.kind = hold ? "held" : "accepted";
     try {
-        journal_.append(e);  // on the disk before anything is answered or written
+        journal_.append(e, !deferFlush_);  // on the disk before it is answered (or at the commit)
     } catch (const std::exception&) {
         out.status = 503;
         out.refusal = {"server:journal", {}};

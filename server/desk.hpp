@@ -81,6 +81,10 @@ public:
     std::function<void(const SheetForm&)> onMarks;
     std::function<void()> onChange;
 
+    // Behind the server, received and held sheets are flushed to the disk together before their
+    // answers go out (HttpServer::setCommit): one flush for every sheet that arrived meanwhile.
+    void deferFlush(bool on) { deferFlush_ = on; }
+
     // Logs a request refused before it reached a sheet (bad token, malformed body).
     void logRefusal(const std::string& address, const std::string& judge, const std::string& reason);
 
@@ -97,6 +101,7 @@ private:
     Journal journal_;
     std::map<std::string, SheetStatus> sheets_;
     std::map<std::string, Contact> contacts_;
+    bool deferFlush_ = false;
 };
 
 // At the opening of an event: the sheets accepted after the last save of the event (the

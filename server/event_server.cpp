@@ -7,6 +7,7 @@
 #include "model/record.hpp"
 
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace qz::server {
@@ -186,14 +187,19 @@ void installAdjudicatorRoutes(EventServer& s) {
         if (o.refusal) return Response::json(o.status, errorJson(interp, o.refusal.key, o.refusal.arg));
         JsonWriter w;
         w.beginObject().key("state").value(stateName(o.state)).key("time").value(clockText(o.ms)).endObject();
-        return Response::json(o.status, w.str());
+        Response out = Response::json(o.status, w.str());
+        out.commit = true;  // "received" only once the journal is on the disk
+        return out;
     }});
 }
 
 }  // namespace
 
 EventServer::EventServer(Tcl_Interp* interp, const std::string& eventFile, Limits limits)
-    : interp_(interp), http_(interp, limits), desk_(interp, eventFile) {}
+    : interp_(interp), http_(interp, limits), desk_(interp, eventFile) {
+    desk_.deferFlush(true);
+    http_.setCommit([this] { return desk_.journal().flush(); });
+}
 
 std::string EventServer::base() const { return "http://" + http_.address() + ":" + std::to_string(http_.port()); }
 
@@ -214,6 +220,15 @@ std::string lockPathFor(const std::string& eventFile) {
 }
 
 std::string lockEvent(Tcl_Interp* interp, const std::string& eventFile) {
+    // A file that is not there (yet) is not guarded: its first save takes the lock.
+    if (!platform::exists(eventFile)) return {};
+    static std::set<Tcl_Interp*> watched;
+    if (watched.insert(interp).second)
+        Tcl_CallWhenDeleted(interp, [](ClientData, Tcl_Interp* gone) {
+            servers().erase(gone);
+            locks().erase(gone);
+            watched.erase(gone);
+        }, nullptr);
     auto& lock = locks()[interp];
     const std::string path = lockPathFor(eventFile);
     if (lock && lock->held() && lock->path() == path) return {};
@@ -254,10 +269,6 @@ std::string startServer(Tcl_Interp* interp, const ServerSettings& settings) {
     for (const RouteInstaller& i : installers()) i(*s);
     if (std::string error = s->http().start(settings.address, settings.port); !error.empty()) return error;
     servers()[interp] = std::move(s);
-    Tcl_CallWhenDeleted(interp, [](ClientData, Tcl_Interp* gone) {
-        servers().erase(gone);
-        locks().erase(gone);
-    }, nullptr);
     notifyChanged(interp);
     return {};
 }

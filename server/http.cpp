@@ -84,8 +84,11 @@ bool RateLimiter::allow(const std::string& address, std::chrono::steady_clock::t
 
 // What the connections' threads and the interpreter's thread share: the requests waiting for
 // the interpreter, so that stop() can answer them and no thread waits on a stopped server.
+struct Shared;
+
 struct Task {
     std::function<Response()> work;
+    std::shared_ptr<Shared> shared;
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -97,6 +100,10 @@ struct Shared {
     std::mutex mutex;
     bool stopping = false;
     std::set<std::shared_ptr<Task>> pending;
+    // Answers held until the commit hook has run (interpreter's thread only).
+    std::vector<std::shared_ptr<Task>> awaitingCommit;
+    bool commitScheduled = false;
+    std::function<bool()> commit;
     RateLimiter limiter;
     Shared(double perSecond, double burst) : limiter(perSecond, burst) {}
 };
@@ -107,6 +114,47 @@ struct TaskEvent {
     Tcl_Event header;
     std::shared_ptr<Task>* task;
 };
+
+void finish(const std::shared_ptr<Task>& task, Response r) {
+    {
+        std::lock_guard<std::mutex> lock(task->mutex);
+        if (!task->cancelled) task->response = std::move(r);
+        task->finished = true;
+    }
+    task->done.notify_all();
+}
+
+// Once the interpreter has nothing else queued: one commit (the journal's flush to the disk)
+// for every answer that waits for it, then those answers go out.
+void commitIdle(ClientData data) {
+    std::unique_ptr<std::shared_ptr<Shared>> holder(static_cast<std::shared_ptr<Shared>*>(data));
+    Shared& shared = **holder;
+    std::vector<std::shared_ptr<Task>> tasks;
+    std::function<bool()> commit;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        tasks.swap(shared.awaitingCommit);
+        shared.commitScheduled = false;
+        if (shared.stopping) return;  // stop() has answered them
+        commit = shared.commit;
+    }
+    bool ok = true;
+    try {
+        ok = !commit || commit();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    for (const auto& task : tasks) {
+        Response r;
+        {
+            std::lock_guard<std::mutex> lock(task->mutex);
+            r = std::move(task->response);
+        }
+        if (!ok) r = Response::json(503, "{\"error\":\"the scrutineer's computer could not store the sheet: send again\"}");
+        r.commit = false;
+        finish(task, std::move(r));
+    }
+}
 
 int runTask(Tcl_Event* ev, int) {
     auto* te = reinterpret_cast<TaskEvent*>(ev);
@@ -125,12 +173,24 @@ int runTask(Tcl_Event* ev, int) {
             r = Response::json(500, std::string("{\"error\":\"internal error\"}"));
         }
     }
-    {
-        std::lock_guard<std::mutex> lock(task->mutex);
-        if (!task->cancelled) task->response = std::move(r);
-        task->finished = true;
+    if (run && r.commit && task->shared) {
+        Shared& shared = *task->shared;
+        {
+            std::lock_guard<std::mutex> lock(task->mutex);
+            task->response = std::move(r);
+        }
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (!shared.stopping) {
+            shared.awaitingCommit.push_back(task);
+            if (!shared.commitScheduled) {
+                shared.commitScheduled = true;
+                Tcl_DoWhenIdle(commitIdle, new std::shared_ptr<Shared>(task->shared));
+            }
+            return 1;
+        }
+        r = Response::json(503, "{\"error\":\"the server is stopping\"}");
     }
-    task->done.notify_all();
+    finish(task, std::move(r));
     return 1;
 }
 
@@ -162,7 +222,7 @@ MHD_Result collect(void* cls, MHD_ValueKind kind, const char* key, const char* v
     return MHD_YES;
 }
 
-long streamReader(void* cls, uint64_t, char* buf, size_t max) {
+ssize_t streamReader(void* cls, uint64_t, char* buf, size_t max) {
     auto* fn = static_cast<std::function<long(char*, std::size_t)>*>(cls);
     long n = (*fn)(buf, max);
     return n < 0 ? MHD_CONTENT_READER_END_OF_STREAM : n;
@@ -258,6 +318,8 @@ HttpServer::~HttpServer() { stop(); }
 
 void HttpServer::route(Route r) { routes_.push_back(std::move(r)); }
 
+void HttpServer::setCommit(std::function<bool()> commit) { commit_ = std::move(commit); }
+
 void HttpServer::observe(const Request& r, int status) {
     if (observer_) observer_(r, status);
 }
@@ -287,6 +349,7 @@ Response HttpServer::dispatch(Request& req) {
         }
     }
     auto task = std::make_shared<Task>();
+    task->shared = shared_;
     const Handler handler = found->handler;
     task->work = [handler, req] { return handler(req); };
     {
@@ -329,6 +392,7 @@ std::string HttpServer::start(const std::string& address, int port) {
     {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->stopping = false;
+        shared_->commit = commit_;
     }
     daemon_ = MHD_start_daemon(
         MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD, static_cast<uint16_t>(port), nullptr,
@@ -353,6 +417,7 @@ void HttpServer::stop() {
     {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->stopping = true;
+        shared_->commit = nullptr;
         for (const auto& task : shared_->pending) {
             std::lock_guard<std::mutex> tl(task->mutex);
             task->cancelled = true;

@@ -57,6 +57,10 @@ struct Response {
     // gives -1; it may block while it waits for data, and gives the number of bytes written
     // into buf (at most max). Set it, and leave body empty.
     std::function<long(char* buf, std::size_t max)> stream;
+    // Answered only after the server's commit has run (HttpServer::setCommit): the answers of
+    // every request the interpreter handled meanwhile wait for one commit together, once the
+    // interpreter has nothing else queued. A failed commit turns them into 503.
+    bool commit = false;
 
     static Response text(int status, std::string body);
     static Response json(int status, std::string body);
@@ -92,6 +96,9 @@ public:
 
     // Routes are looked up in the order they were added; add them before start.
     void route(Route r);
+    // What must be done before an answer marked `commit` goes out (the journal's flush to the
+    // disk), on the interpreter's thread; false when it failed. Set it before start.
+    void setCommit(std::function<bool()> commit);
 
     // Listens on address:port (an IPv4 address). Gives an empty text, or why it cannot.
     std::string start(const std::string& address, int port);
@@ -122,6 +129,7 @@ private:
     std::string address_;
     int port_ = 0;
     Observer observer_;
+    std::function<bool()> commit_;
     std::shared_ptr<struct Shared> shared_;
 };
 

@@ -88,14 +88,23 @@ Journal::~Journal() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void Journal::append(const JournalEntry& e) {
+void Journal::append(const JournalEntry& e, bool flushNow) {
     if (fd_ < 0) {
         fd_ = platform::openFile(path_, O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (fd_ < 0) throw std::runtime_error("cannot write the journal " + path_);
     }
     const std::string line = e.toJson() + "\n";
-    if (platform::writeAll(fd_, line.data(), line.size()) != 0 || platform::flushFile(fd_) != 0)
+    if (platform::writeAll(fd_, line.data(), line.size()) != 0)
         throw std::runtime_error("cannot write the journal " + path_);
+    dirty_ = true;
+    if (flushNow && !flush()) throw std::runtime_error("cannot write the journal " + path_);
+}
+
+bool Journal::flush() {
+    if (fd_ < 0 || !dirty_) return true;
+    if (platform::flushFile(fd_) != 0) return false;
+    dirty_ = false;
+    return true;
 }
 
 std::vector<JournalEntry> Journal::read(const std::string& path) {

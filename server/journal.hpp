@@ -33,9 +33,11 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Appends one line and flushes it to the disk. Throws std::runtime_error when it cannot:
-    // then nothing may be answered as received.
-    void append(const JournalEntry& e);
+    // Appends one line and, unless told not to, flushes it to the disk. Throws
+    // std::runtime_error when it cannot: then nothing may be answered as received.
+    void append(const JournalEntry& e, bool flushNow = true);
+    // Flushes the lines appended without it; false when the disk refused.
+    bool flush();
     const std::string& path() const { return path_; }
 
     // Every complete entry of the file (none when it does not exist).
@@ -46,6 +48,7 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    bool dirty_ = false;
 };
 
 long long nowMs();

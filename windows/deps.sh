@@ -6,6 +6,10 @@
 #   BWidget         the Tcl files of Debian's bwidget package
 #   minizip         Debian's source package, as a static library with a pkg-config file
 #   libharu         Debian's source package (the PDF back-end), as a static library, without PNG
+#   libmicrohttpd   Debian's source package (the event server), as a static library without
+#                   HTTPS, with its pkg-config file
+#   libqrencode     Debian's source package (the QR codes of the access cards), as a static
+#                   library without its command-line tool, with its pkg-config file
 # zlib is Debian's libz-mingw-w64-dev. Every step leaves a stamp file; a second run does nothing.
 #
 #   QZ_WIN_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/qz-windows)
@@ -18,6 +22,8 @@
 #   tcl/include  tcl.h tk.h ...
 #   minizip/     include/minizip/*.h lib/libminizip.a lib/pkgconfig/minizip.pc
 #   libharu/     include/hpdf*.h lib/libhpdf.a
+#   microhttpd/  include/microhttpd.h lib/libmicrohttpd.a lib/pkgconfig/libmicrohttpd.pc
+#   qrencode/    include/qrencode.h lib/libqrencode.a lib/pkgconfig/libqrencode.pc
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
@@ -193,6 +199,59 @@ EOF
   stamp libharu
 fi
 
+if ! done_stamp microhttpd; then
+  say "libmicrohttpd"
+  [ -d "$(ls -d "$src"/libmicrohttpd-*/ 2>/dev/null | head -n1)" ] || apt_source libmicrohttpd
+  mh_src=$(ls -d "$src"/libmicrohttpd-*/ | head -n1)
+  mh=$cache/microhttpd
+  rm -rf "$mh" "$src/build-microhttpd" && mkdir -p "$src/build-microhttpd"
+  # The server needs neither HTTPS (it serves the venue's own network), nor the library's
+  # documentation, examples or tests. Static: nothing more to ship beside qz.exe.
+  (cd "$src/build-microhttpd" && step "$mh_src/configure" --host=$host --prefix="$mh" --enable-static \
+      --disable-shared --disable-https --disable-doc --disable-examples --disable-curl --without-gnutls \
+      --disable-nls --disable-dauth --disable-bauth --disable-postprocessor)
+  step make -C "$src/build-microhttpd/src/microhttpd" -j"$jobs"
+  step make -C "$src/build-microhttpd/src/microhttpd" install
+  step make -C "$src/build-microhttpd/src/include" install
+  step make -C "$src/build-microhttpd" install-pkgconfigDATA
+  stamp microhttpd
+fi
+
+if ! done_stamp qrencode; then
+  say "libqrencode"
+  [ -d "$(ls -d "$src"/qrencode-*/ 2>/dev/null | head -n1)" ] || apt_source qrencode
+  qr_src=$(ls -d "$src"/qrencode-*/ | head -n1)
+  qr=$cache/qrencode
+  rm -rf "$qr" "$src/build-qrencode" && mkdir -p "$qr/include" "$qr/lib/pkgconfig" "$src/build-qrencode"
+  # Compiled like minizip, file by file: the package's patches leave its autotools files newer
+  # than configure, and make would want automake to regenerate them. The library only, without
+  # the qrencode tool (qrenc.c); what its config.h would say is given on the command line.
+  version=$(cd "$qr_src" && dpkg-parsechangelog -S Version 2>/dev/null | sed 's/^[0-9]*://; s/-.*//' || echo 4.1.1)
+  version=${version:-4.1.1}
+  IFS=. read -r major minor micro <<<"$version"
+  objs=()
+  for f in bitstream mask mmask mqrspec qrencode qrinput qrspec rsecc split; do
+    step $host-gcc -O2 -DMAJOR_VERSION="${major:-4}" -DMINOR_VERSION="${minor:-1}" -DMICRO_VERSION="${micro:-1}" \
+      -DVERSION="\"$version\"" -DSTATIC_IN_RELEASE=static -I/usr/$host/include \
+      -c "$qr_src/$f.c" -o "$src/build-qrencode/$f.o"
+    objs+=("$src/build-qrencode/$f.o")
+  done
+  step $host-ar rcs "$qr/lib/libqrencode.a" "${objs[@]}"
+  cp "$qr_src/qrencode.h" "$qr/include/"
+  cat >"$qr/lib/pkgconfig/libqrencode.pc" <<EOF
+prefix=$qr
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: libqrencode
+Description: A QR Code encoding library (mingw-w64 build)
+Version: $version
+Libs: -L\${libdir} -lqrencode
+Cflags: -I\${includedir}
+EOF
+  stamp qrencode
+fi
+
 # What is there, for the build and for anyone sharing the cache.
 {
   echo "QZ Windows dependency cache (x86_64-w64-mingw32), built $(cat "$cache/.stamp-minizip")"
@@ -202,9 +261,11 @@ fi
   echo "BWidget $(basename "$(ls -d /usr/share/tcltk/bwidget*/ | head -n1)") -> tcl/lib/bwidget/"
   echo "minizip                  -> minizip/ (include/minizip, lib/libminizip.a, lib/pkgconfig/minizip.pc)"
   echo "libharu                  -> libharu/ (include/hpdf.h, lib/libhpdf.a)"
+  echo "libmicrohttpd            -> microhttpd/ (include/microhttpd.h, lib/libmicrohttpd.a, lib/pkgconfig)"
+  echo "libqrencode              -> qrencode/ (include/qrencode.h, lib/libqrencode.a, lib/pkgconfig)"
   echo "zlib    libz-mingw-w64-dev -> /usr/$host (libz.a); tcl86.dll uses tcl/bin/zlib1.dll"
   echo
   echo "Files:"
-  (cd "$cache" && find tcl/bin minizip libharu -type f | sort; ls -d tcl/lib/*/ tcl/lib/*.a 2>/dev/null)
+  (cd "$cache" && find tcl/bin minizip libharu microhttpd/lib qrencode/lib -type f | sort; ls -d tcl/lib/*/ tcl/lib/*.a 2>/dev/null)
 } >"$cache/READY"
 say "ready in $cache"

@@ -243,7 +243,10 @@ std::string rankingTable(Tcl_Interp* interp, const FinalRankingTable& t) {
     const int columns = 2 * (2 + D + 3) + 1;
     std::string fin = tableOpen() + borderRow(columns);
     fin += "<tr class=\"header\">" + borderCell() +
-           td("left", htmlPref(interp, "resultsLogo") + escape(text(interp, "prt:final")), span(columns - 2)) + borderCell() + "</tr>\n";
+           td("left tableTitle",
+              "<span class=\"tableTitle\">" + htmlPref(interp, "resultsLogo") + escape(text(interp, "prt:final")) + "</span>",
+              span(columns - 2)) +
+           borderCell() + "</tr>\n";
     fin += "<tr class=\"subheader\">" + borderCell() + td("left", escape(text(interp, "prt:couples"))) + borderCell() +
            td("centerHeader", escape(text(interp, "prt:couplesNb"))) + borderCell();
     for (const std::string& a : t.abbreviations) fin += td("center2", escape(a)) + borderCell();
@@ -299,7 +302,7 @@ std::string ruleTablesHtml(Tcl_Interp* interp, const RuleTables& tables) {
         }
         ex += borderRow(cols);
     }
-    return ex.empty() ? std::string() : "<br class=\"vskip\">\n" + tableOpen() + ex + "</table>\n";
+    return ex.empty() ? std::string() : tableOpen() + ex + "</table>\n";
 }
 
 }  // namespace
@@ -331,8 +334,12 @@ void pageFinale(Site& site, const CompetitionResults& results) {
         const std::string& d = dances[di];
         const FinalDanceResults& fd = fr.dances[di];
         int columns = 2 * 3 + 1 + J + N + 1 + 2;
-        std::string t = tableOpen() + borderRow(columns);
-        t += "<tr class=\"header\">" + borderCell() + td("center", escapeNoWrap(d), span(columns - 2)) + borderCell() + "</tr>\n";
+        // The table scrolls in a box of its own on a narrow screen, its dance name kept in view
+        // (the place columns keep their width there instead of shrinking to their digits).
+        std::string t = "<div class=\"tableScroll\">\n" + tableOpen() + borderRow(columns);
+        t += "<tr class=\"header\">" + borderCell() +
+             td("center tableTitle", "<span class=\"tableTitle\">" + escapeNoWrap(d) + "</span>", span(columns - 2)) +
+             borderCell() + "</tr>\n";
         t += "<tr class=\"subheader\">" + borderCell() + td("left", escape(text(interp, "prt:couples"))) + borderCell() +
              td("centerHeader", escape(text(interp, "prt:couplesNb"))) + borderCell();
         for (const auto& j : judges) t += td("center2", escape(j));
@@ -357,12 +364,16 @@ void pageFinale(Site& site, const CompetitionResults& results) {
             row += borderCell() + td("centerFixed", numberAt(fd.places, ci)) + borderCell() + "</tr>\n";
             t += row;
         }
-        t += borderRow(columns) + "</table>\n<br class=\"vskip\">\n";
+        t += borderRow(columns) + "</table>\n</div>\n<br class=\"vskip\">\n";
         tables += t;
     }
 
-    std::string fin = "<p></p>\n" + rankingTable(interp, finalRankingTable(interp, results));
-    if (printPrefInt(interp, "explain") == 1) fin += ruleTablesHtml(interp, ruleTables(interp, results));
+    std::string fin = "<p></p>\n<div class=\"tableScroll\">\n" + rankingTable(interp, finalRankingTable(interp, results)) +
+                      "</div>\n";
+    if (printPrefInt(interp, "explain") == 1) {
+        const std::string rules = ruleTablesHtml(interp, ruleTables(interp, results));
+        if (!rules.empty()) fin += "<br class=\"vskip\">\n<div class=\"tableScroll\">\n" + rules + "</div>\n";
+    }
 
     std::string comment = subst("folder:comment", formatComment(folderRecord(interp, folder).get(id::commentsKey("finale"))));
     body += subst("folder:finale", "",
@@ -495,7 +506,7 @@ void summaryExtended(Site& site, const CompetitionResults& results, const std::s
             for (size_t d = 0; d < dances.size(); ++d) {
                 if (isRepeat(d)) {
                     if (ri == 0) row += td("centerHeaderBig", escape(c), rs);
-                    row += borderCell() + td("centerSubheader", filler ? kNbsp : escape(roundShortName(interp, r))) + borderCell();
+                    row += borderCell() + td("centerSubheader", filler ? kNbsp : escape(roundShortName(interp, folder, r))) + borderCell();
                 }
                 if (filler) {
                     for (int j = 0; j <= J; ++j) row += td("centerRound", kNbsp);

@@ -25,9 +25,24 @@ std::string td(const std::string& cls, const std::string& content, const std::st
 }
 
 std::string escape(const std::string& text) {
+    // A page holds no control character but tab and line ends: each other one, NUL included
+    // (in the interpreter's text the two bytes C0 80), becomes the replacement character, as a
+    // browser would show it.
+    static const char* kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(text.size() + 16);
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u == 0xC0 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        if ((u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F) {
+            out += kReplacement;
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;

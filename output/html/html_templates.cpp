@@ -39,9 +39,9 @@ td.centerHeader { text-align: center; background-color: #777777; color: #ffffff;
 td.centerSubheader { text-align: center; background-color: #999999; color: #ffffff; }
 td.centerHighlight { text-align: center; background-color: #a0ffd2; }
 td.centerHighlightOdd { text-align: center; background-color: #5effb6; }
-td.leftFixed { text-align: left; width: 22px; }
-td.leftFixed2 { text-align: left; width: 32px; }
-td.centerFixed { text-align: center; width: 30px; }
+td.leftFixed { text-align: left; width: 22px; min-width: 22px; padding-right: 4px; }
+td.leftFixed2 { text-align: left; width: 32px; min-width: 32px; padding-right: 4px; }
+td.centerFixed { text-align: center; width: 30px; min-width: 30px; }
 td.centerBig { text-align: center; font-size: 24px; }
 td.centerHeaderBig { text-align: center; font-size: 24px; background-color: #777777; color: #ffffff; }
 td.centerRound { text-align: center; font-size: 12px; padding: 1px 2px 1px 2px; }
@@ -58,6 +58,8 @@ span.coupleName { }
 span.coupleSchool { font-size: 12px; }
 table { font-size: medium; font-weight: normal; font-style: normal; line-height: normal; white-space: normal; text-align: start; }
 td.border { font-size: 0px; line-height: 0px; }
+div.tableScroll { overflow-x: auto; }
+span.comment { overflow-wrap: anywhere; }
 input.navToggle, label.navToggle { display: none; }
 @media screen and (max-width: 640px) {
   table.frame, table.frame > tbody, table.frame > tbody > tr, table.frame > tbody > tr > td { display: block; width: auto; }
@@ -67,6 +69,8 @@ input.navToggle, label.navToggle { display: none; }
   label.navToggle:before { content: "\2630\00a0\00a0"; }
   input.navToggle:not(:checked) ~ table.navItems { display: none; }
   span.title { font-size: 20px; }
+  td.tableTitle { text-align: left; }
+  span.tableTitle { display: inline-block; position: sticky; left: 4px; }
 }
 # The page is in standards mode; the first rules keep what the desktop view showed before:
 # tables keep the browser's medium text, and border rows stay one pixel.

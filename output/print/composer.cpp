@@ -8,6 +8,7 @@
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
+#include "engine/round_plan.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -387,6 +388,12 @@ Cursor Composer::newPage(const std::string& folder, Orientation orientation, Hea
     return {&page, L.y};
 }
 
+namespace {
+// The raised sum starts a unit right of its count: close enough to read as one figure, apart
+// enough that text extraction (pdftotext) gives the count and the sum as two words.
+constexpr double kSumGap = 1;
+}  // namespace
+
 void Composer::mark(Page& page, bool skipZeros, double mark, double total, double x, double y, double h, double x1,
                     double x2) {
     if (mark == -1 || (skipZeros && mark == 0)) return;
@@ -403,7 +410,7 @@ void Composer::mark(Page& page, const std::string& m, const std::string& t, doub
         // when the sum would cross its right border, and both are made smaller, a unit at a time,
         // when even that is not enough. One unit stays free at each border.
         const double room = x2 - x1 - 2;
-        auto pairWidth = [&] { return print::textWidth(mf, m) + (t.empty() ? 0 : print::textWidth(tf, t) - 1); };
+        auto pairWidth = [&] { return print::textWidth(mf, m) + (t.empty() ? 0 : print::textWidth(tf, t) + kSumGap); };
         while (pairWidth() > room && mf.pixelSize() > 1) {
             mf.size = -(mf.pixelSize() - 1);
             if (tf.pixelSize() > 1) tf.size = -(tf.pixelSize() - 1);
@@ -417,7 +424,7 @@ void Composer::mark(Page& page, const std::string& m, const std::string& t, doub
     size_t a = page.text(x, y + 1 + std::floor(h / 2), m, mf, Anchor::Center, {"mark"}, "print:normal");
     if (inCell) page.setCell(a, cellBox);
     if (!t.empty()) {
-        size_t b = page.text(page.bbox(a).x2 - 1, y + 2, t, tf, Anchor::NW, {"markTotal"}, "print:subscript");
+        size_t b = page.text(page.bbox(a).x2 + kSumGap, y + 2, t, tf, Anchor::NW, {"markTotal"}, "print:subscript");
         if (inCell) page.setCell(b, cellBox);
     }
 }
@@ -600,7 +607,7 @@ void Composer::judgesBlock(Orientation orientation, std::vector<std::string> set
                   "center");
         for (size_t k = 0; k < rounds.size(); ++k) {
             double x = x0 + letterW + nameW + 28.0 * static_cast<double>(k);
-            textCell(page, x, at.y, x + 28, at.y + p.hBold, text(roundShortNameMsgKey(rounds[k])), p.titleFont, dark_);
+            textCell(page, x, at.y, x + 28, at.y + p.hBold, engine::roundsGetShortName(folderRecord(interp_, folder_), rounds[k]), p.titleFont, dark_);
         }
         at.y += p.hBold;
     };

@@ -2,6 +2,7 @@
 
 #include "output/print/afm_data.hpp"
 #include "output/print/encoding_glyphs.hpp"
+#include "output/print/system_glyphs.hpp"
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,12 @@ unsigned char codeOf(int cp) {
     const auto& map = unicodeToCode();
     auto it = map.find(cp);
     return it == map.end() ? '?' : it->second;
+}
+
+// A character the print encoding lacks, drawn from a system font: its glyph, else null.
+const glyphs::SystemGlyph* systemGlyphOf(int cp, const FontSpec& font) {
+    if (cp < 0x80 || codeOf(cp) != '?') return nullptr;
+    return glyphs::systemGlyph(cp, font.familyClass(), font.bold);
 }
 
 const afm::FontData& dataOf(const FontSpec& f) {
@@ -170,10 +177,23 @@ const char* glyphName(unsigned char code) {
     return names[code];
 }
 
+namespace {
+
+// The advance of one character in 1/1000 em: the PostScript font's, or the system font's for a
+// character the print encoding lacks.
+long advanceOf(const afm::FontData& d, const FontSpec& font, int cp) {
+    const unsigned char code = codeOf(cp);
+    if (code == '?' && cp >= 0x80)
+        if (const glyphs::SystemGlyph* g = systemGlyphOf(cp, font)) return g->advance;
+    return d.widths[code];
+}
+
+}  // namespace
+
 double textWidth(const FontSpec& font, std::string_view utf8) {
     const afm::FontData& d = dataOf(font);
     long units = 0;
-    for (size_t i = 0; i < utf8.size();) units += d.widths[codeOf(nextChar(utf8, i))];
+    for (size_t i = 0; i < utf8.size();) units += advanceOf(d, font, nextChar(utf8, i));
     return units * font.pixelSize() / 1000.0;
 }
 
@@ -183,10 +203,22 @@ std::vector<double> prefixWidths(const FontSpec& font, std::string_view utf8) {
     std::vector<double> out{0};
     long units = 0;
     for (size_t i = 0; i < utf8.size();) {
-        units += d.widths[codeOf(nextChar(utf8, i))];
+        units += advanceOf(d, font, nextChar(utf8, i));
         out.push_back(units * scale);
     }
     return out;
+}
+
+std::vector<TextRun> textRuns(const FontSpec& font, std::string_view utf8) {
+    std::vector<TextRun> runs;
+    for (size_t i = 0; i < utf8.size();) {
+        const int cp = nextChar(utf8, i);
+        const bool system = systemGlyphOf(cp, font) != nullptr;
+        if (runs.empty() || runs.back().system != system) runs.push_back({system, {}, {}});
+        if (system) runs.back().chars.push_back(cp);
+        else runs.back().encoded.push_back(static_cast<char>(codeOf(cp)));
+    }
+    return runs;
 }
 
 size_t utf8Prefix(std::string_view utf8, size_t chars) {

@@ -50,8 +50,19 @@ int fontDescent(const FontSpec& font);
 int lineSpace(const FontSpec& font);  // ascent + descent
 
 // The characters of a UTF-8 text in the print encoding (one byte per character); a character
-// the encoding lacks becomes "?".
+// the encoding lacks becomes "?" (it is measured and drawn from a system font when one has it,
+// see textRuns).
 std::string encodeText(std::string_view utf8);
+// A stretch of a text for drawing: characters of the print encoding (encoded, one byte each),
+// or characters the encoding lacks that a system font holds (system_glyphs.hpp; their Unicode
+// values). Texts are measured with the same split.
+struct TextRun {
+    bool system = false;
+    std::string encoded;
+    std::vector<int> chars;
+};
+std::vector<TextRun> textRuns(const FontSpec& font, std::string_view utf8);
+
 // The glyph name of an encoded byte (".notdef" for unused codes).
 const char* glyphName(unsigned char code);
 

@@ -1,5 +1,7 @@
 #include "output/print/postscript.hpp"
 
+#include "output/print/system_glyphs.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -43,7 +45,10 @@ std::string psString(const std::string& bytes) {
 // The re-encoded font's name: "QzHelvetica-Bold".
 std::string encodedName(const FontSpec& f) { return "Qz" + f.postScriptName(); }
 
-void writeProlog(std::ostream& out, const std::set<std::string>& fonts) {
+void writeSystemFonts(std::ostream& out, const SystemCodes& used);
+
+void writeProlog(std::ostream& out, const std::set<std::string>& fonts,
+                 const SystemCodes& systemGlyphs) {
     out << "%%BeginProlog\n/QzEncoding [\n";
     for (int i = 0; i < 256; ++i) out << "/" << glyphName(static_cast<unsigned char>(i)) << ((i % 8 == 7) ? "\n" : " ");
     out << "] def\n"
@@ -55,6 +60,7 @@ void writeProlog(std::ostream& out, const std::set<std::string>& fonts) {
            "/QzText { gsave 3 1 roll translate 1 -1 scale 0 0 moveto show grestore } bind def\n"
            "%%EndProlog\n%%BeginSetup\n";
     for (const std::string& base : fonts) out << "/Qz" << base << " /" << base << " QzReencode\n";
+    writeSystemFonts(out, systemGlyphs);
     out << "%%EndSetup\n";
 }
 
@@ -64,7 +70,66 @@ struct PageState {
     std::string colour = "black";
     double lineWidth = 1;
     std::string font;
+    // The characters drawn from system fonts and their numbers, for the prolog's fonts.
+    SystemCodes* systemCodes = nullptr;
 };
+
+// The glyph name of a character drawn from a system font: uni0416, u1F600.
+std::string systemGlyphName(int cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, cp > 0xFFFF ? "u%05X" : "uni%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+// The style of the system font a text's other characters come from: family class × 2 + bold.
+int systemStyle(const FontSpec& f) { return f.familyClass() * 2 + (f.bold ? 1 : 0); }
+// Each system font holds 255 characters (codes 1 to 255); the n-th character met in a style
+// is code n % 255 + 1 of font n / 255.
+std::string systemFontName(int style, int n) { return "QzSystem" + std::to_string(style) + "-" + std::to_string(n / 255); }
+int systemCode(int n) { return n % 255 + 1; }
+
+// The fonts of the characters that the standard fonts lack: Type 3 fonts whose glyphs are the
+// system fonts' outlines, named after their Unicode value (and listed for Ghostscript's PDF
+// writer) so that text extraction reads them back.
+void writeSystemFonts(std::ostream& out, const SystemCodes& used) {
+    std::map<std::string, std::vector<std::pair<int, int>>> fonts;  // name -> (code, character)
+    std::map<std::string, int> styleOf;
+    for (const auto& [key, n] : used.numbers) {
+        const std::string name = systemFontName(key.first, n);
+        fonts[name].push_back({systemCode(n), key.second});
+        styleOf[name] = key.first;
+    }
+    for (const auto& [name, chars] : fonts) {
+        const int style = styleOf[name];
+        std::vector<std::pair<int, const glyphs::SystemGlyph*>> list;  // (code, glyph)
+        std::vector<int> cps;
+        for (const auto& [code, cp] : chars)
+            if (const glyphs::SystemGlyph* g = glyphs::systemGlyph(cp, style / 2, style % 2 == 1)) {
+                list.push_back({code, g});
+                cps.push_back(cp);
+            }
+        out << "13 dict begin\n/FontType 3 def\n/FontMatrix [0.001 0 0 0.001 0 0] def\n"
+               "/FontBBox [-1000 -1000 2000 2000] def\n/Encoding 256 array def\n"
+               "0 1 255 { Encoding exch /.notdef put } for\n";
+        for (size_t i = 0; i < list.size(); ++i)
+            out << "Encoding " << list[i].first << " /" << systemGlyphName(cps[i]) << " put\n";
+        out << "/m { moveto } bind def /l { lineto } bind def /c { curveto } bind def /h { closepath } bind def\n"
+               "/Widths " << list.size() + 1 << " dict def Widths begin /.notdef 500 def\n";
+        for (size_t i = 0; i < list.size(); ++i) out << "/" << systemGlyphName(cps[i]) << " " << list[i].second->advance << " def\n";
+        out << "end\n/CharProcs " << list.size() + 1 << " dict def CharProcs begin /.notdef { } def\n";
+        for (size_t i = 0; i < list.size(); ++i)
+            out << "/" << systemGlyphName(cps[i]) << " { " << list[i].second->path << " fill } bind def\n";
+        out << "end\n/FontInfo 1 dict def FontInfo begin /GlyphNames2Unicode " << list.size() + 1 << " dict def\n"
+               "GlyphNames2Unicode begin\n";
+        for (int cp : cps) out << "/" << systemGlyphName(cp) << " " << cp << " def\n";
+        out << "end end\n"
+               "/BuildGlyph { exch begin Widths 1 index known not { pop /.notdef } if\n"
+               "  Widths 1 index get 0 -1000 -1000 2000 2000 setcachedevice\n"
+               "  newpath CharProcs exch get exec end } bind def\n"
+               "/BuildChar { 1 index /Encoding get exch get 1 index /BuildGlyph get exec } bind def\n"
+               "currentdict end /" << name << " exch definefont pop\n";
+    }
+}
 
 void setColour(std::ostream& out, PageState& state, const std::string& colour) {
     if (colour == state.colour) return;
@@ -132,8 +197,40 @@ void writeItem(std::ostream& out, PageState& state, const Item& it) {
                     else if (it.anchor == Anchor::NE || it.anchor == Anchor::E || it.anchor == Anchor::SE)
                         x += blockWidth - w;
                 }
-                out << num(x) << " " << num(box.y1 + static_cast<double>(i) * ls + ascent) << " "
-                    << psString(encodeText(lines[i])) << " QzText\n";
+                const std::vector<TextRun> runs = textRuns(it.font, lines[i]);
+                const double baseline = box.y1 + static_cast<double>(i) * ls + ascent;
+                if (runs.size() == 1 && !runs[0].system) {
+                    out << num(x) << " " << num(baseline) << " " << psString(runs[0].encoded) << " QzText\n";
+                    continue;
+                }
+                // Characters of other scripts come from the system fonts' glyphs, each run
+                // continuing where the one before it ended.
+                out << "gsave " << num(x) << " " << num(baseline) << " translate 1 -1 scale 0 0 moveto\n";
+                const std::string size = std::to_string(it.font.pixelSize());
+                for (const TextRun& run : runs) {
+                    if (!run.system) {
+                        out << "/" << encodedName(it.font) << " " << size << " selectfont " << psString(run.encoded)
+                            << " show\n";
+                        continue;
+                    }
+                    // The run in pieces of one system font each.
+                    const int style = systemStyle(it.font);
+                    std::string font, codes;
+                    auto flush = [&] {
+                        if (!codes.empty()) out << "/" << font << " " << size << " selectfont " << psString(codes) << " show\n";
+                        codes.clear();
+                    };
+                    for (int cp : run.chars) {
+                        int n = state.systemCodes ? state.systemCodes->number(style, cp) : 0;
+                        if (systemFontName(style, n) != font) {
+                            flush();
+                            font = systemFontName(style, n);
+                        }
+                        codes.push_back(static_cast<char>(systemCode(n)));
+                    }
+                    flush();
+                }
+                out << "grestore\n";
             }
             break;
         }
@@ -191,6 +288,7 @@ void PostScriptWriter::page(const Job& job, int number, const Page& page) {
         << num(-scale) << " scale " << num(-page.width() / 2) << " " << num(-page.height() / 2) << " translate\n"
         << "0 setlinejoin 0 setlinecap 0 setgray 1 setlinewidth\n";
     PageState state;
+    state.systemCodes = &systemCodes_;
     for (const Item& it : page.items()) writeItem(out, state, it);
     out << "restore showpage\n";
     if (spool_) *spool_ << out.str();
@@ -206,7 +304,7 @@ void PostScriptWriter::finish(std::ostream& out, const Job& job, std::istream* s
         << "\n%%BoundingBox: 0 0 " << std::lround(paper.paperWidth) << " " << std::lround(paper.paperHeight)
         << "\n%%DocumentMedia: " << paper.name << " " << num(paper.paperWidth) << " " << num(paper.paperHeight)
         << " 0 () ()\n%%EndComments\n";
-    writeProlog(out, fonts_);
+    writeProlog(out, fonts_, systemCodes_);
     // (Streaming an empty buffer would mark `out` failed.)
     if (spooled) {
         if (spooled->peek() != std::char_traits<char>::eof()) out << spooled->rdbuf();

@@ -11,11 +11,25 @@
 
 #include <algorithm>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <set>
+#include <utility>
 #include <string>
 
 namespace qz::print {
+
+// The characters a document draws from system fonts (system_glyphs.hpp): each (style, Unicode
+// value) numbered in the order met, which gives its font and code.
+struct SystemCodes {
+    std::map<std::pair<int, int>, int> numbers;
+    std::map<int, int> counts;  // per style
+    int number(int style, int cp) {
+        auto [it, added] = numbers.emplace(std::make_pair(style, cp), counts[style]);
+        if (added) ++counts[style];
+        return it->second;
+    }
+};
 
 // Writes pages [from, to] (1-based, clamped to the job) of the job as PostScript.
 void writePostScript(std::ostream& out, const Job& job, int from = 1, int to = -1);
@@ -39,6 +53,7 @@ private:
     std::ostream* spool_;
     std::string body_;             // the pages' PostScript, when not spooled
     std::set<std::string> fonts_;  // the PostScript fonts they use
+    SystemCodes systemCodes_;      // the characters they draw from system fonts
 };
 
 // The colour of a toolkit colour name or #rgb value as r g b in 0..1; false for "" (none).

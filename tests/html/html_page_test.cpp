@@ -22,11 +22,17 @@ TEST(HtmlText, EscapesEventTextSoItShowsAsTyped) {
         {"\"quoted\" 'x'", "&quot;quoted&quot; &#39;x&#39;", "&quot;quoted&quot;&nbsp;&#39;x&#39;"},
         {"%BODY%", "%BODY%", "%BODY%"},
         {"", "", ""},
+        // NUL as the interpreter holds it and as a byte, other control characters: never raw.
+        {"A\xC0\x80" "B", "A\xEF\xBF\xBD" "B", "A\xEF\xBF\xBD" "B"},
+        {"x\x01y\x7Fz", "x\xEF\xBF\xBDy\xEF\xBF\xBDz", "x\xEF\xBF\xBDy\xEF\xBF\xBDz"},
+        {"tab\tand\nline", "tab\tand\nline", "tab\tand\nline"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(h::escape(c.in), c.escaped) << c.in;
         EXPECT_EQ(h::escapeNoWrap(c.in), c.noWrap) << c.in;
     }
+    // A raw NUL byte in the middle of a text.
+    EXPECT_EQ(h::escape(std::string("a\0b", 3)), "a\xEF\xBF\xBD" "b");
 }
 
 TEST(HtmlText, LinkTargetsKeepBlanksAndEncodeWhatWouldCutThem) {

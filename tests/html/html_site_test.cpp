@@ -208,16 +208,21 @@ TEST_F(Site, ResultsThatCannotBeComputedAreNotAvailable) {
 }
 
 TEST_F(Site, HostileNamesAreEscapedOnEveryPage) {
+    // A NUL typed or pasted into a name (the interpreter's "\0").
+    const std::string couple = qz::tcl::splitList(qz::eventRecord(interp).get("couples")).at(0);
+    qz::tcl::eval(interp, {"set", "skating::event(name:" + couple + ")", qz::tcl::evalScript(interp, "string cat Null \\0 Name").str()});
     generate();
     for (const auto& e : fs::directory_iterator(out)) {
         if (e.path().extension() != ".html") continue;
         std::string text = page(e.path().filename().string());
+        EXPECT_EQ(text.find('\0'), std::string::npos) << e.path();
         EXPECT_EQ(text.find("<script>"), std::string::npos) << e.path();
         EXPECT_EQ(text.find("A & B"), std::string::npos) << e.path();
         EXPECT_EQ(text.find("<Cup>"), std::string::npos) << e.path();
     }
     EXPECT_NE(page("couples.html").find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
     EXPECT_NE(page("couples.html").find("A&nbsp;&amp;&nbsp;B"), std::string::npos);
+    EXPECT_NE(page("couples.html").find("Null\xEF\xBF\xBD" "Name"), std::string::npos);
     EXPECT_NE(page("index.html").find("<span class=\"title\">Spring &lt;Cup&gt; &amp; Ball</span>"), std::string::npos);
 }
 

@@ -248,13 +248,15 @@ TEST_F(CouplesTest, pasteRefusalsAddNothing) {
     msgRecord(interp).set("help:couples:paste3", "conflict");
     addCouples({"5"});
     const std::string aliasError = msg(interp, "help:couples:alias");
+    // A refusal names the line that could not be taken.
     const std::pair<std::string, std::string> cases[] = {
         {"", "unreadable"},
         {" \n\t\n", "unreadable"},
-        {"Num.\tName\tSchool\n7\tA\tB", "unreadable"},
-        {"7\tA\n7\tB", "duplicated"},
-        {"7\tA\n5\tB", "conflict"},
-        {"8.1\tA", aliasError},
+        {"Num.\tName\tSchool\n7\tA\tB", "unreadable (line 1: Num. Name School)"},
+        {"7\tA\n7\tB", "duplicated (line 2: 7 B)"},
+        {"7\tA\n\n5\tB", "conflict (line 3: 5 B)"},
+        {"8.1\tA", aliasError + " (line 1: 8.1 A)"},
+        {"7\tA\n99999\tBig", "unreadable (line 2: 99999 Big)"},  // five digits, as the table refuses
     };
     for (auto [text, message] : cases) {
         auto refused = pasteCouples(interp, text);
@@ -264,6 +266,10 @@ TEST_F(CouplesTest, pasteRefusalsAddNothing) {
     EXPECT_EQ(event().getList("couples"), Words{"5"});
     ASSERT_FALSE(pasteCouples(interp, "8\tRoot\n8.1\tAlias"));
     EXPECT_EQ(event().getList("couples"), (Words{"5", "8", "8.1"}));
+    // Blanks instead of tabs: the number, then the name.
+    ASSERT_FALSE(pasteCouples(interp, "70 Seventy Club\n71"));
+    EXPECT_EQ(event().get("name:70"), "Seventy Club");
+    EXPECT_EQ(event().get("name:71", "absent"), "");
 }
 
 TEST_F(CouplesTest, pasteReplacesTheEmptyPlaceholderCouple) {

@@ -149,10 +149,18 @@ TEST_F(EventOpsTest, attributesTableRoundTrip) {
     EXPECT_EQ(gui().getList("t:attributes"), (Words{"Town hall", "", "", "", "", "DJ", "", ""}));
     gui().setList("t:attributes", {"", "Club [x]", "", "", "", "", "", "Me"});
     syncAttributes(interp);
+    // The rows the event had stay, emptied: their cells were filled once.
     Words keys = event().keys("attributes:*");
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (Words{"attributes:_organizer", "attributes:_support"}));
+    EXPECT_EQ(keys, (Words{"attributes:_music", "attributes:_organizer", "attributes:_place", "attributes:_support"}));
     EXPECT_EQ(event().get("attributes:_organizer"), "Club [x]");
+    EXPECT_EQ(event().get("attributes:_place", "absent"), "");
+    // A cell typed and emptied again through the table keeps its key; a new event has none.
+    newEvent(interp);
+    storeAttribute(interp, 4, "Mr Chair");
+    storeAttribute(interp, 4, "");
+    syncAttributes(interp);
+    EXPECT_EQ(event().keys("attributes:*"), Words{"attributes:_chairman"});
     EXPECT_EQ(tcl::getVar(interp, "::attributesList"),
               "_place _organizer _member _masterCeremony _chairman _music _scrutineer _support");
 }

@@ -72,11 +72,10 @@ TEST(Keys, notesKeysSplitBackIntoTheirParts) {
 }
 
 TEST(CoupleNumbers, typedPattern) {
-    // As the regular expression ^\d{0,4}\.?\d?$ reads: the optional last digit may follow
-    // four digits without a point.
-    for (const char* ok : {"", "1", "1234", "12345", "12.5", "12.", ".5", "0012"})
+    // Up to four digits, then optionally a point and one digit (partial texts pass while typed).
+    for (const char* ok : {"", "1", "1234", "12.5", "12.", ".5", "0012", "1234.5"})
         EXPECT_TRUE(matchesCouplePattern(ok)) << ok;
-    for (const char* bad : {"123456", "1234.56", "12.55", "a", "1 2", "-1", "12.5.1"})
+    for (const char* bad : {"12345", "99999", "123456", "1234.56", "12.55", "a", "1 2", "-1", "12.5.1"})
         EXPECT_FALSE(matchesCouplePattern(bad)) << bad;
 }
 

@@ -2,13 +2,20 @@
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "output/print/composer.hpp"
+#include "output/print/jobs.hpp"
 #include "output/print/postscript.hpp"
+#include "output/print/system_glyphs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace p = qz::print;
 
@@ -195,7 +202,28 @@ TEST_F(Engine, MarksWithRaisedTotals) {
     EXPECT_EQ(total.fontName, "print:subscript");
     EXPECT_EQ(total.anchor, p::Anchor::NW);
     EXPECT_EQ(total.coords[1], 102);
-    EXPECT_EQ(total.coords[0], a.page->bbox(a.page->items().size() - 2).x2 - 1);
+    // A unit right of the count, so that extracted text gives two words.
+    EXPECT_EQ(total.coords[0], a.page->bbox(a.page->items().size() - 2).x2 + 1);
+    // In a cell: the pair stays inside it, moved left when the sum would cross the right
+    // border, made smaller when even that is not enough; the count keeps its size while it can.
+    const int normal = c.font("print:normal").pixelSize();
+    struct Case {
+        double count, sum, x1, x2;
+        bool smaller;
+    };
+    for (const Case& k : {Case{3, 0, 200, 220, false}, Case{12, 282, 200, 240, false}, Case{12, 282, 200, 220, true},
+                          Case{30, 1107, 300, 315, true}}) {
+        c.mark(*a.page, true, k.count, k.sum, (k.x1 + k.x2) / 2, 300, 20, k.x1, k.x2);
+        const size_t n = a.page->items().size();
+        const size_t first = k.sum >= 1 ? n - 2 : n - 1;
+        const p::Item& count = a.page->items()[first];
+        EXPECT_EQ(count.text, p::formatNumber(k.count));
+        EXPECT_EQ(count.font.pixelSize() < normal, k.smaller) << k.count << " " << k.sum << " in " << k.x2 - k.x1;
+        for (size_t i = first; i < n; ++i) {
+            EXPECT_GE(a.page->bbox(i).x1, k.x1 + 1) << a.page->items()[i].text;
+            EXPECT_LE(a.page->bbox(i).x2, k.x2 - 1) << a.page->items()[i].text;
+        }
+    }
 }
 
 TEST_F(Engine, SignatureBoxesShrinkThenMoveToTheNextPage) {
@@ -305,3 +333,54 @@ TEST_F(Engine, ListThatOverflowsRepeatsItsTitleOnTheNextPage) {
                 EXPECT_LE(pg->bbox(i).y2, c.layout().b);
             }
 }
+
+namespace {
+
+// Names in scripts the standard PostScript fonts lack are measured with, and printed from, a
+// font of the system that has them; Ghostscript's PDF gives them back as text. (Where the
+// system has no such font they stay "?", which this test cannot see.)
+TEST_F(Engine, NamesInOtherScriptsPrintFromASystemFont) {
+    if (!p::glyphs::systemGlyph(0x41C, 0, false) || !p::glyphs::systemGlyph(0x5C0F, 0, false))
+        GTEST_SKIP() << "no system font for Cyrillic or Chinese";
+    const std::string names[] = {"Мария Иванова", "Ελένη Παπαδοπούλου", "王小明"};
+    p::Composer c(interp, job);
+    c.setup();
+    p::Cursor a = c.newPage("", p::Orientation::Portrait, p::HeaderMode::None);
+    const p::FontSpec& f = c.font("print:normal");
+    double y = 100;
+    for (const std::string& name : names) {
+        // Measured with the system glyphs' advances (the blank with Helvetica's), not as "?".
+        double units = 0;
+        for (const p::TextRun& run : p::textRuns(f, name)) {
+            for (int cp : run.chars) units += p::glyphs::systemGlyph(cp, 0, false)->advance;
+            if (!run.system) units += 1000.0 * p::textWidth(f, run.encoded) / f.pixelSize();
+        }
+        EXPECT_NEAR(p::textWidth(f, name), units * f.pixelSize() / 1000, 1e-6) << name;
+        EXPECT_GT(p::textRuns(f, name).size(), 0u);
+        c.textInBox(*a.page, name, 100, 600, y += 30, "print:normal");
+    }
+    // A mixed line keeps its Latin letters in the PostScript font.
+    c.textInBox(*a.page, "Zoë Иванова", 100, 600, 500, "print:bold");
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qz_scripts_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream out(dir / "s.ps");
+        p::writePostScript(out, job);
+    }
+    // The PostScript through Ghostscript, and the program's own PDF (its glyphs drawn from the
+    // outlines, the embedded font's characters under them): both read back as written.
+    ASSERT_EQ(p::writePdfFile(job, (dir / "own.pdf").string()), "");
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && ps2pdf s.ps s.pdf && pdftotext -layout s.pdf s.txt && "
+                           "pdftotext -layout own.pdf own.txt 2>/dev/null").c_str()),
+              0);
+    for (const char* file : {"s.txt", "own.txt"}) {
+        std::ifstream in(dir / file);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const std::string& name : names) EXPECT_NE(text.str().find(name), std::string::npos) << file << text.str();
+        EXPECT_NE(text.str().find("Zoë Иванова"), std::string::npos) << file << text.str();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

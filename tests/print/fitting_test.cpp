@@ -8,11 +8,17 @@
 #include "output/print/composer.hpp"
 #include "output/print/jobs.hpp"
 #include "output/print/sheets.hpp"
+#include "output/print/sheet_data.hpp"
+#include "engine/result_tables.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace p = qz::print;
 
@@ -70,9 +76,7 @@ std::vector<std::string> faults(const p::Page& page) {
     }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t k = i + 1; k < texts.size(); ++k) {
-            // A raised sum stands on its count's last unit.
-            const bool markAndSum = k == i + 1 && texts[i].first->hasTag("mark") && texts[k].first->hasTag("markTotal");
-            if (overlaps(texts[i].second, texts[k].second, markAndSum ? 1.5 : 0.5))
+            if (overlaps(texts[i].second, texts[k].second, 0.5))
                 out.push_back("over each other: " + describe(*texts[i].first) + " and " + describe(*texts[k].first));
         }
     return out;
@@ -178,6 +182,69 @@ TEST(Fitting, CompactSheetsOfABigFirstRoundPrintWhereTheyFit) {
         EXPECT_EQ(boxes, 7 * 5 * 30) << layout;
     }
     Tcl_DeleteInterp(interp);
+}
+
+}  // namespace
+}  // namespace qz::test
+
+namespace qz::test {
+namespace {
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The text Ghostscript's PDF of the final sheet gives back (pdftotext -layout) holds every mark,
+// place and total as a word of its own, in big finals too: each couple's row of a dance table
+// begins with its number and every adjudicator's mark, its row of the final ranking reads its
+// number, its places, its total and its final place.
+TEST(Fitting, ExtractedTextOfTheFinalSheetHoldsEveryValueAsAWord) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qz_fitting_text_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const EventFile& e : events()) {
+        if (e.name != "thirty-couples" && e.name != "thirty-judges") continue;
+        Tcl_Interp* interp = host::createInterpreter("fitting", {});
+        tcl::eval(interp, {"::skating::io:load", e.path});
+        const CompetitionResults results = competitionResults(interp, "folder1");
+        const std::optional<p::FinaleData> fd = p::finaleData(interp, results);
+        const FinalRankingTable ranking = finalRankingTable(interp, results);
+        ASSERT_TRUE(fd && ranking.placed) << e.name;
+        p::Job job;
+        ASSERT_TRUE(p::composeJob(interp, job, {"round", "folder1", "finale"}));
+        const std::string ps = (dir / (e.name + ".ps")).string();
+        ASSERT_EQ(p::writePostScriptFile(job, ps), "");
+        ASSERT_EQ(std::system(("ps2pdf '" + ps + "' '" + ps + ".pdf' && pdftotext -layout '" + ps + ".pdf' '" + ps +
+                               ".txt'").c_str()),
+                  0);
+        std::vector<std::vector<std::string>> lines;
+        {
+            std::ifstream in(ps + ".txt");
+            for (std::string l; std::getline(in, l);) lines.push_back(wordsOf(l));
+        }
+        auto hasLineStartingWith = [&](const std::vector<std::string>& words) {
+            for (const auto& l : lines)
+                if (l.size() >= words.size() && std::equal(words.begin(), words.end(), l.begin())) return true;
+            return false;
+        };
+        for (size_t ci = 0; ci < fd->couples.size(); ++ci)
+            for (const p::FinaleDance& dance : fd->dances) {
+                std::vector<std::string> row = {fd->couples[ci]};
+                row.insert(row.end(), dance.rows[ci].marks.begin(), dance.rows[ci].marks.end());
+                EXPECT_TRUE(hasLineStartingWith(row)) << e.name << " " << dance.name << " couple " << fd->couples[ci];
+            }
+        for (const FinalRankingRow& r : ranking.rows) {
+            std::vector<std::string> row = {r.couple};
+            row.insert(row.end(), r.dancePlaces.begin(), r.dancePlaces.end());
+            row.push_back(r.total);
+            row.push_back(r.place);
+            EXPECT_TRUE(hasLineStartingWith(row)) << e.name << " ranking of couple " << r.couple;
+        }
+        Tcl_DeleteInterp(interp);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -124,6 +125,20 @@ TEST_F(HttpTest, routesAreAnsweredOnTheInterpretersThreadOrRefused) {
     EXPECT_TRUE(onInterpreter);
 }
 
+TEST_F(HttpTest, aRequestThatIsNoHttpIsRefused) {
+    start();
+    for (const char* garbage : {"GARBAGE\r\n\r\n", "GET /here HTTP/9.9\r\n\r\n", "GET /here HTTP/1.1\r\nHost x\r\n\r\n"}) {
+        Answer a = whilePumping([&] {
+            int fd = connectTo(port);
+            ::send(fd, garbage, std::strlen(garbage), MSG_NOSIGNAL);
+            return readAnswer(fd);
+        });
+        EXPECT_TRUE(a.status == 400 || a.status == 505 || a.status == 0) << garbage << " " << a.status;
+        EXPECT_NE(a.status, 200) << garbage;
+    }
+    EXPECT_FALSE(onInterpreter);
+}
+
 TEST_F(HttpTest, aBodyOverTheLimitIsRefusedBeforeItIsRead) {
     start({.maxBody = 1024});
     // A hundred megabytes announced: the answer comes without one byte of it sent.
@@ -176,6 +191,39 @@ TEST_F(HttpTest, aClientThatNeverFinishesItsRequestIsDisconnected) {
     EXPECT_NE(a.status, 200);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     EXPECT_EQ(whilePumping([&] { return exchange(port, "GET", "/here"); }).status, 200);
+}
+
+// Answers marked `commit` go out only after the commit ran, once for all that arrived together;
+// a failed commit turns them into 503.
+TEST_F(HttpTest, durableAnswersWaitForOneCommit) {
+    int commits = 0, handled = 0;
+    bool commitOk = true;
+    http = std::make_unique<HttpServer>(interp, Limits{});
+    http->route({.method = "POST", .path = "/sheet", .handler = [&](const Request&) {
+        ++handled;
+        Response r = Response::text(200, "handled before commit " + std::to_string(commits));
+        r.commit = true;
+        return r;
+    }});
+    http->setCommit([&] {
+        ++commits;
+        return commitOk;
+    });
+    ASSERT_EQ(http->start("127.0.0.1", 0), "");
+    port = http->port();
+    auto answers = whilePumping([&] {
+        std::vector<std::future<Answer>> f;
+        for (int i = 0; i < 8; ++i) f.push_back(std::async(std::launch::async, [&] { return exchange(port, "POST", "/sheet", "x"); }));
+        std::vector<Answer> out;
+        for (auto& x : f) out.push_back(x.get());
+        return out;
+    });
+    for (const Answer& a : answers) EXPECT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(handled, 8);
+    EXPECT_GE(commits, 1);
+    EXPECT_LE(commits, 8);
+    commitOk = false;
+    EXPECT_EQ(whilePumping([&] { return exchange(port, "POST", "/sheet", "x"); }).status, 503);
 }
 
 TEST_F(HttpTest, stoppingAnswersTheRequestsWaitingForTheInterpreter) {

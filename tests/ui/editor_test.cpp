@@ -68,6 +68,34 @@ protected:
     }
 };
 
+// An event attribute typed and then emptied keeps its key in the saved event (empty), as the
+// scrutineer meant to leave it blank; an attribute never typed has none.
+TEST_F(EditorTest, anAttributeTypedAndEmptiedIsSavedEmpty) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    openEditor("general");
+    const std::string place = guiRecord(interp).get("w:event:general") + ".attr.e0";
+    ASSERT_EQ(eval({"winfo", "class", place}), "Entry");
+    eval({"focus", "-force", place});
+    for (const char* k : {"P", "a", "r", "i", "s", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}) {
+        eval({"event", "generate", place, "<KeyPress>", "-keysym", k});
+        eval({"event", "generate", place, "<KeyRelease>", "-keysym", k});
+    }
+    script("update");
+    ASSERT_EQ(eval({place, "get"}), "");
+    const std::string file = ::testing::TempDir() + "attribute_emptied.ska";
+    fileAnswers = {file};
+    eval({"skating::gui:save", 0});
+    Record event = eventRecord(interp);
+    EXPECT_TRUE(event.has("attributes:_place"));
+    EXPECT_EQ(event.get("attributes:_place", "absent"), "");
+    EXPECT_FALSE(event.has("attributes:_organizer"));
+    // Read back, the key is still there.
+    eval({"skating::gui:load", file});
+    EXPECT_TRUE(eventRecord(interp).has("attributes:_place"));
+    EXPECT_FALSE(eventRecord(interp).has("attributes:_organizer"));
+}
+
 TEST_F(EditorTest, typingACoupleAddsItWithItsNameAndTheDatabaseLearnsIt) {
     eval({"skating::gui:load", fixture("small.ska")});
     openEditor("couples");
@@ -162,6 +190,47 @@ TEST_F(EditorTest, quickCreationAsksBeforeReplacingExistingCouples) {
     eval({"focus", "-force", from});
     script("update");
     EXPECT_EQ(guiRecord(interp).get("t:couples:from"), "20");
+}
+
+// Pasting couples with the table's buttons: a number the table refuses to type is refused
+// with the line named, a line with blanks instead of tabs gives number and name, and "Remove all
+// & paste" checks everything before it changes anything.
+TEST_F(EditorTest, pastedCouplesFollowTheTablesRuleAndRemoveAllChangesAllOrNothing) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record event = eventRecord(interp);
+    // Couples 1 to 9 dance nothing; 11 to 22 dance the juniors' competition.
+    auto couples = event.getList("couples");
+    for (int n = 9; n >= 1; --n) couples.insert(couples.begin(), std::to_string(n));
+    event.setList("couples", couples);
+    script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
+    openEditor("couples");
+    const std::string ctl = tabFrame(interp, "couples") + ".ctl";
+    tk::clipboardSet(interp, "30\tThirty\n99999\tBig\n");
+    clickButton(ctl + ".paste");
+    EXPECT_EQ(event.getList("couples"), couples);
+    EXPECT_NE(help("w:event:couplesHelp").find("line 2: 99999 Big"), std::string::npos) << help("w:event:couplesHelp");
+    tk::clipboardSet(interp, "70 Seventy\n");
+    clickButton(ctl + ".paste");
+    EXPECT_EQ(event.getList("couples").back(), "70");
+    EXPECT_EQ(event.get("name:70"), "Seventy");
+    // Couple 11 dances a competition: nothing is removed and nothing pasted.
+    const auto before = event.getList("couples");
+    tk::clipboardSet(interp, "1\tOne\n2\tTwo\n");
+    boxes.clear();
+    clickButton(ctl + ".paste2");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message.rfind(msg(interp, "dlg:coupleUsed"), 0), 0u) << boxes[0].message;
+    EXPECT_EQ(event.getList("couples"), before);
+    // Once no couple dances, everything is replaced.
+    folder("folder1").setList("couples:names", {});
+    folder("folder1").setList("couples:all", {});
+    folder("folder2").setList("couples:names", {});
+    folder("folder2").setList("couples:all", {});
+    boxes.clear();
+    clickButton(ctl + ".paste2");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(event.getList("couples"), (Words{"1", "2"}));
+    EXPECT_EQ(event.get("name:2"), "Two");
 }
 
 TEST_F(EditorTest, renumberingACoupleMovesItsMarksKeysAndAliasesRefuseIt) {
@@ -491,6 +560,17 @@ TEST_F(EditorTest, databaseFileIsReadAtStartAndTheExitAsksBeforeWritingIt) {
     pumpAll();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, msg(interp, "dlg:loadDBFailed") + " (?\?\?)");
+    // A database file that is a folder cannot be read: the user is told, as for bad content.
+    const std::string folderDb = (dir / "folder.db").string();
+    fs::create_directories(folderDb);
+    guiRecord(interp).set("pref:db", folderDb);
+    boxes.clear();
+    eval({"skating::event:database:start"});
+    pumpAll();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message.rfind(msg(interp, "dlg:loadDBFailed") + " (", 0), 0u) << boxes[0].message;
+    guiRecord(interp).set("pref:db", file);
+    boxes.clear();
     // At exit the modified database is written after a Yes.
     Record(interp, "db").setList("couples", {"Pair One"});
     guiRecord(interp).set("v:db:modified", 1);

@@ -174,6 +174,77 @@ TEST_F(OptionsTest, typedAttributeListsAreRebuiltWhenTheWindowCloses) {
     EXPECT_EQ(gui().getList("pref:attributes:type"), (std::vector<std::string>{"STD", "LAT", ""}));
 }
 
+// "Save as default parameters" and Save, pressed while the window is still open, write the
+// attribute lists as the page shows them, edits included.
+TEST_F(OptionsTest, savedSettingsHoldTheAttributeListsTypedBeforeTheSave) {
+    open("attributes");
+    show("attributes");
+    const std::string text = page("attributes") + ".values.f.a0.sw.t";
+    eval({text, "delete", "1.0", "end"});
+    eval({"focus", "-force", text});
+    for (const char* k : {"S", "T", "D", "Return", "L", "A", "T"}) {
+        eval({"event", "generate", text, std::string("<KeyPress-") + k + ">"});
+        eval({"event", "generate", text, std::string("<KeyRelease-") + k + ">"});
+    }
+    script("update");
+    clickButton(".options.buttons.default");
+    const std::string saved = readFile(folder / "qz.pref");
+    EXPECT_NE(saved.find("pref:attributes:type {STD LAT {}}"), std::string::npos) << saved;
+    EXPECT_EQ(saved, host::preferencesText(interp));
+    ASSERT_TRUE(tk::exists(interp, ".options"));
+}
+
+// Importing the names database from the clipboard: a clipboard without a single name changes
+// nothing (a bell, no question); otherwise the question says the whole database is replaced,
+// and No keeps it.
+TEST_F(OptionsTest, databaseImportReplacesOnlyWithNamesAndAfterSayingSo) {
+    open("database");
+    show("database");
+    script(R"(proc ::buttonLabelled {w text} {
+        if {[winfo class $w] eq "Button" && [$w cget -text] eq $text} {return $w}
+        foreach c [winfo children $w] {
+            set found [::buttonLabelled $c $text]
+            if {$found ne ""} {return $found}
+        }
+        return ""
+    })");
+    const std::string import = eval({"::buttonLabelled", ".options", msg(interp, "db:import")});
+    ASSERT_FALSE(import.empty());
+    Record db(interp, "db");
+    db.setList("couples", {"Ann & Bob"});
+    db.setList("judges", {"Anna"});
+    script("rename bell ::realBell; set ::bells 0; proc ::bell args {incr ::bells}");
+    struct Case {
+        const char* clipboard;
+        const char* answer;   // "" when no question is expected
+        std::vector<std::string> couples;        // db(couples) afterwards
+        const char* bells;
+    };
+    const Case cases[] = {
+        {"", "", {"Ann & Bob"}, "1"},
+        {"\n\t\t\n \n", "", {"Ann & Bob"}, "1"},
+        {"Cid & Dee\tClub\tBert\n", "no", {"Ann & Bob"}, "0"},
+        {"Cid & Dee\tClub\tBert\n", "yes", {"Cid & Dee"}, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        script("set ::bells 0");
+        boxes.clear();
+        answers.clear();
+        if (*c.answer) answers = {c.answer};
+        tk::clipboardSet(interp, c.clipboard);
+        clickButton(import);
+        EXPECT_EQ(boxes.size(), *c.answer ? 1u : 0u);
+        if (!boxes.empty()) {
+            EXPECT_EQ(boxes[0].message, msg(interp, "dlg:replaceDatabase"));
+            EXPECT_EQ(boxes[0].defaultButton, "no");
+        }
+        EXPECT_EQ(db.getList("couples"), c.couples);
+        EXPECT_EQ(script("set ::bells"), c.bells);
+    }
+    script("rename ::bell {}; rename ::realBell bell");
+}
+
 TEST_F(OptionsTest, danceListKeysMoveTheDanceWithItsShortName) {
     open("dances");
     std::string list = page("dances") + ".top.sw.list";

@@ -32,13 +32,14 @@ void databaseExport(Tcl_Interp* interp) { tk::clipboardSet(interp, model::databa
 
 void databaseImport(Tcl_Interp* interp) {
     auto text = tk::clipboardGet(interp);
-    if (!text) {
+    // Nothing to import (no text, or a text without a single name) changes nothing.
+    if (!text || !model::databaseTextHasNames(interp, *text)) {
         tk::bell(interp);
         return;
     }
-    // Replacing the names deletes them: No is the default answer.
+    // Replacing the names deletes them: the question says so, and No is the default answer.
     if (model::databaseHasNames(interp) &&
-        questionBox(interp, msg(interp, "dlg:confirmDiscard"), "yesno", "no") != "yes")
+        questionBox(interp, msg(interp, "dlg:replaceDatabase"), "yesno", "no") != "yes")
         return;
     model::databaseImportText(interp, *text);
 }

@@ -260,13 +260,21 @@ bool fromClipboard(Tcl_Interp* interp) {
     return true;
 }
 
+// Remove all & paste: everything is checked first, then everything changes or nothing does.
 void clearAndPaste(Tcl_Interp* interp) {
-    if (auto refused = model::removeAllCouples(interp)) {
-        warnBox(interp, *refused);
-        display(interp);
+    if (!kTab.validateEdit(interp)) return;
+    auto text = tk::clipboardGet(interp);
+    if (!text) {
+        helpLineError(interp, kTab.help(interp), "help:couples:paste1");
         return;
     }
-    if (!fromClipboard(interp)) display(interp);
+    bool removal = false;
+    if (auto refused = model::replaceAllCouples(interp, *text, &removal)) {
+        if (removal) warnBox(interp, *refused);
+        else kTab.refuse(interp, *refused);
+        return;
+    }
+    display(interp);
 }
 
 void fromToChanged(Tcl_Interp* interp, bool fromMoved);
@@ -368,7 +376,7 @@ void init(Tcl_Interp* interp) {
     if (!gui.has("t:couples:to")) gui.set("t:couples:to", 10);
 
     tk::call(interp, {"ScrolledWindow", sw, "-auto", "both"});
-    table::create(interp, t, {.dataColumns = kData, .expand = true, .popup = menu, .pattern = "^\\d{0,4}\\.?\\d?$"},
+    table::create(interp, t, {.dataColumns = kData, .expand = true, .popup = menu, .pattern = "^\\d{0,4}(\\.\\d?)?$"},
                   callbacks(interp));
     tk::call(interp, {sw, "setwidget", t});
     recordTableMenu(interp, menu, t, "skating::event:couples:remove");

@@ -10,7 +10,7 @@
 //     kit::GridSpec spec;
 //     spec.path = tab + ".couples";
 //     spec.helpLine = tab + ".help";                     // refusals show here in red for 2 s
-//     spec.columns = {{.title = msg(interp, "number"), .width = 5, .pattern = R"(^\d{0,4}\.?\d?$)"},
+//     spec.columns = {{.title = msg(interp, "number"), .width = 5, .pattern = R"(^\d{0,4}(\.\d?)?$)"},
 //                     {.title = msg(interp, "name"), .width = 46,
 //                      .completion = [=] { return Record(interp, "db").getList("couples"); }}};
 //     spec.rows = [=] { return eventRecord(interp).getList("couples"); };      // the row keys

@@ -312,9 +312,16 @@ void openOptions(Tcl_Interp* interp, const std::string& requested) {
         {.id = "ok", .label = msg(interp, "dlg:ok"), .action = [interp] { closeOptions(interp); },
          .role = kit::Role::Default, .width = 7},
         {.id = "default", .label = msg(interp, "dlg:saveAsDefault"),
-         .action = [interp] { host::optionsSave(interp, false); }, .width = 0},
-        {.id = "save", .label = msg(interp, "save"), .action = [interp] { host::optionsSave(interp, true); },
-         .width = 0},
+         .action = [interp] {
+             // The settings written hold the pages' edits, as the window shows them.
+             applyPageEdits(interp);
+             host::optionsSave(interp, false);
+         }, .width = 0},
+        {.id = "save", .label = msg(interp, "save"),
+         .action = [interp] {
+             applyPageEdits(interp);
+             host::optionsSave(interp, true);
+         }, .width = 0},
         {.id = "load", .label = msg(interp, "load"), .action = [interp] { host::optionsLoad(interp); }, .width = 0},
     });
     // A raised bar; 20 pixels between OK and the file buttons.
@@ -351,10 +358,16 @@ void optionsFinalize(Tcl_Interp* interp) {
     callIfExists(interp, {"skating::manage:dances:buildTemplates"});
     // 3. The automatic save at the chosen interval.
     callIfExists(interp, {"skating::gui:save:initAutosave"});
-    // 4. Attribute lists typed in.
+    // 4 and 5. The pages' edits kept until now.
+    applyPageEdits(interp);
+}
+
+void applyPageEdits(Tcl_Interp* interp) {
+    Record gui = guiRecord(interp);
+    // Attribute lists typed in.
     if (gui.getInt("t:options:attributes") == 1) attributesRebuild(interp);
-    // 5. The dance sets' table (edits are stored as they are made; the call lets a plug-in
-    //    that replaced the page store its own).
+    // The dance sets' table (edits are stored as they are made; the call lets a plug-in that
+    // replaced the page store its own).
     if (gui.getInt("t:options:built:templates") == 1) callIfExists(interp, {"skating::options:templates:setData"});
 }
 

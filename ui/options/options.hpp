@@ -56,6 +56,9 @@ void openOptions(Tcl_Interp* interp, const std::string& page = "general");
 // options:finalize, then the window closes (OK, Alt+O, Return, Escape, the close button).
 void closeOptions(Tcl_Interp* interp);
 void optionsFinalize(Tcl_Interp* interp);
+// The edits of the pages that are stored only when the window closes (typed attribute lists,
+// a plug-in's dance sets table): applied before the settings are written or the window closes.
+void applyPageEdits(Tcl_Interp* interp);
 
 // Redraws what shows the colours at once: the tree's competitions and dances, the toolbar's
 // round label. Reads: gui(color:*)
@@ -120,5 +123,12 @@ void applyLanguage(Tcl_Interp* interp);
 // options:font:dialog, options:print2:format, options:attributes:rebuild, options:dances:*,
 // options:language, and the hooks of the language operations and of options:load.
 void registerOptionsCommands(Tcl_Interp* interp);
+
+// Redraws the views a preference changes as soon as it is set: the preliminary grids
+// (pref:names:rounds), the final's views (pref:names:finale, pref:explain:finale), the event
+// editor's adjudicators table (pref:judges:button:compact) and the selected competition's dances
+// tab (pref:dances, pref:dances:short), once the display is idle. Installs write traces on those
+// keys of gui, once per interpreter.
+void followPreferences(Tcl_Interp* interp);
 
 }  // namespace qz::ui::options

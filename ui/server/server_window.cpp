@@ -13,13 +13,17 @@
 #include "i18n/format.hpp"
 #include "model/preference.hpp"
 #include "model/command.hpp"
+#include "model/file_writer.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "platform/platform.hpp"
 #include "server/event_server.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <set>
 
 namespace qz::ui::serverui {
 
@@ -41,6 +45,35 @@ Choice& choice() {
 bool& refreshPending() {
     static bool p = false;
     return p;
+}
+
+// The grids and final views written since the interpreter was last idle: each is drawn once
+// when the sheets that arrived together have all been written.
+struct PendingRedraw {
+    std::string competition, round, dance;
+    bool final;
+    auto operator<=>(const PendingRedraw&) const = default;
+};
+std::set<PendingRedraw>& pendingRedraws() {
+    static std::set<PendingRedraw> p;
+    return p;
+}
+std::function<void(double)>& redrawObserver() {
+    static std::function<void(double)> o;
+    return o;
+}
+
+void redrawPending(Tcl_Interp* interp) {
+    std::set<PendingRedraw> todo;
+    todo.swap(pendingRedraws());
+    for (const PendingRedraw& p : todo) {
+        const auto start = std::chrono::steady_clock::now();
+        if (p.final) finalMarksChanged(interp, p.competition, p.dance);
+        else roundGridRedraw(interp, p.competition, p.round, p.dance);
+        const bool shown = p.final || !roundGridPath(interp, p.competition, p.round, p.dance).empty();
+        if (redrawObserver() && shown)
+            redrawObserver()(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
 }
 
 std::string buttonPath(Tcl_Interp* interp) {
@@ -280,7 +313,21 @@ void buildServerOptionsPage(Tcl_Interp* interp, const std::string& frame) {
     tk::call(interp, {"pack", frame + ".srv", "-side", "top", "-fill", "x", "-anchor", "n", "-padx", 4, "-pady", 4});
 }
 
+void setRedrawObserver(std::function<void(double ms)> observer) { redrawObserver() = std::move(observer); }
+
 void registerServerWindowCommands(Tcl_Interp* interp) {
+    // Saved under another name (Save as): the new file is the event now, and its lock is taken
+    // (the automatic copy is no event of its own).
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        file::addSavedListener([](Tcl_Interp* in, const std::string& path) {
+            const std::string automatic = ".autosave.ska";
+            if (path.size() >= automatic.size() && path.compare(path.size() - automatic.size(), automatic.size(), automatic) == 0)
+                return;
+            srv::lockEvent(in, path);
+        });
+    }
     tcl::defineSkating(interp, "gui:server:toggle", [interp](const tcl::Args& a) {
         a.expect(0, 0, "");
         toggle(interp);
@@ -294,8 +341,8 @@ void registerServerWindowCommands(Tcl_Interp* interp) {
     srv::setServerHooks({
         .marksWritten =
             [](Tcl_Interp* in, const srv::SheetForm& f) {
-                if (f.final) finalMarksChanged(in, f.competition, f.dance);
-                else roundGridRedraw(in, f.competition, f.round, f.dance);
+                if (pendingRedraws().empty()) tk::afterIdle(in, [in] { redrawPending(in); });
+                pendingRedraws().insert({f.competition, f.round, f.dance, f.final});
             },
         .changed =
             [](Tcl_Interp* in) {

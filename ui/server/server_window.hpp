@@ -6,6 +6,7 @@
 
 #include <tcl.h>
 
+#include <functional>
 #include <string>
 
 namespace qz::ui::serverui {
@@ -16,6 +17,9 @@ void buildServerButton(Tcl_Interp* interp, const std::string& toolbar);
 void buildServerOptionsPage(Tcl_Interp* interp, const std::string& frame);
 // The panel `.serverPanel`.
 void openServerPanel(Tcl_Interp* interp);
+
+// Each redraw of a shown grid or final view after sheets arrived, with its time (benchmarks).
+void setRedrawObserver(std::function<void(double ms)> observer);
 
 // gui:server:toggle, gui:server:panel; the hooks of the server layer.
 void registerServerWindowCommands(Tcl_Interp* interp);

@@ -1,8 +1,10 @@
 // The keyboard and the mouse on a table: the layer's own bindings and what each key and click
 // does in either mode.
+#include "ui/dialogs.hpp"
 #include "ui/table/table_state.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace qz::ui::table {
 
@@ -84,6 +86,13 @@ void onKey(Tcl_Interp* interp, const std::string& t, const std::string& keysym, 
     if (control || alt) {
         if (control && (keysym == "c" || keysym == "C")) copy(interp, t);
         else if (control && (keysym == "v" || keysym == "V")) paste(interp, t);
+        else if (control && keysym.size() == 1) {
+            // A program shortcut the table keeps: the bell says it did nothing.
+            std::string lower(1, static_cast<char>(std::tolower(static_cast<unsigned char>(keysym[0]))));
+            if (std::find(kProgramShortcutLetters.begin(), kProgramShortcutLetters.end(), lower) !=
+                kProgramShortcutLetters.end())
+                tk::bell(interp);
+        }
         return;
     }
     const bool returnToCol = setting(interp, t, "returnToCol", 1) == 1;
@@ -157,6 +166,12 @@ void onKey(Tcl_Interp* interp, const std::string& t, const std::string& keysym, 
         if (s.editing) tk::call(interp, {t, "icursor", keysym == "Home" ? Obj(0) : Obj("end")});
         else if (keysym == "Home") selectCell(interp, t, 1, 0);
         else selectCell(interp, t, rowCount(interp, t) - 1, lastCol(interp, t));
+        // The cell is brought into view, so Home shows the number column again after editing a
+        // column further right had scrolled it away.
+        if (!s.editing) {
+            if (keysym == "Home") tk::call(interp, {t, "xview", "moveto", 0});
+            tk::call(interp, {t, "see", keysym == "Home" ? "1,0" : cellIndex(rowCount(interp, t) - 1, lastCol(interp, t))});
+        }
         return;
     }
     if (!ch.empty() && static_cast<unsigned char>(ch[0]) >= 32 && ch != "\x7f") typeChar(interp, t, ch, keysym);
