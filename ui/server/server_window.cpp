@@ -85,6 +85,9 @@ void refreshButton(Tcl_Interp* interp) {
     const std::string b = buttonPath(interp);
     if (b.empty() || !tk::exists(interp, b)) return;
     srv::EventServer* s = srv::eventServer(interp);
+    // Called at every contact of a device: only a start or a stop changes the button.
+    const std::string text = s ? i18n::formatMessage(interp, "server:running", {s->base()}) : msg(interp, "server:stopped");
+    if (tk::cget(interp, b, "-text") == text) return;
     const std::string background = guiRecord(interp).get("t:server:background");
     if (s) {
         tk::configure(interp, b, {"-text", i18n::formatMessage(interp, "server:running", {s->base()}),
