@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table zlib1g-dev fonts-urw-base35 ghostscript
+packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table zlib1g-dev libcli11-dev fonts-urw-base35 ghostscript
           libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
           libminizip-dev libhpdf-dev libmicrohttpd-dev libqrencode-dev googletest libgtest-dev libbenchmark-dev xvfb xauth unzip python3)
 if [ "${1:-}" = test ]; then

@@ -3,15 +3,19 @@
 
 namespace qz::cli {
 
-// qzcli publish FILE.ska [OUTDIR]: the whole results site, headless.
+// qzcli publish FILE.ska [OUTDIR] [--pref FILE]: the whole results site, headless, with the
+// site's settings (logo, e-mail, pages written) of a settings file when one is given.
 class PublishCommand : public Command {
 public:
     std::string name() const override { return "publish"; }
-    std::string usage() const override { return "FILE.ska [OUTDIR]"; }
     std::string summary() const override {
         return "write the results web site and its archive (default folder: web beside the file)";
     }
-    int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+    void declare(CLI::App& app) override;
+    int run(std::ostream& out, std::ostream& err) override;
+
+private:
+    std::string file_, outDir_, prefs_;
 };
 
 }  // namespace qz::cli
