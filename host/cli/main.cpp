@@ -4,6 +4,7 @@
 #include "host/dialogs.hpp"
 #include "host/fatal.hpp"
 #include "host/interp.hpp"
+#include "output/html/html_site.hpp"
 #include "host/settings.hpp"
 #include "model/record.hpp"
 #include "platform/platform.hpp"
@@ -21,7 +22,10 @@
 namespace qz::cli {
 
 Tcl_Interp* newInterpreter(const std::vector<std::string>& args) {
-    return host::createInterpreter("qzcli", args);
+    Tcl_Interp* interp = host::createInterpreter("qzcli", args);
+    // The site's commands (print:html:*, live:*) and its routes on the event server.
+    output::html::registerCommands(interp);
+    return interp;
 }
 
 std::string readSettingsFile(Tcl_Interp* interp, const std::string& path) {

@@ -7,10 +7,12 @@
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html/html_site.hpp"
+#include "output/html/html_upload.hpp"
 #include "platform/platform.hpp"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
@@ -21,6 +23,14 @@ void PublishCommand::declare(CLI::App& app) {
     app.add_option("OUTDIR", outDir_, "the site's folder (default: web beside the file)");
     app.add_option("--pref", prefs_, "a settings file in the format of qz.pref (site logo, e-mail, pages)")
         ->type_name("FILE");
+    app.add_option("--upload", uploadUrl_,
+                   "after writing, send the site to sftp://, ftps://, ftp://, https:// (WebDAV) or file:// "
+                   "(the password, never an argument, from QZ_UPLOAD_PASSWORD)")
+        ->type_name("URL");
+    app.add_option("--user", uploadUser_, "the login of --upload")->type_name("NAME");
+    app.add_option("--host-key", hostKey_, "SFTP: the server's host key, SHA256 fingerprint as ssh-keygen -l shows it")
+        ->type_name("SHA256");
+    app.add_option("--key-file", keyFile_, "SFTP: a private key to log in with instead of the password")->type_name("FILE");
 }
 
 int PublishCommand::run(std::ostream& out, std::ostream& err) {
@@ -48,6 +58,18 @@ int PublishCommand::run(std::ostream& out, std::ostream& err) {
             status = 1;
         }
         out << "published " << report.pages << " pages to " << platform::fromPath(fs::absolute(platform::toPath(outDir))) << "/index.html\n";
+        if (!uploadUrl_.empty()) {
+            output::html::UploadTarget to{uploadUrl_, uploadUser_, "", hostKey_, keyFile_};
+            // Other users of the machine see a command's arguments: the password is never one.
+            if (const char* password = std::getenv("QZ_UPLOAD_PASSWORD")) to.password = password;
+            const std::vector<std::string> files = output::html::siteFiles(outDir);
+            if (std::string error = output::html::uploadFiles(to, outDir, files); !error.empty()) {
+                err << "qzcli publish: the upload to " << uploadUrl_ << " failed: " << error << "\n";
+                status = 1;
+            } else {
+                out << "uploaded " << files.size() << " files to " << uploadUrl_ << "\n";
+            }
+        }
     } catch (const std::exception& e) {
         err << "qzcli publish: " << e.what() << "\n";
         status = 1;
