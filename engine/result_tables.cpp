@@ -181,7 +181,7 @@ RuleTables ruleTables(Tcl_Interp* interp, const CompetitionResults& results, con
 namespace {
 
 // The line of one round of a couple's path, or nullopt when the couple did not dance it.
-std::optional<SummaryLine> summaryLine(Tcl_Interp* interp, const CompetitionResults& r, const Record& folder,
+std::optional<SummaryLine> summaryLine(const CompetitionResults& r, const Record& folder,
                                        const std::string& round, const std::string& couple,
                                        const std::vector<std::string>& judges, bool useLetters) {
     SummaryLine line;
@@ -284,7 +284,7 @@ SummaryTable summaryTable(Tcl_Interp* interp, const CompetitionResults& results,
         row.finalist = item.round == "finale";
         // The rounds from the first up to the one reached, those the couple danced, latest first.
         for (const std::string& r : results.levels) {
-            if (auto line = summaryLine(interp, results, folder, r, item.couple, t.judges, useLetters))
+            if (auto line = summaryLine(results, folder, r, item.couple, t.judges, useLetters))
                 row.lines.push_back(std::move(*line));
             if (r == item.round) break;
         }
