@@ -13,6 +13,7 @@
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -40,6 +41,50 @@ void tryEval(Tcl_Interp* interp, std::initializer_list<tcl::Obj> words) {
     }
 }
 
+std::chrono::milliseconds& pluginTimeLimit() {
+    static std::chrono::milliseconds limit = kPluginTimeLimit;
+    return limit;
+}
+
+// Loads one plug-in within the time limit, through the interpreter's own resource limit: a
+// plug-in that never returns (a loop, a wait for an event that never comes) is stopped with
+// "time limit exceeded" instead of blocking the start. The limit is lifted afterwards, so the
+// interpreter is usable again whatever the plug-in did. A limit reached while the plug-in waits
+// for events is also reported as a background error; those of the plug-in's own time are
+// dropped here (its failure is reported once, by the caller's box), not left for the handler
+// of unexpected errors that comes later.
+void loadPluginWithinLimit(Tcl_Interp* interp, const std::string& path) {
+    const tcl::Obj handler = tcl::eval(interp, {"::interp", "bgerror", ""});
+    tcl::eval(interp, {"::interp", "bgerror", "", "::list"});
+    Tcl_Time deadline;
+    Tcl_GetTime(&deadline);
+    const long long ms = pluginTimeLimit().count();
+    deadline.sec += static_cast<long>(ms / 1000);
+    deadline.usec += static_cast<long>((ms % 1000) * 1000);
+    if (deadline.usec >= 1000000) {
+        deadline.sec += 1;
+        deadline.usec -= 1000000;
+    }
+    Tcl_LimitSetTime(interp, &deadline);
+    Tcl_LimitSetGranularity(interp, TCL_LIMIT_TIME, 1);
+    Tcl_LimitTypeSet(interp, TCL_LIMIT_TIME);
+    struct Lift {
+        Tcl_Interp* interp;
+        tcl::Obj handler;
+        ~Lift() {
+            Tcl_LimitTypeReset(interp, TCL_LIMIT_TIME);
+            Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
+            try {
+                tcl::eval(interp, {"::update", "idletasks"});
+                tcl::eval(interp, {"::interp", "bgerror", "", handler});
+            } catch (const tcl::Error&) {
+            }
+            Tcl_RestoreInterpState(interp, state);
+        }
+    } lift{interp, handler};
+    tcl::eval(interp, {"::load_plugin", tcl::fromUtf8(path)});
+}
+
 void loadPlugins(Tcl_Interp* interp, const std::string& folder) {
     std::error_code ec;
     std::filesystem::directory_iterator it(platform::toPath(tcl::toUtf8(folder) + "/data"), ec), end;
@@ -51,8 +96,9 @@ void loadPlugins(Tcl_Interp* interp, const std::string& folder) {
         if (!it->is_regular_file(typeError) && !it->is_symlink(typeError)) continue;
         // Names on disk are UTF-8; the interpreter takes its own text.
         try {
-            tcl::eval(interp, {"::load_plugin", tcl::fromUtf8(platform::fromPath(path))});
+            loadPluginWithinLimit(interp, platform::fromPath(path));
         } catch (const std::exception&) {
+            Tcl_ResetResult(interp);
             errorBox(interp, msg(interp, "dlg:error"),
                      "ERROR while loading plugin '" + tcl::fromUtf8(name) + "'");
         }
@@ -62,6 +108,7 @@ void loadPlugins(Tcl_Interp* interp, const std::string& folder) {
 }  // namespace
 
 void setImageCreator(StartupStep step) { imageCreator() = std::move(step); }
+void setPluginTimeLimit(std::chrono::milliseconds limit) { pluginTimeLimit() = limit; }
 void setMainWindowBuilder(StartupStep step) { mainWindowBuilder() = std::move(step); }
 
 void startApplication(Tcl_Interp* interp) {

@@ -6,6 +6,7 @@
 
 #include <tcl.h>
 
+#include <chrono>
 #include <functional>
 
 namespace qz::host {
@@ -18,6 +19,11 @@ void setImageCreator(StartupStep step);
 // Builds the main window `.top`, draws the start screen, starts an empty event and reads the
 // database. Without one, `skating::gui:main 0` is called when that command exists.
 void setMainWindowBuilder(StartupStep step);
+
+// How long one plug-in may run while it is loaded at start; a plug-in still running then is
+// stopped and reported like one that failed. Tests shorten it.
+inline constexpr std::chrono::milliseconds kPluginTimeLimit{10000};
+void setPluginTimeLimit(std::chrono::milliseconds limit);
 
 // Hides the root window, removes `send`, loads Tktable (Tktable.so beside the executable, else
 // the installed package; a failure is ignored), sets the scaling to 1.0414104141042, switches on
@@ -33,7 +39,8 @@ void startApplication(Tcl_Interp* interp);
 //  5. qz.lang into msg (system character set, dlg:langFailed);
 //  6. data/<pref:language>.lang into msg (UTF-8, dlg:langFailed) when pref:language is a plain
 //     file name;
-//  7. every data/*.qzp through load_plugin, one error box per failing file;
+//  7. every data/*.qzp through load_plugin, one error box per failing file (a plug-in that
+//     runs longer than kPluginTimeLimit is stopped and reported so);
 //  8. the templates of pref:templates:file (in data when relative) through
 //     skating::folder:template:load when it exists;
 //  9. a named font per pref:font:*;  10. tooltips: font tips, delay 500 ms;

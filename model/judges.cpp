@@ -174,9 +174,21 @@ Refusal pasteJudges(Tcl_Interp* interp, const std::string& text) {
     return std::nullopt;
 }
 
+std::vector<std::string> judgesQuickCreateReplaces(Tcl_Interp* interp) {
+    Record event = eventRecord(interp);
+    std::vector<std::string> judges = event.getList("judges");
+    if (judges.size() == 1 && judges[0] == "A" && event.get(id::nameKey("A")).empty()) return {};
+    return judges;
+}
+
 Refusal quickCreateJudges(Tcl_Interp* interp, int count, bool force) {
     Record event = eventRecord(interp);
+    if (count < 1 || count > kCreateJudgesMax)
+        return msg(interp, "help:judges:nb");
     if (!force) {
+        // Everything is checked before anything is removed.
+        for (const auto& judge : event.getList("judges"))
+            if (auto uses = judgeUses(interp, judge); !uses.empty()) return usedInMessage(interp, "dlg:judgeUsed", uses);
         if (auto refused = removeAllJudges(interp)) return refused;
     } else {
         for (const auto& judge : event.getList("judges")) event.unset(id::nameKey(judge));

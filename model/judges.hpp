@@ -51,8 +51,17 @@ std::string judgesClipboardText(Tcl_Interp* interp);
 // (help:judges:paste1).
 Refusal pasteJudges(Tcl_Interp* interp, const std::string& text);
 
-// Creates `count` judges A, B, ... named "msg(judge) <id>". Without `force` every judge is
-// removed first (stopping at the first refusal); with it the judge list is simply replaced.
+// The most adjudicators quick creation makes (the spin box "Nb" offers 1 to this).
+inline constexpr int kCreateJudgesMax = 500;
+
+// Creates `count` judges A, B, ... named "msg(judge) <id>". Without `force` the event's judges
+// are removed first: when any of them judges a competition nothing is removed and the refusal
+// names it (never a part of the list removed); with `force` the judge list is simply replaced.
+// A count outside 1 .. kCreateJudgesMax is refused.
 Refusal quickCreateJudges(Tcl_Interp* interp, int count, bool force);
+
+// The adjudicators quick creation would remove: every adjudicator of the event, except the
+// placeholder A without a name that an empty event shows.
+std::vector<std::string> judgesQuickCreateReplaces(Tcl_Interp* interp);
 
 }  // namespace qz::model

@@ -68,6 +68,12 @@ void Canvas::tooltip(int item, const std::string& text) {
     tk::call(interp_, {"DynamicHelp::add", path_, "-item", item, "-text", text});
 }
 
+void Canvas::tooltip(const std::string& tag, std::initializer_list<int> items, const std::string& text) {
+    if (text.empty()) return;
+    for (int item : items) tk::call(interp_, {path_, "addtag", tag, "withtag", item});
+    tk::call(interp_, {"DynamicHelp::add", path_, "-item", tag, "-text", text});
+}
+
 void bindScrollKeys(Tcl_Interp* interp, const std::string& canvas) {
     const std::vector<std::pair<std::string, std::vector<Obj>>> keys = {
         {"<Up>", {"yview", "scroll", "-1", "units"}}, {"<Down>", {"yview", "scroll", "1", "units"}},

@@ -37,6 +37,9 @@ public:
     int height();
     // A tooltip on an item (BWidget's balloon help).
     void tooltip(int item, const std::string& text);
+    // One tooltip over several items (a cell and the text drawn on it): the items are given the
+    // tag, and the balloon shows wherever the pointer rests on any of them.
+    void tooltip(const std::string& tag, std::initializer_list<int> items, const std::string& text);
 
 private:
     Tcl_Interp* interp_;

@@ -506,7 +506,7 @@ void summaryExtended(Site& site, const CompetitionResults& results, const std::s
             for (size_t d = 0; d < dances.size(); ++d) {
                 if (isRepeat(d)) {
                     if (ri == 0) row += td("centerHeaderBig", escape(c), rs);
-                    row += borderCell() + td("centerSubheader", filler ? kNbsp : escape(roundShortName(interp, r))) + borderCell();
+                    row += borderCell() + td("centerSubheader", filler ? kNbsp : escape(roundShortName(interp, folder, r))) + borderCell();
                 }
                 if (filler) {
                     for (int j = 0; j <= J; ++j) row += td("centerRound", kNbsp);

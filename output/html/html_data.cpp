@@ -5,6 +5,7 @@
 #include "model/catalogue_keys.hpp"
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
+#include "engine/round_plan.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -83,8 +84,8 @@ std::string formatPlace(Tcl_Interp* interp, const scoring::RankingItem& item) {
     return formatNumber(item.first);
 }
 
-std::string roundShortName(Tcl_Interp* interp, const std::string& round) {
-    return text(interp, roundShortNameMsgKey(round));
+std::string roundShortName(Tcl_Interp* interp, const std::string& folder, const std::string& round) {
+    return engine::roundsGetShortName(folderRecord(interp, folder), round);
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& word) {

@@ -42,8 +42,9 @@ std::string formatPlace(Tcl_Interp* interp, const std::string& first, const std:
 
 std::string formatPlace(Tcl_Interp* interp, const scoring::RankingItem& item);
 
-// The short name of a round (catalogue `round:short:<round>`).
-std::string roundShortName(Tcl_Interp* interp, const std::string& round);
+// The short name of a round of a competition, by the rule that names it in the window's tree
+// (explicit names, or counted back from the final).
+std::string roundShortName(Tcl_Interp* interp, const std::string& folder, const std::string& round);
 
 // Whether the list holds the word.
 bool contains(const std::vector<std::string>& list, const std::string& word);

@@ -145,7 +145,7 @@ void tenExtended(Site& site, const CompetitionResults& overall, const std::strin
                     for (int j = 0; j < J + 2; ++j) row += td("centerRound", kNbsp);
                 } else {
                     const std::string& r = sub.levels[k];
-                    row += td("centerSubheader", escape(roundShortName(interp, r)));
+                    row += td("centerSubheader", escape(roundShortName(interp, sub.id, r)));
                     if (r == "finale") {
                         const FinalResults* fin = sub.finalResults();
                         int fi = fin ? fin->index(c) : -1;

@@ -8,6 +8,7 @@
 #include "model/couples.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
+#include "engine/round_plan.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -606,7 +607,7 @@ void Composer::judgesBlock(Orientation orientation, std::vector<std::string> set
                   "center");
         for (size_t k = 0; k < rounds.size(); ++k) {
             double x = x0 + letterW + nameW + 28.0 * static_cast<double>(k);
-            textCell(page, x, at.y, x + 28, at.y + p.hBold, text(roundShortNameMsgKey(rounds[k])), p.titleFont, dark_);
+            textCell(page, x, at.y, x + 28, at.y + p.hBold, engine::roundsGetShortName(folderRecord(interp_, folder_), rounds[k]), p.titleFont, dark_);
         }
         at.y += p.hBold;
     };

@@ -11,6 +11,7 @@
 #include "model/command.hpp"
 #include "model/couples.hpp"
 #include "model/event_ops.hpp"
+#include "engine/round_plan.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "engine/results_model.hpp"
@@ -96,7 +97,7 @@ void printCompetitionsList(Composer& c) {
         std::string rounds;
         for (const std::string& round : f.getList("levels")) {
             if (!rounds.empty()) rounds += ", ";
-            rounds += c.text(roundShortNameMsgKey(round));
+            rounds += engine::roundsGetShortName(f, round);
         }
         r.rounds = rounds;
         return r;

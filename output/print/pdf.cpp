@@ -4,13 +4,16 @@
 #include "output/print/jobs.hpp"
 #include "output/print/encoding_glyphs.hpp"
 #include "output/print/postscript.hpp"
+#include "output/print/system_glyphs.hpp"
 
 #include <hpdf.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +36,21 @@ const std::array<unsigned, 256>& unicodeOfCode() {
         return t;
     }();
     return table;
+}
+
+// One Unicode character as UTF-8.
+std::string utf8Of(int cp) {
+    std::string out;
+    const unsigned c = static_cast<unsigned>(cp);
+    if (c < 0x80) out += static_cast<char>(c);
+    else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    else if (c < 0x10000)
+        out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+    else
+        out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    return out;
 }
 
 }  // namespace
@@ -67,6 +85,27 @@ struct PdfWriter::State {
         }
     }
 
+    // A TrueType font of the system for characters the encodings lack, embedded with the UTF-8
+    // encoder; null when it cannot be loaded.
+    std::map<std::string, HPDF_Font> systemFonts;
+    HPDF_Font systemFont(const glyphs::FontFile& file) {
+        const std::string key = file.path + "#" + std::to_string(file.index);
+        auto it = systemFonts.find(key);
+        if (it != systemFonts.end()) return it->second;
+        const bool collection = file.path.size() > 4 && file.path.compare(file.path.size() - 4, 4, ".ttc") == 0;
+        const std::string saved = error;
+        const char* name = collection ? HPDF_LoadTTFontFromFile2(doc, file.path.c_str(), static_cast<HPDF_UINT>(file.index), HPDF_TRUE)
+                                      : HPDF_LoadTTFontFromFile(doc, file.path.c_str(), HPDF_TRUE);
+        HPDF_Font f = name ? HPDF_GetFont(doc, name, "UTF-8") : nullptr;
+        if (!f) {
+            // A font the library cannot read leaves the characters as "?", not the PDF failed.
+            error = saved;
+            HPDF_ResetError(doc);
+        }
+        systemFonts.emplace(key, f);
+        return f;
+    }
+
     HPDF_Font font(const std::string& postScriptName, size_t encoding) {
         auto key = std::make_pair(postScriptName, encoding);
         auto it = fonts.find(key);
@@ -87,6 +126,7 @@ PdfWriter::PdfWriter(int from, int to) : s_(std::make_unique<State>()) {
     }
     HPDF_SetCompressionMode(s_->doc, HPDF_COMP_ALL);
     HPDF_SetInfoAttr(s_->doc, HPDF_INFO_CREATOR, "Qzware");
+    HPDF_UseUTFEncodings(s_->doc);
     s_->loadEncodings();
 }
 
@@ -141,6 +181,29 @@ struct PdfPageState {
         lineY = y;
         HPDF_Page_ShowText(page, run.c_str());
     }
+
+    // A glyph of a system font drawn as its outline (system_glyphs.hpp: 1/1000 em, y upwards)
+    // with its origin at (x, y) of the page, `size` units to the em.
+    void outline(const std::string& path, double x, double y, double size) {
+        endText();
+        std::istringstream in(path);
+        std::vector<double> nums;
+        auto px = [&](size_t i) { return real(x + nums[i] * size / 1000); };
+        auto py = [&](size_t i) { return real(y - nums[i] * size / 1000); };
+        for (std::string word; in >> word;) {
+            if (word == "m" && nums.size() >= 2) HPDF_Page_MoveTo(page, px(0), py(1));
+            else if (word == "l" && nums.size() >= 2) HPDF_Page_LineTo(page, px(0), py(1));
+            else if (word == "c" && nums.size() >= 6) HPDF_Page_CurveTo(page, px(0), py(1), px(2), py(3), px(4), py(5));
+            else if (word == "h") HPDF_Page_ClosePath(page);
+            else {
+                nums.push_back(std::atof(word.c_str()));
+                continue;
+            }
+            nums.clear();
+        }
+        HPDF_Page_Fill(page);
+    }
+    static HPDF_REAL real(double v) { return static_cast<HPDF_REAL>(v); }
 
     void setColour(const std::string& name) {
         Colour c;
@@ -238,11 +301,50 @@ void PdfWriter::page(const Job& job, int number, const Page& page) {
                             x += blockWidth - w;
                     }
                     const double y = box.y1 + static_cast<double>(i) * ls + ascent;
+                    // Characters no encoding holds that a system font has (Cyrillic, Greek,
+                    // Chinese) are drawn one by one from an embedded TrueType font of the system,
+                    // each where the page engine measured it.
+                    const std::string encoded = encodeText(lines[i]);
+                    std::vector<int> systemChar(encoded.size(), 0);
+                    {
+                        size_t k = 0;
+                        for (const TextRun& run : textRuns(it.font, lines[i])) {
+                            if (!run.system) {
+                                k += run.encoded.size();
+                                continue;
+                            }
+                            for (int cp : run.chars) {
+                                if (k < systemChar.size()) systemChar[k] = cp;
+                                ++k;
+                            }
+                        }
+                    }
                     // Runs of characters that one PDF encoding holds, each placed where the
                     // page engine measured it.
-                    const std::string encoded = encodeText(lines[i]);
                     size_t start = 0;
                     while (start < encoded.size()) {
+                        if (systemChar[start] != 0) {
+                            const int cp = systemChar[start];
+                            const glyphs::FontFile file = glyphs::trueTypeFile(cp, it.font.familyClass(), it.font.bold);
+                            HPDF_Font f = file.path.empty() ? nullptr : s_->systemFont(file);
+                            const double at = x + (start < widths.size() ? widths[start] : w);
+                            // The glyph is drawn from its outline, as the PostScript draws it
+                            // (embedded subsets lose some composite glyphs); the embedded font's
+                            // character stays under it, invisible, for text extraction.
+                            const glyphs::SystemGlyph* g =
+                                glyphs::systemGlyph(cp, it.font.familyClass(), it.font.bold);
+                            if (g) state.outline(g->path, at, y, size);
+                            if (f) {
+                                state.beginText();
+                                HPDF_Page_SetTextRenderingMode(pg, HPDF_INVISIBLE);
+                                state.show(f, size, at, y, utf8Of(cp));
+                                HPDF_Page_SetTextRenderingMode(pg, HPDF_FILL);
+                            } else if (!g) {
+                                if (HPDF_Font q = s_->font(psName, 0)) state.show(q, size, at, y, "?");
+                            }
+                            ++start;
+                            continue;
+                        }
                         auto encodingOf = [&](size_t k) {
                             unsigned u = unicodeOf[static_cast<unsigned char>(encoded[k])];
                             for (size_t e = 0; e < kEncodingCount; ++e)
@@ -251,7 +353,7 @@ void PdfWriter::page(const Job& job, int number, const Page& page) {
                         };
                         size_t enc = encodingOf(start);
                         size_t end = start + 1;
-                        while (end < encoded.size() && (enc == kEncodingCount ? encodingOf(end) == kEncodingCount
+                        while (end < encoded.size() && systemChar[end] == 0 && (enc == kEncodingCount ? encodingOf(end) == kEncodingCount
                                                                               : s_->bytes[enc].count(unicodeOf[static_cast<unsigned char>(encoded[end])]) > 0))
                             ++end;
                         std::string run;

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 #endif
 
 #include <cmath>
@@ -49,11 +50,43 @@ public:
         return it->second ? &*it->second : nullptr;
     }
 
+    FontFile trueType(int cp, int family, bool bold) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto key = std::make_tuple(cp, family, bold);
+        auto it = files_.find(key);
+        if (it != files_.end()) return it->second;
+        FontFile found;
+        walkFonts(cp, family, bold, [&](const char* file, int index) {
+            FT_Face face = open(file, index);
+            if (!face || !FT_IS_SFNT(face) || !FT_HAS_HORIZONTAL(face)) return false;
+            // TrueType outlines only: a PDF writer embeds glyf tables, not CFF.
+            FT_ULong length = 0;
+            if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('g', 'l', 'y', 'f'), 0, nullptr, &length) != 0 || length == 0)
+                return false;
+            found = {file, index};
+            return true;
+        });
+        files_.emplace(key, found);
+        return found;
+    }
+
 private:
-    // The face of the first font that holds the character, as fontconfig sorts the fonts for
-    // the families of the class.
-    FT_Face faceFor(int cp, int family, bool bold) {
-        if (!ft_ || !config_) return nullptr;
+    FT_Face open(const char* file, int index) {
+        const std::string key = std::string(file) + "#" + std::to_string(index);
+        auto f = faces_.find(key);
+        if (f == faces_.end()) {
+            auto face = std::make_unique<Face>();
+            if (FT_New_Face(ft_, file, index, &face->face) != 0) face->face = nullptr;
+            f = faces_.emplace(key, std::move(face)).first;
+        }
+        return f->second->face;
+    }
+
+    // Calls `take` with each font file (and face index) that holds the character, in the order
+    // fontconfig sorts the families of the class, until it returns true.
+    template <typename Take>
+    void walkFonts(int cp, int family, bool bold, Take take) {
+        if (!ft_ || !config_) return;
         static const char* const families[3][4] = {
             {"Nimbus Sans", "Liberation Sans", "DejaVu Sans", "sans-serif"},
             {"Nimbus Roman", "Liberation Serif", "DejaVu Serif", "serif"},
@@ -71,8 +104,7 @@ private:
         FcDefaultSubstitute(pattern);
         FcResult result;
         FcFontSet* set = FcFontSort(config_, pattern, FcFalse, nullptr, &result);
-        FT_Face found = nullptr;
-        for (int i = 0; set && i < set->nfont && !found; ++i) {
+        for (int i = 0; set && i < set->nfont; ++i) {
             FcCharSet* has = nullptr;
             FcChar8* file = nullptr;
             int index = 0;
@@ -81,18 +113,21 @@ private:
                 continue;
             if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
             FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            const std::string key = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
-            auto f = faces_.find(key);
-            if (f == faces_.end()) {
-                auto face = std::make_unique<Face>();
-                if (FT_New_Face(ft_, reinterpret_cast<const char*>(file), index, &face->face) != 0) face->face = nullptr;
-                f = faces_.emplace(key, std::move(face)).first;
-            }
-            if (f->second->face && FT_IS_SCALABLE(f->second->face)) found = f->second->face;
+            if (take(reinterpret_cast<const char*>(file), index)) break;
         }
         if (set) FcFontSetDestroy(set);
         FcCharSetDestroy(chars);
         FcPatternDestroy(pattern);
+    }
+
+    // The face of the first scalable font that holds the character.
+    FT_Face faceFor(int cp, int family, bool bold) {
+        FT_Face found = nullptr;
+        walkFonts(cp, family, bold, [&](const char* file, int index) {
+            FT_Face face = open(file, index);
+            if (face && FT_IS_SCALABLE(face)) found = face;
+            return found != nullptr;
+        });
         return found;
     }
 
@@ -160,6 +195,7 @@ private:
     FcConfig* config_ = nullptr;
     std::map<std::string, std::unique_ptr<Face>> faces_;
     std::map<std::tuple<int, int, bool>, std::optional<SystemGlyph>> glyphs_;
+    std::map<std::tuple<int, int, bool>, FontFile> files_;
 };
 
 Library& library() {
@@ -170,11 +206,13 @@ Library& library() {
 }  // namespace
 
 const SystemGlyph* systemGlyph(int cp, int familyClass, bool bold) { return library().glyph(cp, familyClass, bold); }
+FontFile trueTypeFile(int cp, int familyClass, bool bold) { return library().trueType(cp, familyClass, bold); }
 bool systemGlyphsAvailable() { return true; }
 
 #else
 
 const SystemGlyph* systemGlyph(int, int, bool) { return nullptr; }
+FontFile trueTypeFile(int, int, bool) { return {}; }
 bool systemGlyphsAvailable() { return false; }
 
 #endif

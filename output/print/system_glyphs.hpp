@@ -23,6 +23,14 @@ struct SystemGlyph {
 // system has it. Looked up once per character and style.
 const SystemGlyph* systemGlyph(int cp, int familyClass, bool bold);
 
+// A TrueType file of the system (and the face's index in it) that holds the character, in the
+// same order of families, for writers that embed the font itself (the PDF); empty when none.
+struct FontFile {
+    std::string path;
+    int index = 0;
+};
+FontFile trueTypeFile(int cp, int familyClass, bool bold);
+
 // Whether this build can look characters up (FreeType and fontconfig were found).
 bool systemGlyphsAvailable();
 

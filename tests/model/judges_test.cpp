@@ -174,7 +174,11 @@ TEST_F(JudgesTest, quickCreationGivesLettersInSequence) {
     EXPECT_EQ(longMode(), "1");
     competition("Busy").setList("judges:finale", {"B"});
     EXPECT_TRUE(quickCreateJudges(interp, 3, false)) << "a judge in use stops the creation";
-    EXPECT_EQ(event().getList("judges").front(), "B");
+    // ... before anyone is removed.
+    EXPECT_EQ(event().getList("judges").size(), 28u);
+    EXPECT_EQ(event().getList("judges").front(), "A");
+    EXPECT_TRUE(quickCreateJudges(interp, 501, false)) << "more than the Nb box offers";
+    EXPECT_TRUE(quickCreateJudges(interp, 0, false));
 }
 
 class PanelsTest : public JudgesTest {};

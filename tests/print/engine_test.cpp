@@ -2,6 +2,7 @@
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "output/print/composer.hpp"
+#include "output/print/jobs.hpp"
 #include "output/print/postscript.hpp"
 #include "output/print/system_glyphs.hpp"
 
@@ -366,12 +367,19 @@ TEST_F(Engine, NamesInOtherScriptsPrintFromASystemFont) {
         std::ofstream out(dir / "s.ps");
         p::writePostScript(out, job);
     }
-    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && ps2pdf s.ps s.pdf && pdftotext -layout s.pdf s.txt").c_str()), 0);
-    std::ifstream in(dir / "s.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    for (const std::string& name : names) EXPECT_NE(text.str().find(name), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("Zoë Иванова"), std::string::npos) << text.str();
+    // The PostScript through Ghostscript, and the program's own PDF (its glyphs drawn from the
+    // outlines, the embedded font's characters under them): both read back as written.
+    ASSERT_EQ(p::writePdfFile(job, (dir / "own.pdf").string()), "");
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && ps2pdf s.ps s.pdf && pdftotext -layout s.pdf s.txt && "
+                           "pdftotext -layout own.pdf own.txt 2>/dev/null").c_str()),
+              0);
+    for (const char* file : {"s.txt", "own.txt"}) {
+        std::ifstream in(dir / file);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const std::string& name : names) EXPECT_NE(text.str().find(name), std::string::npos) << file << text.str();
+        EXPECT_NE(text.str().find("Zoë Иванова"), std::string::npos) << file << text.str();
+    }
     std::filesystem::remove_all(dir);
 }
 

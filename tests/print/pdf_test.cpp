@@ -1,5 +1,6 @@
 // The PDF back-end and the jobs written page by page while they are composed.
 #include "output/print/pdf.hpp"
+#include "output/print/system_glyphs.hpp"
 #include "output/print/postscript.hpp"
 
 #include "../print_support.hpp"
@@ -61,10 +62,12 @@ TEST_F(Pdf, NamesOfEveryEuropeanScriptOfThePrintEncodingComeBackAsTyped) {
     ASSERT_EQ(p::writePdfFile(job, (dir / "n.pdf").string()), "");
     std::string text = words(dir / "n.pdf");
     for (const std::string& n : names) EXPECT_NE(text.find(n), std::string::npos) << n << " in: " << text;
-    // A character the print encoding lacks prints as "?", as on the PostScript sheet.
+    // A character the print encoding lacks comes from a font of the system, as on the
+    // PostScript sheet; without one it prints as "?".
     job.pages[0]->text(60, y, "Ivan Петров", font, p::Anchor::NW);
     ASSERT_EQ(p::writePdfFile(job, (dir / "n.pdf").string()), "");
-    EXPECT_NE(words(dir / "n.pdf").find("Ivan ??????"), std::string::npos);
+    const bool systemFont = p::glyphs::systemGlyph(0x41F, 0, false) != nullptr;
+    EXPECT_NE(words(dir / "n.pdf").find(systemFont ? "Ivan Петров" : "Ivan ??????"), std::string::npos);
 }
 
 TEST_F(Pdf, TextsStandWhereThePageEngineMeasuredThem) {

@@ -172,6 +172,42 @@ TEST_F(KitTest, theProgramsBoxFocusesItsDefaultButtonSoReturnAnswersNo) {
     EXPECT_NE(log[0].find(".no"), std::string::npos) << log[0];
 }
 
+TEST_F(KitTest, theProgramsBoxAnswersEscapeAndTheCloseRequestWithItsCancelButton) {
+    ask::Hook saved = ask::hook();
+    ask::setHook({});
+    struct BoxCase {
+        const char* type;
+        const char* answer;  // what Escape and the close request press
+    };
+    for (const BoxCase& c : std::vector<BoxCase>{{"ok", "ok"},
+                                           {"okcancel", "cancel"},
+                                           {"yesno", "no"},
+                                           {"yesnocancel", "cancel"},
+                                           {"retrycancel", "cancel"},
+                                           {"abortretryignore", "abort"}}) {
+        for (const char* how : {"Escape", "close"}) {
+            SCOPED_TRACE(std::string(c.type) + " " + how);
+            const std::string way = how;
+            tk::after(interp, 200, [this, way] {
+                std::string box = script("lindex [lsearch -all -inline [winfo children .] .qzMessageBox*] end");
+                if (way == "close") {
+                    script(eval({"wm", "protocol", box, "WM_DELETE_WINDOW"}));
+                } else {
+                    eval({"focus", "-force", eval({"focus", "-lastfor", box})});
+                    eval({"event", "generate", eval({"focus", "-lastfor", box}), "<KeyPress>", "-keysym", "Escape",
+                          "-when", "now"});
+                }
+                // A box that ignored the key is answered so the test ends (and fails below).
+                tk::after(interp, 300, [this, box] {
+                    if (tk::exists(interp, box)) eval({"set", "::qz::messageBoxResult", "ignored"});
+                });
+            });
+            EXPECT_EQ(ask::box(interp, {"Title", "Text", "question", c.type, "", ""}), c.answer);
+        }
+    }
+    ask::setHook(saved);
+}
+
 TEST_F(KitTest, commandsRefuseBadNumbersWithAClearMessage) {
     script("toplevel .dlg");
     const std::vector<Case> cases = {

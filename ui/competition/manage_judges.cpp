@@ -320,6 +320,11 @@ void registerManageJudgesCommands(Tcl_Interp* interp) {
             return Obj(engine::manageJudgesSelectPanel(other, a.at(1), a.at(2)) ? 1 : 0);
         }
         Record folder = folderOf(interp);
+        // A panel without adjudicators would empty the round: a bell, nothing changes.
+        if (eventRecord(interp).getList(id::panelJudgesKey(a.at(0))).empty()) {
+            tk::bell(interp);
+            return Obj();
+        }
         if (engine::manageJudgesSelectPanel(folder, a.at(0), a.at(1))) afterChange(interp);
         return Obj();
     });

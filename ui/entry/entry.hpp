@@ -32,6 +32,8 @@ std::string roundGridPath(Tcl_Interp* interp, const std::string& folder, const s
 // Repaints after marks changed elsewhere (fast entry) and highlights couple and adjudicator.
 void roundGridMarksChanged(Tcl_Interp* interp, const std::string& folder, const std::string& round,
                            const std::string& dance, const std::string& couple, int judge);
+// Redraws every preliminary grid on the screen (a preference that changes them was set).
+void roundGridsRedraw(Tcl_Interp* interp);
 // Draws the grid again when it is shown (marks written from elsewhere: a sheet sent from a
 // phone), else only the round's result.
 void roundGridRedraw(Tcl_Interp* interp, const std::string& folder, const std::string& round,
@@ -52,6 +54,8 @@ void registerRankingCommands(Tcl_Interp* interp);
 void finalMarksChanged(Tcl_Interp* interp, const std::string& folder, const std::string& dance);
 // fastentry:selectJudge / selectRanking / deselectAll on a final's dance view.
 void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const std::string& dance, bool on);
+// Redraws every final dance view on the screen (a preference that changes them was set).
+void finalViewsRedraw(Tcl_Interp* interp);
 // ranking:check: the final's result tab enabled and green when every dance is complete.
 bool rankingCheck(Tcl_Interp* interp, const std::string& folder);
 

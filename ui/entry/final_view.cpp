@@ -36,6 +36,7 @@ struct FinalView {
     std::vector<std::vector<int>> coupleCell;                // [judge][couple]
     std::vector<std::vector<std::vector<int>>> cell, num;    // [judge][couple][place-1]
     std::vector<int> placeBox;                               // "by place" boxes (fast entry)
+    std::vector<int> placeText;                              // the place numbers drawn on them
     int boxTop = 0;
     int drawnWidth = -1;
     std::string pendingRedraw;
@@ -130,6 +131,7 @@ void drawResult(FinalView& v) {
     std::iota(order.begin(), order.end(), 0);
     if (complete) std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return placing.places[a] < placing.places[b]; });
     v.placeBox.assign(n, 0);
+    v.placeText.assign(n, 0);
     for (int row = 0; row < 2; ++row) {
         int y = top + 20 + row * 40;
         cv.rect(x0, y, x0 + 100, y + 40, yellow, "black", tag);
@@ -139,8 +141,11 @@ void drawResult(FinalView& v) {
             std::string upper = row == 0 ? v.couples[i] : std::to_string(i + 1);
             std::string lower = !complete ? "?" : row == 0 ? shownNumber(placing.places[i]) : v.couples[order[i]];
             int box = cv.rect(x, y, x + 40, y + 20, ly, "black", tag);
-            if (row == 1) v.placeBox[i] = box;
-            cv.text(x + 20, y + 10, upper, "canvas:label", "center", "black", tag);
+            int number = cv.text(x + 20, y + 10, upper, "canvas:label", "center", "black", tag);
+            if (row == 1) {
+                v.placeBox[i] = box;
+                v.placeText[i] = number;
+            }
             cv.rect(x, y + 20, x + 40, y + 40, "white", "black", tag);
             cv.text(x + 20, y + 30, lower, "canvas:place", "center", "black", tag);
         }
@@ -159,7 +164,7 @@ void drawResult(FinalView& v) {
         int xk = xj + 20 * nj;
         for (int k = 0; k < n; ++k) {
             cv.rect(xk + 40 * k, y, xk + 40 * (k + 1) + (k == n - 1 ? 13 : 0), y + 20, ly, "black", tag);
-            cv.text(xk + 40 * k + 20, y + 10, "1-" + std::to_string(k + 1), "canvas:label", "center", "black", tag);
+            cv.text(xk + 40 * k + 20, y + 10, std::to_string(k + 1), "canvas:label", "center", "black", tag);
         }
         int xp = xk + 40 * n + 13;
         cv.rect(xp, y, xp + 30, y + 20, ly, "black", tag);
@@ -322,6 +327,11 @@ void bindView(Tcl_Interp* interp, const std::string& canvas) {
 
 }  // namespace
 
+void finalViewsRedraw(Tcl_Interp* interp) {
+    for (auto& [key, v] : views())
+        if (key.first == interp && v->drawn && tk::exists(interp, v->canvas)) draw(*v);
+}
+
 void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const std::string& dance, bool on) {
     FinalView* v = viewFor(interp, folder, dance);
     if (!v || !v->drawn) return;
@@ -342,8 +352,10 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
     int ranking = gui.getInt("v:ranking", 1);
     if (gui.getInt("v:byRank")) {
         if (ranking >= 1 && ranking <= static_cast<int>(v->placeBox.size())) {
+            // The box comes to the front for its whole outline, and its place number over it.
             cv.configure(v->placeBox[ranking - 1], {"-outline", "orange", "-width", 2});
             cv.raise(v->placeBox[ranking - 1]);
+            cv.raise(v->placeText[ranking - 1]);
         }
     } else if (ranking >= 1 && ranking <= static_cast<int>(v->couples.size())) {
         cv.configure(v->coupleCell[j][ranking - 1], {"-fill", guiColor(interp, "orange")});

@@ -233,6 +233,16 @@ void draw(RoundGrid& g) {
     Canvas cv(interp, g.canvas);
     cv.clear();
     g.drawn = false;
+    // A highlight still running (the cell just hit) survives the redraw that a change of the
+    // grid's size brings, by couple number since heats may reorder the couples.
+    std::string litCouple;
+    int litJudge = -1;
+    if (!g.hlTimer.empty()) {
+        if (g.hlCouple >= 0 && g.hlCouple < static_cast<int>(g.couples.size())) litCouple = g.couples[g.hlCouple];
+        litJudge = g.hlJudge;
+        tk::afterCancel(interp, g.hlTimer);
+        g.hlTimer.clear();
+    }
     g.hlCouple = g.hlJudge = -1;
     Record folder = folderRecord(interp, g.folder);
     Record gui = guiRecord(interp);
@@ -291,12 +301,12 @@ void draw(RoundGrid& g) {
             int y = top + (j + 1) * 20;
             int id = cv.rect(10, y, 10 + judgeCol, y + 20, yellow, "black", {"judge"});
             g.judgeCell[b][j] = id;
-            cv.text(25, y + 10, g.judges[j], "canvas:label", "center", "black", {"judge"});
+            int letter = cv.text(25, y + 10, g.judges[j], "canvas:label", "center", "black", {"judge"});
             if (names) {
                 cv.line(40, y, 40, y + 20);
                 cv.text(45, y + 10, judgeNames[j], "canvas:label", "w", "black", {"judge"});
             } else {
-                cv.tooltip(id, judgeNames[j]);
+                cv.tooltip("tipJudge" + std::to_string(b) + "_" + std::to_string(j), {id, letter}, judgeNames[j]);
             }
         }
     }
@@ -307,8 +317,9 @@ void draw(RoundGrid& g) {
     for (int c = 0; c < nc; ++c) {
         int x = L.coupleLeft(c), top = L.rowTop(c, -1);
         g.coupleHead[c] = cv.rect(x, top, x + 30, top + 20, g.headFill[c], "black", {"couple"});
-        cv.text(x + 15, top + 10, g.couples[c], "canvas:label", "center", "black", {"couple"});
-        cv.tooltip(g.coupleHead[c], model::coupleName(interp, g.folder, g.couples[c]));
+        int number = cv.text(x + 15, top + 10, g.couples[c], "canvas:label", "center", "black", {"couple"});
+        cv.tooltip("tipCouple" + std::to_string(c), {g.coupleHead[c], number},
+                   model::coupleName(interp, g.folder, g.couples[c]));
         for (int j = 0; j < nj; ++j) {
             int y = L.rowTop(c, j);
             cv.rect(x, y, x + 30, y + 20, "gray95", "black");
@@ -328,6 +339,10 @@ void draw(RoundGrid& g) {
     }
     g.drawn = true;
     roundResultChanged(interp, g.folder, g.round);
+    if (!litCouple.empty() || litJudge >= 0) {
+        auto at = std::find(g.couples.begin(), g.couples.end(), litCouple);
+        highlight(g, at == g.couples.end() ? -1 : static_cast<int>(at - g.couples.begin()), litJudge < nj ? litJudge : -1);
+    }
     showKeyboard(g, true);
     if (gui.get("v:mode") == g.round && gui.get("v:dance") == g.dance) {
         if (gui.getInt("v:judge", -1) == -1) fastEntry(interp).preselect(0);
@@ -472,6 +487,11 @@ void roundGridMarksChanged(Tcl_Interp* interp, const std::string& folder, const 
     afterChange(*g, static_cast<int>(it - g->couples.begin()), judge);
 }
 
+void roundGridsRedraw(Tcl_Interp* interp) {
+    for (auto& [key, g] : grids())
+        if (key.first == interp && g->drawn && tk::exists(interp, g->canvas)) draw(*g);
+}
+
 void roundGridRedraw(Tcl_Interp* interp, const std::string& folder, const std::string& round, const std::string& dance) {
     RoundGrid* g = gridFor(interp, folder, round, dance);
     if (g && g->drawn) draw(*g);
@@ -490,6 +510,15 @@ void roundGridShowJudge(Tcl_Interp* interp, const std::string& folder, const std
     g->fastJudge = -1;
     if (!on || judge < 0 || judge >= static_cast<int>(g->judges.size())) return;
     g->fastJudge = judge;
+    // A cell just hit keeps its couple and adjudicator lit, so the scrutineer sees which cell
+    // took the cross; the adjudicator fast entry works on shows in orange beside them.
+    if (g->hlCouple >= 0) {
+        const std::string orange = guiColor(interp, "orange");
+        for (auto& block : g->judgeCell)
+            for (int j : {judge, g->hlJudge})
+                if (j >= 0 && j < static_cast<int>(block.size())) cv.configure(block[j], {"-fill", orange});
+        return;
+    }
     highlight(*g, -1, judge);
 }
 

@@ -108,6 +108,39 @@ void RecordTab::dropRow(Tcl_Interp* interp, const std::string& key) const {
 
 void RecordTab::refuse(Tcl_Interp* interp, const std::string& text) const { helpLineErrorText(interp, help(interp), text); }
 
+namespace {
+// The widths a record table was filled with (title column, then its data columns), per table.
+std::map<std::pair<Tcl_Interp*, std::string>, std::vector<int>>& filledWidths() {
+    static std::map<std::pair<Tcl_Interp*, std::string>, std::vector<int>> widths;
+    return widths;
+}
+
+// Narrows the text columns of a record table (the name, and the school when there is one: data
+// columns 1 and 2) so that, in the width the table has on the screen, they and the first two
+// competition columns are seen without scrolling sideways. The name takes three fifths of the
+// room; neither column goes below a readable width nor above the width it was filled with.
+void fitTextColumns(Tcl_Interp* interp, const std::string& t) {
+    auto filled = filledWidths().find({interp, t});
+    if (filled == filledWidths().end() || !tk::exists(interp, t)) return;
+    const std::vector<int>& full = filled->second;  // columns -1, 0, 1 [, 2]
+    const int visible = tk::integer(interp, {"winfo", "width", t});
+    if (visible <= 1) return;
+    const int charWidth = std::max(1, tk::integer(interp, {"font", "measure", tk::str(interp, {t, "cget", "-font"}), "0"}));
+    const int pad = 2 * (tk::integer(interp, {t, "cget", "-padx"}) + tk::integer(interp, {t, "cget", "-bd"})) + 1;
+    const int data = static_cast<int>(full.size()) - 1;
+    const int buttons = tk::integer(interp, {t, "cget", "-cols"}) - 1 - data;
+    const int fixed = (full[0] + full[1]) * charWidth + 2 * pad + std::min(buttons, 2) * (5 * charWidth + pad);
+    const int room = (visible - fixed - (data - 1) * pad - 4) / charWidth;  // characters for the text columns
+    const bool school = data == 3;
+    int name = std::clamp(school ? room * 3 / 5 : room, 14, full[2]);
+    if (tk::integer(interp, {t, "width", 1}) != name) tk::call(interp, {t, "width", 1, name});
+    if (school) {
+        int rest = std::clamp(room - name, 8, full[3]);
+        if (tk::integer(interp, {t, "width", 2}) != rest) tk::call(interp, {t, "width", 2, rest});
+    }
+}
+}  // namespace
+
 void fillRecordTable(Tcl_Interp* interp, const std::string& t, const RecordRows& rows,
                      const std::vector<CompetitionColumn>& columns,
                      const std::function<std::string(const CompetitionColumn&, const std::string&)>& styleOf) {
@@ -142,6 +175,17 @@ void fillRecordTable(Tcl_Interp* interp, const std::string& t, const RecordRows&
         widths.emplace_back(5);
     }
     tk::call(interp, widths);
+    if (rows.widths.size() > 2) {
+        filledWidths()[{interp, t}] = rows.widths;
+        if (!tcl::hasCommand(interp, "::skating::editor:fitTextColumns"))
+            defineUi(interp, "editor:fitTextColumns", [](const tcl::Args& a) {
+                a.expect(1, 1, "table");
+                fitTextColumns(a.interp(), a[0]);
+                return Obj("");
+            });
+        tk::bindScript(interp, t, "<Configure>", "skating::editor:fitTextColumns %W");
+        fitTextColumns(interp, t);
+    }
     if (rows.placeholder) table::activate(interp, t, 1, 0);
     else table::select(interp, t, 1, 0);
 }

@@ -161,14 +161,18 @@ void init(Tcl_Interp* interp, const std::string& frame) {
 
     // The competitions overview: a heading line and a scrolled list drawn on a canvas.
     const std::string head = f + ".head";
+    // The headings are centred on their columns; the last one, centred near the right end, widens
+    // the heading and the list so that a long text ("Rounds", "Tour(s)") is never cut.
+    const int roundsHalf = tk::integer(interp, {"font", "measure", "event:data:bold", msg(interp, "rounds")}) / 2;
+    const int width = std::max(458, 450 + roundsHalf + 4);
     tk::call(interp, {"canvas", head, "-height", tk::integer(interp, {"font", "metrics", "event:data:bold", "-linespace"}) + 2,
-                      "-width", 458, "-highlightthickness", 0});
+                      "-width", width, "-highlightthickness", 0});
     tk::call(interp, {head, "create", "text", 2, 1, "-anchor", "nw", "-text", msg(interp, "label"), "-font", "event:data:bold"});
     tk::call(interp, {head, "create", "text", 320, 1, "-anchor", "n", "-text", msg(interp, "couples"), "-font", "event:data:bold"});
     tk::call(interp, {head, "create", "text", 385, 1, "-anchor", "n", "-text", msg(interp, "judges"), "-font", "event:data:bold"});
     tk::call(interp, {head, "create", "text", 450, 1, "-anchor", "n", "-text", msg(interp, "rounds"), "-font", "event:data:bold"});
     tk::call(interp, {"ScrolledWindow", f + ".list", "-auto", "both"});
-    tk::call(interp, {"canvas", f + ".list.c", "-background", "gray95", "-highlightthickness", 0, "-height", 80, "-width", 458,
+    tk::call(interp, {"canvas", f + ".list.c", "-background", "gray95", "-highlightthickness", 0, "-height", 80, "-width", width,
                       "-bd", 1, "-relief", "sunken"});
     tk::call(interp, {f + ".list", "setwidget", f + ".list.c"});
 

@@ -2,6 +2,7 @@
 // column per competition), the controls on its right and the help line under it.
 #include "model/database.hpp"
 #include "model/identifiers.hpp"
+#include "i18n/format.hpp"
 #include "model/judges.hpp"
 #include "engine/selection_edit.hpp"
 #include "model/preference.hpp"
@@ -273,8 +274,19 @@ void reinit(Tcl_Interp* interp) {
     std::string row = ctl + ".nb";
     tk::call(interp, {"frame", row});
     tk::call(interp, {"label", row + ".l", "-text", msg(interp, "Nb"), "-width", 5, "-anchor", "w"});
-    tk::call(interp, {"spinbox", row + ".s", "-from", 1, "-to", 500, "-width", 4, "-bd", 1, "-background", "gray95",
-                      "-textvariable", tk::recordVar("gui", "t:judges:nb")});
+    // Only a whole number from 1 to the most quick creation makes can be typed.
+    if (!tcl::hasCommand(interp, "::skating::event:judges:nbAccepts"))
+        defineUi(interp, "event:judges:nbAccepts", [](const tcl::Args& a) {
+            const std::string text = a.at(0);
+            if (text.empty()) return Obj(1);
+            if (text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return Obj(0);
+            const int n = std::stoi(text);
+            return Obj(n >= 1 && n <= model::kCreateJudgesMax ? 1 : 0);
+        });
+    tk::call(interp, {"spinbox", row + ".s", "-from", 1, "-to", model::kCreateJudgesMax, "-width", 4, "-bd", 1,
+                      "-background", "gray95", "-textvariable", tk::recordVar("gui", "t:judges:nb"), "-validate", "key",
+                      "-validatecommand", "skating::event:judges:nbAccepts %P", "-invalidcommand", "bell"});
     bindEntry(interp, row + ".s", {}, true);
     tk::call(interp, {"pack", row + ".l", "-side", "left"});
     tk::call(interp, {"pack", row + ".s", "-side", "left", "-fill", "x", "-expand", 1});
@@ -366,7 +378,21 @@ void registerEventJudgesCommands(Tcl_Interp* interp) {
         return Obj();
     });
     defineUi(interp, "event:judges:quickCreate", [interp](const auto&) {
-        if (auto refused = model::quickCreateJudges(interp, guiRecord(interp).getInt("t:judges:nb", 5), false))
+        const std::string text = guiRecord(interp).get("t:judges:nb", "5");
+        int count = 0;
+        if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            (count = std::stoi(text)) < 1 || count > model::kCreateJudgesMax) {
+            helpLineError(interp, kTab.help(interp), "help:judges:nb");
+            return Obj();
+        }
+        // The adjudicators already typed go only when the scrutineer says so (No by default).
+        const std::vector<std::string> replaced = model::judgesQuickCreateReplaces(interp);
+        if (!replaced.empty() &&
+            questionBox(interp, i18n::formatMessage(interp, "dlg:judgesReplace",
+                                                   {std::to_string(replaced.size()), std::to_string(count)}),
+                        "yesno", "no") != "yes")
+            return Obj();
+        if (auto refused = model::quickCreateJudges(interp, count, false))
             warnBox(interp, *refused);
         panelsNeedRebuild(interp);
         display(interp);

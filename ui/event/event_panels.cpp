@@ -132,6 +132,7 @@ void storeName(Tcl_Interp* interp) {
     std::string panel = guiRecord(interp).get("t:panels:renaming");
     std::string text = tk::str(interp, {entry, "get"});
     tk::destroy(interp, entry);
+    tk::call(interp, {"focus", gridPath(interp)});
     if (!panel.empty()) {
         model::setPanelName(interp, panel, text);
         refreshAll(interp);
@@ -157,7 +158,7 @@ void startRename(Tcl_Interp* interp) {
     tk::call(interp, {"place", entry, "-x", box[0], "-y", box[1], "-width", box[2], "-height", box[3]});
     tk::bindScript(interp, entry, "<Return>", "skating::event:panels:storeName; break");
     tk::bindScript(interp, entry, "<KP_Enter>", "skating::event:panels:storeName; break");
-    tk::bindScript(interp, entry, "<Escape>", tcl::list({"destroy", entry}).str() + "; break");
+    tk::bindScript(interp, entry, "<Escape>", tcl::list({"destroy", entry}).str() + "; " + tcl::list({"focus", t}).str() + "; break");
     tk::call(interp, {"focus", entry});
 }
 
@@ -168,6 +169,11 @@ void lowerHandle(Tcl_Interp* interp, const std::string& key, int row, int button
     if (row < 1 || row > static_cast<int>(ids.size()) || button < 0 || button >= static_cast<int>(cols.size())) return;
     const std::string panel = ids[static_cast<size_t>(row - 1)];
     const CompetitionColumn& column = cols[static_cast<size_t>(button)];
+    // A panel without adjudicators would take every adjudicator from the competition.
+    if (eventRecord(interp).getList(id::panelJudgesKey(panel)).empty()) {
+        helpLineError(interp, guiRecord(interp).get("w:event:panelsHelp"), "help:panels:empty");
+        return;
+    }
     std::vector<std::string> records;
     if (column.ten)
         for (const auto& dance : folderRecord(interp, column.folder).getList("dances"))
@@ -238,6 +244,7 @@ void reinit(Tcl_Interp* interp) {
 
     const std::string help = upper + ".help", buttons = upper + ".b";
     helpLineCreate(interp, help, "help:panels:edit");
+    gui.set("w:event:panelsHelp", help);
     tk::call(interp, {"frame", buttons});
     tk::call(interp, {"button", buttons + ".add", "-text", msg(interp, "add:panel"), "-bd", 1, "-command", "skating::event:panels:add"});
     tk::call(interp, {"button", buttons + ".remove", "-text", msg(interp, "remove:panel"), "-bd", 1, "-command",
@@ -321,6 +328,10 @@ void registerEventPanelsCommands(Tcl_Interp* interp) {
         std::string panel = model::addPanel(interp);
         setCurrent(interp, panel);
         refreshAll(interp);
+        // The new panel's name is typed at once into its heading; the grid keeps the keyboard
+        // afterwards (F2 renames it again), never the table of competitions below.
+        tk::call(interp, {"focus", gridPath(interp)});
+        startRename(interp);
         return Obj(panel);
     });
     defineUi(interp, "event:panels:remove", [interp](const auto&) {

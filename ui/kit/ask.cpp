@@ -49,17 +49,41 @@ std::vector<std::string> checkedButtons(const Box& box, std::string& defaultButt
     return buttons;
 }
 
-// The program's own modal box. The box is centred on the screen, takes the grab, ignores the
-// window manager's close request and gives focus and grab back to where they were.
+// The button that Escape and the window manager's close request press: the box's cancel
+// button, or the one that cancels nothing (No, Abort) where it has none, or its only button.
+std::string cancelButton(const std::vector<std::string>& buttons) {
+    for (const char* name : {"cancel", "no", "abort"})
+        if (std::find(buttons.begin(), buttons.end(), name) != buttons.end()) return name;
+    return buttons.back();
+}
+
+// The program's own modal box. The box is centred on the screen, takes the grab and gives focus
+// and grab back to where they were. Return presses the default button; Escape and the window
+// manager's close request press the cancel button, so a box can always be dismissed, also
+// while the program starts and nothing else of it is on the screen yet.
 std::string showBox(Tcl_Interp* interp, const Box& box, const std::vector<std::string>& buttons,
                     const std::string& defaultButton, const std::string& parent) {
     static int counter = 0;
     const std::string w = ".qzMessageBox" + std::to_string(++counter);
     const std::string resultVar = "::qz::messageBoxResult";
+    // Boxes of the start-up come before anything else of the program made its namespace.
+    tcl::evalScript(interp, "namespace eval ::qz {}");
     tk::call(interp, {"toplevel", w, "-class", "Dialog"});
+    // A box that could not be built completely is never left on the screen without buttons.
+    struct Guard {
+        Tcl_Interp* interp;
+        std::string w;
+        ~Guard() {
+            try {
+                if (tk::exists(interp, w)) tk::destroy(interp, w);
+            } catch (const tcl::Error&) {
+            }
+        }
+    } guard{interp, w};
+    const std::string cancel = cancelButton(buttons);
     tk::call(interp, {"wm", "title", w, box.title});
     tk::call(interp, {"wm", "iconname", w, "Dialog"});
-    tk::call(interp, {"wm", "protocol", w, "WM_DELETE_WINDOW", "list"});
+    tk::call(interp, {"wm", "protocol", w, "WM_DELETE_WINDOW", tcl::list({w + ".bot." + cancel, "invoke"}).str()});
     if (parent != "." && tk::str(interp, {"winfo", "viewable", parent}) == "1")
         tk::call(interp, {"wm", "transient", w, parent});
     tk::call(interp, {"frame", w + ".top"});
@@ -92,6 +116,8 @@ std::string showBox(Tcl_Interp* interp, const Box& box, const std::vector<std::s
         }
     }
     tk::bindScript(interp, w, "<Return>", tcl::list({defaultPath, "invoke"}).str() + "; break");
+    tk::bindScript(interp, w, "<KP_Enter>", tcl::list({defaultPath, "invoke"}).str() + "; break");
+    tk::bindScript(interp, w, "<Escape>", tcl::list({w + ".bot." + cancel, "invoke"}).str() + "; break");
     tk::call(interp, {"wm", "withdraw", w});
     tk::update(interp, true);
     int x = (tk::integer(interp, {"winfo", "screenwidth", w}) - tk::integer(interp, {"winfo", "reqwidth", w})) / 2;
@@ -107,7 +133,11 @@ std::string showBox(Tcl_Interp* interp, const Box& box, const std::vector<std::s
         tk::call(interp, {"grab", "set", w});
     } catch (const tcl::Error&) {
     }
-    tk::call(interp, {"focus", defaultPath});
+    // While no window of the program on the screen has the focus (a box of the start-up, when
+    // at most the hidden root window had it) the box takes it, so that Return and Escape reach it.
+    if (oldFocus.empty() || tk::str(interp, {"winfo", "viewable", oldFocus}) != "1")
+        tk::call(interp, {"focus", "-force", defaultPath});
+    else tk::call(interp, {"focus", defaultPath});
     tk::call(interp, {"tkwait", "variable", resultVar});
     std::string result = tk::str(interp, {"set", resultVar});
     try {

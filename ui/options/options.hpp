@@ -124,4 +124,11 @@ void applyLanguage(Tcl_Interp* interp);
 // options:language, and the hooks of the language operations and of options:load.
 void registerOptionsCommands(Tcl_Interp* interp);
 
+// Redraws the views a preference changes as soon as it is set: the preliminary grids
+// (pref:names:rounds), the final's views (pref:names:finale, pref:explain:finale), the event
+// editor's adjudicators table (pref:judges:button:compact) and the selected competition's dances
+// tab (pref:dances, pref:dances:short), once the display is idle. Installs write traces on those
+// keys of gui, once per interpreter.
+void followPreferences(Tcl_Interp* interp);
+
 }  // namespace qz::ui::options

@@ -9,6 +9,7 @@
 
 #include "model/catalogue_keys.hpp"
 #include "model/couples.hpp"
+#include "engine/round_plan.hpp"
 #include "model/event_ops.hpp"
 #include "model/identifiers.hpp"
 #include "engine/final_dance.hpp"
@@ -61,7 +62,7 @@ void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, con
     for (const auto& item : ranking) {
         x = 10;
         std::string cells[] = {placeShown(interp, item), item.couple, model::coupleName(interp, folderId, item.couple),
-                               msg(interp, roundShortNameMsgKey(item.round))};
+                               engine::roundsGetShortName(folderRecord(interp, folderId), item.round)};
         for (int i = 0; i < 4; ++i) {
             cv.rect(x, y, x + widths[i], y + 20, i == 0 ? ly : "white");
             cv.text(i == 2 ? x + 5 : x + widths[i] / 2, y + 10, cells[i], i < 2 ? "canvas:label" : "canvas:couple",
@@ -153,7 +154,7 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, c
         for (std::size_t l = 0; l < rounds.size(); ++l) {
             const std::string& r = rounds[l];
             int yy = y + 16 * static_cast<int>(l);
-            cv.text(left + nameW - 4, yy + 8, msg(interp, roundShortNameMsgKey(r)), "canvas:small", "e");
+            cv.text(left + nameW - 4, yy + 8, engine::roundsGetShortName(folder, r), "canvas:small", "e");
             auto roundJudges = folder.getList(id::judgesKey(r));
             auto counted = engine::roundDances(folder, r);
             const bool pre = r != "finale" && engine::isPrequalifiedFor(folder, r, item.couple);

@@ -172,24 +172,29 @@ void buildSelectionPanel(Tcl_Interp* interp, const std::string& parent, const st
     if (lo > hi) lo = hi;
     const std::string var = tk::recordVar("gui", id::nbToNextRoundKey(round));
     if (!gui.has(id::nbToNextRoundKey(round))) engine::selectionDisplay(folder, round);
+    // Three lines, so that the panel and the comments beside it fit a window of 800x600: the
+    // number to keep and its scale; the validation, force and print buttons; the next round.
     tk::call(interp, {"scale", f + ".scale", "-orient", "horizontal", "-from", lo, "-to", hi, "-variable", var,
-                      "-length", 200, "-showvalue", 1, "-command",
+                      "-length", 160, "-showvalue", 1, "-command",
                       tcl::list({"skating::result:scaleMoved", folderId, round}).str()});
-    tk::call(interp, {"grid", f + ".scale", "-row", 0, "-column", 1, "-padx", 5});
+    tk::call(interp, {"grid", f + ".scale", "-row", 0, "-column", 1, "-columnspan", 2, "-sticky", "w", "-padx", 5});
+    const std::string buttons = f + ".buttons";
+    tk::call(interp, {"frame", buttons});
+    tk::call(interp, {"grid", buttons, "-row", 1, "-column", 0, "-columnspan", 3, "-sticky", "w", "-pady", 2});
     tk::call(interp, {"button", f + ".validation", "-text", msg(interp, "validation"), "-command",
                       tcl::list({"skating::result:validate", folderId, round}).str()});
     tk::call(interp, {"button", f + ".force", "-text", msg(interp, "force"), "-command",
                       tcl::list({"skating::result:force", folderId, round}).str()});
-    tk::call(interp, {"grid", f + ".validation", "-row", 0, "-column", 2, "-padx", 2});
-    tk::call(interp, {"grid", f + ".force", "-row", 0, "-column", 3, "-padx", 2});
-    int column = 4;
+    tk::call(interp, {"pack", f + ".validation", f + ".force", "-in", buttons, "-side", "left", "-padx", 2});
+    tk::call(interp, {"frame", buttons + ".gap", "-width", 10});
+    tk::call(interp, {"pack", buttons + ".gap", "-side", "left"});
     for (int i = 1; i <= 3; ++i) {
         std::string b = f + ".print" + std::to_string(i);
         static const char* kinds[] = {"heat", "heatSheet", "list"};
         tk::call(interp, {"button", b, "-image", "imgPrint", "-bd", 1, "-state", "disabled", "-command",
                           tcl::list({"skating::gui:select:callIfExists", "skating::result:quickPrint", folderId, round, kinds[i - 1]}).str()});
         tk::call(interp, {"DynamicHelp::add", b, "-text", msg(interp, "tip:print:result" + std::to_string(i))});
-        tk::call(interp, {"grid", b, "-row", 0, "-column", column++, "-padx", 1});
+        tk::call(interp, {"pack", b, "-in", buttons, "-side", "left", "-padx", 1});
     }
     // What follows the round: the next round's own number, or the pre-final.
     const std::string after = engine::nextInLevels(folder.getList("levels"), round);
@@ -200,29 +205,32 @@ void buildSelectionPanel(Tcl_Interp* interp, const std::string& parent, const st
         std::string nextVar = id::nbSelectNextRoundKey(after);
         if (!gui.has(nextVar)) gui.set(nextVar, folder.getInt(id::roundKey(after, "nb")));
         std::string name = folder.get(id::roundKey(after, "name"), after);
-        tk::call(interp, {"label", f + ".next", "-text", msg(interp, "nextRound") + " (" + name + ") : " + msg(interp, "select2")});
+        // Long round names wrap instead of pushing the panel out of the window.
+        tk::call(interp, {"label", f + ".next", "-text", msg(interp, "nextRound") + " (" + name + ") : " + msg(interp, "select2"),
+                          "-wraplength", 200, "-justify", "left"});
         tk::call(interp, {"spinbox", f + ".spin", "-from", 1, "-to", std::max(hi, 1), "-width", 4, "-textvariable",
                           tk::recordVar("gui", nextVar), "-command",
                           tcl::list({"skating::result:nextChanged", folderId, round}).str()});
         tk::call(interp, {"label", f + ".among", "-text", msg(interp, "among") + " " +
-                                                          std::to_string(gui.getInt(id::nbToNextRoundKey(round), nb))});
-        tk::call(interp, {"grid", f + ".next", "-row", 1, "-column", 0, "-sticky", "w"});
-        tk::call(interp, {"grid", f + ".spin", "-row", 1, "-column", 1, "-sticky", "w", "-padx", 5});
-        tk::call(interp, {"grid", f + ".among", "-row", 1, "-column", 2, "-columnspan", 4, "-sticky", "w"});
+                                                          std::to_string(gui.getInt(id::nbToNextRoundKey(round), nb)),
+                          "-wraplength", 130, "-justify", "left"});
+        tk::call(interp, {"grid", f + ".next", "-row", 2, "-column", 0, "-sticky", "w"});
+        tk::call(interp, {"grid", f + ".spin", "-row", 2, "-column", 1, "-sticky", "w", "-padx", 5});
+        tk::call(interp, {"grid", f + ".among", "-row", 2, "-column", 2, "-sticky", "w"});
     } else if ((after == "finale" || after == "prefinale") && !scoring::isSecondChance(round) &&
                round != "prefinale" && !engine::contains(folder.getList("levels"), "prefinale")) {
         tk::call(interp, {"button", f + ".prefinale", "-text", msg(interp, "createPreFinale"), "-command",
                           tcl::list({"skating::result:createPrefinale", folderId, round}).str()});
-        tk::call(interp, {"grid", f + ".prefinale", "-row", 1, "-column", 0, "-columnspan", 2, "-sticky", "w"});
+        tk::call(interp, {"grid", f + ".prefinale", "-row", 2, "-column", 0, "-columnspan", 3, "-sticky", "w"});
     }
-    tk::call(interp, {"pack", tf, "-side", "left", "-fill", "y", "-padx", 5});
+    tk::call(interp, {"pack", tf, "-side", "right", "-fill", "y", "-padx", 5});
 }
 
 void buildComments(Tcl_Interp* interp, const std::string& parent, const std::string& folderId, const std::string& round) {
     std::string tf = tk::str(interp, {"TitleFrame", parent + ".com", "-text", msg(interp, "comment")});
     std::string f = tk::str(interp, {tf, "getframe"});
     std::string text = f + ".t";
-    tk::call(interp, {"text", text, "-height", 4, "-width", 30, "-font", "normal", "-wrap", "word"});
+    tk::call(interp, {"text", text, "-height", 4, "-width", 16, "-font", "normal", "-wrap", "word"});
     tk::call(interp, {text, "insert", "end", folderRecord(interp, folderId).get(id::commentsKey(round))});
     tk::call(interp, {"pack", text, "-fill", "both", "-expand", 1});
     // Typing here is text editing: fast entry keeps out of it while the field has the focus.
@@ -280,8 +288,9 @@ void buildPage(Tcl_Interp* interp, const std::string& frame, const std::string& 
             return std::string(tk::kBreak);
         });
     }
-    buildComments(interp, bottom, folderId, round);
+    // The panel first: it keeps the width it needs and the comments take what is left.
     if (view == "full") buildSelectionPanel(interp, bottom, folderId, round);
+    buildComments(interp, bottom, folderId, round);
 }
 
 void raisePage(Tcl_Interp* interp, const std::string& folderId, const std::string& round, const std::string& view) {

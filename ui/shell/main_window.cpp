@@ -554,6 +554,7 @@ void registerCommands(Tcl_Interp* interp) {
 
 void buildMainWindow(Tcl_Interp* interp) {
     if (!tcl::hasCommand(interp, "::skating::gui:main")) registerCommands(interp);
+    options::followPreferences(interp);
     createImages(interp);
     tcl::eval(interp, {"skating::gui:main", 0});
 }

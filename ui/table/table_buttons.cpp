@@ -67,6 +67,8 @@ void showButtonTip(Tcl_Interp* interp, const std::string& t, int r, int c) {
                       "-justify", "left"});
     tk::call(interp, {"pack", std::string(kTip) + ".l"});
     tk::bindScript(interp, std::string(kTip) + ".l", "<Leave>", "skating::Table::leave %X %Y");
+    // A tooltip never takes a click: going down a column of cells, the next cell may lie under it.
+    tk::bindScript(interp, std::string(kTip) + ".l", "<ButtonPress>", "skating::Table::tipPressed %X %Y %b; break");
     tk::call(interp, {"wm", "geometry", kTip, "+" + std::to_string(std::max(0, x)) + "+" + std::to_string(y)});
     // A fixed command, so a timer cancelled by the next tooltip leaves nothing behind.
     layer(interp).tipTimer = tk::afterCommand(interp, kTipMilliseconds, {"::skating::Table::tipExpired"});
@@ -83,6 +85,16 @@ void pointerLeft(Tcl_Interp* interp, int X, int Y) {
         if (at.starts_with(kTip) || at == table) return;
     }
     hideTip(interp);
+}
+
+void tipPressed(Tcl_Interp* interp, int X, int Y, int button) {
+    hideTip(interp);
+    const std::string under = tk::str(interp, {"winfo", "containing", X, Y});
+    if (under.empty() || under.starts_with(kTip)) return;
+    const int x = X - tk::integer(interp, {"winfo", "rootx", under});
+    const int y = Y - tk::integer(interp, {"winfo", "rooty", under});
+    tk::call(interp, {"event", "generate", under, "<ButtonPress-" + std::to_string(button) + ">", "-x", x, "-y", y,
+                      "-rootx", X, "-rooty", Y});
 }
 
 void tipExpired(Tcl_Interp* interp) {

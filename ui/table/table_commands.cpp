@@ -190,6 +190,11 @@ void registerCommands(Tcl_Interp* interp) {
         pointerLeft(a.interp(), a.integer(0, "X"), a.integer(1, "Y"));
         return Obj();
     });
+    def("tipPressed", [](const Args& a) {
+        a.expect(3, 3, "X Y button");
+        tipPressed(a.interp(), a.integer(0, "X"), a.integer(1, "Y"), a.integer(2, "button"));
+        return Obj();
+    });
     def("tipExpired", [](const Args& a) {
         tipExpired(a.interp());
         return Obj();

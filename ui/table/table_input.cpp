@@ -157,6 +157,12 @@ void onKey(Tcl_Interp* interp, const std::string& t, const std::string& keysym, 
         if (s.editing) tk::call(interp, {t, "icursor", keysym == "Home" ? Obj(0) : Obj("end")});
         else if (keysym == "Home") selectCell(interp, t, 1, 0);
         else selectCell(interp, t, rowCount(interp, t) - 1, lastCol(interp, t));
+        // The cell is brought into view, so Home shows the number column again after editing a
+        // column further right had scrolled it away.
+        if (!s.editing) {
+            if (keysym == "Home") tk::call(interp, {t, "xview", "moveto", 0});
+            tk::call(interp, {t, "see", keysym == "Home" ? "1,0" : cellIndex(rowCount(interp, t) - 1, lastCol(interp, t))});
+        }
         return;
     }
     if (!ch.empty() && static_cast<unsigned char>(ch[0]) >= 32 && ch != "\x7f") typeChar(interp, t, ch, keysym);

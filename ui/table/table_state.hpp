@@ -95,6 +95,9 @@ void hideTip(Tcl_Interp* interp);
 void tipExpired(Tcl_Interp* interp);
 // The pointer, now at X, Y on the screen, left the table or the tooltip.
 void pointerLeft(Tcl_Interp* interp, int X, int Y);
+// A button pressed on the tooltip (which can stand under the pointer): the tooltip goes and the
+// press reaches the window under it, at the same place on the screen.
+void tipPressed(Tcl_Interp* interp, int X, int Y, int button);
 
 // The private clipboard (table_clipboard.cpp): Ctrl+C copies the cell (or the text being
 // edited), Ctrl+V pastes into a data cell.
