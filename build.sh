@@ -9,11 +9,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table zlib1g-dev fonts-urw-base35 ghostscript
+packages=(build-essential cmake pkg-config tcl8.6-dev tk8.6-dev bwidget tk-table zlib1g-dev libcli11-dev fonts-urw-base35 ghostscript
           libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
-          libminizip-dev libhpdf-dev libmicrohttpd-dev libqrencode-dev googletest libgtest-dev libbenchmark-dev xvfb xauth unzip python3)
+          libminizip-dev libhpdf-dev libcurl4-openssl-dev libsecret-1-dev libmicrohttpd-dev libqrencode-dev googletest libgtest-dev libbenchmark-dev xvfb xauth unzip python3)
 if [ "${1:-}" = test ]; then
-  packages+=(imagemagick chromium chromium-driver poppler-utils zbar-tools)
+  packages+=(imagemagick chromium chromium-driver poppler-utils zbar-tools openssh-server openssh-client nginx-light openssl)
   # The sanitizer build: clang with its runtimes (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
   packages+=(clang libclang-rt-14-dev)
 fi

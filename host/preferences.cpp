@@ -32,6 +32,11 @@ const Pairs kGeneral = {
     // The event server: the address it listens on and its port (it is started by hand).
     {"pref:server:address", "127.0.0.1"},
     {"pref:server:port", "8080"},
+    // The live site's upload (the password is in the system's key store, never here).
+    {"pref:live:upload:url", ""},
+    {"pref:live:upload:user", ""},
+    {"pref:live:upload:hostkey", ""},
+    {"pref:live:upload:keyfile", ""},
     {"pref:save:backup", "1"},
     {"pref:inputByJudgeInFinale", "1"},
     {"pref:judges:button:compact", "1"},

@@ -45,7 +45,9 @@ std::optional<std::string> readSettingsLines(Tcl_Interp* interp, const std::stri
             failed = !Tcl_Eof(chan);
             break;
         }
-        std::string s = line.str();
+        // Invalid UTF-8 reads as it will be written again (a lone surrogate as U+FFFD), so that
+        // a file the program writes reads back to the same texts.
+        std::string s = tcl::withoutLoneSurrogates(line.str());
         // A byte-order mark some editors put at the start of a UTF-8 file is no part of the
         // first key.
         if (first && s.starts_with("\xEF\xBB\xBF")) s.erase(0, 3);

@@ -3,6 +3,7 @@
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
 
+#include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -60,8 +62,15 @@ zipFile createArchive(const std::string& path) {
     functions.zopen64_file = openWide;
     return zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
 }
+unzFile openArchive(const std::string& path) {
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = openWide;
+    return unzOpen2_64(path.c_str(), &functions);
+}
 #else
 zipFile createArchive(const std::string& path) { return zipOpen64(path.c_str(), APPEND_STATUS_CREATE); }
+unzFile openArchive(const std::string& path) { return unzOpen64(path.c_str()); }
 #endif
 
 constexpr std::size_t kChunk = 65536;
@@ -136,33 +145,31 @@ void zipOpen(const std::string& path) {
     a.temporary = temporary;
 }
 
-void zipAdd(const std::string& name, std::int64_t seconds) {
-    OpenArchive& a = archive();
-    if (!a.handle) throw tcl::Error("no zip opened");
+namespace {
 
+// Adds the file at `path` (UTF-8) as one deflated entry named `entry` (UTF-8). Gives the error
+// text, empty on success; never leaves an entry open.
+std::string addEntry(zipFile handle, const std::string& path, const std::string& entry, std::int64_t seconds) {
     zip_fileinfo info{};
     info.tmz_date = dosDateOf(seconds);
     info.dosDate = 0;
     info.internal_fa = 0;
     info.external_fa = 0;
 
-    // The name is interpreter text: the file and the entry are named in UTF-8, and an entry
-    // name beyond ASCII carries the flag that says so (general purpose bit 11), without which
-    // readers take the name for the old DOS code page.
-    const std::string utf8Name = tcl::toUtf8(name);
-    const bool ascii = std::all_of(utf8Name.begin(), utf8Name.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // An entry name beyond ASCII carries the flag that says it is UTF-8 (general purpose bit
+    // 11), without which readers take the name for the old DOS code page.
+    const bool ascii = std::all_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     const uLong flags = ascii ? 0 : kUtf8NameFlag;
 
     // The file is opened before the entry is started, so a missing file leaves no empty entry
     // behind in the archive.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openStream(utf8Name, "rb"), std::fclose);
-    if (!in) throw tcl::Error("cannot open file to add");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openStream(path, "rb"), std::fclose);
+    if (!in) return "cannot open file to add";
 
-    if (zipOpenNewFileInZip4(a.handle, utf8Name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                             Z_DEFLATED, kLevel, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                             nullptr, 0, kVersionMadeBy, flags) != ZIP_OK)
-        throw tcl::Error("cannot open in zip");
+    if (zipOpenNewFileInZip4(handle, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, kLevel, 0,
+                             -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
+                             flags) != ZIP_OK)
+        return "cannot open in zip";
 
     std::vector<char> buffer(kChunk);
     const char* failure = nullptr;
@@ -173,16 +180,132 @@ void zipAdd(const std::string& name, std::int64_t seconds) {
             failure = "error reading file";
             break;
         }
-        if (n > 0 && zipWriteInFileInZip(a.handle, buffer.data(), static_cast<unsigned>(n)) < 0) {
+        if (n > 0 && zipWriteInFileInZip(handle, buffer.data(), static_cast<unsigned>(n)) < 0) {
             failure = "error writing in zip file";
             break;
         }
         if (n < kChunk) break;
     }
     in.reset();
-    int closed = zipCloseFileInZip(a.handle);
-    if (failure) throw tcl::Error(failure);
-    if (closed != ZIP_OK) throw tcl::Error("cannot open in zip");
+    int closed = zipCloseFileInZip(handle);
+    if (failure) return failure;
+    if (closed != ZIP_OK) return "cannot open in zip";
+    return {};
+}
+
+// Copies the entry `entry` of the previous archive as it is (its compressed bytes) when it holds
+// exactly these bytes under this date: the same deflate of the same bytes, without deflating
+// them again. False when it does not (the caller deflates the file).
+bool copyUnchanged(unzFile previous, const std::map<std::string, unz64_file_pos>& index, zipFile handle,
+                   const std::string& entry, const std::string& bytes, std::int64_t seconds) {
+    auto at = index.find(entry);
+    if (!previous || at == index.end()) return false;
+    unz64_file_pos pos = at->second;
+    if (unzGoToFilePos64(previous, &pos) != UNZ_OK) return false;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(previous, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    const tm_zip date = dosDateOf(seconds);
+    const tm_unz& old = info.tmu_date;
+    if (info.uncompressed_size != bytes.size() || info.compression_method != Z_DEFLATED ||
+        old.tm_year != date.tm_year || old.tm_mon != date.tm_mon || old.tm_mday != date.tm_mday ||
+        old.tm_hour != date.tm_hour || old.tm_min != date.tm_min || old.tm_sec != (date.tm_sec & ~1u))
+        return false;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    if (crc != info.crc) return false;
+    int method = 0, level = 0;
+    if (unzOpenCurrentFile2(previous, &method, &level, 1) != UNZ_OK) return false;
+    zip_fileinfo zi{};
+    zi.tmz_date = date;
+    // The text flag the deflate of the bytes found, kept as it was.
+    zi.internal_fa = info.internal_fa;
+    zi.external_fa = info.external_fa;
+    const bool ascii = std::all_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    bool ok = zipOpenNewFileInZip4(handle, entry.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, kLevel, 1,
+                                   -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
+                                   ascii ? 0 : kUtf8NameFlag) == ZIP_OK;
+    std::vector<char> buffer(kChunk);
+    int n = 0;
+    while (ok && (n = unzReadCurrentFile(previous, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+        ok = zipWriteInFileInZip(handle, buffer.data(), static_cast<unsigned>(n)) >= 0;
+    ok = ok && n == 0;
+    unzCloseCurrentFile(previous);
+    if (zipCloseFileInZipRaw64(handle, info.uncompressed_size, info.crc) != ZIP_OK) ok = false;
+    return ok;
+}
+
+// The hidden temporary file beside `target` an archive is written to; -1 when none can be made.
+std::string temporaryBeside(const std::string& target) {
+    const std::size_t slash = platform::lastSeparator(target);
+    std::string temporary = slash == std::string::npos ? "." + target + ".XXXXXX"
+                                                        : target.substr(0, slash + 1) + "." +
+                                                              target.substr(slash + 1) + ".XXXXXX";
+    int fd = platform::makeTemporary(temporary);
+    if (fd < 0) return {};
+    close(fd);
+    return temporary;
+}
+
+}  // namespace
+
+void zipAdd(const std::string& name, std::int64_t seconds) {
+    OpenArchive& a = archive();
+    if (!a.handle) throw tcl::Error("no zip opened");
+    // The name is interpreter text: the file and the entry are named in UTF-8.
+    const std::string utf8Name = tcl::toUtf8(name);
+    std::string error = addEntry(a.handle, utf8Name, utf8Name, seconds);
+    if (!error.empty()) throw tcl::Error(error);
+}
+
+std::string writeArchive(const std::string& target, const std::string& folder, const std::vector<ArchiveFile>& files,
+                         bool reuse) {
+    std::string temporary = temporaryBeside(target);
+    if (temporary.empty()) return "cannot open zip";
+    zipFile handle = createArchive(temporary);
+    if (!handle) {
+        platform::removeFile(temporary);
+        return "cannot open zip";
+    }
+    std::unique_ptr<void, int (*)(unzFile)> previous(reuse ? openArchive(target) : nullptr, unzClose);
+    // Where each entry of the previous archive is, read once (looking an entry up by name walks
+    // the whole directory).
+    std::map<std::string, unz64_file_pos> index;
+    if (previous) {
+        for (int rc = unzGoToFirstFile(previous.get()); rc == UNZ_OK; rc = unzGoToNextFile(previous.get())) {
+            char name[1024];
+            unz_file_info64 info{};
+            unz64_file_pos pos{};
+            if (unzGetCurrentFileInfo64(previous.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK &&
+                unzGetFilePos64(previous.get(), &pos) == UNZ_OK)
+                index.emplace(name, pos);
+        }
+    }
+    for (const ArchiveFile& f : files) {
+        if (previous) {
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openStream(folder + "/" + f.name, "rb"), std::fclose);
+            std::string bytes;
+            if (in) {
+                char buf[65536];
+                for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in.get())) > 0;) bytes.append(buf, n);
+            }
+            if (in && copyUnchanged(previous.get(), index, handle, f.name, bytes, f.seconds)) continue;
+        }
+        std::string error = addEntry(handle, folder + "/" + f.name, f.name, f.seconds);
+        if (!error.empty()) {
+            ::zipClose(handle, nullptr);
+            platform::removeFile(temporary);
+            return error;
+        }
+    }
+    if (::zipClose(handle, nullptr) != ZIP_OK) {
+        platform::removeFile(temporary);
+        return "cannot close zip";
+    }
+    platform::setFileMode(temporary, platform::newFileMode());
+    if (platform::replaceFile(temporary, target) != 0) {
+        platform::removeFile(temporary);
+        return "cannot close zip";
+    }
+    return {};
 }
 
 void zipClose() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qz::host {
 
@@ -26,6 +27,20 @@ void zipAdd(const std::string& name, std::int64_t seconds);
 void zipClose();
 // True while an archive is open.
 bool zipIsOpen();
+
+// An archive of its own, apart from the command's one: every file of `files` read from
+// `folder` (UTF-8 paths) as an entry of the same form zipAdd writes, to a temporary file renamed
+// over `target` once complete. Touches no interpreter and no process-wide state (not even the
+// current folder), so it may run on any thread. Gives the error text, empty on success.
+struct ArchiveFile {
+    std::string name;      // the entry's name and the file's name in the folder (UTF-8)
+    std::int64_t seconds;  // its date
+};
+// With `reuse`, an entry of the archive already at `target` whose bytes and date a file still
+// has is copied from it as it is, not deflated again (the same bytes: the live site rewrites a
+// few pages of hundreds).
+std::string writeArchive(const std::string& target, const std::string& folder, const std::vector<ArchiveFile>& files,
+                         bool reuse = false);
 
 // Creates the global command `zip`.
 void registerZipCommand(Tcl_Interp* interp);

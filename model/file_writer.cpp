@@ -370,6 +370,17 @@ std::string formatNormal(Tcl_Interp* interp) {
     return composeNormal(interp);
 }
 
+std::vector<std::string> normalPieces(Tcl_Interp* interp) {
+    std::vector<std::string> pieces = {""};
+    for (const auto& id : listValue(Snapshot(interp, "event"), "folders")) pieces.push_back(id);
+    return pieces;
+}
+
+void composeNormalPiece(Tcl_Interp* interp, std::string& out, const std::string& piece) {
+    if (piece.empty()) writeEventBlock(interp, out);
+    else writeCompetitionBlock(interp, out, piece, false);
+}
+
 std::string composeNormal(Tcl_Interp* interp) {
     std::string out;
     out.reserve(1 << 16);

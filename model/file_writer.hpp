@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <utility>
 
@@ -88,6 +89,11 @@ std::string formatNormal(Tcl_Interp* interp);
 // The same from the records as they are, without copying the event editor's attributes table
 // into them first (the reader's test that a file it opened can be saved).
 std::string composeNormal(Tcl_Interp* interp);
+// composeNormal in pieces, for a caller that spreads the work over turns of the event loop:
+// the pieces are "" (the event's block) and each competition's id; composing each piece in turn
+// into one text, then converting it with tcl::toUtf8, gives composeNormal's bytes.
+std::vector<std::string> normalPieces(Tcl_Interp* interp);
+void composeNormalPiece(Tcl_Interp* interp, std::string& out, const std::string& piece);
 
 // The emergency layout (UTF-8 like the normal one): the event block of the normal layout, then
 // every key of every competition except t:* and prt:* (a ten-dance competition followed by its

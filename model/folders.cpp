@@ -188,7 +188,6 @@ std::string folderDelete(Tcl_Interp* interp, const std::string& id) {
 }
 
 bool folderMove(Tcl_Interp* interp, const std::string& id, int delta) {
-    markModified(interp);
     Record event = eventRecord(interp);
     auto folders = event.getList("folders");
     auto at = std::find(folders.begin(), folders.end(), id);
@@ -197,6 +196,7 @@ bool folderMove(Tcl_Interp* interp, const std::string& id, int delta) {
     if (j < 0 || j >= static_cast<long>(folders.size())) return false;
     std::swap(folders[static_cast<size_t>(i)], folders[static_cast<size_t>(j)]);
     event.setList("folders", folders);
+    markModified(interp);  // only when the competition moved
     return true;
 }
 

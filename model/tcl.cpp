@@ -141,6 +141,11 @@ std::string toUtf8(std::string_view text) {
     return out;
 }
 
+std::string withoutLoneSurrogates(std::string_view text) {
+    if (text.find('\xED') == std::string_view::npos) return std::string(text);
+    return fromUtf8(toUtf8(text));
+}
+
 std::string fromUtf8(std::string_view bytes) {
     Tcl_DString ds;
     Tcl_ExternalToUtfDString(utf8Encoding(), bytes.data(), static_cast<int>(bytes.size()), &ds);

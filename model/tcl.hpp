@@ -84,6 +84,10 @@ void appendFileElement(std::string& out, std::string_view word, ListPosition pos
 // UTF-8 form, becomes U+FFFD. fromUtf8 is the way back for UTF-8 bytes read without a channel.
 std::string toUtf8(std::string_view text);
 std::string fromUtf8(std::string_view bytes);
+// Text read from a file as it will read back once written: a surrogate standing alone (invalid
+// UTF-8 such as ED AD AD, which the interpreter reads as it is) becomes U+FFFD, as toUtf8 writes
+// it. Everything else is unchanged.
+std::string withoutLoneSurrogates(std::string_view text);
 
 // Evaluates a command given as words at global level; returns the result. Throws Error.
 Obj eval(Tcl_Interp* interp, const std::vector<Obj>& words);

@@ -100,7 +100,8 @@ bool processRunning(long pid);
 void randomBytes(void* data, std::size_t size);
 
 // An exclusive lock on a file beside the thing it guards, held while the object lives and
-// released by the system when the process ends however it ends (flock; LockFileEx).
+// released by the system when the process ends however it ends (flock; LockFileEx). The file
+// is removed when the lock is let go; one left by a killed process holds no lock.
 class FileLock {
 public:
     FileLock() = default;

@@ -175,15 +175,27 @@ FileLock::~FileLock() { release(); }
 bool FileLock::acquire(const std::string& path, long& holder) {
     release();
     holder = 0;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot create the lock file " + path);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        char buf[32] = {};
-        ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-        if (n > 0) holder = std::strtol(buf, nullptr, 10);
+    int fd = -1;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) throw std::runtime_error("cannot create the lock file " + path);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            char buf[32] = {};
+            ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+            if (n > 0) holder = std::strtol(buf, nullptr, 10);
+            ::close(fd);
+            return false;
+        }
+        // The holder before us removes the file as it lets go: a lock on a file no longer at
+        // that name guards nothing, so take the one that is there now.
+        struct stat opened{}, named{};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev)
+            break;
         ::close(fd);
-        return false;
+        fd = -1;
     }
+    if (fd < 0) return false;
     const std::string pid = std::to_string(processId()) + "\n";
     if (::ftruncate(fd, 0) == 0) (void)::pwrite(fd, pid.data(), pid.size(), 0);
     fd_ = fd;
@@ -193,9 +205,9 @@ bool FileLock::acquire(const std::string& path, long& holder) {
 
 void FileLock::release() {
     if (fd_ < 0) return;
-    // The file stays: removing it would let a third process lock a new file while a second
-    // one still waits on the old one.
-    (void)::ftruncate(fd_, 0);
+    // Removed while still locked, so no folder keeps lock files of programs long ended (one
+    // killed leaves its file, with no lock on it: the next program takes it).
+    ::unlink(path_.c_str());
     ::close(fd_);
     fd_ = -1;
     path_.clear();

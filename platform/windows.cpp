@@ -346,6 +346,9 @@ void FileLock::release() {
     SetFilePointer(h, 0, nullptr, FILE_BEGIN);
     SetEndOfFile(h);
     CloseHandle(h);
+    // No folder keeps lock files of programs long ended (another program that has it open
+    // keeps it until it closes it).
+    DeleteFileW(widen(path_).c_str());
     handle_ = nullptr;
     fd_ = -1;
     path_.clear();

@@ -7,6 +7,7 @@
 #include "model/record.hpp"
 
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace qz::server {
@@ -219,6 +220,15 @@ std::string lockPathFor(const std::string& eventFile) {
 }
 
 std::string lockEvent(Tcl_Interp* interp, const std::string& eventFile) {
+    // A file that is not there (yet) is not guarded: its first save takes the lock.
+    if (!platform::exists(eventFile)) return {};
+    static std::set<Tcl_Interp*> watched;
+    if (watched.insert(interp).second)
+        Tcl_CallWhenDeleted(interp, [](ClientData, Tcl_Interp* gone) {
+            servers().erase(gone);
+            locks().erase(gone);
+            watched.erase(gone);
+        }, nullptr);
     auto& lock = locks()[interp];
     const std::string path = lockPathFor(eventFile);
     if (lock && lock->held() && lock->path() == path) return {};
@@ -259,10 +269,6 @@ std::string startServer(Tcl_Interp* interp, const ServerSettings& settings) {
     for (const RouteInstaller& i : installers()) i(*s);
     if (std::string error = s->http().start(settings.address, settings.port); !error.empty()) return error;
     servers()[interp] = std::move(s);
-    Tcl_CallWhenDeleted(interp, [](ClientData, Tcl_Interp* gone) {
-        servers().erase(gone);
-        locks().erase(gone);
-    }, nullptr);
     notifyChanged(interp);
     return {};
 }

@@ -243,8 +243,13 @@ MHD_Result send(MHD_Connection* c, Response r) {
     MHD_add_response_header(m, "Cache-Control", "no-store");
     MHD_add_response_header(m, "X-Content-Type-Options", "nosniff");
     MHD_add_response_header(m, "Referrer-Policy", "no-referrer");
-    MHD_add_response_header(m, "Content-Security-Policy",
-                            "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; form-action 'self'");
+    // A route may give a policy of its own (the published pages' few inline styles); scripts
+    // stay the server's own in every policy.
+    const bool ownPolicy = std::any_of(r.headers.begin(), r.headers.end(),
+                                       [](const auto& h) { return h.first == "Content-Security-Policy"; });
+    if (!ownPolicy)
+        MHD_add_response_header(m, "Content-Security-Policy",
+                                "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; form-action 'self'");
     for (const auto& [name, value] : r.headers) MHD_add_response_header(m, name.c_str(), value.c_str());
     MHD_Result ok = MHD_queue_response(c, static_cast<unsigned>(r.status), m);
     MHD_destroy_response(m);
@@ -424,6 +429,8 @@ void HttpServer::stop() {
             task->done.notify_all();
         }
     }
+    // Streams waiting for data end now, so that no connection keeps the library waiting.
+    for (const auto& listener : stopListeners_) listener();
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
 }

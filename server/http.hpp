@@ -114,6 +114,9 @@ public:
     // refused by the layer (status, address); the event server logs refusals through it.
     using Observer = std::function<void(const Request&, int status)>;
     void setObserver(Observer o) { observer_ = std::move(o); }
+    // Called on the interpreter's thread when stop() begins, before the connections are
+    // closed: a stream that waits for data (Server-Sent Events) is told to end.
+    void addStopListener(std::function<void()> listener) { stopListeners_.push_back(std::move(listener)); }
 
     struct Impl;  // the library's callbacks
 
@@ -129,6 +132,7 @@ private:
     std::string address_;
     int port_ = 0;
     Observer observer_;
+    std::vector<std::function<void()>> stopListeners_;
     std::function<bool()> commit_;
     std::shared_ptr<struct Shared> shared_;
 };

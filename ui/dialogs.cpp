@@ -167,6 +167,16 @@ void bindEntry(Tcl_Interp* interp, const std::string& path, const std::string& v
     // Modifier combinations and lone modifier keys change nothing: these more specific
     // bindings shadow the key-press binding below (the class bindings still run).
     for (const char* seq : {"<Alt-Key>", "<Meta-Key>", "<Control-Key>"}) tk::bindScript(interp, path, seq, "list");
+    // The program's shortcuts do nothing here, but not silently: the bell says that, for
+    // example, Ctrl+S typed in the title field did not save the event.
+    for (const std::string& letter : kProgramShortcutLetters)
+        for (const std::string& l : {letter, std::string(1, static_cast<char>(std::toupper(letter[0])))})
+            tk::bindScript(interp, path, "<Control-Key-" + l + ">", "bell; break");
+    // Ctrl+A selects the whole text, so that what is typed next replaces it.
+    const std::string selectAll = tk::str(interp, {"winfo", "class", path}) == "Text"
+                                      ? "%W tag add sel 1.0 end-1c; %W mark set insert end; break"
+                                      : "%W selection range 0 end; %W icursor end; break";
+    for (const char* seq : {"<Control-Key-a>", "<Control-Key-A>"}) tk::bindScript(interp, path, seq, selectAll);
     for (const char* key : {"Control_L", "Control_R", "Shift_L", "Shift_R", "Alt_L", "Alt_R", "Mode_switch",
                             "Caps_Lock", "Print", "Pause"}) {
         tk::bindScript(interp, path, std::string("<KeyPress-") + key + ">", "list");

@@ -32,6 +32,10 @@ void waitDialogClose(Tcl_Interp* interp);
 void waitDialogRaise(Tcl_Interp* interp);
 inline constexpr const char* kProgressDialog = ".qzProgress";
 
+// The letters of the program's window-wide Ctrl shortcuts (Ctrl+Q, N, O, S, T, P, D). A text
+// field or a table that keeps its keys rings the bell for them instead of acting.
+inline const std::vector<std::string> kProgramShortcutLetters = {"q", "n", "o", "s", "t", "p", "d"};
+
 // Key handling of an entry or text field. Reads and writes: gui(v:inEdit) on focus,
 // gui(v:modified) on key presses; with a variable, stores the trimmed text there.
 void bindEntry(Tcl_Interp* interp, const std::string& path, const std::string& variable = {},

@@ -42,6 +42,10 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# CLI11 is header only and the same for both systems: the cross-build takes Debian's copy.
+mkdir -p "$QZ_WIN_CACHE/cli11/include"
+rm -rf "$QZ_WIN_CACHE/cli11/include/CLI"
+cp -r /usr/include/CLI "$QZ_WIN_CACHE/cli11/include/"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$root/windows/mingw-toolchain.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCH=OFF \
       -DQZ_WIN_CACHE="$QZ_WIN_CACHE" -DQZ_HOST_TOOLS_DIR="$root/$tools" "${launcher[@]}" >/dev/null

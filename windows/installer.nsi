@@ -150,6 +150,11 @@ Section "Uninstall"
   Delete "$INSTDIR\bin\qz.exe"
   Delete "$INSTDIR\bin\qzcli.exe"
   Delete "$INSTDIR\bin\*.dll"
+  ; The program's own notes, not the user's data: the event opened last (qz.last) and the lock
+  ; a demo left open when the program was ended (a running program keeps its lock open, and
+  ; Windows then refuses the deletion).
+  Delete "$INSTDIR\bin\qz.last"
+  Delete "$INSTDIR\examples\demo.lock"
   ${If} $R0 == 1
     Delete "$INSTDIR\bin\qz.pref"
     Delete "$INSTDIR\bin\qz.db"

@@ -105,6 +105,19 @@ check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; f
 # standard stream); that is the only difference the platform makes. Files are compared as they
 # are.
 same_output() { cmp -s <(tr -d '\r' <"$1") "$2"; }
+# await WHAT SECONDS COMMAND...: runs COMMAND every half second until it succeeds, at most SECONDS
+# (generous: Wine on a loaded machine is slow); says which step gave up otherwise. Every step
+# waits for what it needs this way instead of sleeping a fixed time.
+await() {
+  local what=$1 seconds=$2 i
+  shift 2
+  for i in $(seq 1 $((seconds * 2))); do
+    "$@" && return 0
+    sleep 0.5
+  done
+  echo "        gave up after ${seconds} s waiting for $what" >&2
+  return 1
+}
 winrun() { timeout 120 wine "$@"; }
 # same_pages WINDOWS.ps LINUX.ps: the PostScript that Wine's printer driver wrote for a job holds
 # the pages of the Linux print of the same job: as many pages; on each page the same characters
@@ -253,14 +266,25 @@ cd "$root"
 
 echo "smoke: qz.exe examples\\demo.ska"
 (cd "$inst" && exec wine bin/qz.exe 'examples\demo.ska' >"$out/qz.log" 2>&1) &
+# The id of the first window whose title matches the pattern, once it is on the screen.
+window_id() {
+  local id
+  id=$(xwininfo -root -tree 2>/dev/null | grep -E "^ +0x[0-9a-f]+ \"$1\":" | head -n1 | awk '{print $1}') || true
+  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+}
+# A window is drawn once two pictures of it taken half a second apart are the same (the start
+# screen, the event's tree, a dialog's fields).
+drawn() {
+  local a b
+  a=$(import -window "$1" png:- 2>/dev/null | md5sum) || return 1
+  sleep 0.5
+  b=$(import -window "$1" png:- 2>/dev/null | md5sum) || return 1
+  [ "$a" = "$b" ]
+}
 window=""
-for _ in $(seq 1 60); do
-  sleep 1
-  window=$(xwininfo -root -tree 2>/dev/null | grep -E '"QZ' | head -n1 | awk '{print $1}') || true
-  [ -n "$window" ] && break
-done
-if [ -n "$window" ]; then
-  sleep 3   # the start screen and the event's tree are drawn
+# The title names the event once it is read; then the tree is drawn.
+find_main() { window=$(window_id 'QZ[^"]*\[demo\.ska\]'); [ -n "$window" ]; }
+if await "the window of qz.exe" 180 find_main && await "the window of qz.exe to be drawn" 60 drawn "$window"; then
   mkdir -p "$(dirname "$screenshot")"
   import -window "$window" "$screenshot"
   pass "qz.exe window ($(xwininfo -root -tree | grep -E '"QZ' | head -n1 | sed 's/^ *//'))"
@@ -270,38 +294,41 @@ else
 fi
 
 echo "smoke: printing from qz.exe"
-# The window of a title, once it appears (30 s at most).
-await_window() {
-  local id=""
-  for _ in $(seq 1 60); do
-    id=$(xwininfo -root -tree 2>/dev/null | grep -E "^ +0x[0-9a-f]+ \"$1\":" | head -n1 | awk '{print $1}') || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.5
-  done
-  return 1
-}
-# A key sent to a window once it has had a moment to take keys (xdotool's complaint about the
-# focus of a display without a window manager is left out).
-xkey() { sleep 1; xdotool key --window "$1" "$2" 2>/dev/null; }
+# A key sent to a window once it is drawn (xdotool's complaint about the focus of a display
+# without a window manager is left out).
+xkey() { await "the window $1 to be drawn before $2" 60 drawn "$1" && xdotool key --window "$1" "$2" 2>/dev/null; }
+window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }
 # open WINDOW KEY TITLE: the key on the window opens the window of that title (its id on
-# stdout); says which step failed otherwise.
+# stdout). A key the window took before it was ready to act on it is sent again, while that
+# window is still there and the new one has not appeared (three times at most); says which
+# step failed otherwise.
 open_by_key() {
-  xkey "$1" "$2" && await_window "$3" && return 0
+  local id=""
+  found() { id=$(window_id "$1"); [ -n "$id" ]; }
+  for _ in 1 2 3; do
+    xkey "$1" "$2" || break
+    # Long enough for a job of many pages composed by a slow machine before it is sent again.
+    if await "the window \"$3\" after $2" 120 found "$3"; then
+      await "the window \"$3\" to be drawn" 60 drawn "$id" || true
+      echo "$id"
+      return 0
+    fi
+    window_exists "$1" || break
+  done
   echo "        no window \"$3\" after $2" >&2
   return 1
 }
 job=""
-if [ -n "$window" ] && sleep 2 && dialog=$(open_by_key "$window" ctrl+p Printing) \
+if [ -n "$window" ] && dialog=$(open_by_key "$window" ctrl+p Printing) \
    && preview=$(open_by_key "$dialog" Return preview) && system_dialog=$(open_by_key "$preview" p Print); then
-  sleep 1
   import -window "$system_dialog" "$out/print-dialog.png"
   pass "the system's print dialog ($(xwininfo -root -tree | grep -E "^ +$system_dialog " | sed 's/^ *//'))"
-  xkey "$system_dialog" Return
-  for _ in $(seq 1 60); do
+  xkey "$system_dialog" Return || true
+  received() {
     job=$(find "$cups/spool" -name 'd*-001' 2>/dev/null | head -n1)
-    [ -n "$job" ] && lpstat -W completed -o qzsmoke 2>/dev/null | grep -q . && break
-    sleep 0.5
-  done
+    [ -n "$job" ] && lpstat -W completed -o qzsmoke 2>/dev/null | grep -q .
+  }
+  await "the print server to complete the job" 180 received || true
   check "the print server received the job" test -n "$job"
   if [ -n "$job" ]; then
     check "the job holds the page of the Linux print" same_pages "$job" "$out/linux/competitions.ps"
@@ -312,10 +339,20 @@ else
 fi
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w
+# What the window's session wrote beside the demo is the user's by the uninstaller's rule (an
+# automatic copy after five minutes of a slow run, a backup): it goes here, so that the
+# uninstallation below is checked on the installation alone, whatever happened above.
+rm -f "$inst/examples/demo.autosave.ska" "$inst/examples/demo.bak.ska" "$inst"/examples/demo.save*.ska
 wineboot -i >/dev/null 2>&1 || true   # a server for the uninstallation
 
-# The uninstaller finishes from a copy of itself in the temporary folder.
-uninstall() { winrun "$inst/uninstall.exe" "$@"; wineserver -w; sleep 2; wineserver -w; }
+# The uninstaller finishes from a copy of itself in the temporary folder: it is done once it
+# has removed uninstall.exe and every Wine process has ended.
+uninstall() {
+  winrun "$inst/uninstall.exe" "$@" || true
+  uninstalled() { test ! -e "$inst/uninstall.exe" && wineserver -w; }
+  await "the uninstaller ($*) to finish" 180 uninstalled || true
+  wineserver -w
+}
 echo "smoke: silent uninstallation"
 rm -rf "$work"
 # The user's own files beside the program: a names database and settings.
@@ -339,6 +376,8 @@ check "installed programs entry removed" \
 echo "smoke: installation over the kept files, then uninstallation with /PURGE"
 winrun "$setup" /S
 wineserver -w
+installed() { test -f "$inst/uninstall.exe"; }
+await "the installation to finish" 180 installed || true
 check "installed again" test -f "$inst/bin/qz.exe"
 check "settings and names database unchanged" kept
 uninstall /S /PURGE

@@ -6,6 +6,8 @@
 #include "host/interp.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "model/identifiers.hpp"
+#include "output/html/html_live.hpp"
 #include "output/html/html_site.hpp"
 #include "bench/publish/large_event.hpp"
 
@@ -69,8 +71,47 @@ void BM_PublishPerFile(benchmark::State& state) {
     Tcl_DeleteInterp(interp);
 }
 
+// The live site after one validated round of the 60-competition event: the changed
+// competition's pages generated again, only changed files written, the data file and the archive
+// (on its own thread, counted: process CPU time). Counter "longest_turn_ms" is the longest turn
+// of the event loop the republish took: what a keystroke typed meanwhile may wait.
+void BM_LiveRepublishAfterOneRound(benchmark::State& state) {
+    Tcl_Interp* interp = qz::host::createInterpreter("bench_publish", {});
+    qz::output::html::registerCommands(interp);
+    qz::bench::buildEvent(interp, 1);
+    qz::tcl::setVar(interp, "pathExecutable", qz::tcl::Obj(std::string(QZ_SOURCE_DIR)));
+    fs::path out = fs::temp_directory_path() / "qz_bench_live";
+    fs::remove_all(out);
+    if (!qz::output::html::liveStart(interp, out.string()).empty()) state.SkipWithError("cannot start");
+    qz::output::html::liveRunToEnd(interp);
+    qz::Record folder = qz::folderRecord(interp, "folder7");
+    const std::vector<std::string> finalists = folder.getList("couples:finale");
+    const std::string dance = folder.getList("dances").at(0);
+    double longest = 0;
+    int files = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The result of the final changes: two couples swap their places of the first dance.
+        const std::string a = qz::id::notesKey("finale", finalists[0], dance);
+        const std::string b = qz::id::notesKey("finale", finalists[1], dance);
+        const std::string marksA = folder.get(a);
+        folder.set(a, folder.get(b));
+        folder.set(b, marksA);
+        state.ResumeTiming();
+        qz::output::html::liveRunToEnd(interp);
+        longest = std::max(longest, qz::output::html::liveState(interp).longestTurnMs);
+        files = qz::output::html::liveState(interp).lastWritten;
+    }
+    state.counters["longest_turn_ms"] = longest;
+    state.counters["files_written"] = files;
+    qz::output::html::liveStop(interp);
+    fs::remove_all(out);
+    Tcl_DeleteInterp(interp);
+}
+
 }  // namespace
 
+BENCHMARK(BM_LiveRepublishAfterOneRound)->Unit(benchmark::kMillisecond)->Iterations(10)->MeasureProcessCPUTime();
 BENCHMARK(BM_PublishPerFile)->Arg(10)->Arg(60)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Publish)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

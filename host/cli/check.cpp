@@ -7,16 +7,18 @@
 
 #include "model/records_check.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <ostream>
 
 namespace qz::cli {
 
-int CheckCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
-        err << "usage: qzcli check " << usage() << "\n";
-        return 2;
-    }
-    const std::string& path = args[0];
+void CheckCommand::declare(CLI::App& app) {
+    app.add_option("FILE.ska", path_, "the competition file")->required();
+}
+
+int CheckCommand::run(std::ostream& out, std::ostream&) {
+    const std::string& path = path_;
     Tcl_Interp* interp = newInterpreter({});
     std::vector<std::string> problems = model::checkCompetitionFile(interp, path);
     Tcl_DeleteInterp(interp);

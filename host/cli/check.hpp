@@ -8,11 +8,14 @@ namespace qz::cli {
 class CheckCommand : public Command {
 public:
     std::string name() const override { return "check"; }
-    std::string usage() const override { return "FILE.ska"; }
     std::string summary() const override {
         return "read a competition file and report parse errors and inconsistent data";
     }
-    int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+    void declare(CLI::App& app) override;
+    int run(std::ostream& out, std::ostream& err) override;
+
+private:
+    std::string path_;
 };
 
 }  // namespace qz::cli

@@ -5,24 +5,27 @@
 #include "model/file_ui.hpp"
 #include "model/file_writer.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <ostream>
 
 namespace qz::cli {
 
-int ResaveCommand::run(const std::vector<std::string>& args, std::ostream& /*out: a resave prints nothing on success*/, std::ostream& err) {
-    if (args.size() != 2) {
-        err << "usage: qzcli resave " << usage() << "\n";
-        return 2;
-    }
+void ResaveCommand::declare(CLI::App& app) {
+    app.add_option("IN.ska", in_, "the competition file read")->required();
+    app.add_option("OUT.ska", out_, "the file written (replaced only by a complete file)")->required();
+}
+
+int ResaveCommand::run(std::ostream& /*out: a resave prints nothing on success*/, std::ostream& err) {
     Tcl_Interp* interp = newInterpreter({});
     file::HeadlessFileUi ui;
     ui.echo = &err;
     int status = 0;
     try {
-        file::LoadResult loaded = file::ioLoad(interp, args[0], ui);
+        file::LoadResult loaded = file::ioLoad(interp, in_, ui);
         if (!loaded.opened) {
             status = 1;
-        } else if (!file::ioSave(interp, args[1], ui)) {
+        } else if (!file::ioSave(interp, out_, ui)) {
             status = 1;  // the reason was printed through the ui
         }
     } catch (const std::exception& e) {

@@ -8,11 +8,14 @@ namespace qz::cli {
 class ResaveCommand : public Command {
 public:
     std::string name() const override { return "resave"; }
-    std::string usage() const override { return "IN.ska OUT.ska"; }
     std::string summary() const override {
         return "read a competition file (converting older versions) and write it in the current layout";
     }
-    int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+    void declare(CLI::App& app) override;
+    int run(std::ostream& out, std::ostream& err) override;
+
+private:
+    std::string in_, out_;
 };
 
 }  // namespace qz::cli

@@ -10,6 +10,8 @@
 #include "engine/results_model.hpp"
 #include "scoring/types.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <iomanip>
 #include <map>
 #include <optional>
@@ -176,6 +178,13 @@ std::string pad(const std::string& s, std::size_t width, bool right = false) {
     return right ? std::string(width - n, ' ') + s : s + std::string(width - n, ' ');
 }
 
+// A column's width: at least `least` (what the headings need), and wide enough that its
+// longest value keeps two blanks from its neighbour.
+std::size_t columnWidth(std::size_t least, const std::vector<std::string>& values) {
+    for (const auto& v : values) least = std::max(least, chars(v) + 2);
+    return least;
+}
+
 std::string describe(const CompetitionResult& c, const Incomplete& i) {
     std::string where;
     if (!i.round.empty()) {
@@ -200,39 +209,61 @@ void textCompetition(const CompetitionResult& c, std::ostream& out, const std::s
         const auto& t = *c.final;
         std::size_t w = 7;
         for (const auto& d : t.dances) w = std::max(w, chars(d) + 2);
-        out << in << "Final\n" << in << "  " << pad("Couple", 8);
+        for (const auto& places : t.places) w = columnWidth(w, places);
+        const std::size_t wc = columnWidth(8, t.couples), wt = columnWidth(8, t.totals),
+                          wp = columnWidth(8, t.result), wr = columnWidth(6, t.rules);
+        out << in << "Final\n" << in << "  " << pad("Couple", wc);
         for (const auto& d : t.dances) out << pad(d, w, true);
-        out << pad("Total", 8, true) << pad("Place", 8, true) << pad("Rule", 6, true) << "\n";
+        out << pad("Total", wt, true) << pad("Place", wp, true) << pad("Rule", wr, true) << "\n";
         for (std::size_t i = 0; i < t.couples.size(); ++i) {
-            out << in << "  " << pad(t.couples[i], 8);
+            out << in << "  " << pad(t.couples[i], wc);
             for (std::size_t d = 0; d < t.dances.size(); ++d) out << pad(t.places[d][i], w, true);
-            out << pad(i < t.totals.size() ? t.totals[i] : "", 8, true)
-                << pad(i < t.result.size() ? t.result[i] : "", 8, true)
-                << pad(i < t.rules.size() ? t.rules[i] : "", 6, true) << "\n";
+            out << pad(i < t.totals.size() ? t.totals[i] : "", wt, true)
+                << pad(i < t.result.size() ? t.result[i] : "", wp, true)
+                << pad(i < t.rules.size() ? t.rules[i] : "", wr, true) << "\n";
         }
     }
     if (c.mode == "normal" && !c.incomplete) {
-        out << in << "Ranking\n" << in << "  " << pad("Place", 14) << pad("Couple", 8) << "Eliminated in\n";
+        std::vector<std::string> places, couples, rounds;
         for (const auto& item : c.ranking) {
             std::string place = item.at(4);
             if (item.at(1) != item.at(3)) place += " (" + item.at(1) + "-" + item.at(3) + ")";
             auto name = c.roundNames.find(item.at(2));
-            std::string round = item.at(2) == "finale" ? "final"
-                                : name != c.roundNames.end() ? name->second + " (" + item.at(2) + ")"
-                                                              : item.at(2);
-            out << in << "  " << pad(place, 14) << pad(item.at(0), 8) << round << "\n";
+            places.push_back(place);
+            couples.push_back(item.at(0));
+            rounds.push_back(item.at(2) == "finale" ? "final"
+                             : name != c.roundNames.end() ? name->second + " (" + item.at(2) + ")"
+                                                           : item.at(2));
         }
+        const std::size_t wp = columnWidth(14, places), wc = columnWidth(8, couples);
+        out << in << "Ranking\n" << in << "  " << pad("Place", wp) << pad("Couple", wc) << "Eliminated in\n";
+        for (std::size_t i = 0; i < places.size(); ++i)
+            out << in << "  " << pad(places[i], wp) << pad(couples[i], wc) << rounds[i] << "\n";
     }
     if (c.mode == "ten") {
         if (!c.incomplete) {
-            out << in << "Overall\n" << in << "  " << pad("Place", 8) << pad("Couple", 8) << pad("Sum", 8);
-            for (const auto& d : c.overallDances) out << pad(d, std::max<std::size_t>(7, chars(d) + 2), true);
-            out << "\n";
+            std::vector<std::string> places, couples, sums;
+            std::vector<std::vector<std::string>> dancePlaces;
             for (const auto& item : c.overall) {
-                out << in << "  " << pad(item.at(1), 8) << pad(item.at(0), 8) << pad(item.size() > 2 ? item[2] : "", 8);
-                auto places = item.size() > 3 ? tcl::splitList(item[3]) : std::vector<std::string>{};
+                places.push_back(item.at(1));
+                couples.push_back(item.at(0));
+                sums.push_back(item.size() > 2 ? item[2] : "");
+                dancePlaces.push_back(item.size() > 3 ? tcl::splitList(item[3]) : std::vector<std::string>{});
+            }
+            std::vector<std::size_t> wd;
+            for (std::size_t d = 0; d < c.overallDances.size(); ++d) {
+                std::vector<std::string> column;
+                for (const auto& row : dancePlaces) column.push_back(d < row.size() ? row[d] : "");
+                wd.push_back(columnWidth(std::max<std::size_t>(7, chars(c.overallDances[d]) + 2), column));
+            }
+            const std::size_t wp = columnWidth(8, places), wc = columnWidth(8, couples), ws = columnWidth(8, sums);
+            out << in << "Overall\n" << in << "  " << pad("Place", wp) << pad("Couple", wc) << pad("Sum", ws);
+            for (std::size_t d = 0; d < c.overallDances.size(); ++d) out << pad(c.overallDances[d], wd[d], true);
+            out << "\n";
+            for (std::size_t i = 0; i < couples.size(); ++i) {
+                out << in << "  " << pad(places[i], wp) << pad(couples[i], wc) << pad(sums[i], ws);
                 for (std::size_t d = 0; d < c.overallDances.size(); ++d)
-                    out << pad(d < places.size() ? places[d] : "", std::max<std::size_t>(7, chars(c.overallDances[d]) + 2), true);
+                    out << pad(d < dancePlaces[i].size() ? dancePlaces[i][d] : "", wd[d], true);
                 out << "\n";
             }
         }
@@ -242,23 +273,14 @@ void textCompetition(const CompetitionResult& c, std::ostream& out, const std::s
 
 }  // namespace
 
-int ResultsCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string path;
-    bool json = false;
-    for (const auto& a : args) {
-        if (a == "--json")
-            json = true;
-        else if (path.empty() && (a.empty() || a[0] != '-'))
-            path = a;
-        else {
-            err << "usage: qzcli results " << usage() << "\n";
-            return 2;
-        }
-    }
-    if (path.empty()) {
-        err << "usage: qzcli results " << usage() << "\n";
-        return 2;
-    }
+void ResultsCommand::declare(CLI::App& app) {
+    app.add_option("FILE.ska", path_, "the competition file")->required();
+    app.add_flag("--json", json_, "the machine-readable form of docs/results-json.md instead of text");
+}
+
+int ResultsCommand::run(std::ostream& out, std::ostream& err) {
+    const std::string& path = path_;
+    const bool json = json_;
     Tcl_Interp* interp = newInterpreter({});
     std::vector<CompetitionResult> results;
     try {

@@ -11,11 +11,15 @@ namespace qz::cli {
 class ResultsCommand : public Command {
 public:
     std::string name() const override { return "results"; }
-    std::string usage() const override { return "FILE.ska [--json]"; }
     std::string summary() const override {
         return "print the finals and the complete ranking of every competition";
     }
-    int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+    void declare(CLI::App& app) override;
+    int run(std::ostream& out, std::ostream& err) override;
+
+private:
+    std::string path_;
+    bool json_ = false;
 };
 
 }  // namespace qz::cli

@@ -4,19 +4,21 @@
 
 #include "model/tcl.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <ostream>
 
 namespace qz::cli {
 
-int ScriptCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        err << "usage: qzcli script " << usage() << "\n";
-        return 2;
-    }
-    std::vector<std::string> scriptArgs(args.begin() + 1, args.end());
-    Tcl_Interp* interp = newInterpreter(scriptArgs);
-    tcl::setVar(interp, "argv0", tcl::Obj(args[0]));
-    int code = Tcl_EvalFile(interp, args[0].c_str());
+void ScriptCommand::declare(CLI::App& app) {
+    app.add_option("FILE.tcl", file_, "the script")->required();
+    app.add_option("ARGS", args_, "the script's argv: every word after FILE.tcl, options included");
+}
+
+int ScriptCommand::run(std::ostream& out, std::ostream& err) {
+    Tcl_Interp* interp = newInterpreter(args_);
+    tcl::setVar(interp, "argv0", tcl::Obj(file_));
+    int code = Tcl_EvalFile(interp, file_.c_str());
     if (code != TCL_OK) {
         const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
         err << (info ? info : Tcl_GetStringResult(interp)) << "\n";

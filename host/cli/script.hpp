@@ -6,11 +6,16 @@ namespace qz::cli {
 class ScriptCommand : public Command {
 public:
     std::string name() const override { return "script"; }
-    std::string usage() const override { return "FILE.tcl [ARGS...]"; }
     std::string summary() const override {
         return "evaluate a script with the program's records and commands (no Tk)";
     }
-    int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+    void declare(CLI::App& app) override;
+    bool wordsArePositional() const override { return true; }
+    int run(std::ostream& out, std::ostream& err) override;
+
+private:
+    std::string file_;
+    std::vector<std::string> args_;  // the script's argv
 };
 
 }  // namespace qz::cli

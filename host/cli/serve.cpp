@@ -10,6 +10,8 @@
 #include "platform/platform.hpp"
 #include "server/event_server.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <atomic>
 #include <csignal>
 #include <ostream>
@@ -51,23 +53,14 @@ struct Saver {
 
 }  // namespace
 
-int ServeCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string file, address, port;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "--address" || a == "--port") && i + 1 < args.size()) {
-            (a == "--address" ? address : port) = args[++i];
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            err << "usage: qzcli serve " << usage() << "\n";
-            return 2;
-        }
-    }
-    if (file.empty()) {
-        err << "usage: qzcli serve " << usage() << "\n";
-        return 2;
-    }
+void ServeCommand::declare(CLI::App& app) {
+    app.add_option("FILE.ska", file_, "the competition file, locked while the server runs")->required();
+    app.add_option("--address", address_, "the address listened on (default: pref:server:address)")->type_name("A");
+    app.add_option("--port", port_, "the port (default: pref:server:port)")->type_name("P");
+}
+
+int ServeCommand::run(std::ostream& out, std::ostream& err) {
+    const std::string &file = file_, &address = address_, &port = port_;
     Tcl_Interp* interp = newInterpreter({});
     Record gui = guiRecord(interp);
     server::ServerSettings settings;

@@ -11,9 +11,12 @@ namespace qz::cli {
 class ServeCommand : public Command {
 public:
     std::string name() const override { return "serve"; }
-    std::string usage() const override { return "FILE.ska [--address A] [--port P]"; }
     std::string summary() const override { return "run the event server for the adjudicators' phones"; }
-    int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+    void declare(CLI::App& app) override;
+    int run(std::ostream& out, std::ostream& err) override;
+
+private:
+    std::string file_, address_, port_;
 };
 
 }  // namespace qz::cli

@@ -1,4 +1,5 @@
 #include "output/html/html_page.hpp"
+#include "platform/platform.hpp"
 
 #include "model/file_writer.hpp"
 #include "model/identifiers.hpp"
@@ -138,6 +139,20 @@ void writeBytesAtomic(const std::string& path, const std::string& content) {
     }
 }
 
+void writeSiteFile(Site& site, const std::string& file, const std::string& bytes) {
+    const std::string path = site.outDir + "/" + file;
+    if (site.onlyChanged) {
+        std::ifstream in(platform::toPath(tcl::toUtf8(path)), std::ios::binary | std::ios::ate);
+        if (in && static_cast<size_t>(in.tellg()) == bytes.size()) {
+            std::string old(bytes.size(), '\0');
+            in.seekg(0);
+            if (in.read(old.data(), static_cast<std::streamsize>(old.size())) && old == bytes) return;
+        }
+    }
+    writeBytesAtomic(path, bytes);
+    site.written.push_back(file);
+}
+
 std::string compress(const std::string& html) {
     // Runs of blanks and tabs become one blank; blanks at the start of a line go.
     std::string squeezed;
@@ -181,13 +196,16 @@ void generatePage(Site& site, const std::string& file, const std::string& templa
     std::string page = fill(templateText(templateName), all);
     if (compressed) page = compress(page);
     page += "\n";
-    writeFileAtomic(site.outDir + "/" + file, page);
+    writeSiteFile(site, file, tcl::toUtf8(page));
     ++site.pages;
     if (site.onPage) site.onPage(site.pages);
 }
 
 void writePage(Site& site, const std::string& file, const std::string& body, bool compressed) {
-    generatePage(site, file, "body", {{"NAVIGATION", navigation(site.interp, file, site.nav)}, {"BODY", body}},
+    auto extra = site.prepend.find(file);
+    generatePage(site, file, "body",
+                 {{"NAVIGATION", navigation(site.interp, file, site.nav)},
+                  {"BODY", extra == site.prepend.end() ? body : extra->second + body}},
                  compressed);
 }
 

@@ -7,6 +7,7 @@
 #include <tcl.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,17 @@ struct Site {
     int pages = 0;                            // pages written so far
     std::function<void(int pages)> onPage;    // after each page
     const NavCache* nav = nullptr;            // when set, the competitions' entries
+    // Republishing: a page whose file already holds exactly its bytes is not written again
+    // (its date stays, so the archive's entry and an upload's copy stay valid).
+    bool onlyChanged = false;
+    std::vector<std::string> written;         // the files written (names in the folder)
+    // The live site's additions: mark-up put before the body of a page (by file name).
+    std::map<std::string, std::string> prepend;
 };
+
+// Writes one file of the site (a name in site.outDir) through a temporary file, unless
+// site.onlyChanged and the file already holds `bytes`; notes it in site.written when written.
+void writeSiteFile(Site& site, const std::string& file, const std::string& bytes);
 
 // Text from the event, escaped for HTML ("A & B", "<script>" show as typed).
 // A non-breaking space, the filler of empty cells.

@@ -1,12 +1,16 @@
 // Generation of the whole site, its archive, and the interpreter commands print:html:*.
 #include "output/html/html_site.hpp"
 
+#include "host/zip.hpp"
 #include "model/display.hpp"
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/html/html_competition.hpp"
 #include "output/html/html_data.hpp"
+#include "output/html/html_live.hpp"
+#include "output/html/html_serve.hpp"
+#include "output/html/html_upload.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>
@@ -44,23 +48,8 @@ std::string formatMessage(const std::string& pattern, const std::string& value) 
 
 }  // namespace
 
-// Reads:  gui(pref:print:html:*), event(folders), every competition record
-// Writes: the pages into outDir; the engine's result keys; dances:finale
-Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progress& progress,
-                    const std::vector<std::string>& imageRoots) {
-    // Every page goes into a few folders: each is swept for stale temporaries once.
-    file::WriteBatch batch;
-    Site site;
-    site.interp = interp;
-    site.outDir = outDir;
-    while (site.outDir.size() > 1 && site.outDir.back() == '/') site.outDir.pop_back();
-    site.onPage = progress.pages;
-    NavCache nav = buildNavCache(interp);
-    site.nav = &nav;
-    Report report;
-
-    writeFileAtomic(site.outDir + "/skating.css", templateText("stylesheet") + "\n");
-
+void copySiteImages(Site& site, const std::vector<std::string>& imageRoots) {
+    Tcl_Interp* interp = site.interp;
     // Images: relative to the current folder first, then to the program's folder.
     std::vector<std::string> roots = imageRoots;
     if (roots.empty()) {
@@ -80,6 +69,26 @@ Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progres
     if (!logo.empty())
         copyFile(platform::toPath(tcl::toUtf8(logo)),
                  platform::toPath(tcl::toUtf8(site.outDir)) / platform::toPath(platform::fileNameOf(tcl::toUtf8(logo))));
+}
+
+// Reads:  gui(pref:print:html:*), event(folders), every competition record
+// Writes: the pages into outDir; the engine's result keys; dances:finale
+Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progress& progress,
+                    const std::vector<std::string>& imageRoots) {
+    // Every page goes into a few folders: each is swept for stale temporaries once.
+    file::WriteBatch batch;
+    Site site;
+    site.interp = interp;
+    site.outDir = outDir;
+    while (site.outDir.size() > 1 && site.outDir.back() == '/') site.outDir.pop_back();
+    site.onPage = progress.pages;
+    NavCache nav = buildNavCache(interp);
+    site.nav = &nav;
+    Report report;
+
+    writeFileAtomic(site.outDir + "/skating.css", templateText("stylesheet") + "\n");
+
+    copySiteImages(site, imageRoots);
 
     pageIndex(site);
     pageCouples(site);
@@ -127,35 +136,17 @@ void writeArchive(Tcl_Interp* interp, const std::string& outDir) {
         files.push_back(name);
     }
     std::sort(files.begin(), files.end());
-    // The host's zip command names entries as it is given them: work from inside the folder so
-    // that the entries are the plain file names. The archive is written under a hidden name and
-    // renamed once complete.
-    std::string tmp = "." + archive + ".tmp";
-    fs::path previous = fs::current_path();
-    fs::current_path(dir);
-    try {
-        tcl::eval(interp, {"::zip", "open", tcl::fromUtf8(tmp)});
-        try {
-            for (const auto& name : files) {
-                long long modified = 0;
-                long secs = platform::modificationTime(name, modified) ? static_cast<long>(modified) : 0;
-                tcl::eval(interp, {"::zip", "add", tcl::fromUtf8(name), tcl::Obj(secs)});
-            }
-        } catch (...) {
-            try { tcl::eval(interp, {"::zip", "close"}); } catch (...) {}
-            fs::remove(tmp, ec);
-            throw;
-        }
-        tcl::eval(interp, {"::zip", "close"});
-        if (int err = platform::replaceFile(tmp, archive))
-            throw fs::filesystem_error("cannot rename", platform::toPath(tmp), platform::toPath(archive),
-                                       std::error_code(err, std::generic_category()));
-    } catch (...) {
-        fs::remove(tmp, ec);
-        fs::current_path(previous, ec);
-        throw;
+    // The archive is written under a hidden name beside it and renamed once complete; entries
+    // are the plain file names.
+    const std::string folder = platform::fromPath(dir);
+    std::vector<host::ArchiveFile> entries;
+    for (const auto& name : files) {
+        long long modified = 0;
+        long secs = platform::modificationTime(folder + "/" + name, modified) ? static_cast<long>(modified) : 0;
+        entries.push_back({name, secs});
     }
-    fs::current_path(previous, ec);
+    std::string error = host::writeArchive(folder + "/" + archive, folder, entries);
+    if (!error.empty()) throw tcl::Error(error);
 }
 
 std::string checkOutputDir(const std::string& outDir, bool& unwritable) {
@@ -229,6 +220,17 @@ void tellUser(Tcl_Interp* interp, const std::string& titleKey, const std::string
 }  // namespace
 
 void registerCommands(Tcl_Interp* interp) {
+    registerLiveCommands(interp);
+    registerUploadCommands(interp);
+    registerSiteRoutes();
+    // Once per interpreter, however often the commands are registered.
+    if (!Tcl_GetAssocData(interp, "qz::html::site-listener", nullptr)) {
+        Tcl_SetAssocData(interp, "qz::html::site-listener", nullptr, interp);
+        addLiveListener(interp, [interp](const LiveChange& change) {
+            siteChanged(interp, change);
+            if (uploadState(interp).on) queueUpload(interp, tcl::toUtf8(change.outDir), change.files);
+        });
+    }
     using tcl::Obj;
     using Args = std::span<Tcl_Obj* const>;
     auto define = [&](const std::string& name, tcl::Command body) { tcl::defineCommand(interp, "skating::" + name, std::move(body)); };

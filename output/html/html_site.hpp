@@ -31,6 +31,9 @@ struct Report {
 Report generateSite(Tcl_Interp* interp, const std::string& outDir, const Progress& progress = {},
                     const std::vector<std::string>& imageRoots = {});
 
+// The site's images (and the logo) copied into site.outDir; `imageRoots` as for generateSite.
+void copySiteImages(Site& site, const std::vector<std::string>& imageRoots = {});
+
 // The archive step of print:html:doit: removes an old archive of the configured name, then
 // archives every regular file of `outDir` whose name does not begin with "." through the
 // host's `zip` command. Throws tcl::Error with the command's message on failure.

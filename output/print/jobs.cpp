@@ -220,24 +220,44 @@ void presetOptions(Tcl_Interp* interp, const std::string& folder) {
     gui.set("pref:print:judgesInSummary", judgesInSummaryPreset(interp, folder, landscape));
 }
 
+const std::vector<JobKind>& sheetJobKinds() {
+    using N = JobKind::Needs;
+    static const std::vector<JobKind> kinds = {
+        {"all", N::Nothing, "every competition: its sheets and summaries, after the event's lists"},
+        {"all:summary:place", N::Nothing, "the summary by place of every competition"},
+        {"all:summary:couple", N::Nothing, "the summary by couple of every competition"},
+        {"all:summary:idsf:report", N::Nothing, "the federation report of every competition"},
+        {"all:summary:idsf:table", N::Nothing, "the federation table of every competition"},
+        {"event:couples_judges", N::Nothing, "the event sheet with the couples and the adjudicators"},
+        {"event:judges", N::Nothing, "the event sheet with the adjudicators"},
+        {"event:competitions", N::Nothing, "the list of the competitions"},
+        {"event:panels", N::Nothing, "the list of the panels"},
+        {"event:enrollment:couples", N::Nothing, "the couples' enrollment (pref:print:enrollment order)"},
+        {"event:enrollment:judges", N::Nothing, "the adjudicators' enrollment"},
+        {"event:enrollment:competitions", N::Nothing, "the competitions' enrollment (--round: that round's)"},
+        {"access", N::Nothing, "the adjudicators' access cards of the event server"},
+        {"folder", N::Competition, "the competition's result sheets (pref:print:mode)"},
+        {"result", N::Competition, "the competition's result list"},
+        {"summary:place", N::Competition, "the summary by place"},
+        {"summary:couple", N::Competition, "the summary by couple"},
+        {"summary:idsf:report", N::Competition, "the federation report"},
+        {"summary:idsf:table", N::Competition, "the federation table"},
+        {"round", N::Round, "the round's result sheet"},
+        {"enrollment:round", N::Round, "the round's enrollment: adjudicators, dances, couples to select"},
+        {"sheets:round:portrait1", N::Round, "the adjudicators' marks sheets, 1 a page, portrait"},
+        {"sheets:round:portrait2", N::Round, "marks sheets, 2 a page, portrait"},
+        {"sheets:round:portrait4", N::Round, "marks sheets, 4 a page, portrait"},
+        {"sheets:round:landscape1", N::Round, "marks sheets, 1 a page, landscape"},
+        {"sheets:round:landscape2", N::Round, "marks sheets, 2 a page, landscape"},
+        {"sheets:round:landscape4", N::Round, "marks sheets, 4 a page, landscape"},
+    };
+    return kinds;
+}
+
 bool jobKindAvailable(const std::string& kind) {
-    static const char* const kinds[] = {"event:couples_judges", "event:judges", "result", "folder", "round",
-                                        "summary:place", "summary:couple", "all", "all:summary:place",
-                                        "all:summary:couple", "web",
-                                        // federation report and table
-                                        "summary:idsf:report", "summary:idsf:table", "all:summary:idsf:report",
-                                        "all:summary:idsf:table",
-                                        // the adjudicators' access cards
-                                        "access"};
-    for (const char* k : kinds)
-        if (kind == k) return true;
-    // Marks sheets and heat lists of the selected round.
-    static const char* const sheetKinds[] = {"sheets:round:portrait1",  "sheets:round:portrait2",
-                                             "sheets:round:portrait4",  "sheets:round:landscape1",
-                                             "sheets:round:landscape2", "sheets:round:landscape4"};
-    for (const char* k : sheetKinds)
-        if (kind == k) return true;
-    return isListJob(kind);
+    if (kind == "web") return true;  // the site, written by the web tab
+    const std::vector<JobKind>& kinds = sheetJobKinds();
+    return std::any_of(kinds.begin(), kinds.end(), [&](const JobKind& k) { return kind == k.kind; });
 }
 
 std::optional<HeatChoice> heatChoiceOf(Tcl_Interp* interp, const JobRequest& request) {

@@ -29,6 +29,16 @@ struct JobProgress {
 // The built-in job kinds whose sheets exist; the dialog shows the others disabled.
 bool jobKindAvailable(const std::string& kind);
 
+// The built-in job kinds that compose sheets (all but the site, "web"), with what each needs
+// selected and what it prints, in the order the print dialog offers them.
+struct JobKind {
+    enum Needs { Nothing, Competition, Round };  // Round: a competition and one of its rounds
+    const char* kind;
+    Needs needs;
+    const char* prints;
+};
+const std::vector<JobKind>& sheetJobKinds();
+
 // A print plug-in of skating::plugins(print) (groups of four: label, category, item, command).
 struct PrintPlugin {
     std::string label, category, item, command;

@@ -215,7 +215,7 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
     const double numW = std::floor(1.55 * hBig);
     const double roundW = 30, totalW = 35;
     const double placeW = std::floor((rows.size() > 100 ? 2.1 : rows.size() > 10 ? 1.6 : 1.1) * numW);
-    // Names get room for a name; a dance alone beside the narrowest name column fits the page.
+    // A dance alone beside the narrowest name column fits the page.
     const double minNameW = 50, roomyNameW = 150;
     const double oneDanceRoom = cw - (numW + roundW + placeW + totalW + minNameW);
     std::vector<std::vector<double>> jw(dances.size());
@@ -244,7 +244,10 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
         danceW[d] = w;
         allDances += w;
     }
-    const double baseNameW = std::max(roomyNameW, cw - (numW + roundW + allDances + placeW + totalW));
+    // The name column of step 3, unless that leaves a name too narrow to be read (below 80):
+    // then the dances go to more chunks and names get at least the roomy width.
+    const double spread = cw - (numW + roundW + allDances + placeW + totalW);
+    const double baseNameW = spread >= 80 ? spread : roomyNameW;
     const bool judgesEach = c.prefInt("pref:print:judgesInSummary") == 1;
     const bool useLetters = c.prefInt("pref:print:useLetters") == 1;
     int nRounds = 0;

@@ -1,12 +1,15 @@
 // qzcli results, run as the built executable on a small event: a competition with a
 // semi-final, an unfinished final and a ten-dance competition.
+#include "../print/generated_events.hpp"
 #include "../print_support.hpp"
+#include "host/interp.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +103,42 @@ TEST_F(ResultsCliTest, anEmojiInALabelIsPrintedAsUtf8) {
     CliResult json = qzcli({copy.string(), "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_NE(json.out.find("\"label\": \"Small Latin \xF0\x9F\x92\x83\""), std::string::npos) << json.out;
+}
+
+// Events of 60 to 130 couples with four-digit numbers: place ranges such as "122.5 (115-130)"
+// and the couple number stay apart, in the ranking, the final and the ten-dance overall table.
+TEST_F(ResultsCliTest, columnsAreAsWideAsTheirValuesInLargeEvents) {
+    for (const qz::test::GeneratedEvent& e : qz::test::generatedEvents()) {
+        Tcl_Interp* interp = qz::host::createInterpreter("test", {});
+        const fs::path file = dir / (e.name + ".ska");
+        std::ofstream(file, std::ios::binary) << qz::test::generatedEventText(interp, e);
+        Tcl_DeleteInterp(interp);
+        CliResult r = qzcli({file.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::istringstream in(r.out);
+        std::string line, table;
+        int rows = 0;
+        // A ranking row: the place (a range in parentheses after it), two blanks, the couple.
+        const std::regex ranking(R"(^ +[0-9.]+( \([0-9.]+-[0-9.]+\))?  +[0-9]{1,4}(\.[0-9]+)?  +\S.*$)");
+        while (std::getline(in, line)) {
+            const std::string trimmed = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+            if (trimmed == "Final" || trimmed == "Ranking" || trimmed == "Overall" || trimmed.find('[') != std::string::npos) {
+                table = trimmed;
+                continue;
+            }
+            if (trimmed.starts_with("Couple") || trimmed.starts_with("Place") || trimmed.starts_with("incomplete:") ||
+                trimmed.empty())
+                continue;
+            if (table == "Ranking") {
+                EXPECT_TRUE(std::regex_match(line, ranking)) << e.name << ": " << line;
+                ++rows;
+            } else {
+                // Final and overall rows: numbers only, each at least two blanks from the next.
+                EXPECT_TRUE(std::regex_match(line, std::regex(R"(^ +[0-9.]+(  +[0-9.]+)+$)"))) << e.name << ": " << line;
+            }
+        }
+        EXPECT_GT(rows, 0) << e.name;
+    }
 }
 
 TEST_F(ResultsCliTest, refusesBadArgumentsAndMissingFiles) {

@@ -236,7 +236,7 @@ TEST_F(ServeCliTest, aServerKilledAfterAHundredReceivedSheetsLosesNoMark) {
     // The next start replays the journal (and saves); then it is asked to end.
     Served again = serve(event, dir / "serve2.log");
     ASSERT_GT(again.port, 0) << again.out;
-    EXPECT_NE(again.out.find("written again from the journal"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("written again from the journal: 100."), std::string::npos) << again.out;
     ::kill(again.pid, SIGTERM);
     const int raw = wait(again.pid);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);

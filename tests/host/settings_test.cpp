@@ -49,6 +49,15 @@ TEST_F(SettingsTest, ReadsPairsWithCommentsBracedLinesAndOverrides) {
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
+// Invalid UTF-8 of a surrogate standing alone reads as U+FFFD, as the program writes it, so
+// that what it writes reads back the same; a character beyond the Basic Plane stays itself.
+TEST_F(SettingsTest, ASurrogateStandingAloneReadsAsTheReplacementCharacter) {
+    ASSERT_TRUE(parse("pref:\xED\xBC\x90 x\na {\xED\xAD\xAD}\nb \xF0\x9F\x98\x80\n"));
+    EXPECT_EQ(value("pref:\xEF\xBF\xBD"), "x");
+    EXPECT_EQ(value("a"), "\xEF\xBF\xBD");
+    EXPECT_EQ(tcl::toUtf8(value("b")), "\xF0\x9F\x98\x80");
+}
+
 TEST_F(SettingsTest, ALineStartingWithHashInsideABracedValueIsDroppedAsAComment) {
     ASSERT_TRUE(parse("k {one\n#two\nthree}\n"));
     EXPECT_EQ(value("k"), "one\nthree");

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -122,6 +123,20 @@ TEST_F(HttpTest, routesAreAnsweredOnTheInterpretersThreadOrRefused) {
         }
     }
     EXPECT_TRUE(onInterpreter);
+}
+
+TEST_F(HttpTest, aRequestThatIsNoHttpIsRefused) {
+    start();
+    for (const char* garbage : {"GARBAGE\r\n\r\n", "GET /here HTTP/9.9\r\n\r\n", "GET /here HTTP/1.1\r\nHost x\r\n\r\n"}) {
+        Answer a = whilePumping([&] {
+            int fd = connectTo(port);
+            ::send(fd, garbage, std::strlen(garbage), MSG_NOSIGNAL);
+            return readAnswer(fd);
+        });
+        EXPECT_TRUE(a.status == 400 || a.status == 505 || a.status == 0) << garbage << " " << a.status;
+        EXPECT_NE(a.status, 200) << garbage;
+    }
+    EXPECT_FALSE(onInterpreter);
 }
 
 TEST_F(HttpTest, aBodyOverTheLimitIsRefusedBeforeItIsRead) {

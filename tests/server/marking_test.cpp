@@ -13,6 +13,7 @@ namespace qz::server {
 namespace {
 
 using test::EventFixture;
+namespace fs = std::filesystem;
 
 // Crosses for the semi's eleven dancing couples: the first `n` crossed.
 SheetMarks crossFirst(int n) {
@@ -274,6 +275,10 @@ TEST_F(MarkingTest, aSecondProgramCannotTakeTheEvent) {
     unlockEvent(interp);
     EXPECT_EQ(lockEvent(other, file), "");
     unlockEvent(other);
+    // Let go, the lock leaves no file behind; a file not saved yet is not locked at all.
+    EXPECT_FALSE(fs::exists(lockPathFor(file)));
+    EXPECT_EQ(lockEvent(other, (dir / "new.ska").string()), "");
+    EXPECT_FALSE(fs::exists(dir / "new.lock"));
     Tcl_DeleteInterp(other);
 }
 

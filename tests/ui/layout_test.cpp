@@ -12,10 +12,12 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         if (IsSkipped()) return;
-        tcl::setVar(interp, "::pathExecutable", tcl::Obj(std::string(QZ_SOURCE_DIR)));
+        useOwnProgramFolder();
     }
     void open(const std::string& language) {
-        if (language != "english") ASSERT_TRUE(i18n::languageChange(interp, language));
+        if (language != "english") {
+            ASSERT_TRUE(i18n::languageChange(interp, language));
+        }
         pumpAll();
         script("wm geometry .top 800x600+0+0; update");
         eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});

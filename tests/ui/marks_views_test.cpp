@@ -147,6 +147,18 @@ TEST_F(MarksViews, aRoundIsNamedByOneRuleInTheTreeAndOnTheResultPages) {
     ASSERT_EQ(folder.get("round:generation"), "user");
     eval({"skating::gui:select", 1, "folder3"});
     pumpAll();
+    // The competition's general tab lists its rounds by the names of the tree (first and
+    // second chance).
+    eval({notebook(), "raise", "general"});
+    pumpAll();
+    std::vector<std::string> labels;
+    std::function<void(const std::string&)> labelsOf = [&](const std::string& w) {
+        if (eval({"winfo", "class", w}) == "Label") labels.push_back(eval({w, "cget", "-text"}));
+        for (const std::string& child : tcl::splitList(eval({"winfo", "children", w}))) labelsOf(child);
+    };
+    labelsOf(eval({notebook(), "getframe", "general"}));
+    for (const std::string& r : folder.getList("levels"))
+        EXPECT_GT(std::count(labels.begin(), labels.end(), eval({tree(), "itemcget", "folder3." + r, "-text"})), 0) << r;
     eval({notebook(), "raise", "rounds"});
     pumpAll();
     const std::string naming = eval({notebook(), "getframe", "rounds"}) + ".strip.naming";

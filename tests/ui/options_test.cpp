@@ -70,11 +70,11 @@ protected:
     fs::path folder;
 };
 
-TEST_F(OptionsTest, opensOnElevenPagesInOrderAndOnlyRaisesWhenOpen) {
+TEST_F(OptionsTest, opensOnTwelvePagesInOrderAndOnlyRaisesWhenOpen) {
     open("dances");
     EXPECT_EQ(tcl::splitList(eval({nb(), "pages"})),
               (std::vector<std::string>{"general", "colors", "rounds", "print", "print2", "attributes", "dances",
-                                        "templates", "database", "language", "server"}));
+                                        "templates", "database", "language", "server", "live"}));
     EXPECT_EQ(eval({"wm", "title", ".options"}), "Settings");
     EXPECT_EQ(eval({nb(), "itemcget", "rounds", "-text"}), "Rounds & finale");
     EXPECT_EQ(eval({nb(), "raise"}), "dances");

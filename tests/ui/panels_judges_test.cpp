@@ -82,7 +82,7 @@ TEST_F(PanelsJudges, quickCreationOfAdjudicatorsKeepsItsCountInRangeAndAsksFirst
     eval({"focus", "-force", nb});
     for (const char* k : {"x", "6", "0", "0"}) press(k);
     EXPECT_EQ(eval({nb, "get"}), "60");
-    EXPECT_EQ(msg(interp, "Nb"), "Nb");
+    EXPECT_TRUE(msgRecord(interp).has("Nb"));
     EXPECT_NE(eval({eval({"winfo", "parent", nb}) + ".l", "cget", "-text"}), "");
 
     // The event's adjudicators judge competitions: Create asks first (No by default) ...

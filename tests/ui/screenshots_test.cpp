@@ -29,10 +29,12 @@ TEST_F(Screenshots, everyPageWithTheDemoEventInEnglishAndFrench) {
     const char* sizes = std::getenv("QZ_SCREENSHOTS_SIZE");
     std::string size = sizes ? sizes : "800x600";
     script("set ::bgerrors {}; proc ::bgerror {m} {lappend ::bgerrors $m}");
-    tcl::setVar(interp, "::pathExecutable", tcl::Obj(std::string(QZ_SOURCE_DIR)));
+    useOwnProgramFolder();
     for (const char* language : {"english", "french"}) {
         const std::string lang = std::string(language) + "-";
-        if (std::string(language) != "english") ASSERT_TRUE(i18n::languageChange(interp, language));
+        if (std::string(language) != "english") {
+            ASSERT_TRUE(i18n::languageChange(interp, language));
+        }
         pumpAll();
         script("wm geometry .top " + size + "+0+0; update");
         eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});

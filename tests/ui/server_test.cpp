@@ -212,6 +212,29 @@ TEST_F(ServerWindowTest, aHeldSheetWaitsForTheScrutineersDecisionInThePanel) {
     EXPECT_TRUE(desk.authenticate(oldB)->revoked);
 }
 
+// qz killed right after a phone was told "received": opening the event again writes the sheet
+// back from the journal, says so, and leaves the event modified.
+TEST_F(ServerWindowTest, openingTheEventAgainBringsBackTheSheetsReceivedAfterTheLastSave) {
+    clickButton(guiRecord(interp).get("w:tb") + ".server");
+    ASSERT_NE(server::eventServer(interp), nullptr);
+    server::SheetMarks marks;
+    for (int c = 11; c <= 21; ++c) marks.emplace_back(std::to_string(c), c >= 17 ? 1 : 0);
+    ASSERT_EQ(server::eventServer(interp)->desk().receive("C", "10.0.0.3", "folder1", "semi", "Tango", marks).state,
+              server::SheetState::Received);
+    // Nothing saved; the program ends without saving (as after kill -9, the file is the old one).
+    EXPECT_EQ(readFile(file).find("notes:semi:17:Tango"), std::string::npos);
+    server::stopServer(interp);
+    eval({"skating::gui:new", 0});
+    boxes.clear();
+    eval({"skating::gui:load", file});
+    EXPECT_EQ(notes("folder1", "notes:semi:17:Tango"), "0 0 1");
+    EXPECT_EQ(notes("folder1", "notes:semi:16:Tango"), "0 0 0");
+    EXPECT_EQ(guiRecord(interp).get("v:modified"), "1");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().message.find("after the last save, written again from the journal: 1."), std::string::npos)
+        << boxes.back().message;
+}
+
 TEST_F(ServerWindowTest, aSecondProgramIsRefusedTheEventAndAnUnsavedEventCannotServe) {
     const std::string lock = server::lockPathFor(file);
     // qzcli serve on the file qz has open is refused with the message.

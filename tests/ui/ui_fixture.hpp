@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <tk.h>
+#include <unistd.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +54,7 @@ protected:
             tcl::evalScript(interp, "foreach id [after info] { after cancel $id }");
             Tcl_DeleteInterp(interp);
         }
+        if (!programFolder.empty()) std::filesystem::remove_all(programFolder);
     }
 
     // Processes events until `done` holds or a generous bound of iterations has passed.
@@ -100,11 +103,25 @@ protected:
     std::string script(const std::string& s) { return tcl::evalScript(interp, s).str(); }
     std::string tree() { return guiRecord(interp).get("w:tree"); }
     std::string fixture(const std::string& name) { return std::string(QZ_SOURCE_DIR) + "/tests/ui/fixtures/" + name; }
+    // A program folder of the test's own whose data/ holds the shipped language files, so that
+    // a change of language reads them and what the program writes beside itself (qz.last, qz.pref)
+    // never lands in the source tree. Removed at the end of the test.
+    void useOwnProgramFolder() {
+        programFolder = std::filesystem::temp_directory_path() /
+                        ("qz-ui-" + std::to_string(::getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(programFolder);
+        std::filesystem::create_directories(programFolder / "data");
+        for (const char* lang : {"english.lang", "french.lang"})
+            std::filesystem::copy_file(std::filesystem::path(QZ_SOURCE_DIR) / "data" / lang, programFolder / "data" / lang);
+        tcl::setVar(interp, "::pathExecutable", tcl::Obj(programFolder.generic_string()));
+    }
     std::vector<std::string> pages() {
         return tcl::splitList(eval({guiRecord(interp).get("w:notebook"), "pages"}));
     }
 
     Tcl_Interp* interp = nullptr;
+    std::filesystem::path programFolder;
     std::vector<tk::MessageBox> boxes;
     std::deque<std::string> answers;
     std::vector<tk::FileDialog> dialogs;

@@ -53,7 +53,9 @@ void showFolder(Tcl_Interp* interp, const std::string& record) {
         std::string n = rounds + ".n" + std::to_string(i), j = rounds + ".j" + std::to_string(i);
         std::string list;
         for (const auto& judge : sortedJudges(rec.getList(id::judgesKey(levels[i])))) list += (list.empty() ? "" : " ") + judge;
-        tk::call(interp, {"label", n, "-text", engine::roundsGetName(rec, levels[i]), "-width", 30, "-anchor", "w"});
+        // The round's name as the tree shows it (first and second chance, a name typed there).
+        tk::call(interp, {"label", n, "-text", rec.get(id::roundKey(levels[i], "name"), engine::roundsGetName(rec, levels[i])),
+                          "-width", 30, "-anchor", "w"});
         tk::call(interp, {"label", j, "-text", list, "-width", 40, "-anchor", "w"});
         tk::call(interp, {"grid", n, "-row", static_cast<int>(i), "-column", 0, "-sticky", "w"});
         tk::call(interp, {"grid", j, "-row", static_cast<int>(i), "-column", 1, "-sticky", "w"});

@@ -16,6 +16,11 @@ using tcl::Obj;
 
 namespace {
 
+// The lowest line of the grid, in pixels: its cells are squares of this less 4, their marks
+// 6 less again.
+constexpr int kMinLineHeight = 22;
+
+
 constexpr int kFirstColumn = 300;
 constexpr int kColumn = 30;
 
@@ -75,7 +80,7 @@ void displayOneJudge(Tcl_Interp* interp, const std::string& judge) {
         std::string background = on ? colsel : tk::cget(interp, c, "-background");
         tk::call(interp, {c, "create", "rectangle", x0, y0, x0 + size, y0 + size, "-outline", "black", "-fill", background,
                           "-tags", tcl::list({tag, "cell", cellTag})});
-        tk::call(interp, {c, "create", "rectangle", x0 + 4, y0 + 4, x0 + size - 4, y0 + size - 4, "-outline", "",
+        tk::call(interp, {c, "create", "rectangle", x0 + 3, y0 + 3, x0 + size - 3, y0 + size - 3, "-outline", "",
                           "-fill", judges(folder, round, judge) ? guiColor(interp, "choosengood") : background,
                           "-tags", tcl::list({tag, "cell", cellTag})});
         tk::call(interp, {c, "create", "rectangle", x0 + 2, y0 + 2, x0 + size - 2, y0 + size - 2, "-outline",
@@ -214,7 +219,9 @@ void init(Tcl_Interp* interp, const std::string& folderId, std::string frame) {
     Record gui = guiRecord(interp);
     for (const auto& round : folderOf(interp).getList("levels"))
         if (!gui.has(id::activeLevelKey(round))) gui.set(id::activeLevelKey(round), 1);
-    v.lineHeight = tk::integer(interp, {"font", "metrics", "canvas:couple", "-linespace"}) * 12 / 10;
+    // 1.2 times the font's line spacing, and never less than what keeps the mark of a judged
+    // round readable at a glance (a square of 12 pixels).
+    v.lineHeight = std::max(kMinLineHeight, tk::integer(interp, {"font", "metrics", "canvas:couple", "-linespace"}) * 12 / 10);
     const int headHeight = tk::integer(interp, {"font", "metrics", "canvas:label", "-linespace"}) + 6;
     const std::string h = frame + ".head", sw = frame + ".sw", c = sw + ".c";
     tk::call(interp, {"canvas", h, "-height", headHeight, "-highlightthickness", 0, "-xscrollincrement", 16});

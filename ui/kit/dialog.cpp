@@ -194,8 +194,10 @@ std::string Dialog::buttons(const std::vector<Button>& buttons) const {
             }
         }
         std::function<void()> action = b.action ? b.action : [] {};
-        tk::call(interp_, {"button", path, "-text", b.label, "-width", b.width, "-underline", underline, "-command",
-                           callback(action)});
+        // The width is a least width: a longer label ("Mise en page ...") is never cut.
+        const int chars = tk::integer(interp_, {"string", "length", b.label});
+        tk::call(interp_, {"button", path, "-text", b.label, "-width", b.width > 0 && chars > b.width ? 0 : b.width,
+                           "-underline", underline, "-command", callback(action)});
         if (b.role == Role::Escape) {
             tk::call(interp_, {"pack", path, "-side", "right", "-padx", 5});
             tk::call(interp_, {"wm", "protocol", path_, "WM_DELETE_WINDOW", callback([ip = interp_, path] {

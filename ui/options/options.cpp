@@ -1,5 +1,6 @@
 // The options window: its notebook of eleven pages, the button bar, what closing applies, and the
 // declarative pages General, Colors, Rounds & finale and the left half of Printing.
+#include "ui/server/live_window.hpp"
 #include "ui/server/server_window.hpp"
 #include "ui/options/options.hpp"
 
@@ -49,7 +50,7 @@ std::string notebook(Tcl_Interp* interp) {
 
 const std::vector<std::string>& pageIds() {
     static const std::vector<std::string> ids = {"general",    "colors", "rounds",    "print",    "print2",
-                                                 "attributes", "dances", "templates", "database", "language", "server"};
+                                                 "attributes", "dances", "templates", "database", "language", "server", "live"};
     return ids;
 }
 
@@ -228,6 +229,7 @@ void buildPage(Tcl_Interp* interp, const std::string& page, const std::string& f
     else if (page == "database") buildDatabasePage(interp, frame);
     else if (page == "language") buildLanguagePage(interp, frame);
     else if (page == "server") serverui::buildServerOptionsPage(interp, frame);
+    else if (page == "live") liveui::buildLiveOptionsPage(interp, frame);
     else buildDeclarativePage(interp, page, frame);
     Record gui = guiRecord(interp);
     gui.set("t:options:built:" + page, 1);

@@ -107,6 +107,32 @@ void chooseColour(Tcl_Interp* interp, const std::string& button, const std::stri
     tk::call(interp, {"tk_popup", menu, x, y});
 }
 
+// Font sizes the chooser takes: points from 4 to 72, or pixels from -4 to -72. A size of
+// thousands made the dialog many times wider than the screen.
+constexpr int kFontSizeMin = 4, kFontSizeMax = 72;
+bool fontSizeAccepted(const std::string& text, bool complete) {
+    std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (digits.empty()) return !complete;  // "" or "-" while being typed
+    if (digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int n = std::stoi(digits);
+    return n <= kFontSizeMax && (!complete || n >= kFontSizeMin);
+}
+
+// The families that stand in for the standard PostScript families (the program's own defaults
+// and the usual names of Windows settings) on a machine that has the URW fonts.
+std::string standInFamily(const std::string& family) {
+    static const std::vector<std::pair<const char*, const char*>> standIns = {
+        {"helvetica", "Nimbus Sans"}, {"arial", "Nimbus Sans"},          {"ms sans serif", "Nimbus Sans"},
+        {"times", "Nimbus Roman"},    {"times new roman", "Nimbus Roman"}, {"courier", "Nimbus Mono PS"},
+        {"courier new", "Nimbus Mono PS"}};
+    std::string lower = family;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const auto& [name, standIn] : standIns)
+        if (lower == name) return standIn;
+    return {};
+}
+
 // The font chooser: families, sizes, the styles bold, italic, underline and overstrike, and a
 // sample; starts from pref:font:<font>.
 // Reads and writes: gui(pref:font:<font>)
@@ -132,11 +158,20 @@ std::string fontDialog(Tcl_Interp* interp, const std::string& font) {
         });
     };
     if (!installed(family)) {
-        // The family the windowing system actually uses for that description replaces it.
-        std::string actual = tk::str(interp, {"font", "actual", tcl::list(start), "-family"});
-        ask::warning(interp, i18n::format(msg(interp, "fontDialog:notInstalled"), {family, actual}));
-        family = actual;
+        // A standard family is shown as the machine's font that stands in for it, without a
+        // word; any other family the machine lacks is replaced, after a warning, by the family
+        // the windowing system actually uses for that description.
+        const std::string standIn = standInFamily(family);
+        if (!standIn.empty() && installed(standIn)) {
+            family = standIn;
+        } else {
+            std::string actual = tk::str(interp, {"font", "actual", tcl::list(start), "-family"});
+            if (standIn.empty())
+                ask::warning(interp, i18n::format(msg(interp, "fontDialog:notInstalled"), {family, actual}));
+            family = actual;
+        }
     }
+    if (!fontSizeAccepted(size, true)) size = "12";
 
     const std::string v = "::skating::fontDialog";
     tcl::setVar(interp, v + "(family)", Obj(family));
@@ -193,8 +228,13 @@ std::string fontDialog(Tcl_Interp* interp, const std::string& font) {
     });
     // Size and styles.
     tk::call(interp, {"label", top + ".lsize", "-text", msg(interp, "fontDialog:size"), "-anchor", "w"});
-    tk::call(interp, {"spinbox", top + ".size", "-from", -72, "-to", 72, "-increment", 1, "-width", 5,
-                      "-textvariable", v + "(size)", "-command", d.callback(redraw)});
+    if (!tcl::hasCommand(interp, "::skating::options:font:sizeAccepted"))
+        tcl::defineSkating(interp, "options:font:sizeAccepted", [](const tcl::Args& a) {
+            return Obj(fontSizeAccepted(a.at(0), false) ? 1 : 0);
+        });
+    tk::call(interp, {"spinbox", top + ".size", "-from", -kFontSizeMax, "-to", kFontSizeMax, "-increment", 1, "-width", 5,
+                      "-textvariable", v + "(size)", "-command", d.callback(redraw), "-validate", "key",
+                      "-validatecommand", "skating::options:font:sizeAccepted %P", "-invalidcommand", "bell"});
     tk::call(interp, {"grid", top + ".lsize", "-row", 0, "-column", 1, "-sticky", "w", "-padx", Obj("10 4")});
     tk::call(interp, {"grid", top + ".size", "-row", 0, "-column", 2, "-sticky", "w"});
     d.bind(top + ".size", "<KeyRelease>", [redraw](const tk::Event&) {
@@ -219,6 +259,11 @@ std::string fontDialog(Tcl_Interp* interp, const std::string& font) {
 
     d.buttons({{.id = "ok", .label = msg(interp, "dlg:ok"),
                 .action = [interp, v, description, d] {
+                    // A size still too small (1 to 3, 0, a lone minus sign) is not taken.
+                    if (!fontSizeAccepted(tcl::getVar(interp, v + "(size)"), true)) {
+                        tk::bell(interp);
+                        return;
+                    }
                     tcl::setVar(interp, v + "(result)", Obj(description()));
                     d.close();
                 },

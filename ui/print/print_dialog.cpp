@@ -312,7 +312,7 @@ void buildWebTab(Tcl_Interp* interp, const std::string& f) {
         tk::call(interp, {"grid", p + "." + name + "L", "-row", row, "-column", 0, "-sticky", "w"});
         tk::call(interp, {"grid", p + "." + name, "-row", row, "-column", 1, "-sticky", "ew"});
         if (chooser) {
-            tk::call(interp, {"button", p + "." + name + "C", "-text", msg(interp, "choose") + " ...", "-command",
+            tk::call(interp, {"button", p + "." + name + "C", "-text", msg(interp, "choose"), "-command",
                               kit::ownedCallback(interp, kPrintDialog, [interp, key] {
                                   std::string dir = tk::str(interp, {"tk_chooseDirectory", "-parent", kPrintDialog,
                                                                      "-initialdir", guiRecord(interp).get(key)});

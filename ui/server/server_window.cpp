@@ -13,6 +13,7 @@
 #include "i18n/format.hpp"
 #include "model/preference.hpp"
 #include "model/command.hpp"
+#include "model/file_writer.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "platform/platform.hpp"
@@ -315,6 +316,18 @@ void buildServerOptionsPage(Tcl_Interp* interp, const std::string& frame) {
 void setRedrawObserver(std::function<void(double ms)> observer) { redrawObserver() = std::move(observer); }
 
 void registerServerWindowCommands(Tcl_Interp* interp) {
+    // Saved under another name (Save as): the new file is the event now, and its lock is taken
+    // (the automatic copy is no event of its own).
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        file::addSavedListener([](Tcl_Interp* in, const std::string& path) {
+            const std::string automatic = ".autosave.ska";
+            if (path.size() >= automatic.size() && path.compare(path.size() - automatic.size(), automatic.size(), automatic) == 0)
+                return;
+            srv::lockEvent(in, path);
+        });
+    }
     tcl::defineSkating(interp, "gui:server:toggle", [interp](const tcl::Args& a) {
         a.expect(0, 0, "");
         toggle(interp);

@@ -122,7 +122,6 @@ void folderDeleteInTree(Tcl_Interp* interp, bool interactive) {
 void folderMoveInTree(Tcl_Interp* interp, int delta) {
     std::string folder = selectedFolder(interp);
     if (folder.empty()) return;
-    model::markModified(interp);
     if (!mainWindowExists(interp)) {
         model::folderMove(interp, folder, delta);
         return;
@@ -131,7 +130,9 @@ void folderMoveInTree(Tcl_Interp* interp, int delta) {
     int index = tk::integer(interp, {tree, "index", folder});
     int count = static_cast<int>(tcl::splitList(tk::str(interp, {tree, "nodes", "root"})).size());
     int target = index + delta;
+    // The first competition moved up, or the last down, stays where it is: nothing changed.
     if (target < 0 || target >= count) return;
+    model::markModified(interp);
     tk::call(interp, {tree, "move", "root", folder, target});
     eventRecord(interp).setList("folders", tcl::splitList(tk::str(interp, {tree, "nodes", "root"})));
 }

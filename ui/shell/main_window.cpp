@@ -1,5 +1,6 @@
 // The main window `.top`: toolbar, tree of competitions, notebook, shortcuts, start screen,
 // tree colours and the exit sequence.
+#include "ui/server/live_window.hpp"
 #include "ui/server/server_window.hpp"
 #include "ui/app.hpp"
 #include "model/preference.hpp"
@@ -132,6 +133,7 @@ void buildWindow(Tcl_Interp* interp) {
     for (const char* w : {".gap1", ".new", ".load", ".save", ".options", ".gap2", ".print"})
         tk::call(interp, {"pack", tb + w, "-side", "left"});
     serverui::buildServerButton(interp, tb);
+    liveui::buildLiveButton(interp, tb);
     tk::call(interp, {"label", tb + ".round", "-textvariable", "::skating::displayRound", "-font", "competition",
                       "-foreground", guiColor(interp, "competition"), "-width", 15});
     tk::call(interp, {"pack", tb + ".round", "-side", "right"});
@@ -550,6 +552,7 @@ void registerCommands(Tcl_Interp* interp) {
     print::registerCommands(interp);
     // The event server: its toolbar button, panel and options page.
     serverui::registerServerWindowCommands(interp);
+    liveui::registerLiveWindowCommands(interp);
 }
 
 void buildMainWindow(Tcl_Interp* interp) {

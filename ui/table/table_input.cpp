@@ -1,8 +1,10 @@
 // The keyboard and the mouse on a table: the layer's own bindings and what each key and click
 // does in either mode.
+#include "ui/dialogs.hpp"
 #include "ui/table/table_state.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace qz::ui::table {
 
@@ -84,6 +86,13 @@ void onKey(Tcl_Interp* interp, const std::string& t, const std::string& keysym, 
     if (control || alt) {
         if (control && (keysym == "c" || keysym == "C")) copy(interp, t);
         else if (control && (keysym == "v" || keysym == "V")) paste(interp, t);
+        else if (control && keysym.size() == 1) {
+            // A program shortcut the table keeps: the bell says it did nothing.
+            std::string lower(1, static_cast<char>(std::tolower(static_cast<unsigned char>(keysym[0]))));
+            if (std::find(kProgramShortcutLetters.begin(), kProgramShortcutLetters.end(), lower) !=
+                kProgramShortcutLetters.end())
+                tk::bell(interp);
+        }
         return;
     }
     const bool returnToCol = setting(interp, t, "returnToCol", 1) == 1;
