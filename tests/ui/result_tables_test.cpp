@@ -95,10 +95,58 @@ std::string generatedEvent(int seed, const fs::path& file) {
             if (excluded >= 0) f.setList("exclusion:finale:" + d, {finalists[excluded]});
         }
     }
+    // A semi-final before the final, two of its couples prequalified for the final (they dance
+    // the semi-final without being judged), each adjudicator crossing 4 of the 8 others.
+    {
+        const std::string id = "folder8";
+        Record f = folderRecord(interp, id);
+        f.set("label", "Semi and final");
+        f.set("mode", "normal");
+        const std::vector<std::string> dances = {"Waltz", "Tango"}, panel(judges.begin(), judges.begin() + 3);
+        std::vector<std::string> semi(couples.begin() + 20, couples.begin() + 30), finalists;
+        const std::vector<std::string> prequalified(semi.begin(), semi.begin() + 2);
+        f.setList("dances", dances);
+        f.setList("levels", {"semi", "finale"});
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"round:generation", "user"}, {"round:explicitNames", "1"}, {"round:use50%rule", "1"},
+                 {"round:semi:use", "1"}, {"round:semi:split", "0"}, {"round:semi:nb", "4"}, {"round:semi.2:nb", "0"},
+                 {"round:semi:name", "Semi-final"}, {"round:finale:use", "1"}, {"round:finale:split", "0"},
+                 {"round:finale:nb", "0"}, {"round:finale.2:nb", "0"}, {"round:finale:name", "Finale"}})
+            f.set(key, value);
+        f.setList("dances:semi", dances);
+        f.setList("dances:finale", dances);
+        f.setList("panels", {});
+        f.setList("judges:semi", panel);
+        f.setList("judges:finale", panel);
+        f.setList("couples:all", semi);
+        f.setList("couples:names", semi);
+        f.setList("couples:semi", semi);
+        f.setList("startIn:finale", prequalified);
+        for (const std::string& d : dances) {
+            std::vector<std::vector<int>> crossed(3);
+            for (auto& c : crossed) {
+                std::vector<int> others = {2, 3, 4, 5, 6, 7, 8, 9};
+                std::shuffle(others.begin(), others.end(), rng);
+                c.assign(others.begin(), others.begin() + 4);
+            }
+            for (int c = 0; c < 10; ++c) {
+                std::vector<std::string> marks;
+                for (const auto& j : crossed) marks.push_back(std::find(j.begin(), j.end(), c) != j.end() ? "1" : "0");
+                f.setList("notes:semi:" + semi[c] + ":" + d, marks);
+            }
+        }
+        finalists = prequalified;
+        finalists.insert(finalists.end(), semi.begin() + 2, semi.begin() + 6);
+        f.setList("couples:finale", finalists);
+        for (const std::string& d : dances)
+            for (std::size_t c = 0; c < finalists.size(); ++c)
+                f.setList("notes:finale:" + finalists[c] + ":" + d, std::vector<std::string>(3, std::to_string(c + 1)));
+        folders.push_back(id);
+    }
     // A ten-dance competition of three dances whose finals hold overlapping couples, so that
     // couples absent from a dance get the mean of the places left over (8.5, ...).
     const std::string ten = "folder7";
-    folders.push_back(ten);
+    folders.insert(folders.begin() + 6, ten);
     Record t = folderRecord(interp, ten);
     t.set("label", "Ten dance");
     t.set("mode", "ten");
