@@ -5,8 +5,12 @@
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 #include "engine/marks_entry.hpp"
+#include "engine/round_plan.hpp"
+#include "model/preference.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 #include <numeric>
 
@@ -172,6 +176,122 @@ RuleTables ruleTables(Tcl_Interp* interp, const CompetitionResults& results, con
     // Rule 11 joins every adjudicator's marks of every dance: its majority is over them all.
     const int majority = static_cast<int>(fin->judges.size() * fin->dances.size()) / 2 + 1;
     return ruleTables(interp, results.id, fin->couples, fin->rules, fin->ruleExplanations, majority, text);
+}
+
+namespace {
+
+// The line of one round of a couple's path, or nullopt when the couple did not dance it.
+std::optional<SummaryLine> summaryLine(const CompetitionResults& r, const Record& folder,
+                                       const std::string& round, const std::string& couple,
+                                       const std::vector<std::string>& judges, bool useLetters) {
+    SummaryLine line;
+    line.round = round;
+    line.final = round == "finale";
+    double total = 0;
+    if (line.final) {
+        const FinalResults* f = r.finalResults();
+        const int i = f ? f->index(couple) : -1;
+        if (i < 0) return std::nullopt;
+        const std::size_t ci = static_cast<std::size_t>(i);
+        for (const FinalDanceResults& dance : f->dances) {
+            std::vector<std::string> cells;
+            for (const std::string& j : judges) {
+                const auto k = static_cast<std::size_t>(std::find(f->judges.begin(), f->judges.end(), j) - f->judges.begin());
+                const auto& marks = dance.marks[ci];
+                cells.push_back(k < f->judges.size() && k < marks.size() ? placeText(marks[k]) : std::string());
+            }
+            line.marks.push_back(std::move(cells));
+            line.results.push_back(placeText(dance.places[ci]));
+            total += dance.places[ci];
+        }
+    } else {
+        const RoundResults* rr = r.round(round);
+        const RoundCouple* rc = rr ? rr->row(couple) : nullptr;
+        if (!rc) return std::nullopt;
+        const bool pre = rc->prequalified;
+        for (std::size_t di = 0; di < r.dances.size(); ++di) {
+            const int counted = rr->countedIndex(r.dances[di]);
+            std::vector<std::string> cells;
+            for (const std::string& j : judges) {
+                const auto k = static_cast<std::size_t>(std::find(rr->judges.begin(), rr->judges.end(), j) - rr->judges.begin());
+                if (k >= rr->judges.size()) cells.emplace_back();
+                else if (pre) cells.push_back("+");
+                else if (counted < 0) cells.push_back("-");
+                else cells.push_back(rc->mark(di, k) != 0 ? (useLetters ? j : "X") : ".");
+            }
+            line.marks.push_back(std::move(cells));
+            std::string res;
+            if (pre) res = "+";
+            else if (counted >= 0 && static_cast<std::size_t>(counted) < rc->subtotals.size()) {
+                const long sub = rc->subtotals[static_cast<std::size_t>(counted)];
+                res = std::to_string(sub);
+                total += static_cast<double>(sub);
+            }
+            line.results.push_back(res);
+        }
+        if (pre) line.total = "+";
+    }
+    if (line.total.empty()) line.total = placeText(total);
+    line.shortName = engine::roundsGetShortName(folder, round);
+    return line;
+}
+
+}  // namespace
+
+SummaryTable summaryTable(Tcl_Interp* interp, const CompetitionResults& results, bool byCouple) {
+    SummaryTable t;
+    Record folder = folderRecord(interp, results.id);
+    t.dances = results.dances;
+    for (const std::string& d : t.dances) t.abbreviations.push_back(model::firstLetters(interp, d));
+    const FinalResults* fin = results.finalResults();
+    for (const std::string& r : results.levels) {
+        static const std::vector<std::string> none;
+        const RoundResults* rr = r == "finale" ? nullptr : results.round(r);
+        const auto& js = r == "finale" ? (fin ? fin->judges : none) : (rr ? rr->judges : none);
+        for (const std::string& j : js)
+            if (std::find(t.judges.begin(), t.judges.end(), j) == t.judges.end()) t.judges.push_back(j);
+    }
+    id::sortJudges(t.judges);
+    for (std::size_t d = 0; d < t.dances.size(); ++d) {
+        std::vector<bool> half;
+        for (const std::string& j : t.judges) {
+            bool any = false;
+            const auto k = fin ? static_cast<std::size_t>(std::find(fin->judges.begin(), fin->judges.end(), j) - fin->judges.begin()) : 0;
+            if (fin && k < fin->judges.size() && d < fin->dances.size())
+                for (const auto& marks : fin->dances[d].marks)
+                    if (k < marks.size() && marks[k] != std::floor(marks[k])) any = true;
+            half.push_back(any);
+        }
+        t.halfPlaces.push_back(std::move(half));
+    }
+    if (!fin) return t;
+    const bool useLetters = preferenceInt(interp, "pref:print:useLetters") == 1;
+    const bool average = preferenceInt(interp, "pref:print:placeAverage") == 1;
+    std::vector<scoring::RankingItem> ranking = results.ranking;
+    if (byCouple)
+        std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) {
+            return id::coupleValue(a.couple) < id::coupleValue(b.couple);
+        });
+    for (const scoring::RankingItem& item : ranking) {
+        SummaryRow row;
+        row.couple = item.couple;
+        row.name = model::coupleName(interp, results.id, item.couple);
+        row.school = model::coupleSchool(interp, results.id, item.couple);
+        if (average) row.place = placeText(item.place);
+        else if (item.first != item.last) row.place = placeText(item.first) + "-" + placeText(item.last);
+        else row.place = placeText(item.first);
+        row.round = item.round;
+        row.finalist = item.round == "finale";
+        // The rounds from the first up to the one reached, those the couple danced, latest first.
+        for (const std::string& r : results.levels) {
+            if (auto line = summaryLine(results, folder, r, item.couple, t.judges, useLetters))
+                row.lines.push_back(std::move(*line));
+            if (r == item.round) break;
+        }
+        std::reverse(row.lines.begin(), row.lines.end());
+        t.rows.push_back(std::move(row));
+    }
+    return t;
 }
 
 OverallTable overallTable(Tcl_Interp* interp, const CompetitionResults& results) {

@@ -1,6 +1,6 @@
 // What the result tables show, cell by cell: the final ranking (places per dance, total, place
-// and the rule that decided it), the explanation tables of rules 10 and 11 and the ten-dance
-// overall table. Each function
+// and the rule that decided it), the explanation tables of rules 10 and 11, the summaries by
+// place and by couple, and the ten-dance overall table. Each function
 // reads the results model and gives every row and cell already formatted (shortest number
 // form, shared places, the rule texts in the forms of the window, the sheet and the site); the
 // window (ui/results/), the page engine (output/print/) and the site (output/html/) only place
@@ -112,6 +112,48 @@ RuleTables ruleTables(Tcl_Interp* interp, const std::string& folder, const std::
                       const std::vector<int>& rules,
                       const std::map<int, std::vector<scoring::Explanation>>& explanations, int majority,
                       const TextLookup& text = {});
+
+// ---- summaries by place and by couple ----------------------------------------------------------
+
+// One round a couple danced, as a line of its block in the summary.
+struct SummaryLine {
+    std::string round;        // its id ("semi", "finale")
+    std::string shortName;    // its short name ("F", "1/2"), counted back from the final when the
+                              // plan's names are not explicit
+    bool final = false;
+    // Per dance of SummaryTable::dances, per adjudicator of SummaryTable::judges: "" for an
+    // adjudicator not in the round; in the final his place; in a preliminary round "+" for a
+    // prequalified couple, "-" for a dance not danced in the round, the adjudicator's letter (or
+    // "X") for a cross, "." for none.
+    std::vector<std::vector<std::string>> marks;
+    // Per dance: the couple's place in the dance (final), its crosses, "+" (prequalified) or "".
+    std::vector<std::string> results;
+    std::string total;  // the results summed over the dances, or "+"
+};
+
+struct SummaryRow {
+    std::string couple, name, school;
+    std::string place;  // "3", "7-9", or the average place with pref:print:placeAverage
+    std::string round;  // the round the couple reached
+    bool finalist = false;
+    std::vector<SummaryLine> lines;  // the rounds it danced, latest first
+};
+
+struct SummaryTable {
+    std::vector<std::string> dances;         // the competition's dances
+    std::vector<std::string> abbreviations;  // their column titles
+    std::vector<std::string> judges;         // every adjudicator of every round, sorted, once each
+    // Per dance, per adjudicator: one of his places in that dance of the final is a half place
+    // (the column is made wider).
+    std::vector<std::vector<bool>> halfPlaces;
+    std::vector<SummaryRow> rows;  // by place, or by couple number
+};
+
+// The summary of a competition, rows by place or (byCouple) by couple number; no rows while the
+// final cannot be placed.
+// Reads:  pref:print:useLetters, pref:print:placeAverage; event(name:<couple>, school:<couple>);
+//         levels, round:explicitNames; the results model
+SummaryTable summaryTable(Tcl_Interp* interp, const CompetitionResults& results, bool byCouple);
 
 // ---- ten-dance overall result ------------------------------------------------------------------
 

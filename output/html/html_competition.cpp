@@ -427,25 +427,11 @@ void summaryExtended(Site& site, const CompetitionResults& results, const std::s
     const std::string& folder = results.id;
     int repeatCouples = repeatPref(interp, "repeatCouples");
     int repeatHeader = repeatPref(interp, "repeatHeaderSummary");
-    bool useLetters = printPrefInt(interp, "useLetters") == 1;
     bool country = eventRecord(interp).get("useCountry") == "1";
-    scoring::Ranking ranking = results.ranking;
-    if (order == "couple")
-        std::stable_sort(ranking.begin(), ranking.end(),
-                         [](const auto& a, const auto& b) { return toDouble(a.couple) < toDouble(b.couple); });
-    const auto& levels = results.levels;
-    const auto& dances = results.dances;
-    static const std::vector<std::string> none;
-    auto judgesOf = [&](const std::string& r) -> const std::vector<std::string>& {
-        if (r == "finale") return results.final ? results.final->judges : none;
-        const RoundResults* rr = results.round(r);
-        return rr ? rr->judges : none;
-    };
-    std::vector<std::string> all;
-    for (const auto& r : levels)
-        for (const auto& j : judgesOf(r)) all.push_back(j);
-    auto judges = sortJudgesUnique(all);
-    int J = static_cast<int>(judges.size());
+    const SummaryTable s = summaryTable(interp, results, order == "couple");
+    const auto& dances = s.dances;
+    int J = static_cast<int>(s.judges.size());
+    auto cell = [](const std::string& text) { return text.empty() ? std::string(kNbsp) : escape(text); };
 
     auto isRepeat = [&](size_t d) { return d % static_cast<size_t>(repeatCouples) == 0; };
     auto header = [&]() {
@@ -462,7 +448,7 @@ void summaryExtended(Site& site, const CompetitionResults& results, const std::s
                 h2 += borderCell() + borderCell();
             }
             h1 += td("center", escapeNoWrap(dances[d]), span(J + 1)) + borderCell();
-            for (const auto& j : judges) h2 += td("center2", escape(j));
+            for (const auto& j : s.judges) h2 += td("center2", escape(j));
             h2 += td("center2", escape(text(interp, "prt:resultShort"))) + borderCell();
         }
         h1 += td("center", escape(text(interp, "prt:total")), span(2, "rowspan")) + borderCell() +
@@ -474,80 +460,36 @@ void summaryExtended(Site& site, const CompetitionResults& results, const std::s
     for (size_t d = 0; d < dances.size(); ++d) columns += J + 2 + (isRepeat(d) ? 4 : 0);
 
     std::string t = tableOpen() + borderRow(columns) + header();
-    for (size_t ci = 0; ci < ranking.size(); ++ci) {
-        const scoring::RankingItem& item = ranking[ci];
+    for (size_t ci = 0; ci < s.rows.size(); ++ci) {
+        const SummaryRow& couple = s.rows[ci];
         if (ci > 0 && ci % static_cast<size_t>(repeatHeader) == 0) t += header();
-        const std::string& c = item.couple;
-        int reached = indexOf(levels, item.round);
-        std::vector<std::string> rounds;  // latest first
-        for (int r = reached; r >= 0; --r)
-            if (contains(roundCouples(results, levels[static_cast<size_t>(r)]), c)) rounds.push_back(levels[static_cast<size_t>(r)]);
-        size_t rows = std::max<size_t>(2, rounds.size());
+        // One row per round danced, latest first, and at least two.
+        size_t rows = std::max<size_t>(2, couple.lines.size());
         std::string cls = rowClass(static_cast<int>(ci));
         std::string rs = span(static_cast<int>(rows), "rowspan");
         for (size_t ri = 0; ri < rows; ++ri) {
-            bool filler = ri >= rounds.size();
-            std::string r = filler ? "" : rounds[ri];
+            const SummaryLine* line = ri < couple.lines.size() ? &couple.lines[ri] : nullptr;
             std::string row = "<tr class=\"" + cls + "\">" + borderCell();
             if (ri == 0)
-                row += td("left", "<span class=\"coupleName\">" + escapeNoWrap(coupleName(interp, folder, c)) +
-                                      "</span><br><span class=\"coupleSchool\">" +
-                                      escapeNoWrap(coupleSchool(interp, folder, c)) + "</span>",
+                row += td("left", "<span class=\"coupleName\">" + escapeNoWrap(couple.name) +
+                                      "</span><br><span class=\"coupleSchool\">" + escapeNoWrap(couple.school) + "</span>",
                           rs);
             row += borderCell();
-            const bool isFinal = !filler && r == "finale";
-            const RoundResults* rr = filler || isFinal ? nullptr : results.round(r);
-            const RoundCouple* rc = rr ? rr->row(c) : nullptr;
-            const FinalResults* fin = isFinal ? results.finalResults() : nullptr;
-            const int fi = fin ? fin->index(c) : -1;
-            bool preq = rc && rc->prequalified;
-            const auto& judgesRound = filler ? none : judgesOf(r);
-            double roundTotal = 0;
             for (size_t d = 0; d < dances.size(); ++d) {
                 if (isRepeat(d)) {
-                    if (ri == 0) row += td("centerHeaderBig", escape(c), rs);
-                    row += borderCell() + td("centerSubheader", filler ? kNbsp : escape(roundShortName(interp, folder, r))) + borderCell();
+                    if (ri == 0) row += td("centerHeaderBig", escape(couple.couple), rs);
+                    row += borderCell() + td("centerSubheader", line ? escape(line->shortName) : kNbsp) + borderCell();
                 }
-                if (filler) {
+                if (!line) {
                     for (int j = 0; j <= J; ++j) row += td("centerRound", kNbsp);
-                    row += borderCell();
-                    continue;
-                }
-                if (isFinal) {
-                    static const scoring::MarkList noMarks;
-                    const auto& m = fi >= 0 && d < fin->dances.size() ? fin->dances[d].marks[static_cast<size_t>(fi)] : noMarks;
-                    for (const auto& j : judges) {
-                        int pos = indexOf(judgesRound, j);
-                        row += td("center", pos < 0 ? kNbsp : numberAt(m, static_cast<size_t>(pos)));
-                    }
-                    std::string place = fi >= 0 ? placeAt(fin->dancePlaces(static_cast<size_t>(fi)), d) : std::string();
-                    roundTotal += toDouble(place);
-                    row += td("centerPlace", formatNumber(place));
                 } else {
-                    bool danced = rr && contains(rr->dances, dances[d]);
-                    for (const auto& j : judges) {
-                        int pos = indexOf(judgesRound, j);
-                        row += td("centerRound", pos < 0 ? kNbsp
-                                                          : crossText(useLetters, preq, danced,
-                                                                      rc ? rc->mark(d, static_cast<size_t>(pos)) : 0, j));
-                    }
-                    std::string res;
-                    if (preq) res = "+";
-                    else if (!danced) res = kNbsp;
-                    else {
-                        int at = rr->countedIndex(dances[d]);
-                        std::string sub = rc && at >= 0 && static_cast<size_t>(at) < rc->subtotals.size()
-                                              ? std::to_string(rc->subtotals[static_cast<size_t>(at)])
-                                              : std::string();
-                        res = formatNumber(sub);
-                        roundTotal += toDouble(sub);
-                    }
-                    row += td("centerRound", res);
+                    for (const std::string& mark : line->marks[d]) row += td(line->final ? "center" : "centerRound", cell(mark));
+                    row += td(line->final ? "centerPlace" : "centerRound", cell(line->results[d]));
                 }
                 row += borderCell();
             }
-            row += td("centerTotal", filler ? kNbsp : preq ? "+" : formatNumber(roundTotal)) + borderCell();
-            if (ri == 0) row += td("centerBig", formatPlace(interp, item), rs);
+            row += td("centerTotal", line ? line->total : kNbsp) + borderCell();
+            if (ri == 0) row += td("centerBig", couple.place, rs);
             row += borderCell() + "</tr>\n";
             t += row;
         }

@@ -132,6 +132,17 @@ double judgeWidth(Composer& c, const Record& f, const std::string& judge, const 
     return w;
 }
 
+// The same for the summary's table: adjudicator j of the summary in dance d, `widest` the width
+// of his widest place in that dance of the final.
+double judgeWidth(Composer& c, const SummaryTable& t, std::size_t d, std::size_t j, double& widest) {
+    widest = 0;
+    double w = t.judges[j].size() > 1 || t.halfPlaces[d][j] ? 24 : 12;
+    for (const SummaryRow& row : t.rows)
+        for (const SummaryLine& line : row.lines)
+            if (line.final) widest = std::max(widest, c.textWidth(line.marks[d][j], "print:normal"));
+    return w;
+}
+
 // Cells with several lines: one text per line, centred in [x1, x2].
 void lineTexts(Composer& c, Page& page, double x1, double x2, double y, double hSmall,
                const std::vector<std::string>& texts, const std::string& font) {
@@ -192,21 +203,11 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
     };
     if (f.getList(id::couplesKey("finale")).empty()) return notAvailable("prt:finaleNoCouples");
     const CompetitionResults results = competitionResults(interp, s.folder);
-    std::optional<RankingRows> ranking = competitionRanking(interp, results);
-    if (!ranking) return notAvailable("prt:finaleNotAvailable");
-    RankingRows rows = *ranking;
-    if (order == "couple") {
-        std::vector<std::string> numbers;
-        for (const auto& r : rows) numbers.push_back(r.couple);
-        id::sortCouples(numbers);
-        RankingRows sorted;
-        for (const std::string& n : numbers)
-            for (const auto& r : rows)
-                if (r.couple == n) sorted.push_back(r);
-        rows = sorted;
-    }
-    const std::vector<std::string> judges = allJudges(f);
-    const std::vector<std::string> dances = f.getList("dances");
+    if (results.ranking.empty()) return notAvailable("prt:finaleNotAvailable");
+    const SummaryTable t = summaryTable(interp, results, order == "couple");
+    const std::vector<SummaryRow>& rows = t.rows;
+    const std::vector<std::string>& judges = t.judges;
+    const std::vector<std::string>& dances = t.dances;
     const Layout& L = c.layout();
     const double cw = L.contentWidth();
     const int hSmall = c.lineSpacing("print:normal");
@@ -228,9 +229,9 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
         // and their texts are made smaller.
         std::vector<double> narrow, wide;
         double narrowSum = 0, wideSum = 0;
-        for (const std::string& j : judges) {
+        for (size_t j = 0; j < judges.size(); ++j) {
             double widest = 0;
-            narrow.push_back(judgeWidth(c, f, j, dances[d], widest));
+            narrow.push_back(judgeWidth(c, t, d, j, widest));
             wide.push_back(std::max(narrow.back(), std::ceil(widest + 4)));
             narrowSum += narrow.back();
             wideSum += wide.back();
@@ -249,7 +250,6 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
     const double spread = cw - (numW + roundW + allDances + placeW + totalW);
     const double baseNameW = spread >= 80 ? spread : roomyNameW;
     const bool judgesEach = c.prefInt("pref:print:judgesInSummary") == 1;
-    const bool useLetters = c.prefInt("pref:print:useLetters") == 1;
     int nRounds = 0;
     for (const std::string& r : f.getList("levels"))
         if (!f.getList(id::couplesKey(r)).empty()) ++nRounds;
@@ -309,8 +309,7 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
             c.textCell(page, x, y, x + roundW, y + h2, c.text("prt:round"), "print:bold", c.dark());
             x += roundW;
             for (size_t d = first; d < last; ++d) {
-                c.textCell(page, x, y, x + danceW[d], y + hBold, model::firstLetters(interp, dances[d]), "print:bold",
-                           c.dark());
+                c.textCell(page, x, y, x + danceW[d], y + hBold, t.abbreviations[d], "print:bold", c.dark());
                 double jx = x;
                 for (size_t j = 0; j < judges.size(); ++j) {
                     c.textCell(page, jx, y + hBold, jx + jw[d][j], y + h2, judges[j], "print:normal", c.light());
@@ -328,8 +327,8 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
         };
         Page* startPage = at.page;
         drawHeader();
-        for (const RankingRow& row : rows) {
-            std::vector<PathLine> path = couplePath(interp, results, row.couple, row.round, judges, useLetters, true);
+        for (const SummaryRow& row : rows) {
+            const std::vector<SummaryLine>& path = row.lines;
             const double blockH = std::max<size_t>(path.size(), 2) * static_cast<double>(hSmall);
             if (at.y + blockH > c.layout().max) {
                 at = c.newPage(s.folder, orient, HeaderMode::Header, subtitle);
@@ -345,7 +344,7 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
             x += nameW;
             c.cell(page, x, y, x + roundW, y + blockH);
             std::vector<std::string> names;
-            for (const PathLine& l : path) names.push_back(l.shortName);
+            for (const SummaryLine& l : path) names.push_back(l.shortName);
             lineTexts(c, page, x, x + roundW, y, hSmall, names, "print:normal");
             x += roundW;
             for (size_t d = first; d < last; ++d) {
@@ -366,11 +365,11 @@ void printSummarySheet(Composer& c, const SheetContext& s, const std::string& or
             if (withTotal) {
                 c.cell(page, x, y, x + totalW, y + blockH);
                 std::vector<std::string> totals;
-                for (const PathLine& l : path) totals.push_back(l.total);
+                for (const SummaryLine& l : path) totals.push_back(l.total);
                 lineTexts(c, page, x, x + totalW, y, hSmall, totals, "print:normal");
                 x += totalW;
             }
-            c.textCell(page, x, y, x + placeW, y + blockH, row.placeText, "print:big", c.light());
+            c.textCell(page, x, y, x + placeW, y + blockH, row.place, "print:big", c.light());
             at.y += blockH;
         }
         at.y += 30;

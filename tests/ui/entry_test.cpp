@@ -1,5 +1,8 @@
 // Event day, driven as the scrutineer does: crosses and places typed with real key and mouse
 // events into the grids of the demonstration event, and what the window then shows.
+// Before the toolkit's headers, whose None is a macro.
+#include "ui/entry/grid_layout.hpp"
+
 #include "ui_fixture.hpp"
 
 #include "engine/round_ui.hpp"
@@ -399,6 +402,57 @@ TEST_F(EntryTest, anExcludedCoupleIsSkippedAndTheLastPlaceRefused) {
     click(canvas, 10 + 30 + 5 * 20 + 10, 10 + 20 + 8);
     EXPECT_EQ(folder.get("notes:finale:205:Tango"), before205);
     EXPECT_EQ(folder.getList("notes:finale:203:Tango").at(0), "1");
+}
+
+// A final of 6 couples and 100 adjudicators (A to Z, AA to CV): its page is built behind the
+// wait dialog; the grids out of view are drawn after the window, and a place clicked in one of
+// them before it is drawn shows when it appears (the grid takes the marks of then).
+TEST_F(EntryTest, aLargeFinalIsBuiltBehindTheWaitDialogAndItsLaterGridsShowTheMarksOfThen) {
+    eval({"skating::gui:load", demo()});
+    const std::string id = "folder7";
+    Record folder = folderRecord(interp, id);
+    const auto couples = folder.getList("couples:finale");
+    ASSERT_EQ(couples.size(), 6u);
+    std::vector<std::string> judges;
+    for (int j = 0; j < 100; ++j)
+        judges.push_back(j < 26 ? std::string(1, static_cast<char>('A' + j))
+                                : std::string(1, static_cast<char>('A' + (j - 26) / 26)) + static_cast<char>('A' + (j - 26) % 26));
+    Record event = eventRecord(interp);
+    for (const auto& j : judges)
+        if (!event.has("name:" + j)) event.lappend("judges", j), event.set("name:" + j, "Adjudicator " + j);
+    folder.setList("judges:finale", judges);
+    folder.setList("exclusion:finale:Tango", {});
+    for (const auto& dance : folder.getList("dances"))
+        for (const auto& c : couples) folder.setList("notes:finale:" + c + ":" + dance, std::vector<std::string>(100, "0"));
+    // The dialog is on the screen while the page is built: the first dance's tab is raised then.
+    script("set ::waitShown {}; trace add execution ::skating::gui:select:raiseDance enter "
+           "{apply {args {lappend ::waitShown [winfo exists .qzProgress]}}}");
+    eval({"skating::gui:select", 1, id + ".finale"});
+    script("update idletasks");
+    EXPECT_EQ(script("lindex $::waitShown 0"), "1");
+    EXPECT_EQ(script("winfo exists .qzProgress"), "0");
+    const std::string canvas = guiRecord(interp).get("w:notes:" + id + ":Waltz");
+    const int heads = std::stoi(script("llength [" + canvas + " find withtag head]"));
+    EXPECT_LT(heads, 200);  // two items per heading: only the grids in view are there yet
+    // CV's place 2 for the first couple, given before its grid is drawn.
+    eval({"skating::notes:toggle", id, canvas, "CV", 0, 2});
+    EXPECT_EQ(folder.getList("notes:finale:" + couples[0] + ":Waltz").at(99), "2");
+    pumpAll();
+    EXPECT_EQ(script("llength [" + canvas + " find withtag head]"), "200");
+    const FinalLayout layout = FinalLayout::make(std::stoi(script("winfo width " + canvas)), 6, 100);
+    const int x = layout.gridLeft(99) + FinalLayout::kCoupleW + FinalLayout::kPlaceW + 10;
+    const int y = layout.gridTop(99) + FinalLayout::kHeadH + 8;
+    std::string fills = script("set out {}; foreach i [" + canvas + " find overlapping " + std::to_string(x) + " " +
+                               std::to_string(y) + " " + std::to_string(x) + " " + std::to_string(y) +
+                               "] { if {[" + canvas + " type $i] eq {rectangle}} { lappend out [" + canvas +
+                               " itemcget $i -fill] } }; set out");
+    EXPECT_EQ(fills, guiRecord(interp).get("color:place"));
+    // The same place in the next row is taken: its number is grey.
+    std::string taken = script("set out {}; foreach i [" + canvas + " find overlapping " + std::to_string(x) + " " +
+                               std::to_string(y + 16) + " " + std::to_string(x) + " " + std::to_string(y + 16) +
+                               "] { if {[" + canvas + " type $i] eq {text}} { lappend out [" + canvas +
+                               " itemcget $i -fill] } }; set out");
+    EXPECT_EQ(taken, "gray80");
 }
 
 // Places typed in a final of six (couples 21 to 26) on a dance tab or an adjudicator's tab: a

@@ -56,6 +56,15 @@ TEST_F(Layout800, theRoundResultPanelAndTheEditorsFitTheDefaultWindow) {
         for (const char* b : {".scale", ".validation", ".force", ".print1", ".print2", ".print3", ".spin"})
             expectInsideWindow(panel + b);
 
+        // The rounds management tab: every row of the plan and the check boxes under it.
+        eval({"skating::gui:select", 1, "folder3"});
+        pumpAll();
+        raise("rounds");
+        const std::string plan = guiRecord(interp).get("w:manage:rounds") + ".plan";
+        for (const std::string& w : tcl::splitList(eval({"winfo", "children", plan + ".rows"})))
+            if (eval({"winfo", "ismapped", w}) == "1") expectInsideWindow(w);
+        for (const char* w : {".strip.naming", ".strip.half"}) expectInsideWindow(guiRecord(interp).get("w:manage:rounds") + w);
+
         // The event editor: the overview's last heading is not cut, the tables show the text
         // columns and the first competition columns, and Home brings the number back.
         eval({"skating::gui:event"});

@@ -95,10 +95,58 @@ std::string generatedEvent(int seed, const fs::path& file) {
             if (excluded >= 0) f.setList("exclusion:finale:" + d, {finalists[excluded]});
         }
     }
+    // A semi-final before the final, two of its couples prequalified for the final (they dance
+    // the semi-final without being judged), each adjudicator crossing 4 of the 8 others.
+    {
+        const std::string id = "folder8";
+        Record f = folderRecord(interp, id);
+        f.set("label", "Semi and final");
+        f.set("mode", "normal");
+        const std::vector<std::string> dances = {"Waltz", "Tango"}, panel(judges.begin(), judges.begin() + 3);
+        std::vector<std::string> semi(couples.begin() + 20, couples.begin() + 30), finalists;
+        const std::vector<std::string> prequalified(semi.begin(), semi.begin() + 2);
+        f.setList("dances", dances);
+        f.setList("levels", {"semi", "finale"});
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"round:generation", "user"}, {"round:explicitNames", "1"}, {"round:use50%rule", "1"},
+                 {"round:semi:use", "1"}, {"round:semi:split", "0"}, {"round:semi:nb", "4"}, {"round:semi.2:nb", "0"},
+                 {"round:semi:name", "Semi-final"}, {"round:finale:use", "1"}, {"round:finale:split", "0"},
+                 {"round:finale:nb", "0"}, {"round:finale.2:nb", "0"}, {"round:finale:name", "Finale"}})
+            f.set(key, value);
+        f.setList("dances:semi", dances);
+        f.setList("dances:finale", dances);
+        f.setList("panels", {});
+        f.setList("judges:semi", panel);
+        f.setList("judges:finale", panel);
+        f.setList("couples:all", semi);
+        f.setList("couples:names", semi);
+        f.setList("couples:semi", semi);
+        f.setList("startIn:finale", prequalified);
+        for (const std::string& d : dances) {
+            std::vector<std::vector<int>> crossed(3);
+            for (auto& c : crossed) {
+                std::vector<int> others = {2, 3, 4, 5, 6, 7, 8, 9};
+                std::shuffle(others.begin(), others.end(), rng);
+                c.assign(others.begin(), others.begin() + 4);
+            }
+            for (int c = 0; c < 10; ++c) {
+                std::vector<std::string> marks;
+                for (const auto& j : crossed) marks.push_back(std::find(j.begin(), j.end(), c) != j.end() ? "1" : "0");
+                f.setList("notes:semi:" + semi[c] + ":" + d, marks);
+            }
+        }
+        finalists = prequalified;
+        finalists.insert(finalists.end(), semi.begin() + 2, semi.begin() + 6);
+        f.setList("couples:finale", finalists);
+        for (const std::string& d : dances)
+            for (std::size_t c = 0; c < finalists.size(); ++c)
+                f.setList("notes:finale:" + finalists[c] + ":" + d, std::vector<std::string>(3, std::to_string(c + 1)));
+        folders.push_back(id);
+    }
     // A ten-dance competition of three dances whose finals hold overlapping couples, so that
     // couples absent from a dance get the mean of the places left over (8.5, ...).
     const std::string ten = "folder7";
-    folders.push_back(ten);
+    folders.insert(folders.begin() + 6, ten);
     Record t = folderRecord(interp, ten);
     t.set("label", "Ten dance");
     t.set("mode", "ten");
@@ -395,6 +443,138 @@ protected:
         EXPECT_EQ(html, expected) << f << ": site's overall table";
     }
 
+    // A summary line's cells after its round's short name, as each output writes them.
+    static Row lineCells(const SummaryLine& line, bool withTotal) {
+        Row w;
+        for (std::size_t d = 0; d < line.marks.size(); ++d) {
+            for (const std::string& m : line.marks[d])
+                if (!m.empty()) w.push_back(m);
+            if (!line.results[d].empty()) w.push_back(line.results[d]);
+        }
+        if (withTotal) w.push_back(line.total);
+        return w;
+    }
+
+    // The summaries by place and by couple in the three outputs, line by line: the round's short
+    // name, then every mark and result of the line in the order of the dances.
+    void checkSummaries(const fs::path& site, const std::string& f, const CompetitionResults& results) {
+        for (bool byCouple : {false, true}) {
+            const SummaryTable t = summaryTable(interp, results, byCouple);
+            const std::string how = f + (byCouple ? " by couple" : " by place");
+            Rows window, paper, html, wanted;
+            // Window: the lines below the headings, from the short names (anchored east) on.
+            ev({"set", "skating::gui(v:result:)", byCouple ? "extended_couple" : "extended_place"});
+            ev({"skating::gui:select", 1, f + ".__result__"});
+            pumpAll();
+            const std::string canvas = ev({guiRecord(interp).get("w:notebook"), "getframe", "result"}) + ".sw.c";
+            ev({"skating::results:draw", f, canvas});
+            double names = -1;
+            std::vector<Text> texts;
+            for (const auto& id : tcl::splitList(ev({canvas, "find", "all"}))) {
+                if (ev({canvas, "type", id}) != "text") continue;
+                const std::string font = ev({canvas, "itemcget", id, "-font"});
+                if (font == "canvas:medium") continue;  // couple numbers and places
+                auto xy = tcl::splitList(ev({canvas, "coords", id}));
+                Text tx{std::stod(xy.at(0)), std::stod(xy.at(1)), ev({canvas, "itemcget", id, "-text"})};
+                if (ev({canvas, "itemcget", id, "-anchor"}) == "e") names = tx.x;
+                if (!tx.text.empty() && tx.y > 55) texts.push_back(tx);
+            }
+            for (const auto& line : lines(texts)) {
+                Row w;
+                for (const Text& tx : line)
+                    if (tx.x >= names) w.push_back(tx.text);
+                if (!w.empty()) window.push_back(w);
+            }
+            for (const SummaryRow& r : t.rows)
+                for (const SummaryLine& l : r.lines) {
+                    Row w{l.shortName};
+                    for (const std::string& c : lineCells(l, false)) w.push_back(c);
+                    wanted.push_back(w);
+                }
+            EXPECT_EQ(window, wanted) << how << ": window's summary";
+            // Site: the rows of the details page; a filler row has no cells.
+            std::ifstream in(site / (f + (byCouple ? ".csum.html" : ".psum.html")), std::ios::binary);
+            std::stringstream page;
+            page << in.rdbuf();
+            static const std::regex tr("<tr class=\"(row|rowOdd)\">(.*?)</tr>"),
+                cell("<td class=\"([a-zA-Z0-9]*)\"[^>]*>(.*?)</td>");
+            const std::string body = page.str();
+            for (auto row = std::sregex_iterator(body.begin(), body.end(), tr); row != std::sregex_iterator(); ++row) {
+                const std::string cells = (*row)[2];
+                Row w;
+                for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell); c != std::sregex_iterator(); ++c) {
+                    const std::string cls = (*c)[1], v = std::regex_replace((*c)[2].str(), std::regex("&nbsp;"), "");
+                    if (cls == "centerSubheader" && !w.empty()) continue;  // repeated before later dances
+                    if (v.empty() || (cls != "centerSubheader" && cls != "centerRound" && cls != "center" &&
+                                      cls != "centerPlace" && cls != "centerTotal"))
+                        continue;
+                    w.push_back(v);
+                }
+                if (!w.empty()) html.push_back(w);
+            }
+            wanted.clear();
+            for (const SummaryRow& r : t.rows)
+                for (const SummaryLine& l : r.lines) {
+                    Row w{l.shortName};
+                    for (const std::string& c : lineCells(l, true)) w.push_back(c);
+                    wanted.push_back(w);
+                }
+            EXPECT_EQ(html, wanted) << how << ": site's summary";
+            // Sheet: the lines right of the name column (adjudicators listed apart), the dances
+            // of every chunk after each other.
+            guiRecord(interp).set("pref:print:judgesInSummary", 0);
+            print::Job job;
+            ASSERT_TRUE(print::composeJob(interp, job, {byCouple ? "summary:couple" : "summary:place", f, ""}));
+            std::vector<Rows> chunks;
+            for (const auto& pg : job.pages) {
+                std::vector<Text> items;
+                std::vector<std::pair<double, double>> headings;  // each chunk's "Rnd": y, x
+                for (const print::Item& it : pg->items()) {
+                    if (it.kind != print::Item::Kind::Text || it.text.empty()) continue;
+                    if (it.text == "Rnd") headings.push_back({it.coords[1], it.coords[0]});
+                    if (it.fontName == "print:normal" || it.fontName == "print:bold") items.push_back({it.coords[0], it.coords[1], it.text});
+                }
+                if (headings.empty()) continue;
+                Rows rows;
+                for (const auto& line : lines(items)) {
+                    // Below a chunk's heading, right of its name column; the heading's own rows left out.
+                    const double y = line.front().y;
+                    double rnd = -1;
+                    bool heading = false;
+                    for (const auto& [hy, hx] : headings) {
+                        if (y <= hy + 0.5 && y > hy - 30) heading = true;
+                        if (hy < y) rnd = hx;
+                    }
+                    if (heading || rnd < 0) continue;
+                    Row w;
+                    for (const Text& tx : line)
+                        if (tx.x > rnd - 15) w.push_back(tx.text);
+                    if (w.empty() || std::find(w.begin(), w.end(), "Re") != w.end()) continue;
+                    rows.push_back(w);
+                }
+                chunks.push_back(rows);
+            }
+            wanted.clear();
+            for (const SummaryRow& r : t.rows)
+                for (const SummaryLine& l : r.lines) {
+                    Row w{l.shortName};
+                    for (const std::string& c : lineCells(l, true)) w.push_back(c);
+                    wanted.push_back(w);
+                }
+            // Pages of one chunk follow each other; the next chunk starts again at the first line.
+            Rows joined;
+            std::size_t at = 0;
+            for (const Rows& rows : chunks)
+                for (const Row& r : rows) {
+                    if (at == wanted.size()) at = 0;
+                    if (joined.size() <= at) joined.push_back(r);
+                    else joined[at].insert(joined[at].end(), r.begin() + 1, r.end());
+                    ++at;
+                }
+            EXPECT_EQ(joined, wanted) << how << ": sheet's summary";
+        }
+    }
+
     void checkEvent(const std::string& file, int& finals, int& ruled) {
         guiRecord(interp).set("v:modified", 0);  // no question before the next event replaces this one
         ev({"skating::gui:load", file});
@@ -421,6 +601,7 @@ protected:
             checkWindow(f, t, e);
             checkPaper(f, t, e);
             checkSite(site, f, t, e);
+            checkSummaries(site, f, results);
         }
         fs::remove_all(site);
     }

@@ -128,10 +128,11 @@ TEST_F(SmallItems, inFrenchTheTemplateChoosersAltLettersWorkAndLabelsAreNotCut) 
         if (eval({"winfo", "class", w}) == "Button" && !eval({w, "cget", "-text"}).empty()) {
             const std::string text = eval({w, "cget", "-text"});
             EXPECT_EQ(text.find("... ..."), std::string::npos) << text;
-            if (eval({"winfo", "ismapped", w}) == "1" && text.find('\n') == std::string::npos)
+            if (eval({"winfo", "ismapped", w}) == "1" && text.find('\n') == std::string::npos) {
                 EXPECT_GE(tk::integer(interp, {"winfo", "width", w}),
                           tk::integer(interp, {"font", "measure", eval({w, "cget", "-font"}), text}))
                     << text;
+            }
         }
         for (const std::string& c : tcl::splitList(eval({"winfo", "children", w}))) walk(c);
     };

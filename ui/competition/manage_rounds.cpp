@@ -54,15 +54,17 @@ void draw(Tcl_Interp* interp) {
                           "-command", tcl::list({"skating::manage:rounds:toggle:window", round}).str()});
         std::string selectText = split ? upperFirst(interp, msg(interp, "firstChance")) + ", " + msg(interp, "select2")
                                        : msg(interp, "select2");
-        tk::call(interp, {"label", p + "sel", "-text", selectText, "-anchor", "e"});
+        // Long texts wrap (French: "Première chance, sélectionner"), so a row fits 800x600.
+        tk::call(interp, {"label", p + "sel", "-text", selectText, "-anchor", "e", "-wraplength", 150, "-justify", "right"});
         tk::call(interp, {"spinbox", p + "nb", "-width", 3, "-from", r.passOn.min, "-to", std::max(r.passOn.min, r.passOn.max),
                           "-textvariable", tk::recordVar(folderId, id::roundKey(round, "nb")), "-bd", 1,
                           "-background", "gray95", "-state", used ? "normal" : "disabled",
                           "-command", tcl::list({"skating::manage:rounds:modify:window"}).str()});
-        tk::call(interp, {"label", p + "among", "-anchor", "w", "-text",
+        tk::call(interp, {"label", p + "among", "-anchor", "w", "-wraplength", 140, "-justify", "left", "-text",
                           used ? msg(interp, "couples:among") + " " + std::to_string(r.entering)
                                : lowerFirst(interp, msg(interp, "couples"))});
-        tk::call(interp, {"checkbutton", p + "split", "-text", msg(interp, "secondChance"), "-state", used ? "normal" : "disabled",
+        tk::call(interp, {"checkbutton", p + "split", "-text", msg(interp, "secondChance"), "-wraplength", 90, "-justify", "left",
+                          "-state", used ? "normal" : "disabled",
                           "-variable", tk::recordVar(folderId, id::roundKey(round, "split")), "-command",
                           tcl::list({"skating::manage:rounds:split:window", round}).str()});
         for (const auto& w : {p + "nb"}) {
@@ -73,18 +75,18 @@ void draw(Tcl_Interp* interp) {
         tk::call(interp, {"grid", p + "sel", "-row", row, "-column", 1, "-sticky", "e"});
         tk::call(interp, {"grid", p + "nb", "-row", row, "-column", 2, "-sticky", "w", "-padx", 3});
         tk::call(interp, {"grid", p + "among", "-row", row, "-column", 3, "-sticky", "w"});
-        tk::call(interp, {"grid", p + "split", "-row", row, "-column", 4, "-sticky", "w", "-padx", Obj("10 0")});
+        tk::call(interp, {"grid", p + "split", "-row", row, "-column", 4, "-sticky", "w", "-padx", Obj("4 0")});
         ++row;
         if (used && split) {
             const std::string r2 = id::secondChanceId(round);
             tk::call(interp, {"label", p + "sel2", "-text", upperFirst(interp, msg(interp, "secondChance")) + ", " + msg(interp, "select2"),
-                              "-anchor", "e"});
+                              "-anchor", "e", "-wraplength", 150, "-justify", "right"});
             tk::call(interp, {"spinbox", p + "nb2", "-width", 3, "-from", r.chance.min, "-to", std::max(r.chance.min, r.chance.max),
                               "-textvariable", tk::recordVar(folderId, id::roundKey(r2, "nb")), "-bd", 1,
                               "-background", "gray95", "-command", "skating::manage:rounds:modify:window"});
             bindEntry(interp, p + "nb2", {}, true);
             tk::bindScript(interp, p + "nb2", "<Return>", "skating::manage:rounds:modify:window");
-            tk::call(interp, {"label", p + "among2", "-anchor", "w", "-text",
+            tk::call(interp, {"label", p + "among2", "-anchor", "w", "-wraplength", 140, "-justify", "left", "-text",
                               msg(interp, "couples:among") + " " +
                                   std::to_string(r.entering - folder.getInt(id::roundKey(round, "nb")))});
             tk::call(interp, {"grid", p + "sel2", "-row", row, "-column", 1, "-sticky", "e"});
@@ -118,17 +120,17 @@ void build(Tcl_Interp* interp, const std::string& folderId, const std::string& f
     const std::string f = frame + ".r";
     gui.set("w:manage:rounds", f);
     tk::call(interp, {"frame", f});
-    tk::call(interp, {"pack", f, "-fill", "both", "-expand", 1, "-padx", 10, "-pady", 10});
+    tk::call(interp, {"pack", f, "-fill", "both", "-expand", 1, "-padx", 5, "-pady", 10});
     tk::call(interp, {"label", f + ".summary", "-font", "competition", "-anchor", "w"});
     tk::call(interp, {"frame", f + ".mode"});
     for (const auto& [value, key] : std::vector<std::pair<std::string, std::string>>{{"auto", "automatic"}, {"user", "manual"}}) {
         tk::call(interp, {"radiobutton", f + ".mode." + value, "-text", msg(interp, key), "-value", value, "-variable",
                           tk::recordVar(folderId, "round:generation"), "-command", "skating::manage:rounds:mode:window"});
-        tk::call(interp, {"pack", f + ".mode." + value, "-side", "top", "-anchor", "w"});
+        tk::call(interp, {"pack", f + ".mode." + value, "-side", "left", "-anchor", "w", "-padx", Obj("0 15")});
     }
     tk::call(interp, {"frame", f + ".plan", "-bd", 2, "-relief", "groove"});
     tk::call(interp, {"frame", f + ".plan.rows"});
-    tk::call(interp, {"pack", f + ".plan.rows", "-side", "top", "-fill", "x", "-padx", 5, "-pady", 5});
+    tk::call(interp, {"pack", f + ".plan.rows", "-side", "top", "-fill", "x", "-padx", 2, "-pady", 5});
     tk::call(interp, {"text", f + ".plan.help", "-font", "tips", "-height", 10, "-relief", "flat", "-bd", 0, "-wrap", "word",
                       "-tabs", tcl::list({20, 90, 115}), "-background", tk::cget(interp, ".", "-background"),
                       "-highlightthickness", 0, "-width", 40});
@@ -137,18 +139,20 @@ void build(Tcl_Interp* interp, const std::string& folderId, const std::string& f
     tk::call(interp, {f + ".plan.help", "configure", "-state", "disabled"});
     if (!words.empty()) tk::call(interp, {"pack", f + ".plan.help", "-side", "top", "-fill", "both", "-expand", 1, "-padx", 5});
     tk::call(interp, {"frame", f + ".strip", "-bd", 2, "-relief", "groove"});
-    tk::call(interp, {"checkbutton", f + ".strip.naming", "-text", msg(interp, "naming"), "-variable",
+    tk::call(interp, {"checkbutton", f + ".strip.naming", "-text", msg(interp, "naming"), "-wraplength", 200, "-justify", "left", "-variable",
                       tk::recordVar(folderId, "round:explicitNames"), "-command", "skating::manage:rounds:names:window"});
     tk::call(interp, {"checkbutton", f + ".strip.half", "-text", msg(interp, "50%rule"), "-wraplength", 220, "-justify", "left", "-variable",
                       tk::recordVar(folderId, "round:use50%rule"), "-command", "skating::manage:rounds:modify:window"});
     tk::call(interp, {"pack", f + ".strip.naming", "-side", "left", "-anchor", "n"});
     tk::call(interp, {"pack", f + ".strip.half", "-side", "right"});
     tk::call(interp, {"pack", f + ".strip", "-in", f + ".plan", "-side", "bottom", "-fill", "x"});
-    tk::call(interp, {"grid", f + ".summary", "-row", 0, "-column", 0, "-columnspan", 2, "-sticky", "w", "-pady", Obj("0 10")});
-    tk::call(interp, {"grid", f + ".mode", "-row", 1, "-column", 0, "-sticky", "nw", "-padx", Obj("0 10")});
-    tk::call(interp, {"grid", f + ".plan", "-row", 1, "-column", 1, "-sticky", "nsew"});
-    tk::call(interp, {"grid", "columnconfigure", f, 1, "-weight", 1});
-    tk::call(interp, {"grid", "rowconfigure", f, 1, "-weight", 1});
+    // The two management modes side by side under the summary, so that the plan's rows have the
+    // whole width and "couples among the 28" still fits a window of 800x600.
+    tk::call(interp, {"grid", f + ".summary", "-row", 0, "-column", 0, "-sticky", "w", "-pady", Obj("0 6")});
+    tk::call(interp, {"grid", f + ".mode", "-row", 1, "-column", 0, "-sticky", "w", "-pady", Obj("0 6")});
+    tk::call(interp, {"grid", f + ".plan", "-row", 2, "-column", 0, "-sticky", "nsew"});
+    tk::call(interp, {"grid", "columnconfigure", f, 0, "-weight", 1});
+    tk::call(interp, {"grid", "rowconfigure", f, 2, "-weight", 1});
 }
 
 // manage:rounds:refresh: builds the tab once, applies the mode without asking, fits the numbers.

@@ -15,6 +15,7 @@
 #include "engine/marks_entry.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -36,10 +37,25 @@ struct FinalView {
     std::vector<std::vector<int>> coupleCell;                // [judge][couple]
     std::vector<std::vector<std::vector<int>>> cell, num;    // [judge][couple][place-1]
     std::vector<int> placeBox;                               // "by place" boxes (fast entry)
+    // The colours each place cell and number shows now: a change of marks configures only the
+    // cells whose colour changes (a 30 x 30 final has 54,000 of them).
+    std::vector<std::vector<std::vector<std::string>>> cellFill, numFill;  // [judge][couple][place-1]
+    // The explanation table, kept while the view stands: hidden while the dance is incomplete,
+    // its texts changed where they differ once it is complete again.
+    struct Explanation {
+        bool built = false, shown = false;
+        bool boxDrawn = false;  // the places box drawn once since the grids were
+        std::vector<std::vector<int>> mark, count;           // [couple][judge], [couple][column]
+        std::vector<int> place;                              // [couple]
+        std::vector<std::vector<std::string>> markText, countText;
+        std::vector<std::string> placeText;
+    } explanation;
     std::vector<int> placeText;                              // the place numbers drawn on them
     int boxTop = 0;
     int drawnWidth = -1;
     std::string pendingRedraw;
+    std::vector<char> gridDrawn;   // per shown judge: its grid's items exist
+    std::string gridTimer;         // drawing the grids out of view
     bool drawn = false;
 };
 
@@ -57,71 +73,116 @@ FinalView* viewFor(Tcl_Interp* interp, const std::string& folder, const std::str
     return path.empty() ? nullptr : viewAt(interp, path);
 }
 
-// notes:display for one adjudicator: conflicts in placebad, given places in darkseagreen2 with
-// the same place greyed in the other rows, the excluded couples' rows and places in blue.
-void display(FinalView& v, int j) {
-    Canvas cv(v.interp, v.canvas);
+// The marks of the dance as the grids show them, read once for every adjudicator's grid.
+struct DanceMarks {
+    std::vector<std::vector<double>> places;  // [couple][position in judges:finale]
+    std::vector<char> excluded;               // [couple]
+    std::vector<std::string> excludedList;    // exclusion:finale:<dance>, stored order
+};
+
+DanceMarks readMarks(const FinalView& v) {
     Record folder = folderRecord(v.interp, v.folder);
+    DanceMarks m;
+    m.excludedList = engine::excludedCouples(folder, v.dance);
+    for (const auto& c : v.couples) {
+        m.places.push_back(engine::placesOf(folder, c, v.dance));
+        m.excluded.push_back(std::find(m.excludedList.begin(), m.excludedList.end(), c) != m.excludedList.end());
+    }
+    return m;
+}
+
+// The colours of one adjudicator's grid (notes:display): conflicts in placebad, given places
+// in darkseagreen2 with the same place greyed in the other rows, the excluded couples' rows
+// and places in blue. [couple][place-1].
+struct GridColours {
+    std::vector<std::vector<std::string>> fill, text;
+};
+
+GridColours gridColours(const FinalView& v, int j, const DanceMarks& m) {
     const int n = static_cast<int>(v.couples.size());
     const int pos = v.position[j];
-    const auto conflicts = engine::duplicatePlaces(folder, v.dance, pos);
     std::vector<int> mark(n, 0);
+    // A place given to two couples or more (excluded couples do not count) is a conflict.
+    std::map<int, int> seen;
     for (int c = 0; c < n; ++c) {
-        auto places = engine::placesOf(folder, v.couples[c], v.dance);
-        mark[c] = pos < static_cast<int>(places.size()) ? static_cast<int>(places[pos]) : 0;
+        const auto& places = m.places[c];
+        mark[c] = pos >= 0 && pos < static_cast<int>(places.size()) ? static_cast<int>(places[pos]) : 0;
+        if (!m.excluded[c] && mark[c] > 0) ++seen[mark[c]];
     }
-    std::vector<std::vector<std::string>> fill(n, std::vector<std::string>(n, "gray95"));
-    std::vector<std::vector<std::string>> text(n, std::vector<std::string>(n, "black"));
+    const std::string placebad = guiColor(v.interp, "placebad"), place = guiColor(v.interp, "place");
+    const std::string exclusion = guiColor(v.interp, "exclusion"), exclusionText = guiColor(v.interp, "exclusion:text");
+    GridColours g;
+    g.fill.assign(n, std::vector<std::string>(n, "gray95"));
+    g.text.assign(n, std::vector<std::string>(n, "black"));
     std::vector<char> taken(n + 1, 0);
-    const auto excluded = engine::excludedCouples(folder, v.dance);
     for (int c = 0; c < n; ++c) {
-        int m = mark[c];
-        if (m <= 0 || m > n || engine::isExcluded(folder, v.dance, v.couples[c])) continue;
-        if (conflicts.count(m)) fill[c][m - 1] = guiColor(v.interp, "placebad");
+        int mk = mark[c];
+        if (mk <= 0 || mk > n || m.excluded[c]) continue;
+        if (seen[mk] > 1) g.fill[c][mk - 1] = placebad;
         else {
-            fill[c][m - 1] = guiColor(v.interp, "place");
-            taken[m] = 1;
+            g.fill[c][mk - 1] = place;
+            taken[mk] = 1;
         }
     }
     for (int c = 0; c < n; ++c)
         for (int p = 1; p <= n; ++p)
-            if (taken[p] && mark[c] != p) text[c][p - 1] = "gray80";
+            if (taken[p] && mark[c] != p) g.text[c][p - 1] = "gray80";
     // Excluded couples: their rows, and one of the last E places each.
     int e = 0;
-    for (const auto& x : excluded) {
+    for (const auto& x : m.excludedList) {
         auto it = std::find(v.couples.begin(), v.couples.end(), x);
         if (it == v.couples.end()) continue;
         int c = static_cast<int>(it - v.couples.begin());
-        int column = n - static_cast<int>(excluded.size()) + e++;
+        int column = n - static_cast<int>(m.excludedList.size()) + e++;
         for (int p = 0; p < n; ++p) {
-            fill[c][p] = guiColor(v.interp, "exclusion");
-            text[c][p] = guiColor(v.interp, "exclusion:text");
+            g.fill[c][p] = exclusion;
+            g.text[c][p] = exclusionText;
         }
         for (int r = 0; r < n; ++r)
             if (column >= 0) {
-                fill[r][column] = guiColor(v.interp, "exclusion");
-                text[r][column] = guiColor(v.interp, "exclusion:text");
+                g.fill[r][column] = exclusion;
+                g.text[r][column] = exclusionText;
             }
     }
+    return g;
+}
+
+// notes:display for one adjudicator: only the cells whose colours change are configured.
+void display(FinalView& v, int j, const DanceMarks& m) {
+    if (!v.gridDrawn[j]) return;  // drawn later with the marks of then
+    Canvas cv(v.interp, v.canvas);
+    const int n = static_cast<int>(v.couples.size());
+    GridColours g = gridColours(v, j, m);
     for (int c = 0; c < n; ++c)
         for (int p = 0; p < n; ++p) {
-            cv.configure(v.cell[j][c][p], {"-fill", fill[c][p]});
-            cv.configure(v.num[j][c][p], {"-fill", text[c][p]});
+            if (v.cellFill[j][c][p] != g.fill[c][p]) {
+                cv.configure(v.cell[j][c][p], {"-fill", g.fill[c][p]});
+                v.cellFill[j][c][p] = std::move(g.fill[c][p]);
+            }
+            if (v.numFill[j][c][p] != g.text[c][p]) {
+                cv.configure(v.num[j][c][p], {"-fill", g.text[c][p]});
+                v.numFill[j][c][p] = std::move(g.text[c][p]);
+            }
         }
+}
+
+void displayAll(FinalView& v) {
+    const DanceMarks m = readMarks(v);
+    for (std::size_t j = 0; j < v.judges.size(); ++j) display(v, static_cast<int>(j), m);
 }
 
 // The places box and the explanation table (notes:result, notes:result:explain).
 void drawResult(FinalView& v) {
     Tcl_Interp* interp = v.interp;
     Canvas cv(interp, v.canvas);
-    cv.erase("result");
+    cv.erase("box");
     Record folder = folderRecord(interp, v.folder);
     const int n = static_cast<int>(v.couples.size());
     const bool complete = engine::checkDance(folder, v.dance);
     scoring::DancePlacing placing;
     if (complete) placing = engine::classDance(folder, v.dance);
     const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
-    const std::vector<std::string> tag = {"result"};
+    const std::vector<std::string> tag = {"result", "box"};
 
     // Places box.
     int top = v.boxTop, x0 = 10;
@@ -150,67 +211,191 @@ void drawResult(FinalView& v) {
             cv.text(x + 20, y + 30, lower, "canvas:place", "center", "black", tag);
         }
     }
-    // Explanation of rules 5 to 8.
-    if (complete && preferenceInt(interp, "pref:explain:finale") == 1) {
+    // Explanation of rules 5 to 8: built the first time the dance is complete, then its texts
+    // follow the marks; hidden (not in the scroll region) while the dance is incomplete.
+    FinalView::Explanation& ex = v.explanation;
+    const bool explain = complete && preferenceInt(interp, "pref:explain:finale") == 1;
+    // The scroll region follows the drawing when its extent can change: the box's first
+    // drawing, the explanation built, shown or hidden (the box itself keeps its size).
+    const bool extentChanges = !ex.boxDrawn || explain != ex.shown;
+    ex.boxDrawn = true;
+    if (!explain) {
+        if (ex.shown) cv.configure("explain", {"-state", "hidden"});
+        ex.shown = false;
+    } else {
         const int nj = static_cast<int>(v.judges.size());
-        int y = top + 20 + 80 + 30;
-        int x = x0;
-        cv.rect(x, y, x + 30, y + 20, ly, "black", tag);
-        int xj = x + 30;
-        for (int j = 0; j < nj; ++j) {
-            cv.rect(xj + 20 * j, y, xj + 20 * (j + 1), y + 20, ly, "black", tag);
-            cv.text(xj + 20 * j + 10, y + 10, v.judges[j], "canvas:label", "center", "black", tag);
-        }
-        int xk = xj + 20 * nj;
-        for (int k = 0; k < n; ++k) {
-            cv.rect(xk + 40 * k, y, xk + 40 * (k + 1) + (k == n - 1 ? 13 : 0), y + 20, ly, "black", tag);
-            cv.text(xk + 40 * k + 20, y + 10, std::to_string(k + 1), "canvas:label", "center", "black", tag);
-        }
-        int xp = xk + 40 * n + 13;
-        cv.rect(xp, y, xp + 30, y + 20, ly, "black", tag);
-        cv.text(xp + 15, y + 10, msg(interp, "prt:placeAbbrev"), "canvas:label", "center", "black", tag);
+        // The texts of every cell, as drawn.
+        std::vector<std::vector<std::string>> markText(n, std::vector<std::string>(nj)), countText(n, std::vector<std::string>(n));
+        std::vector<std::string> placeText(n);
         for (int c = 0; c < n; ++c) {
-            int yy = y + 20 * (c + 1);
             const bool excl = engine::isExcluded(folder, v.dance, v.couples[c]);
-            cv.rect(x, yy, x + 30, yy + 20, yellow, "black", tag);
-            cv.text(x + 15, yy + 10, v.couples[c], "canvas:label", "center", "black", tag);
             auto marks = engine::placesOf(folder, v.couples[c], v.dance);
             for (int j = 0; j < nj; ++j) {
-                cv.rect(xj + 20 * j, yy, xj + 20 * (j + 1), yy + 20, "white", "black", tag);
                 int pos = v.position[j];
-                std::string t = excl ? "-" : pos < static_cast<int>(marks.size()) ? shownNumber(marks[pos]) : "";
-                cv.text(xj + 20 * j + 10, yy + 10, t, "canvas:couple", "center", "black", tag);
+                markText[c][j] = excl ? "-" : pos < static_cast<int>(marks.size()) ? shownNumber(marks[pos]) : "";
             }
-            const auto& ex = placing.explanations[c];
+            const auto& e = placing.explanations[c];
             for (int k = 0; k < n; ++k) {
-                int cx = xk + 40 * k;
-                cv.rect(cx, yy, cx + 40 + (k == n - 1 ? 13 : 0), yy + 20, "white", "black", tag);
                 std::string t;
                 if (excl) t = "-";
-                else if (k < static_cast<int>(ex.markPlus.size()) && ex.markPlus[k] > 0) {
-                    t = shownNumber(ex.markPlus[k]);
-                    if (k < static_cast<int>(ex.markTotal.size()) && ex.markTotal[k] >= 1)
-                        t += "(" + shownNumber(ex.markTotal[k]) + ")";
+                else if (k < static_cast<int>(e.markPlus.size()) && e.markPlus[k] > 0) {
+                    t = shownNumber(e.markPlus[k]);
+                    if (k < static_cast<int>(e.markTotal.size()) && e.markTotal[k] >= 1) t += "(" + shownNumber(e.markTotal[k]) + ")";
                 }
-                cv.text(cx + 20, yy + 10, t, "canvas:couple", "center", "black", tag);
+                countText[c][k] = t;
             }
-            cv.rect(xp, yy, xp + 30, yy + 20, "darkseagreen2", "black", tag);
-            cv.text(xp + 15, yy + 10, shownNumber(placing.places[c]), "canvas:label", "center", "black", tag);
+            placeText[c] = shownNumber(placing.places[c]);
         }
+        if (!ex.built) {
+            const std::vector<std::string> etag = {"result", "explain"};
+            ex.mark.assign(n, std::vector<int>(nj, 0));
+            ex.count.assign(n, std::vector<int>(n, 0));
+            ex.place.assign(n, 0);
+            int y = top + 20 + 80 + 30;
+            int x = x0;
+            cv.rect(x, y, x + 30, y + 20, ly, "black", etag);
+            int xj = x + 30;
+            for (int j = 0; j < nj; ++j) {
+                cv.rect(xj + 20 * j, y, xj + 20 * (j + 1), y + 20, ly, "black", etag);
+                cv.text(xj + 20 * j + 10, y + 10, v.judges[j], "canvas:label", "center", "black", etag);
+            }
+            int xk = xj + 20 * nj;
+            for (int k = 0; k < n; ++k) {
+                cv.rect(xk + 40 * k, y, xk + 40 * (k + 1) + (k == n - 1 ? 13 : 0), y + 20, ly, "black", etag);
+                cv.text(xk + 40 * k + 20, y + 10, std::to_string(k + 1), "canvas:label", "center", "black", etag);
+            }
+            int xp = xk + 40 * n + 13;
+            cv.rect(xp, y, xp + 30, y + 20, ly, "black", etag);
+            cv.text(xp + 15, y + 10, msg(interp, "prt:placeAbbrev"), "canvas:label", "center", "black", etag);
+            for (int c = 0; c < n; ++c) {
+                int yy = y + 20 * (c + 1);
+                cv.rect(x, yy, x + 30, yy + 20, yellow, "black", etag);
+                cv.text(x + 15, yy + 10, v.couples[c], "canvas:label", "center", "black", etag);
+                for (int j = 0; j < nj; ++j) {
+                    cv.rect(xj + 20 * j, yy, xj + 20 * (j + 1), yy + 20, "white", "black", etag);
+                    ex.mark[c][j] = cv.text(xj + 20 * j + 10, yy + 10, markText[c][j], "canvas:couple", "center", "black", etag);
+                }
+                for (int k = 0; k < n; ++k) {
+                    int cx = xk + 40 * k;
+                    cv.rect(cx, yy, cx + 40 + (k == n - 1 ? 13 : 0), yy + 20, "white", "black", etag);
+                    ex.count[c][k] = cv.text(cx + 20, yy + 10, countText[c][k], "canvas:couple", "center", "black", etag);
+                }
+                cv.rect(xp, yy, xp + 30, yy + 20, "darkseagreen2", "black", etag);
+                ex.place[c] = cv.text(xp + 15, yy + 10, placeText[c], "canvas:label", "center", "black", etag);
+            }
+            ex.built = ex.shown = true;
+        } else {
+            auto update = [&](int item, std::string& shown, const std::string& wanted) {
+                if (shown == wanted) return;
+                cv.configure(item, {"-text", wanted});
+                shown = wanted;
+            };
+            for (int c = 0; c < n; ++c) {
+                for (int j = 0; j < nj; ++j) update(ex.mark[c][j], ex.markText[c][j], markText[c][j]);
+                for (int k = 0; k < n; ++k) update(ex.count[c][k], ex.countText[c][k], countText[c][k]);
+                update(ex.place[c], ex.placeText[c], placeText[c]);
+            }
+            if (!ex.shown) cv.configure("explain", {"-state", "normal"});
+            ex.shown = true;
+        }
+        ex.markText = std::move(markText);
+        ex.countText = std::move(countText);
+        ex.placeText = std::move(placeText);
     }
-    cv.fitScrollRegion();
+    if (extentChanges) cv.fitScrollRegion();
 }
 
 void bindView(Tcl_Interp* interp, const std::string& canvas);
+void draw(FinalView& v);
+
+// Draws the view once its canvas is laid out. Each level of the window lays its children out
+// in its own idle pass, so the canvas is asked again for a few passes; a canvas still narrower
+// than 100 after them (a tiny window) is drawn at that width. Drawn before it has its size, a
+// large final would be drawn twice (54,000 items each time for 30 couples and adjudicators).
+void drawWhenLaidOut(Tcl_Interp* interp, const std::string& canvas, int passes = 8) {
+    tk::afterIdle(interp, [interp, canvas, passes] {
+        FinalView* w = viewAt(interp, canvas);
+        if (!w || w->drawn) return;
+        if (passes > 0 && tk::integer(interp, {"winfo", "width", canvas}) < 100) drawWhenLaidOut(interp, canvas, passes - 1);
+        else draw(*w);
+    });
+}
 
 // notes:draw.
+// One adjudicator's grid, each cell in its colours at once.
+void drawGrid(FinalView& v, int j, const DanceMarks& marks) {
+    Tcl_Interp* interp = v.interp;
+    Canvas cv(interp, v.canvas);
+    const FinalLayout& L = v.layout;
+    const int n = static_cast<int>(v.couples.size());
+    const bool names = preferenceInt(interp, "pref:names:finale") == 1;
+    const std::string ly = guiColor(interp, "lightyellow"), yellow = guiColor(interp, "yellow");
+    GridColours colours = gridColours(v, j, marks);
+    int gx = L.gridLeft(j), gy = L.gridTop(j);
+    const std::vector<std::string> headTag = {"head", "judge" + std::to_string(j)};
+    v.head[j] = cv.rect(gx, gy, gx + L.gridWidth(), gy + 20, ly, "black", headTag);
+    cv.text(gx + 15, gy + 10, v.judges[j], "canvas:label", "center", "black", headTag);
+    std::string name = eventRecord(interp).get(id::nameKey(v.judges[j]));
+    if (names) cv.text(gx + 32, gy + 10, name, "canvas:label", "w", "black", headTag);
+    else cv.tooltip(v.head[j], name);
+    for (int c = 0; c < n; ++c) {
+        int y = gy + 20 + 16 * c;
+        v.coupleCell[j][c] = cv.rect(gx, y, gx + 30, y + 16, yellow);
+        cv.text(gx + 15, y + 8, v.couples[c], "canvas:label");
+        cv.tooltip(v.coupleCell[j][c], model::coupleName(interp, v.folder, v.couples[c]));
+        for (int p = 0; p < n; ++p) {
+            int x = gx + 30 + 20 * p;
+            v.cell[j][c][p] = cv.rect(x, y, x + 20, y + 16, colours.fill[c][p], "black");
+            v.num[j][c][p] = cv.text(x + 10, y + 8, std::to_string(p + 1), "canvas:place", "center", colours.text[c][p]);
+        }
+    }
+    v.cellFill[j] = std::move(colours.fill);
+    v.numFill[j] = std::move(colours.text);
+    v.gridDrawn[j] = 1;
+}
+
+bool showsSelection(const FinalView& v) {
+    Record gui = guiRecord(v.interp);
+    return gui.get("v:mode") == "finale" && gui.get("v:dance") == v.dance && gui.get("v:folder") == v.folder;
+}
+
+// The grids not drawn yet, a few at a time from a timer, so the window answers the scrutineer
+// (and repaints) between them; the last one fits the scroll region to the whole drawing.
+void drawRemainingGrids(Tcl_Interp* interp, const std::string& canvas) {
+    FinalView* v = viewAt(interp, canvas);
+    if (!v) return;
+    v->gridTimer.clear();
+    const DanceMarks marks = readMarks(*v);
+    const auto start = std::chrono::steady_clock::now();
+    const int nj = static_cast<int>(v->judges.size());
+    int j = 0;
+    for (; j < nj; ++j) {
+        if (v->gridDrawn[j]) continue;
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(12)) break;
+        drawGrid(*v, j, marks);
+    }
+    if (j < nj) {
+        v->gridTimer = tk::after(interp, 1, [interp, canvas] { drawRemainingGrids(interp, canvas); });
+        return;
+    }
+    Canvas cv(interp, canvas);
+    cv.erase("extent");
+    cv.fitScrollRegion();
+    if (showsSelection(*v)) finalViewShowSelection(interp, v->folder, v->dance, true);
+}
+
+// notes:draw. The grids in view are drawn at once, with the places box and the explanation;
+// the others follow from a timer (a final of 30 couples and 30 adjudicators has 54,000 items,
+// more than the toolkit creates within a fifth of a second). Meanwhile an invisible rectangle
+// over the grids' area keeps the scroll region whole.
 void draw(FinalView& v) {
     Tcl_Interp* interp = v.interp;
     Canvas cv(interp, v.canvas);
+    if (!v.gridTimer.empty()) tk::afterCancel(interp, v.gridTimer);
+    v.gridTimer.clear();
     cv.clear();
     v.drawn = false;
     Record folder = folderRecord(interp, v.folder);
-    Record gui = guiRecord(interp);
     v.couples = folder.getList(id::couplesKey("finale"));
     auto stored = folder.getList(id::judgesKey("finale"));
     v.judges = stored;
@@ -228,40 +413,34 @@ void draw(FinalView& v) {
     v.drawnWidth = width;
     v.layout = FinalLayout::make(std::max(width, 100), n, nj);
     const FinalLayout& L = v.layout;
-    const bool names = preferenceInt(interp, "pref:names:finale") == 1;
-    const std::string ly = guiColor(interp, "lightyellow"), yellow = guiColor(interp, "yellow");
-    Record event = eventRecord(interp);
     v.head.assign(nj, 0);
     v.coupleCell.assign(nj, std::vector<int>(n, 0));
     v.cell.assign(nj, std::vector<std::vector<int>>(n, std::vector<int>(n, 0)));
     v.num = v.cell;
+    v.cellFill.assign(nj, {});
+    v.numFill.assign(nj, {});
+    v.gridDrawn.assign(nj, 0);
+    v.explanation = {};
+    const DanceMarks marks = readMarks(v);
+    // The part of the drawing in view.
+    const double left = tk::real(interp, {v.canvas, "canvasx", 0}), top = tk::real(interp, {v.canvas, "canvasy", 0});
+    const double right = left + std::max(width, 100), bottom = top + std::max(cv.height(), 100);
+    int rightmost = 0;
     for (int j = 0; j < nj; ++j) {
-        int gx = L.gridLeft(j), gy = L.gridTop(j);
-        const std::vector<std::string> headTag = {"head", "judge" + std::to_string(j)};
-        v.head[j] = cv.rect(gx, gy, gx + L.gridWidth(), gy + 20, ly, "black", headTag);
-        cv.text(gx + 15, gy + 10, v.judges[j], "canvas:label", "center", "black", headTag);
-        std::string name = event.get(id::nameKey(v.judges[j]));
-        if (names) cv.text(gx + 32, gy + 10, name, "canvas:label", "w", "black", headTag);
-        else cv.tooltip(v.head[j], name);
-        for (int c = 0; c < n; ++c) {
-            int y = gy + 20 + 16 * c;
-            v.coupleCell[j][c] = cv.rect(gx, y, gx + 30, y + 16, yellow);
-            int t = cv.text(gx + 15, y + 8, v.couples[c], "canvas:label");
-            cv.tooltip(v.coupleCell[j][c], model::coupleName(interp, v.folder, v.couples[c]));
-            (void)t;
-            for (int p = 0; p < n; ++p) {
-                int x = gx + 30 + 20 * p;
-                v.cell[j][c][p] = cv.rect(x, y, x + 20, y + 16, "gray95", "black");
-                v.num[j][c][p] = cv.text(x + 10, y + 8, std::to_string(p + 1), "canvas:place");
-            }
-        }
-        display(v, j);
+        const int gx = L.gridLeft(j), gy = L.gridTop(j);
+        rightmost = std::max(rightmost, gx + L.gridWidth());
+        if (gx < right && gx + L.gridWidth() > left && gy < bottom && gy + L.gridHeight() > top) drawGrid(v, j, marks);
     }
+    const bool remaining = std::find(v.gridDrawn.begin(), v.gridDrawn.end(), 0) != v.gridDrawn.end();
+    if (remaining) cv.rect(L.kMargin + 1, L.kMargin + 1, rightmost - 1, L.bottom() - 1, "", "", {"extent"});
     v.boxTop = L.bottom() + 30;
     v.drawn = true;
     drawResult(v);
-    if (gui.get("v:mode") == "finale" && gui.get("v:dance") == v.dance && gui.get("v:folder") == v.folder)
-        finalViewShowSelection(interp, v.folder, v.dance, true);
+    if (remaining) {
+        const std::string canvas = v.canvas;
+        v.gridTimer = tk::after(interp, 1, [interp, canvas] { drawRemainingGrids(interp, canvas); });
+    }
+    if (showsSelection(v)) finalViewShowSelection(interp, v.folder, v.dance, true);
 }
 
 // notes:toggle: a click on place p of couple c of adjudicator j.
@@ -272,8 +451,7 @@ void clickPlace(FinalView& v, int j, int c, int place) {
         if (!out.refusal.empty()) entryRefuse(v.interp, out.refusal);
         return;
     }
-    display(v, j);
-    drawResult(v);
+    (void)j;  // its grid and the places follow with every other view of the dance
     finalMarksChanged(v.interp, v.folder, v.dance);
 }
 
@@ -303,6 +481,10 @@ void bindView(Tcl_Interp* interp, const std::string& canvas) {
     tk::bind(interp, canvas, "<Configure>", [interp, canvas](const tk::Event&) {
         FinalView* v = viewAt(interp, canvas);
         if (!v || !v->pendingRedraw.empty()) return std::string(tk::kContinue);
+        if (!v->drawn && tk::integer(interp, {"winfo", "width", canvas}) < 100) {
+            drawWhenLaidOut(interp, canvas);
+            return std::string(tk::kContinue);
+        }
         if (!v->drawn || v->drawnWidth < 100) {
             draw(*v);
             return std::string(tk::kContinue);
@@ -319,6 +501,7 @@ void bindView(Tcl_Interp* interp, const std::string& canvas) {
     tk::bind(interp, canvas, "<Destroy>", [interp, canvas](const tk::Event& e) {
         if (e.W == canvas) {
             if (FinalView* v = viewAt(interp, canvas); v && !v->pendingRedraw.empty()) tk::afterCancel(interp, v->pendingRedraw);
+            if (FinalView* v = viewAt(interp, canvas); v && !v->gridTimer.empty()) tk::afterCancel(interp, v->gridTimer);
             views().erase({interp, canvas});
         }
         return std::string(tk::kContinue);
@@ -338,6 +521,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
     Canvas cv(interp, v->canvas);
     const std::string ly = guiColor(interp, "lightyellow"), yellow = guiColor(interp, "yellow");
     for (std::size_t j = 0; j < v->head.size(); ++j) {
+        if (!v->gridDrawn[j]) continue;
         cv.configure(v->head[j], {"-fill", ly});
         for (int id : v->coupleCell[j]) cv.configure(id, {"-fill", yellow});
     }
@@ -365,7 +549,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
 void finalMarksChanged(Tcl_Interp* interp, const std::string& folder, const std::string& dance) {
     Record gui = guiRecord(interp);
     if (FinalView* v = viewFor(interp, folder, dance); v && v->drawn) {
-        for (std::size_t j = 0; j < v->judges.size(); ++j) display(*v, static_cast<int>(j));
+        displayAll(*v);
         drawResult(*v);
     }
     gui.set("v:redraw:" + dance, 1);
@@ -404,7 +588,14 @@ void registerFinalViewCommands(Tcl_Interp* interp) {
         Record gui = guiRecord(interp);
         const std::string key = "v:redraw:" + a.at(1);
         FinalView* v = viewFor(interp, a.at(0), a.at(1));
-        if (v && (gui.getInt(key) == 1 || !v->drawn)) draw(*v);
+        if (v && (gui.getInt(key) == 1 || !v->drawn)) {
+            // A canvas not laid out yet is drawn once it has its size.
+            if (!v->drawn && tk::integer(interp, {"winfo", "width", v->canvas}) < 100) {
+                drawWhenLaidOut(interp, v->canvas);
+            } else {
+                draw(*v);
+            }
+        }
         gui.set(key, 0);
         return Obj();
     });

@@ -74,56 +74,37 @@ void drawSimple(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, con
 }
 
 // The detailed views: for each couple a line per round it danced, every adjudicator's mark.
-void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, const CompetitionResults& model,
-                  scoring::Ranking ranking, bool byCouple) {
-    Record folder = folderRecord(interp, folderId);
-    const auto levels = folder.getList("levels");
-    const auto dances = folder.getList("dances");
-    if (byCouple)
-        std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) {
-            return id::coupleValue(a.couple) < id::coupleValue(b.couple);
-        });
-    std::set<std::string> all;
-    for (const auto& r : levels)
-        for (const auto& j : folder.getList(id::judgesKey(r))) all.insert(j);
-    std::vector<std::string> judges(all.begin(), all.end());
-    id::sortJudges(judges);
-    const auto finalJudges = folder.getList(id::judgesKey("finale"));
-    const bool letters = preferenceInt(interp, "pref:print:useLetters") == 1;
-    // Column widths per dance (results:computeJudgesSizes).
-    std::vector<std::vector<int>> widths(dances.size());
-    // At least as wide as the font's letters, so that no two marks touch.
+void drawExtended(Tcl_Interp* interp, Canvas& cv, const CompetitionResults& model, bool byCouple) {
+    const SummaryTable t = summaryTable(interp, model, byCouple);
+    const std::size_t nd = t.dances.size();
+    // Column widths per dance (results:computeJudgesSizes): at least as wide as the font's
+    // letters, so that no two marks touch; wider for an adjudicator who gave a half place.
+    std::vector<std::vector<int>> widths(nd);
     const int letter = tk::integer(interp, {"font", "measure", "canvas:small", "W"}) + 4;
-    for (std::size_t d = 0; d < dances.size(); ++d)
-        for (const auto& j : judges) {
-            int w = std::max(j.size() > 1 ? 20 : 14, letter * static_cast<int>(j.size()));
-            auto pos = std::find(finalJudges.begin(), finalJudges.end(), j);
-            if (pos != finalJudges.end())
-                for (const auto& c : folder.getList(id::couplesKey("finale"))) {
-                    auto places = engine::placesOf(folder, c, dances[d]);
-                    double m = places[pos - finalJudges.begin()];
-                    if (std::fabs(m - std::round(m)) > 1e-9) w = 20;
-                }
+    for (std::size_t d = 0; d < nd; ++d)
+        for (std::size_t j = 0; j < t.judges.size(); ++j) {
+            int w = std::max(t.judges[j].size() > 1 ? 20 : 14, letter * static_cast<int>(t.judges[j].size()));
+            if (t.halfPlaces[d][j]) w = 20;
             widths[d].push_back(w);
         }
     const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     const int left = 10, roundW = tk::integer(interp, {"font", "measure", "canvas:small", "1/16+"}) + 8;
     int textW = 150;
-    for (const auto& item : ranking)
-        textW = std::max({textW, tk::integer(interp, {"font", "measure", "canvas:small", model::coupleName(interp, folderId, item.couple)}),
-                          tk::integer(interp, {"font", "measure", "canvas:small", model::coupleSchool(interp, folderId, item.couple)})});
+    for (const SummaryRow& row : t.rows)
+        textW = std::max({textW, tk::integer(interp, {"font", "measure", "canvas:small", row.name}),
+                          tk::integer(interp, {"font", "measure", "canvas:small", row.school})});
     const int nameW = 48 + textW + roundW, top = 10;
     int x = left + nameW;
     cv.rect(left, top, x, top + 45, yellow);
-    for (std::size_t d = 0; d < dances.size(); ++d) {
+    for (std::size_t d = 0; d < nd; ++d) {
         int w = 30;
         for (int cw : widths[d]) w += cw;
         cv.rect(x, top, x + w, top + 25, yellow);
-        cv.text(x + w / 2, top + 12, model::firstLetters(interp, dances[d]), "canvas:label");
+        cv.text(x + w / 2, top + 12, t.abbreviations[d], "canvas:label");
         int xx = x;
-        for (std::size_t j = 0; j < judges.size(); ++j) {
+        for (std::size_t j = 0; j < t.judges.size(); ++j) {
             cv.rect(xx, top + 25, xx + widths[d][j], top + 45, ly);
-            cv.text(xx + widths[d][j] / 2, top + 35, judges[j], "canvas:small");
+            cv.text(xx + widths[d][j] / 2, top + 35, t.judges[j], "canvas:small");
             xx += widths[d][j];
         }
         cv.rect(xx, top + 25, xx + 30, top + 45, ly);
@@ -134,69 +115,29 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, c
     cv.text(x + 35, top + 22, msg(interp, "place"), "canvas:label");
     const int right = x + 70;
     int y = top + 45;
-    std::map<std::string, scoring::RoundResult> results;
-    for (const auto& round : model.rounds) results[round.id] = round.result;
-    const FinalResults* fin = model.finalResults();
-    for (const auto& item : ranking) {
-        std::vector<std::string> rounds;
-        auto at = std::find(levels.begin(), levels.end(), item.round);
-        for (auto it = at; it >= levels.begin() && it != levels.end(); --it) {
-            auto cs = folder.getList(id::couplesKey(*it));
-            if (std::find(cs.begin(), cs.end(), item.couple) != cs.end()) rounds.push_back(*it);
-            if (it == levels.begin()) break;
-        }
-        const int lines = std::max<int>(2, static_cast<int>(rounds.size()));
-        const int h = 16 * lines;
+    for (const SummaryRow& row : t.rows) {
+        const int h = 16 * std::max<int>(2, static_cast<int>(row.lines.size()));
         cv.rect(left, y, left + nameW, y + h, "white");
-        cv.text(left + 20, y + h / 2, item.couple, "canvas:medium");
-        cv.text(left + 42, y + 8, model::coupleName(interp, folderId, item.couple), "canvas:small", "w");
-        cv.text(left + 42, y + 24, model::coupleSchool(interp, folderId, item.couple), "canvas:small", "w");
-        for (std::size_t l = 0; l < rounds.size(); ++l) {
-            const std::string& r = rounds[l];
+        cv.text(left + 20, y + h / 2, row.couple, "canvas:medium");
+        cv.text(left + 42, y + 8, row.name, "canvas:small", "w");
+        cv.text(left + 42, y + 24, row.school, "canvas:small", "w");
+        for (std::size_t l = 0; l < row.lines.size(); ++l) {
+            const SummaryLine& line = row.lines[l];
             int yy = y + 16 * static_cast<int>(l);
-            cv.text(left + nameW - 4, yy + 8, engine::roundsGetShortName(folder, r), "canvas:small", "e");
-            auto roundJudges = folder.getList(id::judgesKey(r));
-            auto counted = engine::roundDances(folder, r);
-            const bool pre = r != "finale" && engine::isPrequalifiedFor(folder, r, item.couple);
+            cv.text(left + nameW - 4, yy + 8, line.shortName, "canvas:small", "e");
             int xx = left + nameW;
-            for (std::size_t d = 0; d < dances.size(); ++d) {
-                const bool danced = std::find(counted.begin(), counted.end(), dances[d]) != counted.end();
-                std::vector<double> marks;
-                if (r == "finale") marks = engine::placesOf(folder, item.couple, dances[d]);
-                else {
-                    auto cr = engine::crossesOf(folder, r, item.couple, dances[d]);
-                    marks.assign(cr.begin(), cr.end());
-                }
-                for (std::size_t j = 0; j < judges.size(); ++j) {
-                    auto pos = std::find(roundJudges.begin(), roundJudges.end(), judges[j]);
-                    std::string t;
-                    if (pos != roundJudges.end()) {
-                        std::size_t p = static_cast<std::size_t>(pos - roundJudges.begin());
-                        if (r == "finale") t = p < marks.size() ? shownNumber(marks[p]) : "";
-                        else if (pre) t = "+";
-                        else if (!danced) t = "-";
-                        else t = p < marks.size() && marks[p] ? (letters ? judges[j] : "X") : ".";
-                    }
-                    cv.text(xx + widths[d][j] / 2, yy + 8, t, "canvas:small");
+            for (std::size_t d = 0; d < nd; ++d) {
+                for (std::size_t j = 0; j < t.judges.size(); ++j) {
+                    if (!line.marks[d][j].empty()) cv.text(xx + widths[d][j] / 2, yy + 8, line.marks[d][j], "canvas:small");
                     xx += widths[d][j];
                 }
-                std::string re;
-                if (r == "finale") {
-                    int ci = fin ? fin->index(item.couple) : -1;
-                    if (ci >= 0 && d < fin->dances.size()) re = shownNumber(fin->dances[d].places[static_cast<std::size_t>(ci)]);
-                } else if (pre) re = "+";
-                else if (danced) {
-                    auto ci = std::find(counted.begin(), counted.end(), dances[d]) - counted.begin();
-                    for (const auto& ri : results[r])
-                        if (ri.couple == item.couple && ci < static_cast<long>(ri.subtotals.size())) re = std::to_string(ri.subtotals[ci]);
-                }
-                cv.text(xx + 15, yy + 8, re, "canvas:label");
+                if (!line.results[d].empty()) cv.text(xx + 15, yy + 8, line.results[d], "canvas:label");
                 xx += 30;
             }
         }
         // Column borders of the block.
         int xx = left + nameW;
-        for (std::size_t d = 0; d < dances.size(); ++d) {
+        for (std::size_t d = 0; d < nd; ++d) {
             int w = 30;
             for (int cw : widths[d]) w += cw;
             cv.rect(xx, y, xx + w, y + h, "");
@@ -204,7 +145,7 @@ void drawExtended(Tcl_Interp* interp, Canvas& cv, const std::string& folderId, c
             xx += w;
         }
         cv.rect(xx, y, xx + 70, y + h, ly);
-        cv.text(xx + 35, y + h / 2, placeShown(interp, item), "canvas:medium");
+        cv.text(xx + 35, y + h / 2, row.place, "canvas:medium");
         cv.line(left, y + h, right, y + h);
         y += h;
     }
@@ -220,8 +161,8 @@ void drawResults(Tcl_Interp* interp, const std::string& canvas, const std::strin
         return;
     }
     const std::string view = guiRecord(interp).get(viewKey(folderId), "simple");
-    if (view == "extended_place") drawExtended(interp, cv, folderId, model, *ranking, false);
-    else if (view == "extended_couple") drawExtended(interp, cv, folderId, model, *ranking, true);
+    if (view == "extended_place") drawExtended(interp, cv, model, false);
+    else if (view == "extended_couple") drawExtended(interp, cv, model, true);
     else drawSimple(interp, cv, folderId, *ranking);
     cv.fitScrollRegion();
 }

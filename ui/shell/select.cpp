@@ -184,6 +184,9 @@ void buildRoundDancePage(Tcl_Interp* interp, const std::string& frame, const std
     }
 }
 
+// From this many adjudicators a final's page is built behind the wait dialog.
+constexpr std::size_t kWaitFromJudgeTabs = 100;
+
 // Reads: <folder>(dances), couples:names, judges:<round>, couples:<round>, levels,
 // round:<round>:nb, couples:all. Writes: couples:<round> (first round), t:useHeats:<round>:<dance>.
 bool selectRound(Tcl_Interp* interp, const std::string& folder, const std::string& round) {
@@ -202,15 +205,27 @@ bool selectRound(Tcl_Interp* interp, const std::string& folder, const std::strin
             return false;
         }
     }
-    deleteAllTabs(interp);
     const bool final = round == "finale";
+    // A final's page has a tab per adjudicator: with a hundred of them and more, building the
+    // page takes seconds (each tab is laid out with all the others), and the wait dialog says so.
+    const bool judgeTabs = final && folder.find('.') == std::string::npos && preferenceInt(interp, "pref:inputByJudgeInFinale") == 1;
+    const bool wait = judgeTabs && record.listLength(id::judgesKey("finale")) >= kWaitFromJudgeTabs;
+    struct WaitBox {
+        Tcl_Interp* interp;
+        bool on;
+        ~WaitBox() {
+            if (on) waitDialogClose(interp);
+        }
+    } waitBox{interp, wait};
+    if (wait) waitDialogOpen(interp, msg(interp, "dlg:pleaseWait"));
+    deleteAllTabs(interp);
     for (const std::string& dance : dances) {
         std::string id = underscored(dance);
         insertTab(interp, id, dance, {"skating::gui:select:raiseDance", folder, round, dance});
         buildRoundDancePage(interp, tabFrame(interp, id), folder, round, dance);
     }
     callIfExists(interp, {"skating::result:createTab", folder, round, "full"});
-    if (final && folder.find('.') == std::string::npos && preferenceInt(interp, "pref:inputByJudgeInFinale") == 1) {
+    if (judgeTabs) {
         std::vector<std::string> judges = record.getList(id::judgesKey("finale"));
         Obj sorted;
         if (callIfExists(interp, {"skating::event:judges:sort", tcl::list(judges)}, &sorted))
