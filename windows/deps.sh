@@ -10,7 +10,12 @@
 #                   HTTPS, with its pkg-config file
 #   libqrencode     Debian's source package (the QR codes of the access cards), as a static
 #                   library without its command-line tool, with its pkg-config file
+#   libcrypto       Debian's openssl source package, static, as libssh2's cryptography only
+#   libssh2         Debian's source package (SFTP), static, on libcrypto
+#   libcurl         Debian's curl source package (the live site's upload), static, TLS through
+#                   Schannel (the system's own), SFTP through libssh2, with its pkg-config file
 # zlib is Debian's libz-mingw-w64-dev. Every step leaves a stamp file; a second run does nothing.
+# libssh2 and libcurl build with CMake (deps-toolchain.cmake, written below).
 #
 #   QZ_WIN_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/qz-windows)
 #   QZ_VENDOR_DIR  folder of tk-table_2.10.8.orig.tar.gz (default: ../shared/vendor beside the
@@ -24,6 +29,9 @@
 #   libharu/     include/hpdf*.h lib/libhpdf.a
 #   microhttpd/  include/microhttpd.h lib/libmicrohttpd.a lib/pkgconfig/libmicrohttpd.pc
 #   qrencode/    include/qrencode.h lib/libqrencode.a lib/pkgconfig/libqrencode.pc
+#   openssl/     include/openssl/*.h lib/libcrypto.a (lib/libssl.a, linked by nothing)
+#   libssh2/     include/libssh2*.h lib/libssh2.a
+#   curl/        include/curl/*.h lib/libcurl.a lib/pkgconfig/libcurl.pc
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
@@ -275,14 +283,15 @@ if ! done_stamp openssl; then
   rm -rf "$os" "$src/build-openssl" && mkdir -p "$src/build-openssl"
   # Only the cryptography of SSH: libssh2's own Windows back-end (CNG) has neither the ECDSA nor
   # the Ed25519 host keys nor the SHA-2 RSA signatures that current OpenSSH servers insist on.
-  # TLS (HTTPS, FTPS) is Schannel's, in libcurl: libssl is not installed. Static, without
-  # loadable modules or engines; the configuration folder is one only an administrator can write.
+  # TLS (HTTPS, FTPS) is Schannel's, in libcurl: libssl is built (libssh2's configuration looks
+  # for it) but linked by nothing. Static, without loadable modules or engines; the configuration
+  # folder is one only an administrator can write.
   (cd "$src/build-openssl" && step "$os_src/Configure" mingw64 --cross-compile-prefix=$host- \
       --prefix="$os" --libdir=lib "--openssldir=C:/Program Files/Common Files/SSL" \
       no-shared no-module no-engine no-dso no-legacy no-tests)
   step make -C "$src/build-openssl" -j"$jobs" build_libs
   step make -C "$src/build-openssl" install_dev
-  rm -rf "$os/lib/libssl.a" "$os/lib/pkgconfig" "$os/lib/cmake"
+  rm -rf "$os/lib/pkgconfig" "$os/lib/cmake"
   stamp openssl
 fi
 
