@@ -280,7 +280,15 @@ void beginRun(Live& live, bool all) {
         for (const std::string& written : live.site->written)
             for (const auto& [f, entry] : live.nav.entries)
                 if (written == pageFile(f) || written.rfind(fileStem(f) + ".", 0) == 0) live.changedFolders.insert(f);
-        for (const std::string& f : live.changedFolders) live.changedAt[f] = ++live.tick;
+        // A competition leads the home page once it has a result to show.
+        for (const std::string& f : live.changedFolders) {
+            const CompetitionResults r = competitionResults(live.interp, f, {true});
+            const bool result = r.final.has_value() ||
+                                std::any_of(r.rounds.begin(), r.rounds.end(), [](const RoundResults& x) {
+                                    return x.available() && x.nextSelected;
+                                });
+            if (result) live.changedAt[f] = ++live.tick;
+        }
         live.site->prepend["index.html"] = latestBlock(live);
         pageIndex(*live.site);
     });

@@ -147,7 +147,13 @@ const char* kScreenScript = R"JS((function () {
   function load() {
     var x = new XMLHttpRequest();
     x.open('GET', '/screen.json');
-    x.onload = function () { if (x.status === 200) { var d = JSON.parse(x.responseText); document.getElementById('title').textContent = d.title; slides = d.slides; } };
+    x.onload = function () {
+      if (x.status !== 200) return;
+      var d = JSON.parse(x.responseText), first = !slides.length;
+      document.getElementById('title').textContent = d.title;
+      slides = d.slides;
+      if (first) show();
+    };
     x.send();
   }
   load(); show();
