@@ -10,6 +10,7 @@
 #include "output/html/html_data.hpp"
 #include "output/html/html_page.hpp"
 #include "output/html/html_site.hpp"
+#include "output/html/html_upload.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>
@@ -367,11 +368,12 @@ void startArchive(Live& live) {
     const std::string name = tcl::toUtf8(fileStem(htmlPref(interp, "archiveFilename")));
     job->target = folder + "/" + name;
     job->folder = folder;
+    const std::string data = tcl::toUtf8(fileStem(htmlPref(interp, "dataFilename")));
     std::error_code ec;
     std::vector<std::string> names;
     for (fs::directory_iterator it(platform::toPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = platform::fromPath(it->path().filename());
-        if (n.empty() || n[0] == '.' || n == name || !it->is_regular_file(ec)) continue;
+        if (n == name || !isSiteFile(n, data) || !it->is_regular_file(ec)) continue;
         names.push_back(n);
     }
     std::sort(names.begin(), names.end());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +83,18 @@ protected:
     Tcl_Interp* interp = nullptr;
     std::vector<std::string> stops;
 };
+
+TEST_F(Upload, OnlyTheSitesFilesAreSent) {
+    // The site written into the event's folder: the event and its secrets stay home.
+    for (const char* other : {"event.ska", "event.access", "event.journal", "event.lock", "notes"})
+        writeFile(site / other, "private");
+    writeFile(site / "data.ska", "copy");
+    const std::vector<std::string> sent = html::siteFiles(site.string(), "data.ska");
+    for (const char* other : {"event.ska", "event.access", "event.journal", "event.lock", "notes"})
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), other), 0) << other;
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "data.ska"), 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "index.html"), 1);
+}
 
 TEST_F(Upload, IntoAFolderTheTreeIsCopiedAndAnAddressOfNoKnownKindIsRefused) {
     ASSERT_EQ(html::uploadFiles({"file://" + (dir / "share" / "open").string(), "", "", "", ""}, site.string(), files()), "");
