@@ -64,8 +64,7 @@ int PublishCommand::run(std::ostream& out, std::ostream& err) {
             output::html::UploadTarget to{uploadUrl_, uploadUser_, "", hostKey_, keyFile_};
             // Other users of the machine see a command's arguments: the password is never one.
             if (const char* password = std::getenv("QZ_UPLOAD_PASSWORD")) to.password = password;
-            const std::vector<std::string> files =
-                output::html::siteFiles(outDir, tcl::toUtf8(output::html::fileStem(output::html::htmlPref(interp, "dataFilename"))));
+            const std::vector<std::string> files = output::html::siteFiles(outDir);
             if (std::string error = output::html::uploadFiles(to, outDir, files); !error.empty()) {
                 err << "qzcli publish: the upload to " << uploadUrl_ << " failed: " << error << "\n";
                 status = 1;

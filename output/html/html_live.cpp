@@ -96,6 +96,7 @@ struct Live {
 
     std::shared_ptr<ArchiveJob> archive;
     std::thread archiveThread;
+    Tcl_TimerToken archiveTimer = nullptr;  // looks whether the archive's thread is done
     std::vector<std::string> pendingFiles;  // written by the run whose archive is being made
     bool archiveAgain = false;
 
@@ -340,8 +341,10 @@ void startArchive(Live& live);
 
 void archiveDone(ClientData data) {
     Live& live = *static_cast<Live*>(data);
-    if (!live.archive || !live.archive->done) {
-        Tcl_CreateTimerHandler(50, archiveDone, &live);
+    live.archiveTimer = nullptr;
+    if (!live.archive) return;
+    if (!live.archive->done) {
+        live.archiveTimer = Tcl_CreateTimerHandler(50, archiveDone, &live);
         return;
     }
     if (live.archiveThread.joinable()) live.archiveThread.join();
@@ -368,12 +371,11 @@ void startArchive(Live& live) {
     const std::string name = tcl::toUtf8(fileStem(htmlPref(interp, "archiveFilename")));
     job->target = folder + "/" + name;
     job->folder = folder;
-    const std::string data = tcl::toUtf8(fileStem(htmlPref(interp, "dataFilename")));
     std::error_code ec;
     std::vector<std::string> names;
     for (fs::directory_iterator it(platform::toPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = platform::fromPath(it->path().filename());
-        if (n == name || !isSiteFile(n, data) || !it->is_regular_file(ec)) continue;
+        if (n == name || !isPublishedFile(n) || !it->is_regular_file(ec)) continue;
         names.push_back(n);
     }
     std::sort(names.begin(), names.end());
@@ -386,7 +388,7 @@ void startArchive(Live& live) {
         job->error = host::writeArchive(job->target, job->folder, job->files, true);
         job->done = true;
     });
-    Tcl_CreateTimerHandler(20, archiveDone, &live);
+    live.archiveTimer = Tcl_CreateTimerHandler(20, archiveDone, &live);
 }
 
 void finishRun(Live& live) {
@@ -442,6 +444,7 @@ void deleteLive(ClientData data, Tcl_Interp*) {
     untraceAll(*live);
     if (live->settle) Tcl_DeleteTimerHandler(live->settle);
     if (live->stepTimer) Tcl_DeleteTimerHandler(live->stepTimer);
+    if (live->archiveTimer) Tcl_DeleteTimerHandler(live->archiveTimer);
     delete live;
 }
 
@@ -489,7 +492,8 @@ void liveStop(Tcl_Interp* interp) {
     untraceAll(live);
     if (live.settle) Tcl_DeleteTimerHandler(live.settle);
     if (live.stepTimer) Tcl_DeleteTimerHandler(live.stepTimer);
-    live.settle = live.stepTimer = nullptr;
+    if (live.archiveTimer) Tcl_DeleteTimerHandler(live.archiveTimer);
+    live.settle = live.stepTimer = live.archiveTimer = nullptr;
     live.steps.clear();
     live.site.reset();
     live.dirty.clear();
@@ -550,6 +554,8 @@ void liveRunToEnd(Tcl_Interp* interp) {
     }
     while (live.archive) {
         if (live.archiveThread.joinable()) live.archiveThread.join();
+        if (live.archiveTimer) Tcl_DeleteTimerHandler(live.archiveTimer);
+        live.archiveTimer = nullptr;
         archiveDone(&live);
     }
 }

@@ -132,9 +132,9 @@ void writeArchive(Tcl_Interp* interp, const std::string& outDir) {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string name = platform::fromPath(entry.path().filename());
-        // Only the site's own files: a site written into the event's folder must not carry the
-        // event's access codes or journal in its archive.
-        if (!isSiteFile(name, tcl::toUtf8(fileStem(htmlPref(interp, "dataFilename")))) || !entry.is_regular_file()) continue;
+        // A site written into the event's folder never carries the event's access codes or
+        // journal in its archive.
+        if (!isPublishedFile(name) || !entry.is_regular_file()) continue;
         files.push_back(name);
     }
     std::sort(files.begin(), files.end());
@@ -230,13 +230,7 @@ void registerCommands(Tcl_Interp* interp) {
         Tcl_SetAssocData(interp, "qz::html::site-listener", nullptr, interp);
         addLiveListener(interp, [interp](const LiveChange& change) {
             siteChanged(interp, change);
-            if (uploadState(interp).on) {
-                std::vector<std::string> files;
-                const std::string data = tcl::toUtf8(fileStem(htmlPref(interp, "dataFilename")));
-                for (const std::string& f : change.files)
-                    if (isSiteFile(f, data)) files.push_back(f);
-                queueUpload(interp, tcl::toUtf8(change.outDir), files);
-            }
+            if (uploadState(interp).on) queueUpload(interp, tcl::toUtf8(change.outDir), change.files);
         });
     }
     using tcl::Obj;

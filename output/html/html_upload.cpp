@@ -178,8 +178,17 @@ std::string makeCollection(CURL* curl, const UploadTarget& t) {
 
 }  // namespace
 
-bool isSiteFile(const std::string& name, const std::string& dataFile) {
+bool isPublishedFile(const std::string& name) {
     if (name.empty() || name[0] == '.') return false;
+    for (const char* secret : {".access", ".journal", ".lock"}) {
+        const std::string s = secret;
+        if (name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) return false;
+    }
+    return true;
+}
+
+bool isSiteFile(const std::string& name, const std::string& dataFile) {
+    if (!isPublishedFile(name)) return false;
     if (name == dataFile) return true;
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
@@ -189,12 +198,12 @@ bool isSiteFile(const std::string& name, const std::string& dataFile) {
     return kinds.count(ext) > 0;
 }
 
-std::vector<std::string> siteFiles(const std::string& folder, const std::string& dataFile) {
+std::vector<std::string> siteFiles(const std::string& folder) {
     std::vector<std::string> out;
     std::error_code ec;
     for (fs::directory_iterator it(platform::toPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = platform::fromPath(it->path().filename());
-        if (isSiteFile(n, dataFile) && it->is_regular_file(ec)) out.push_back(n);
+        if (isPublishedFile(n) && it->is_regular_file(ec)) out.push_back(n);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -353,7 +362,7 @@ void setUploadTarget(Tcl_Interp* interp, const UploadTarget& target, bool everyt
     u.state.url = target.url;
     if (!u.state.on) return;
     if (everything && !u.folder.empty())
-        for (const std::string& f : siteFiles(u.folder, tcl::toUtf8(fileStem(htmlPref(interp, "dataFilename")))))
+        for (const std::string& f : siteFiles(u.folder))
             u.pending.insert(f);
     u.state.waiting = static_cast<int>(u.pending.size());
     u.thread = std::thread([&u] { u.run(); });
@@ -366,7 +375,7 @@ void queueUpload(Tcl_Interp* interp, const std::string& folder, const std::vecto
         if (u.folder != folder) {
             // Another folder: the server's copy is made from this one, whole.
             u.folder = folder;
-            for (const std::string& f : siteFiles(folder, tcl::toUtf8(fileStem(htmlPref(interp, "dataFilename")))))
+            for (const std::string& f : siteFiles(folder))
                 u.pending.insert(f);
         }
         u.pending.insert(files.begin(), files.end());

@@ -84,16 +84,16 @@ protected:
     std::vector<std::string> stops;
 };
 
-TEST_F(Upload, OnlyTheSitesFilesAreSent) {
-    // The site written into the event's folder: the event and its secrets stay home.
-    for (const char* other : {"event.ska", "event.access", "event.journal", "event.lock", "notes"})
+TEST_F(Upload, TheAdjudicatorsAccessAndJournalAreNeverSent) {
+    // The site written into the event's folder: the event's secrets stay home.
+    for (const char* other : {"event.access", "event.journal", "event.lock", ".event.ska.tmp1-0"})
         writeFile(site / other, "private");
     writeFile(site / "data.ska", "copy");
-    const std::vector<std::string> sent = html::siteFiles(site.string(), "data.ska");
-    for (const char* other : {"event.ska", "event.access", "event.journal", "event.lock", "notes"})
+    const std::vector<std::string> sent = html::siteFiles(site.string());
+    for (const char* other : {"event.access", "event.journal", "event.lock", ".event.ska.tmp1-0"})
         EXPECT_EQ(std::count(sent.begin(), sent.end(), other), 0) << other;
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "data.ska"), 1);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "index.html"), 1);
+    for (const char* page : {"data.ska", "index.html", "site.zip"})
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), page), 1) << page;
 }
 
 TEST_F(Upload, IntoAFolderTheTreeIsCopiedAndAnAddressOfNoKnownKindIsRefused) {
