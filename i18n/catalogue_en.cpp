@@ -808,6 +808,7 @@ const CatalogueText kTexts[] = {
     {"server:port", "Port"},
     {"server:addressHelp", "127.0.0.1 is this computer only. Choose the address of the network the adjudicators' phones join."},
     {"prt:access", "Adjudicators' access"},
+    {"accessCards", "adjudicators' access cards (event server)"},
     {"prt:access:code", "Code"},
     {"prt:access:help", "Scan the code with your phone, or open the address and type the code."},
     {"prt:access:noServer", "These links use 127.0.0.1, which only this computer reaches: choose the address of the venue's network in the options (page Server) and print again."},

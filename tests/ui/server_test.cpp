@@ -269,6 +269,14 @@ TEST_F(ServerWindowTest, screenshots) {
     guiRecord(interp).set("pref:server:port", 8080);
     eval({"skating::gui:options", "server"});
     shot(".options", "options_server");
+    tk::destroy(interp, ".options");
+    // The print dialog's Global tab with the access cards chosen.
+    eval({"skating::gui:select", 1, "folder1"});
+    eval({"skating::gui:print:fromToolbar"});
+    ASSERT_EQ(eval({"winfo", "exists", ".print"}), "1");
+    eval({".print.nb", "raise", "global"});
+    guiRecord(interp).set("pref:print:what", "access");
+    shot(".print", "print_dialog_access");
 }
 
 }  // namespace
