@@ -134,10 +134,12 @@ void commonOptions(CURL* curl, const UploadTarget& t, char* errors) {
         curl_easy_setopt(curl, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, fingerprint.c_str());
     }
     else {
-        const char* home = std::getenv("HOME");
-        if (home) {
+        // ~/.ssh/known_hosts; on Windows %USERPROFILE%\.ssh\known_hosts, where the system's
+        // own OpenSSH client keeps it.
+        const std::string home = platform::homeFolder();
+        if (!home.empty()) {
             static thread_local std::string known;
-            known = std::string(home) + "/.ssh/known_hosts";
+            known = home + "/.ssh/known_hosts";
             curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, known.c_str());
         }
     }
@@ -149,6 +151,16 @@ void commonOptions(CURL* curl, const UploadTarget& t, char* errors) {
 }
 
 bool isHttp(const std::string& url) { return startsWith(url, "http://") || startsWith(url, "https://"); }
+
+// Whether the libcurl this program runs with speaks the URL's protocol (a build may leave one
+// out, as a library built without SSH does SFTP).
+bool libraryHasProtocol(const std::string& url) {
+    const std::string scheme = url.substr(0, url.find("://"));
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    for (const char* const* p = info ? info->protocols : nullptr; p && *p; ++p)
+        if (scheme == *p) return true;
+    return false;
+}
 
 // WebDAV: the folder and each folder above it are made (MKCOL) before the first file;
 // "already there" is no failure.
@@ -218,6 +230,11 @@ std::string uploadFiles(const UploadTarget& given, const std::string& folder, co
         return "the address must begin with sftp://, ftps://, ftp://, https://, http:// or file://";
     static std::once_flag init;
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (!libraryHasProtocol(t.url)) {
+        const std::string scheme = t.url.substr(0, t.url.find("://"));
+        return "this build of the program cannot upload over " + scheme + " (its libcurl has no " + scheme +
+               "); choose another address";
+    }
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) return "the upload library could not start";
     if (isHttp(t.url)) {
