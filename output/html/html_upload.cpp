@@ -3,6 +3,8 @@
 #include "model/command.hpp"
 #include "model/file_writer.hpp"
 #include "model/tcl.hpp"
+#include "output/html/html_data.hpp"
+#include "output/html/html_page.hpp"
 #include "platform/platform.hpp"
 
 #include <curl/curl.h>
@@ -188,12 +190,32 @@ std::string makeCollection(CURL* curl, const UploadTarget& t) {
 
 }  // namespace
 
+bool isPublishedFile(const std::string& name) {
+    if (name.empty() || name[0] == '.') return false;
+    for (const char* secret : {".access", ".journal", ".lock"}) {
+        const std::string s = secret;
+        if (name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) return false;
+    }
+    return true;
+}
+
+bool isSiteFile(const std::string& name, const std::string& dataFile) {
+    if (!isPublishedFile(name)) return false;
+    if (name == dataFile) return true;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::set<std::string> kinds = {"html", "css", "gif", "png", "jpg", "jpeg", "zip"};
+    return kinds.count(ext) > 0;
+}
+
 std::vector<std::string> siteFiles(const std::string& folder) {
     std::vector<std::string> out;
     std::error_code ec;
     for (fs::directory_iterator it(platform::toPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = platform::fromPath(it->path().filename());
-        if (!n.empty() && n[0] != '.' && it->is_regular_file(ec)) out.push_back(n);
+        if (isPublishedFile(n) && it->is_regular_file(ec)) out.push_back(n);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -357,7 +379,8 @@ void setUploadTarget(Tcl_Interp* interp, const UploadTarget& target, bool everyt
     u.state.url = target.url;
     if (!u.state.on) return;
     if (everything && !u.folder.empty())
-        for (const std::string& f : siteFiles(u.folder)) u.pending.insert(f);
+        for (const std::string& f : siteFiles(u.folder))
+            u.pending.insert(f);
     u.state.waiting = static_cast<int>(u.pending.size());
     u.thread = std::thread([&u] { u.run(); });
 }
@@ -369,7 +392,8 @@ void queueUpload(Tcl_Interp* interp, const std::string& folder, const std::vecto
         if (u.folder != folder) {
             // Another folder: the server's copy is made from this one, whole.
             u.folder = folder;
-            for (const std::string& f : siteFiles(folder)) u.pending.insert(f);
+            for (const std::string& f : siteFiles(folder))
+                u.pending.insert(f);
         }
         u.pending.insert(files.begin(), files.end());
         u.state.waiting = static_cast<int>(u.pending.size());
