@@ -1,10 +1,9 @@
 // What the result tables show, cell by cell: the final ranking (places per dance, total, place
 // and the rule that decided it), the explanation tables of rules 10 and 11, the summaries by
-// place and by couple, and the ten-dance overall table. Each function
-// reads the results model and gives every row and cell already formatted (shortest number
-// form, shared places, the rule texts in the forms of the window, the sheet and the site); the
-// window (ui/results/), the page engine (output/print/) and the site (output/html/) only place
-// them. Nothing here writes a key.
+// place and by couple, and the ten-dance overall table. Each function reads the results model
+// and gives every row and cell already formatted (shortest number form, shared places, the rule
+// texts in the forms of the window, the sheet and the site); the window (ui/results/), the page
+// engine (output/print/) and the site (output/html/) only place them. Nothing here writes a key.
 //
 //     const qz::CompetitionResults r = qz::competitionResults(interp, "folder3");
 //     const qz::FinalRankingTable t = qz::finalRankingTable(interp, r);

@@ -8,6 +8,7 @@
 #include "i18n/catalogue.hpp"
 #include "i18n/language.hpp"
 #include "model/command.hpp"
+#include "model/file_recovery.hpp"
 #include "model/preference.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
@@ -222,6 +223,8 @@ void runStartupSequence(Tcl_Interp* interp) {
 }
 
 void performCommandLineAction(Tcl_Interp* interp) {
+    // The program started by its users keeps the event opened last beside it (qz.last).
+    guiRecord(interp).set(file::kRememberLastEventKey, "1");
     int argc = 0;
     tcl::Obj argcObj(Tcl_GetVar2Ex(interp, "argc", nullptr, TCL_GLOBAL_ONLY));
     if (!argcObj || Tcl_GetIntFromObj(nullptr, argcObj.get(), &argc) != TCL_OK) argc = 0;

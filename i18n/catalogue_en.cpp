@@ -779,7 +779,8 @@ const CatalogueText kTexts[] = {
     {"server:never", "never"},
     {"server:noRound", "Select a round of a competition in the tree."},
     {"server:confirmRevoke", "Withdraw the card of adjudicator %1$s? The card stops working at once; print a new one."},
-    {"options:server", "Event server"},
+    {"options:server", "Server"},
+    {"server:options", "Event server"},
     {"options:live", "Live site"},
     {"live:button:off", "Live site off"},
     {"live:button:on", "Live site on"},
@@ -807,9 +808,10 @@ const CatalogueText kTexts[] = {
     {"server:port", "Port"},
     {"server:addressHelp", "127.0.0.1 is this computer only. Choose the address of the network the adjudicators' phones join."},
     {"prt:access", "Adjudicators' access"},
+    {"accessCards", "adjudicators' access cards (event server)"},
     {"prt:access:code", "Code"},
     {"prt:access:help", "Scan the code with your phone, or open the address and type the code."},
-    {"prt:access:noServer", "These links use 127.0.0.1, which only this computer reaches: choose the address of the venue's network in the options (Event server) and print again."},
+    {"prt:access:noServer", "These links use 127.0.0.1, which only this computer reaches: choose the address of the venue's network in the options (page Server) and print again."},
 };
 
 // Help texts alternate a text piece and its style (`blue`, `red` or `normal`).

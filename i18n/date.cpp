@@ -43,11 +43,21 @@ std::string replaceMonthNames(const std::string& text, const std::vector<std::st
 
 std::string formatDate(Tcl_Interp* interp, long long seconds) {
     Record catalogue = msgRecord(interp);
-    std::string pattern = catalogue.get("dateFormat", "%B %d, %Y");
+    constexpr const char* kEnglishPattern = "%B %d, %Y";
+    std::string pattern = catalogue.get("dateFormat", kEnglishPattern);
     // The C locale gives the English month names that the replacement below expects.
-    std::string text = tcl::eval(interp, {"::clock", "format", tcl::Obj(Tcl_NewWideIntObj(seconds)),
-                                          "-format", pattern, "-locale", "C"})
-                           .str();
+    auto format = [&](const std::string& p) {
+        return tcl::eval(interp, {"::clock", "format", tcl::Obj(Tcl_NewWideIntObj(seconds)), "-format", p,
+                                  "-locale", "C"})
+            .str();
+    };
+    std::string text;
+    try {
+        text = format(pattern);
+    } catch (const tcl::Error&) {
+        // A translated pattern the clock refuses (`%E%d`) gives the date in the English pattern.
+        text = format(kEnglishPattern);
+    }
     std::vector<std::string> months;
     try {
         months = catalogue.getList("months");

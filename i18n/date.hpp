@@ -15,7 +15,8 @@ std::string replaceMonthNames(const std::string& text, const std::vector<std::st
 
 // The date `seconds` (since the epoch, local time) formatted with the toolkit's clock
 // formatting and the pattern msg(dateFormat), then with the English month names replaced by
-// msg(months). Used for the date proposed in the quick-new dialog.
+// msg(months). Used for the date proposed in the quick-new dialog. A pattern the clock
+// refuses gives the date in the English pattern "%B %d, %Y".
 // Reads: msg(dateFormat), msg(months)
 std::string formatDate(Tcl_Interp* interp, long long seconds);
 

@@ -1,6 +1,7 @@
 #include "model/file_recovery.hpp"
 
 #include "model/file_writer.hpp"
+#include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "platform/platform.hpp"
 
@@ -63,7 +64,10 @@ std::optional<NewerCopy> newerCopy(const std::string& eventFile) {
     return newest;
 }
 
+static bool remembering(Tcl_Interp* interp) { return guiRecord(interp).get(kRememberLastEventKey) == "1"; }
+
 std::string lastEvent(Tcl_Interp* interp) {
+    if (!remembering(interp)) return {};
     const std::string path = platform::readableFile(tcl::toUtf8(programFolder(interp)), kLastEventFile);
     std::ifstream in(platform::toPath(path), std::ios::binary);
     std::string line;
@@ -73,6 +77,7 @@ std::string lastEvent(Tcl_Interp* interp) {
 }
 
 void rememberLastEvent(Tcl_Interp* interp, const std::string& eventFile) {
+    if (!remembering(interp)) return;
     std::error_code ec;
     const std::string absolute =
         platform::fromPath(std::filesystem::absolute(platform::toPath(tcl::toUtf8(eventFile)), ec));

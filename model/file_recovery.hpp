@@ -26,8 +26,12 @@ std::optional<NewerCopy> newerCopy(const std::string& eventFile);
 
 // The event file opened or saved last, kept in `qz.last` beside the program (or in the user's
 // folder when the program's folder cannot be written), so that a start without a file can
-// offer its newer copy. Empty when none was recorded.
+// offer its newer copy. Empty when none was recorded. Only a program started by the start-up
+// sequence keeps it (gui(v:rememberLastEvent) 1): tests and tools that open events write
+// nothing beside whatever folder they name as the program's.
+// Reads: gui(v:rememberLastEvent), ::pathExecutable.
 std::string lastEvent(Tcl_Interp* interp);
 void rememberLastEvent(Tcl_Interp* interp, const std::string& eventFile);
+inline constexpr const char* kRememberLastEventKey = "v:rememberLastEvent";
 
 }  // namespace qz::file

@@ -51,7 +51,7 @@ private:
     void fillKey(Record& r, const std::string& key, const std::string& value, const std::string& shown) {
         if (r.has(key)) return;
         r.set(key, value);
-        note(fill(msg(interp_, "repair:key"), {r.name(), key, shown}));
+        if (!quiet_) note(fill(msg(interp_, "repair:key"), {r.name(), key, shown}));
     }
     void fillKey(Record& r, const std::string& key, const std::string& value) { fillKey(r, key, value, value); }
 
@@ -72,15 +72,19 @@ private:
             const std::string id = subFolderId(f.name(), dance);
             Record sub(interp_, id);
             try {
-                if (!sub.exists()) {
-                    model::folderInitNormal(interp_, id, f.get("label"), {dance});
-                    note(fill(msg(interp_, "repair:noDance"), {f.name(), dance}));
-                }
+                // No record, or only the round keys that reading gave it: the file has nothing
+                // of this dance, which is said once.
+                const bool none = !sub.exists() || (!sub.has("mode") && !sub.has("label") && !sub.has("dances"));
+                if (!sub.exists()) model::folderInitNormal(interp_, id, f.get("label"), {dance});
+                if (none) note(fill(msg(interp_, "repair:noDance"), {f.name(), dance}));
+                quiet_ = none;
                 fillKey(sub, "mode", "normal");
                 fillKey(sub, "label", f.get("label"));
                 fillKey(sub, "dances", tcl::joinList({dance}));
                 plan(sub);
+                quiet_ = false;
             } catch (const tcl::Error&) {
+                quiet_ = false;
                 // A dance name the interpreter cannot hold as a record (`a::b`): the reader's
                 // test that the event can be saved refuses the file with the reason.
             }
@@ -119,6 +123,7 @@ private:
 
     Tcl_Interp* interp_;
     std::vector<std::string> lines_;
+    bool quiet_ = false;  // the record is reported as a whole
 };
 
 }  // namespace

@@ -228,6 +228,8 @@ std::vector<std::string> checkCompetitionFile(Tcl_Interp* interp, const std::str
             checker.problem("file", "written by a newer version; keys this version does not know are lost on saving");
         for (const auto& name : loaded.ignoredRecords)
             checker.problem(name, "record is not a competition of the event and is ignored");
+        // What reading completed so that the event can be saved (each line names its record).
+        for (const auto& repaired : loaded.repairs) problems.push_back("completed on reading: " + repaired);
         checker.records();
         try {
             (void)file::formatNormal(interp);

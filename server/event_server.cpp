@@ -196,7 +196,7 @@ void installAdjudicatorRoutes(EventServer& s) {
 }  // namespace
 
 EventServer::EventServer(Tcl_Interp* interp, const std::string& eventFile, Limits limits)
-    : interp_(interp), http_(interp, limits), desk_(interp, eventFile) {
+    : interp_(interp), desk_(interp, eventFile), http_(interp, limits) {
     desk_.deferFlush(true);
     http_.setCommit([this] { return desk_.journal().flush(); });
 }

@@ -49,8 +49,9 @@ public:
 
 private:
     Tcl_Interp* interp_;
-    HttpServer http_;
+    // The desk outlives the HTTP layer: destroying the server stops listening first.
     SheetDesk desk_;
+    HttpServer http_;
 };
 
 // The running server of an interpreter, or null.

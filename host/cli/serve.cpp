@@ -7,6 +7,7 @@
 #include "model/file_writer.hpp"
 #include "model/preference.hpp"
 #include "model/record.hpp"
+#include "output/html/html_live.hpp"
 #include "platform/platform.hpp"
 #include "server/event_server.hpp"
 
@@ -57,6 +58,7 @@ void ServeCommand::declare(CLI::App& app) {
     app.add_option("FILE.ska", file_, "the competition file, locked while the server runs")->required();
     app.add_option("--address", address_, "the address listened on (default: pref:server:address)")->type_name("A");
     app.add_option("--port", port_, "the port (default: pref:server:port)")->type_name("P");
+    app.add_option("--live", live_, "keep the results site in this folder up to date and serve it at /")->type_name("DIR");
 }
 
 int ServeCommand::run(std::ostream& out, std::ostream& err) {
@@ -88,6 +90,13 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) {
     }
     server::setServerHooks({.marksWritten = [&saver](Tcl_Interp*, const server::SheetForm&) { saver.soon(); },
                             .changed = {}});
+    if (!live_.empty()) {
+        if (std::string error = output::html::liveStart(interp, live_); !error.empty()) {
+            err << "qzcli serve: the live site cannot start: " << error << "\n";
+            return 1;
+        }
+        output::html::liveRunToEnd(interp);
+    }
     if (std::string error = server::startServer(interp, settings); !error.empty()) {
         err << "qzcli serve: " << error << "\n";
         return 1;
@@ -98,6 +107,7 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) {
     std::signal(SIGTERM, onSignal);
     while (!stopRequested) Tcl_DoOneEvent(TCL_ALL_EVENTS);
     server::stopServer(interp);
+    output::html::liveStop(interp);
     if (saver.pending) Tcl_DeleteTimerHandler(saver.pending);
     if (gui.getInt("v:modified", 0)) saver.save();
     out << "stopped" << std::endl;

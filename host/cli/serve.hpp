@@ -11,12 +11,14 @@ namespace qz::cli {
 class ServeCommand : public Command {
 public:
     std::string name() const override { return "serve"; }
-    std::string summary() const override { return "run the event server for the adjudicators' phones"; }
+    std::string summary() const override {
+        return "run the event server for the adjudicators' phones (with --live, the live results site too)";
+    }
     void declare(CLI::App& app) override;
     int run(std::ostream& out, std::ostream& err) override;
 
 private:
-    std::string file_, address_, port_;
+    std::string file_, address_, port_, live_;
 };
 
 }  // namespace qz::cli

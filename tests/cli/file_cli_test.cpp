@@ -157,6 +157,8 @@ TEST_F(FileCliTest, CheckReportsEveryInconsistency) {
              "folder2: competition listed in folders has no record",
              "folder3: ten-dance competition has no sub-competition for \"Tango\"",
              "folder4: record is not a competition of the event and is ignored",
+             "completed on reading: folder2: listed in the event but not in the file; left out",
+             "completed on reading: folder3: no data for the dance 'Tango'; an empty dance added",
          })
         EXPECT_NE(r.out.find(in + ": " + expected + "\n"), std::string::npos) << expected << "\n" << r.out;
     EXPECT_EQ(r.out.find("notes:semi:1:Waltz"), std::string::npos) << r.out;

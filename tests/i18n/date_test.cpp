@@ -53,6 +53,12 @@ TEST_F(FormatDateTest, frenchMonthsWithTheDayFirst) {
     EXPECT_EQ(formatDate(interp, seconds), "14 juillet 2026");
 }
 
+// A translated pattern is data typed by a user: one the clock refuses gives the English one.
+TEST_F(FormatDateTest, aPatternTheClockRefusesGivesTheEnglishPattern) {
+    msgRecord(interp).set("dateFormat", "%E%d %B");
+    EXPECT_EQ(formatDate(interp, seconds), "July 14, 2026");
+}
+
 TEST_F(FormatDateTest, aMonthsTextThatIsNotAListKeepsTheEnglishNames) {
     msgRecord(interp).set("months", "{unbalanced");
     EXPECT_EQ(formatDate(interp, seconds), "July 14, 2026");

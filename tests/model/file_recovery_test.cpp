@@ -2,6 +2,7 @@
 // emergency copies, when newer than the file and holding something else.
 #include "host/interp.hpp"
 #include "model/file_recovery.hpp"
+#include "model/record.hpp"
 #include "model/tcl.hpp"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,12 @@ TEST_F(FileRecoveryTest, NewestCopyNewerThanTheFileAndDifferentFromItIsOffered) 
 TEST_F(FileRecoveryTest, TheLastEventIsRememberedBesideTheProgram) {
     Tcl_Interp* interp = host::createInterpreter("test_model", {});
     tcl::setVar(interp, "pathExecutable", tcl::Obj(dir.string()));
-    EXPECT_EQ(file::lastEvent(interp), "");
     const std::string event = write("Spring Cup é.ska", "x", 0);
+    // Tools and tests that open events write nothing beside the program.
+    file::rememberLastEvent(interp, event);
+    EXPECT_FALSE(fs::exists(dir / "qz.last"));
+    guiRecord(interp).set(file::kRememberLastEventKey, "1");
+    EXPECT_EQ(file::lastEvent(interp), "");
     file::rememberLastEvent(interp, event);
     EXPECT_EQ(file::lastEvent(interp), event);
     EXPECT_TRUE(fs::exists(dir / "qz.last"));

@@ -132,7 +132,8 @@ TEST_F(FileRepairTest, MissingRecordsAndKeysAreCompletedAndReportedOnce) {
         {"a round of the plan that is no round id",
          kEvent + "folder1 {\n" + replaced(kCompetition, "levels finale", "levels {heat finale}") + "}\n",
          "round:heat:name", "folder1", "round:heat:name", "heat"},
-        {"a dance of a ten-dance competition without its record", kEvent + ten, "'Tango'", "folder1.Tango", "dances",
+        {"a dance of a ten-dance competition without its record", kEvent + ten, "folder1: no data for the dance 'Tango'",
+         "folder1.Tango", "dances",
          "Tango"},
     };
     for (const Case& c : cases) {

@@ -426,6 +426,7 @@ TEST_F(MainWindowTest, aNewerCopyOfTheEventIsOfferedWhenItIsOpened) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     tcl::setVar(interp, "pathExecutable", tcl::Obj(dir.string()));
+    guiRecord(interp).set("v:rememberLastEvent", "1");  // as the start-up sets it
     std::ifstream in(fixture("small.ska"), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string target = (dir / "demo.ska").string(), copy = (dir / "demo.save1.ska").string();

@@ -247,5 +247,37 @@ TEST_F(ServerWindowTest, aSecondProgramIsRefusedTheEventAndAnUnsavedEventCannotS
     EXPECT_NE(boxes.back().message.find("Save the event first"), std::string::npos);
 }
 
+// The pictures of docs/screenshots that no other test takes: QZ_SCREENSHOTS=docs/screenshots
+// build/tests/test_ui --gtest_filter=ServerWindowTest.screenshots (under Xvfb).
+TEST_F(ServerWindowTest, screenshots) {
+    if (!std::getenv("QZ_SCREENSHOTS")) GTEST_SKIP() << "QZ_SCREENSHOTS names no folder";
+    eval({"skating::gui:select", 1, "folder1.semi"});
+    script("update");
+    folderRecord(interp, "folder1").set("notes:semi:21:Waltz", "0 1 0");
+    clickButton(guiRecord(interp).get("w:tb") + ".server");
+    server::SheetDesk& desk = server::eventServer(interp)->desk();
+    server::SheetMarks marks;
+    for (int c = 11; c <= 21; ++c) marks.emplace_back(std::to_string(c), c <= 15 ? 1 : 0);
+    desk.touch("A", "192.168.1.31");
+    desk.receive("A", "192.168.1.31", "folder1", "semi", "Waltz", marks);
+    desk.touch("B", "192.168.1.32");
+    desk.receive("B", "192.168.1.32", "folder1", "semi", "Waltz", marks);
+    desk.touch("C", "192.168.1.33");
+    script("update; after 100; update");
+    eval({"event", "generate", ".serverPanel.body.c1_0", "<Button-1>"});
+    shot(".serverPanel", "server_panel_held");
+    guiRecord(interp).set("pref:server:port", 8080);
+    eval({"skating::gui:options", "server"});
+    shot(".options", "options_server");
+    tk::destroy(interp, ".options");
+    // The print dialog's Global tab with the access cards chosen.
+    eval({"skating::gui:select", 1, "folder1"});
+    eval({"skating::gui:print:fromToolbar"});
+    ASSERT_EQ(eval({"winfo", "exists", ".print"}), "1");
+    eval({".print.nb", "raise", "global"});
+    guiRecord(interp).set("pref:print:what", "access");
+    shot(".print", "print_dialog_access");
+}
+
 }  // namespace
 }  // namespace qz::ui::testing

@@ -85,7 +85,7 @@ void buildGlobalTab(Tcl_Interp* interp, const std::string& f) {
     kindButton(interp, f + ".couplesJudges", msg(interp, "couplesAndJudges"), "event:couples_judges", true, portrait);
     kindButton(interp, f + ".judges", msg(interp, "judgesOnly"), "event:judges", true, portrait);
     kindButton(interp, f + ".enrollJudges", msg(interp, "judgesEnrollment"), "event:enrollment:judges", true, portrait);
-    kindButton(interp, f + ".access", msg(interp, "prt:access"), "access", true, portrait);
+    kindButton(interp, f + ".access", msg(interp, "accessCards"), "access", true, portrait);
     tk::call(interp, {"frame", f + ".panels"});
     tk::call(interp, {"pack", f + ".panels", "-side", "top", "-fill", "x"});
     kindButton(interp, f + ".panels.kind", msg(interp, "listPanels"), "event:panels", true, portrait);

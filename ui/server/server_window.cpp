@@ -85,6 +85,9 @@ void refreshButton(Tcl_Interp* interp) {
     const std::string b = buttonPath(interp);
     if (b.empty() || !tk::exists(interp, b)) return;
     srv::EventServer* s = srv::eventServer(interp);
+    // Called at every contact of a device: only a start or a stop changes the button.
+    const std::string text = s ? i18n::formatMessage(interp, "server:running", {s->base()}) : msg(interp, "server:stopped");
+    if (tk::cget(interp, b, "-text") == text) return;
     const std::string background = guiRecord(interp).get("t:server:background");
     if (s) {
         tk::configure(interp, b, {"-text", i18n::formatMessage(interp, "server:running", {s->base()}),
@@ -169,7 +172,7 @@ void fillPanel(Tcl_Interp* interp) {
     const bool final = round == "finale";
     for (std::size_t d = 0; d < dances.size(); ++d) {
         const std::string h = body + ".h" + std::to_string(d);
-        tk::call(interp, {"label", h, "-text", dances[d], "-font", "normal"});
+        tk::call(interp, {"label", h, "-text", dances[d]});
         tk::call(interp, {"grid", h, "-row", 2, "-column", static_cast<int>(d) + 1, "-padx", 2});
     }
     const std::string hc = body + ".hc";
@@ -294,7 +297,7 @@ void openServerPanel(Tcl_Interp* interp) {
 }
 
 void buildServerOptionsPage(Tcl_Interp* interp, const std::string& frame) {
-    const std::string inner = options::titleFrame(interp, frame + ".srv", "options:server");
+    const std::string inner = options::titleFrame(interp, frame + ".srv", "server:options");
     Record gui = guiRecord(interp);
     const std::string address = inner + ".address", port = inner + ".port";
     tk::call(interp, {"label", inner + ".la", "-text", msg(interp, "server:address"), "-anchor", "w"});
