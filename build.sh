@@ -18,14 +18,15 @@ if [ "${1:-}" = test ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 # Windows: the mingw-w64 cross compilers, zlib for them, NSIS, Wine, apt-get source's unpacker,
-# and the smoke test's window tools. The smoke test also runs a print server of its own (Wine
-# takes its printers from CUPS): the scheduler and its administration commands, installed without
+# the smoke test's window tools and the OpenSSH server it uploads to (libssh2 and libcurl build
+# with the CMake above). The smoke test also runs a print server of its own (Wine takes its
+# printers from CUPS): the scheduler and its administration commands, installed without
 # their recommended packages (printer discovery and colour management daemons it does not use).
 lean=()
 if [ "${1:-}" = windows ]; then
   packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              mingw-w64-x86-64-dev libz-mingw-w64-dev nsis wine wine64 dpkg-dev make
-             imagemagick x11-utils xdotool)
+             imagemagick x11-utils xdotool openssh-server openssh-client)
   lean+=(cups-daemon cups-client)
 fi
 

@@ -2,7 +2,8 @@
 # The Windows installer, cross-built on Debian, and its smoke test under Wine (./build.sh windows
 # calls this after installing the packages and building the Linux tree in build/).
 #   windows/build.sh [--no-smoke]
-# 1. windows/deps.sh: Tcl/Tk, Tktable, BWidget and minizip for Windows, once, in QZ_WIN_CACHE;
+# 1. windows/deps.sh: Tcl/Tk, Tktable, BWidget and the C libraries (minizip, libharu,
+#    libmicrohttpd, libqrencode, libcurl with libssh2) for Windows, once, in QZ_WIN_CACHE;
 # 2. the Linux build's code generators (qz_embed, qz_afm_metrics) and qzcli, the reference of the
 #    smoke test;
 # 3. qz.exe and qzcli.exe cross-built in build-windows/ with windows/mingw-toolchain.cmake;

@@ -10,7 +10,12 @@
 #                   HTTPS, with its pkg-config file
 #   libqrencode     Debian's source package (the QR codes of the access cards), as a static
 #                   library without its command-line tool, with its pkg-config file
+#   libcrypto       Debian's openssl source package, static, as libssh2's cryptography only
+#   libssh2         Debian's source package (SFTP), static, on libcrypto
+#   libcurl         Debian's curl source package (the live site's upload), static, TLS through
+#                   Schannel (the system's own), SFTP through libssh2, with its pkg-config file
 # zlib is Debian's libz-mingw-w64-dev. Every step leaves a stamp file; a second run does nothing.
+# libssh2 and libcurl build with CMake (deps-toolchain.cmake, written below).
 #
 #   QZ_WIN_CACHE   the cache folder (default: ${XDG_CACHE_HOME:-~/.cache}/qz-windows)
 #   QZ_VENDOR_DIR  folder of tk-table_2.10.8.orig.tar.gz (default: ../shared/vendor beside the
@@ -24,6 +29,9 @@
 #   libharu/     include/hpdf*.h lib/libhpdf.a
 #   microhttpd/  include/microhttpd.h lib/libmicrohttpd.a lib/pkgconfig/libmicrohttpd.pc
 #   qrencode/    include/qrencode.h lib/libqrencode.a lib/pkgconfig/libqrencode.pc
+#   openssl/     include/openssl/*.h lib/libcrypto.a (lib/libssl.a, linked by nothing)
+#   libssh2/     include/libssh2*.h lib/libssh2.a
+#   curl/        include/curl/*.h lib/libcurl.a lib/pkgconfig/libcurl.pc
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
@@ -252,6 +260,96 @@ EOF
   stamp qrencode
 fi
 
+# The CMake projects below (libssh2, libcurl) cross-build with this toolchain file: Windows
+# headers and libraries from mingw-w64 and the cache, never the build machine's own.
+deps_toolchain=$src/deps-toolchain.cmake
+cat >"$deps_toolchain" <<EOF
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER $host-gcc)
+set(CMAKE_RC_COMPILER $host-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/$host $cache/openssl $cache/libssh2)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+EOF
+
+if ! done_stamp openssl; then
+  say "OpenSSL's libcrypto (for libssh2)"
+  [ -d "$(ls -d "$src"/openssl-*/ 2>/dev/null | head -n1)" ] || apt_source openssl
+  os_src=$(ls -d "$src"/openssl-*/ | head -n1)
+  os=$cache/openssl
+  rm -rf "$os" "$src/build-openssl" && mkdir -p "$src/build-openssl"
+  # Only the cryptography of SSH: libssh2's own Windows back-end (CNG) has neither the ECDSA nor
+  # the Ed25519 host keys nor the SHA-2 RSA signatures that current OpenSSH servers insist on.
+  # TLS (HTTPS, FTPS) is Schannel's, in libcurl: libssl is built (libssh2's configuration looks
+  # for it) but linked by nothing. Static, without loadable modules or engines; the configuration
+  # folder is one only an administrator can write.
+  (cd "$src/build-openssl" && step "$os_src/Configure" mingw64 --cross-compile-prefix=$host- \
+      --prefix="$os" --libdir=lib "--openssldir=C:/Program Files/Common Files/SSL" \
+      no-shared no-module no-engine no-dso no-legacy no-tests)
+  step make -C "$src/build-openssl" -j"$jobs" build_libs
+  step make -C "$src/build-openssl" install_dev
+  rm -rf "$os/lib/pkgconfig" "$os/lib/cmake"
+  stamp openssl
+fi
+
+if ! done_stamp libssh2; then
+  say "libssh2"
+  [ -d "$(ls -d "$src"/libssh2-*/ 2>/dev/null | head -n1)" ] || apt_source libssh2
+  ssh_src=$(ls -d "$src"/libssh2-*/ | head -n1)
+  ssh=$cache/libssh2
+  rm -rf "$ssh" "$src/build-libssh2"
+  step cmake -S "$ssh_src" -B "$src/build-libssh2" -DCMAKE_TOOLCHAIN_FILE="$deps_toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$ssh" -DCMAKE_INSTALL_LIBDIR=lib \
+      -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DCRYPTO_BACKEND=OpenSSL \
+      -DOPENSSL_ROOT_DIR="$cache/openssl" -DOPENSSL_USE_STATIC_LIBS=ON -DENABLE_ZLIB_COMPRESSION=OFF
+  step cmake --build "$src/build-libssh2" -j"$jobs"
+  step cmake --install "$src/build-libssh2"
+  rm -rf "$ssh/share"
+  stamp libssh2
+fi
+
+if ! done_stamp curl; then
+  say "libcurl"
+  [ -d "$(ls -d "$src"/curl-*/ 2>/dev/null | head -n1)" ] || apt_source curl
+  curl_src=$(ls -d "$src"/curl-*/ | head -n1)
+  cu=$cache/curl
+  rm -rf "$cu" "$src/build-curl"
+  # Built with CMake: the package's patches rename the autotools library (its GnuTLS flavour).
+  # TLS through Schannel, the system's own (its certificate store, no CA file); SFTP through
+  # libssh2; host names in any script through the system's IDN functions (normaliz). No LDAP
+  # (wldap32), no command-line tool, no manual.
+  step cmake -S "$curl_src" -B "$src/build-curl" -DCMAKE_TOOLCHAIN_FILE="$deps_toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$cu" -DCMAKE_INSTALL_LIBDIR=lib \
+      -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
+      -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=ON -DCURL_USE_LIBPSL=OFF \
+      -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=ON -DCURL_ZLIB=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
+      -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
+  for feature in USE_SCHANNEL USE_LIBSSH2; do
+    grep -q "^#define $feature 1" "$src/build-curl/lib/curl_config.h" \
+      || { echo "windows deps: libcurl was configured without $feature" >&2; exit 1; }
+  done
+  step cmake --build "$src/build-curl" -j"$jobs"
+  step cmake --install "$src/build-curl"
+  rm -rf "$cu/bin" "$cu/share" "$cu/lib/cmake"
+  version=$(sed -n 's/^#define LIBCURL_VERSION "\([^"]*\)".*/\1/p' "$cu/include/curl/curlver.h")
+  # Static: users define CURL_STATICLIB and link what libcurl, libssh2 and libcrypto call.
+  cat >"$cu/lib/pkgconfig/libcurl.pc" <<EOF
+prefix=$cu
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: libcurl
+Description: Library to transfer files with ftp, http, etc. (mingw-w64 build, Schannel, libssh2)
+Version: ${version:-7.88.1}
+Libs: -L\${libdir} -lcurl -L$cache/libssh2/lib -lssh2 -L$cache/openssl/lib -lcrypto -lbcrypt -lcrypt32 -lsecur32 -lws2_32 -lnormaliz -ladvapi32 -luser32
+Cflags: -I\${includedir} -DCURL_STATICLIB
+EOF
+  stamp curl
+fi
+
 # What is there, for the build and for anyone sharing the cache.
 {
   echo "QZ Windows dependency cache (x86_64-w64-mingw32), built $(cat "$cache/.stamp-minizip")"
@@ -263,9 +361,12 @@ fi
   echo "libharu                  -> libharu/ (include/hpdf.h, lib/libhpdf.a)"
   echo "libmicrohttpd            -> microhttpd/ (include/microhttpd.h, lib/libmicrohttpd.a, lib/pkgconfig)"
   echo "libqrencode              -> qrencode/ (include/qrencode.h, lib/libqrencode.a, lib/pkgconfig)"
+  echo "libcurl $(basename "$(ls -d "$src"/curl-*/ | head -n1)") -> curl/ (include/curl, lib/libcurl.a, lib/pkgconfig/libcurl.pc)"
+  echo "libssh2 $(basename "$(ls -d "$src"/libssh2-*/ | head -n1)") -> libssh2/ (include/libssh2.h, lib/libssh2.a)"
+  echo "libcrypto $(basename "$(ls -d "$src"/openssl-*/ | head -n1)") -> openssl/ (include/openssl, lib/libcrypto.a)"
   echo "zlib    libz-mingw-w64-dev -> /usr/$host (libz.a); tcl86.dll uses tcl/bin/zlib1.dll"
   echo
   echo "Files:"
-  (cd "$cache" && find tcl/bin minizip libharu microhttpd/lib qrencode/lib -type f | sort; ls -d tcl/lib/*/ tcl/lib/*.a 2>/dev/null)
+  (cd "$cache" && find tcl/bin minizip libharu microhttpd/lib qrencode/lib curl/lib libssh2/lib openssl/lib -type f | sort; ls -d tcl/lib/*/ tcl/lib/*.a 2>/dev/null)
 } >"$cache/READY"
 say "ready in $cache"

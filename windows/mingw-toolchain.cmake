@@ -24,10 +24,12 @@ set(QZ_WIN_CACHE ${QZ_WIN_CACHE} CACHE PATH "Windows dependency cache (windows/d
 # try_compile projects read this file again: hand the folder on to them.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QZ_WIN_CACHE)
 
+# libssh2 and openssl: the libraries libcurl.pc names, found there by pkg-config's import.
 # cli11: the header-only argument parser of qzcli, copied there from the build machine by
 # windows/build.sh (the build machine's own /usr/include is never searched by the cross compiler).
 set(CMAKE_FIND_ROOT_PATH /usr/${QZ_MINGW_TRIPLET} ${QZ_WIN_CACHE}/tcl ${QZ_WIN_CACHE}/minizip
-    ${QZ_WIN_CACHE}/libharu ${QZ_WIN_CACHE}/microhttpd ${QZ_WIN_CACHE}/qrencode ${QZ_WIN_CACHE}/cli11)
+    ${QZ_WIN_CACHE}/libharu ${QZ_WIN_CACHE}/microhttpd ${QZ_WIN_CACHE}/qrencode ${QZ_WIN_CACHE}/curl
+    ${QZ_WIN_CACHE}/libssh2 ${QZ_WIN_CACHE}/openssl ${QZ_WIN_CACHE}/cli11)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -36,9 +38,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ZLIB_LIBRARY /usr/${QZ_MINGW_TRIPLET}/lib/libz.a CACHE FILEPATH "")
 set(ZLIB_INCLUDE_DIR /usr/${QZ_MINGW_TRIPLET}/include CACHE PATH "")
 
-# pkg-config sees only the Windows libraries (minizip, libmicrohttpd and libqrencode from the
-# cache, zlib from mingw-w64).
-set(ENV{PKG_CONFIG_LIBDIR} ${QZ_WIN_CACHE}/minizip/lib/pkgconfig:${QZ_WIN_CACHE}/microhttpd/lib/pkgconfig:${QZ_WIN_CACHE}/qrencode/lib/pkgconfig:/usr/${QZ_MINGW_TRIPLET}/lib/pkgconfig)
+# pkg-config sees only the Windows libraries (minizip, libmicrohttpd, libqrencode and libcurl
+# from the cache, zlib from mingw-w64).
+set(ENV{PKG_CONFIG_LIBDIR} ${QZ_WIN_CACHE}/minizip/lib/pkgconfig:${QZ_WIN_CACHE}/microhttpd/lib/pkgconfig:${QZ_WIN_CACHE}/qrencode/lib/pkgconfig:${QZ_WIN_CACHE}/curl/lib/pkgconfig:/usr/${QZ_MINGW_TRIPLET}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 

@@ -5,7 +5,8 @@
 #  1. silent installation (/S): files, Start menu shortcut, .ska association, uninstall entry;
 #  2. qzcli.exe check, results --json, resave over an existing file and to a path written with
 #     backslashes, publish: each output equal to the Linux qzcli's on the same input, byte for
-#     byte, after the one change the platform makes (see `same` below);
+#     byte, after the one change the platform makes (see `same` below); publish --upload into a
+#     folder (file://) and over SFTP to an OpenSSH server of its own on loopback;
 #  3. qzcli.exe print through the Windows printer layer to the default printer, into a file: the
 #     PostScript of Wine's printer driver holds the pages of the Linux print of the same job
 #     (`same_pages`); an unknown printer is refused; then qzcli.exe print access and qzcli.exe
@@ -222,6 +223,52 @@ mkdir -p "$out/zip-windows" "$out/zip-linux"
 unzip -q web/site.zip -d "$out/zip-windows"
 unzip -q "$out/linux/web/site.zip" -d "$out/zip-linux"
 check "publish: archive entries and contents" diff -r -q "$out/zip-windows" "$out/zip-linux"
+
+echo "smoke: qzcli.exe publish --upload (into a folder, over SFTP)"
+winrun "$qzcli" publish demo.ska web-share --upload 'file:///C:/qzsmoke/share/' >upload-file.txt 2>&1 || true
+check "upload into a folder ($(tr -d '\r' <upload-file.txt | tail -n1))" diff -r -q share web-share
+# SFTP (libcurl, libssh2 and its libcrypto) against an OpenSSH server of the test's own on
+# loopback: its own host key, the test's key as the login, the remote folder made on the way.
+if [ -x /usr/sbin/sshd ]; then
+  ssh_dir=$(mktemp -d "$out/ssh.XXXXXX")
+  ssh-keygen -q -t ed25519 -N '' -f "$ssh_dir/host"
+  ssh-keygen -q -t ed25519 -N '' -f "$ssh_dir/user"
+  cp "$ssh_dir/user.pub" "$ssh_dir/authorized_keys"
+  ssh_port=$((43000 + $$ % 2000))
+  cat >"$ssh_dir/sshd_config" <<EOF
+Port $ssh_port
+ListenAddress 127.0.0.1
+HostKey $ssh_dir/host
+PidFile $ssh_dir/sshd.pid
+AuthorizedKeysFile $ssh_dir/authorized_keys
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+PubkeyAuthentication yes
+PermitRootLogin prohibit-password
+StrictModes no
+UsePAM no
+Subsystem sftp internal-sftp
+EOF
+  [ "$(id -u)" -ne 0 ] || mkdir -p /run/sshd
+  /usr/sbin/sshd -f "$ssh_dir/sshd_config" -E "$ssh_dir/log"
+  fingerprint=$(ssh-keygen -l -E sha256 -f "$ssh_dir/host.pub" | awk '{print $2}')
+  key_file="Z:$(tr / '\\' <<<"$ssh_dir/user")"
+  remote=$ssh_dir/remote/open
+  winrun "$qzcli" publish demo.ska web-sftp --upload "sftp://127.0.0.1:$ssh_port$remote/" --user "$(id -un)" \
+    --host-key "$fingerprint" --key-file "$key_file" >upload-sftp.txt 2>&1 || true
+  check "upload over SFTP ($(tr -d '\r' <upload-sftp.txt | tail -n1))" diff -r -q "$remote" web-sftp
+  other=$(ssh-keygen -l -E sha256 -f "$ssh_dir/user.pub" | awk '{print $2}')
+  if winrun "$qzcli" publish demo.ska web-sftp --upload "sftp://127.0.0.1:$ssh_port$ssh_dir/elsewhere/" \
+       --user "$(id -un)" --host-key "$other" --key-file "$key_file" >upload-other.txt 2>&1; then
+    fail "a server with another host key is refused"
+  else
+    check "a server with another host key is refused ($(tr -d '\r' <upload-other.txt | tail -n1))" \
+      test ! -e "$ssh_dir/elsewhere"
+  fi
+  kill "$(cat "$ssh_dir/sshd.pid")" 2>/dev/null || true
+else
+  fail "upload over SFTP: no OpenSSH server (/usr/sbin/sshd) to upload to"
+fi
 
 echo "smoke: qzcli.exe print to the default printer, into a file"
 winrun "$qzcli" print demo.ska all --printer "" -o 'C:\qzsmoke\all.prn' >print.txt 2>&1 || true

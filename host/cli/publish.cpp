@@ -6,6 +6,8 @@
 
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "output/html/html_data.hpp"
+#include "output/html/html_page.hpp"
 #include "output/html/html_site.hpp"
 #include "output/html/html_upload.hpp"
 #include "platform/platform.hpp"

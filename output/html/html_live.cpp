@@ -10,6 +10,7 @@
 #include "output/html/html_data.hpp"
 #include "output/html/html_page.hpp"
 #include "output/html/html_site.hpp"
+#include "output/html/html_upload.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>
@@ -95,6 +96,7 @@ struct Live {
 
     std::shared_ptr<ArchiveJob> archive;
     std::thread archiveThread;
+    Tcl_TimerToken archiveTimer = nullptr;  // looks whether the archive's thread is done
     std::vector<std::string> pendingFiles;  // written by the run whose archive is being made
     bool archiveAgain = false;
 
@@ -339,8 +341,10 @@ void startArchive(Live& live);
 
 void archiveDone(ClientData data) {
     Live& live = *static_cast<Live*>(data);
-    if (!live.archive || !live.archive->done) {
-        Tcl_CreateTimerHandler(50, archiveDone, &live);
+    live.archiveTimer = nullptr;
+    if (!live.archive) return;
+    if (!live.archive->done) {
+        live.archiveTimer = Tcl_CreateTimerHandler(50, archiveDone, &live);
         return;
     }
     if (live.archiveThread.joinable()) live.archiveThread.join();
@@ -371,7 +375,7 @@ void startArchive(Live& live) {
     std::vector<std::string> names;
     for (fs::directory_iterator it(platform::toPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = platform::fromPath(it->path().filename());
-        if (n.empty() || n[0] == '.' || n == name || !it->is_regular_file(ec)) continue;
+        if (n == name || !isPublishedFile(n) || !it->is_regular_file(ec)) continue;
         names.push_back(n);
     }
     std::sort(names.begin(), names.end());
@@ -384,7 +388,7 @@ void startArchive(Live& live) {
         job->error = host::writeArchive(job->target, job->folder, job->files, true);
         job->done = true;
     });
-    Tcl_CreateTimerHandler(20, archiveDone, &live);
+    live.archiveTimer = Tcl_CreateTimerHandler(20, archiveDone, &live);
 }
 
 void finishRun(Live& live) {
@@ -440,6 +444,7 @@ void deleteLive(ClientData data, Tcl_Interp*) {
     untraceAll(*live);
     if (live->settle) Tcl_DeleteTimerHandler(live->settle);
     if (live->stepTimer) Tcl_DeleteTimerHandler(live->stepTimer);
+    if (live->archiveTimer) Tcl_DeleteTimerHandler(live->archiveTimer);
     delete live;
 }
 
@@ -487,7 +492,8 @@ void liveStop(Tcl_Interp* interp) {
     untraceAll(live);
     if (live.settle) Tcl_DeleteTimerHandler(live.settle);
     if (live.stepTimer) Tcl_DeleteTimerHandler(live.stepTimer);
-    live.settle = live.stepTimer = nullptr;
+    if (live.archiveTimer) Tcl_DeleteTimerHandler(live.archiveTimer);
+    live.settle = live.stepTimer = live.archiveTimer = nullptr;
     live.steps.clear();
     live.site.reset();
     live.dirty.clear();
@@ -548,6 +554,8 @@ void liveRunToEnd(Tcl_Interp* interp) {
     }
     while (live.archive) {
         if (live.archiveThread.joinable()) live.archiveThread.join();
+        if (live.archiveTimer) Tcl_DeleteTimerHandler(live.archiveTimer);
+        live.archiveTimer = nullptr;
         archiveDone(&live);
     }
 }

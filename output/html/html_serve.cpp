@@ -16,6 +16,7 @@
 #include "output/html/html_data.hpp"
 #include "output/html/html_live.hpp"
 #include "output/html/html_page.hpp"
+#include "output/html/html_upload.hpp"
 #include "platform/platform.hpp"
 #include "server/event_server.hpp"
 #include "server/json.hpp"
@@ -282,14 +283,15 @@ void installSiteRoutes(server::EventServer& s) {
         return out;
     }});
     // Last: every other path is a file of the site.
-    http.route({.method = "GET", .path = "/", .prefix = true, .onInterpreter = false, .handler = [hub](const Request& r) {
+    const std::string dataFile = tcl::toUtf8(fileStem(htmlPref(interp, "dataFilename")));
+    http.route({.method = "GET", .path = "/", .prefix = true, .onInterpreter = false, .handler = [hub, dataFile](const Request& r) {
         std::optional<std::string> name = fileNameOf(r.rest);
         std::string folder;
         {
             std::lock_guard<std::mutex> lock(hub->mutex);
             folder = hub->folder;
         }
-        if (!name || folder.empty()) return Response::json(404, "{\"error\":\"no such page\"}");
+        if (!name || folder.empty() || !isSiteFile(*name, dataFile)) return Response::json(404, "{\"error\":\"no such page\"}");
         std::ifstream in(platform::toPath(folder + "/" + *name), std::ios::binary);
         if (!in) return Response::json(404, "{\"error\":\"no such page\"}");
         std::ostringstream data;
@@ -306,7 +308,7 @@ void installSiteRoutes(server::EventServer& s) {
                                      "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
                                      "frame-ancestors 'none'; form-action 'self'");
         }
-        if (*name == "data.ska" || contentType(*name) == "application/zip")
+        if (*name == dataFile || contentType(*name) == "application/zip")
             out.headers.emplace_back("Content-Disposition", "attachment");
         return out;
     }});

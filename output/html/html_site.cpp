@@ -132,7 +132,9 @@ void writeArchive(Tcl_Interp* interp, const std::string& outDir) {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string name = platform::fromPath(entry.path().filename());
-        if (name.empty() || name[0] == '.' || !entry.is_regular_file()) continue;
+        // A site written into the event's folder never carries the event's access codes or
+        // journal in its archive.
+        if (!isPublishedFile(name) || !entry.is_regular_file()) continue;
         files.push_back(name);
     }
     std::sort(files.begin(), files.end());

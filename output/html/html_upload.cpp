@@ -3,6 +3,8 @@
 #include "model/command.hpp"
 #include "model/file_writer.hpp"
 #include "model/tcl.hpp"
+#include "output/html/html_data.hpp"
+#include "output/html/html_page.hpp"
 #include "platform/platform.hpp"
 
 #include <curl/curl.h>
@@ -132,10 +134,12 @@ void commonOptions(CURL* curl, const UploadTarget& t, char* errors) {
         curl_easy_setopt(curl, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, fingerprint.c_str());
     }
     else {
-        const char* home = std::getenv("HOME");
-        if (home) {
+        // ~/.ssh/known_hosts; on Windows %USERPROFILE%\.ssh\known_hosts, where the system's
+        // own OpenSSH client keeps it.
+        const std::string home = platform::homeFolder();
+        if (!home.empty()) {
             static thread_local std::string known;
-            known = std::string(home) + "/.ssh/known_hosts";
+            known = home + "/.ssh/known_hosts";
             curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, known.c_str());
         }
     }
@@ -147,6 +151,16 @@ void commonOptions(CURL* curl, const UploadTarget& t, char* errors) {
 }
 
 bool isHttp(const std::string& url) { return startsWith(url, "http://") || startsWith(url, "https://"); }
+
+// Whether the libcurl this program runs with speaks the URL's protocol (a build may leave one
+// out, as a library built without SSH does SFTP).
+bool libraryHasProtocol(const std::string& url) {
+    const std::string scheme = url.substr(0, url.find("://"));
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    for (const char* const* p = info ? info->protocols : nullptr; p && *p; ++p)
+        if (scheme == *p) return true;
+    return false;
+}
 
 // WebDAV: the folder and each folder above it are made (MKCOL) before the first file;
 // "already there" is no failure.
@@ -176,12 +190,32 @@ std::string makeCollection(CURL* curl, const UploadTarget& t) {
 
 }  // namespace
 
+bool isPublishedFile(const std::string& name) {
+    if (name.empty() || name[0] == '.') return false;
+    for (const char* secret : {".access", ".journal", ".lock"}) {
+        const std::string s = secret;
+        if (name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) return false;
+    }
+    return true;
+}
+
+bool isSiteFile(const std::string& name, const std::string& dataFile) {
+    if (!isPublishedFile(name)) return false;
+    if (name == dataFile) return true;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::set<std::string> kinds = {"html", "css", "gif", "png", "jpg", "jpeg", "zip"};
+    return kinds.count(ext) > 0;
+}
+
 std::vector<std::string> siteFiles(const std::string& folder) {
     std::vector<std::string> out;
     std::error_code ec;
     for (fs::directory_iterator it(platform::toPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = platform::fromPath(it->path().filename());
-        if (!n.empty() && n[0] != '.' && it->is_regular_file(ec)) out.push_back(n);
+        if (isPublishedFile(n) && it->is_regular_file(ec)) out.push_back(n);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -196,6 +230,11 @@ std::string uploadFiles(const UploadTarget& given, const std::string& folder, co
         return "the address must begin with sftp://, ftps://, ftp://, https://, http:// or file://";
     static std::once_flag init;
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (!libraryHasProtocol(t.url)) {
+        const std::string scheme = t.url.substr(0, t.url.find("://"));
+        return "this build of the program cannot upload over " + scheme + " (its libcurl has no " + scheme +
+               "); choose another address";
+    }
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) return "the upload library could not start";
     if (isHttp(t.url)) {
@@ -340,7 +379,8 @@ void setUploadTarget(Tcl_Interp* interp, const UploadTarget& target, bool everyt
     u.state.url = target.url;
     if (!u.state.on) return;
     if (everything && !u.folder.empty())
-        for (const std::string& f : siteFiles(u.folder)) u.pending.insert(f);
+        for (const std::string& f : siteFiles(u.folder))
+            u.pending.insert(f);
     u.state.waiting = static_cast<int>(u.pending.size());
     u.thread = std::thread([&u] { u.run(); });
 }
@@ -352,7 +392,8 @@ void queueUpload(Tcl_Interp* interp, const std::string& folder, const std::vecto
         if (u.folder != folder) {
             // Another folder: the server's copy is made from this one, whole.
             u.folder = folder;
-            for (const std::string& f : siteFiles(folder)) u.pending.insert(f);
+            for (const std::string& f : siteFiles(folder))
+                u.pending.insert(f);
         }
         u.pending.insert(files.begin(), files.end());
         u.state.waiting = static_cast<int>(u.pending.size());

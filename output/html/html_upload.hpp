@@ -37,7 +37,16 @@ struct UploadTarget {
 std::string uploadFiles(const UploadTarget& target, const std::string& folder, const std::vector<std::string>& files,
                         const std::function<void(int, int)>& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
-// Every visible file of a folder (what a whole upload sends).
+// Whether a file of the site's folder is published (archived, uploaded): every visible file but
+// the adjudicators' access codes, the journal of the sheets and the lock of an event written
+// into the same folder, which are never published.
+bool isPublishedFile(const std::string& name);
+// Whether a file of the folder belongs to the pages the event server shows: pages, style sheet, images, the
+// archive and the copy of the event (`dataFile`). Anything else a folder may hold, the event
+// file itself and the adjudicators' access and journal beside it among them when the site is
+// written into the event's folder, is never served or uploaded.
+bool isSiteFile(const std::string& name, const std::string& dataFile);
+// The published files of a folder (what a whole upload sends).
 std::vector<std::string> siteFiles(const std::string& folder);
 
 // The background upload of the live site, one per interpreter.

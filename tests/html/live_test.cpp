@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <set>
@@ -167,7 +168,12 @@ TEST_F(LiveSite, TheEventServerServesTheSiteReadOnlyAndTellsOpenPagesOfChanges) 
         return page;
     }());
     // Nothing outside the site's folder, no hidden file, and the adjudicators' routes stay theirs.
-    for (const char* path : {"/../event.ska", "/..%2Fevent.ska", "/%2e%2e/event.ska", "/.event.ska.tmp", "/sub/x.html"})
+    // The site written into the event's own folder: the event, its access codes and its journal
+    // beside the pages are no part of the site.
+    for (const char* name : {"event.access", "event.journal", "event.ska", "notes.txt"})
+        std::ofstream(dir / "live" / name) << "secret";
+    for (const char* path : {"/../event.ska", "/..%2Fevent.ska", "/%2e%2e/event.ska", "/.event.ska.tmp", "/sub/x.html",
+                             "/event.access", "/event.journal", "/event.ska", "/notes.txt"})
         EXPECT_EQ(pumping(interp, [&] { return get(base + path); }).status, 404) << path;
     EXPECT_EQ(pumping(interp, [&] { return get(base + "/api/judge"); }).status, 401);
     Got screen = pumping(interp, [&] { return get(base + "/screen.json"); });

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +83,18 @@ protected:
     Tcl_Interp* interp = nullptr;
     std::vector<std::string> stops;
 };
+
+TEST_F(Upload, TheAdjudicatorsAccessAndJournalAreNeverSent) {
+    // The site written into the event's folder: the event's secrets stay home.
+    for (const char* other : {"event.access", "event.journal", "event.lock", ".event.ska.tmp1-0"})
+        writeFile(site / other, "private");
+    writeFile(site / "data.ska", "copy");
+    const std::vector<std::string> sent = html::siteFiles(site.string());
+    for (const char* other : {"event.access", "event.journal", "event.lock", ".event.ska.tmp1-0"})
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), other), 0) << other;
+    for (const char* page : {"data.ska", "index.html", "site.zip"})
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), page), 1) << page;
+}
 
 TEST_F(Upload, IntoAFolderTheTreeIsCopiedAndAnAddressOfNoKnownKindIsRefused) {
     ASSERT_EQ(html::uploadFiles({"file://" + (dir / "share" / "open").string(), "", "", "", ""}, site.string(), files()), "");
