@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace qz::host {
@@ -30,24 +32,38 @@ std::function<void(Tcl_Interp*)>& optionsLoadedHook() {
 // The text of a settings file with the comment lines dropped and every other line followed by
 // a line break; nothing when the file cannot be opened or read.
 std::optional<std::string> readSettingsLines(Tcl_Interp* interp, const std::string& path, bool utf8) {
-    Tcl_Channel chan = Tcl_OpenFileChannel(interp, path.c_str(), "r", 0);
-    if (!chan) return std::nullopt;
-    const char* encoding = utf8 ? "utf-8" : Tcl_GetEncodingName(nullptr);
-    Tcl_SetChannelOption(interp, chan, "-encoding", encoding);
-    tcl::Obj line(Tcl_NewObj());
+    // The whole file is read and decoded at once: the interpreter's channels decode a character
+    // beyond the Basic Plane differently where it meets the end of their buffer, so a file the
+    // program wrote would not always read back as written.
+    std::string bytes;
+    {
+        std::error_code ec;
+        if (std::filesystem::is_directory(platform::toPath(tcl::toUtf8(path)), ec)) return std::nullopt;
+        std::ifstream in(platform::toPath(tcl::toUtf8(path)), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream s;
+        s << in.rdbuf();
+        if (in.bad()) return std::nullopt;
+        bytes = s.str();
+    }
+    Tcl_Encoding encoding = Tcl_GetEncoding(interp, utf8 ? "utf-8" : nullptr);
+    Tcl_ResetResult(interp);
+    Tcl_DString ds;
+    Tcl_ExternalToUtfDString(encoding, bytes.data(), static_cast<int>(bytes.size()), &ds);
+    if (encoding) Tcl_FreeEncoding(encoding);
+    const std::string decoded(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
+    Tcl_DStringFree(&ds);
     std::string text;
-    bool failed = false;
     bool first = true;
-    for (;;) {
-        Tcl_SetObjLength(line.get(), 0);
-        int n = Tcl_GetsObj(chan, line.get());
-        if (n < 0) {
-            failed = !Tcl_Eof(chan);
-            break;
-        }
+    // Lines end with CR, LF or CR LF, as the channels' automatic translation reads them.
+    for (size_t at = 0; at < decoded.size();) {
+        size_t end = decoded.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = decoded.size();
         // Invalid UTF-8 reads as it will be written again (a lone surrogate as U+FFFD), so that
         // a file the program writes reads back to the same texts.
-        std::string s = tcl::withoutLoneSurrogates(line.str());
+        std::string s = tcl::withoutLoneSurrogates(std::string_view(decoded).substr(at, end - at));
+        at = end;
+        if (at < decoded.size()) at += decoded.compare(at, 2, "\r\n") == 0 ? 2 : 1;
         // A byte-order mark some editors put at the start of a UTF-8 file is no part of the
         // first key.
         if (first && s.starts_with("\xEF\xBB\xBF")) s.erase(0, 3);
@@ -56,9 +72,6 @@ std::optional<std::string> readSettingsLines(Tcl_Interp* interp, const std::stri
         text += s;
         text += '\n';
     }
-    if (Tcl_Close(interp, chan) != TCL_OK) failed = true;
-    Tcl_ResetResult(interp);
-    if (failed) return std::nullopt;
     return text;
 }
 

@@ -81,6 +81,22 @@ TEST_F(LanguageTest, savedFileHoldsOneLinePerKeyInListNotation) {
     EXPECT_EQ(readBytes(target), "a x\nb {two words}\nc {line\nbreak}\nd {}\n");
 }
 
+// Texts read from a file come back the same from the file the program writes, whatever the
+// file holds: here NUL bytes, bytes that are no UTF-8 and a character beyond the Basic Plane
+// (F1 9C 90 92), which the interpreter's channels read whole in one place and cut in another.
+TEST_F(LanguageTest, whatWasReadReadsBackFromTheWrittenFile) {
+    const fs::path input = fs::path(QZ_SOURCE_DIR) / "fuzz/regressions/language/nul-and-supplementary-character.lang";
+    std::optional<Texts> read = readLanguageFile(folder.interp, input.string(), true);
+    ASSERT_TRUE(read);
+    writeLanguageFile(*read, (folder.data() / "again.lang").string());
+    std::optional<Texts> again = readLanguageFile(folder.interp, (folder.data() / "again.lang").string(), true);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *read);
+    bool whole = false;
+    for (const auto& [key, text] : *read) whole = whole || tcl::toUtf8(text).find("\xF1\x9C\x90\x92") != std::string::npos;
+    EXPECT_TRUE(whole);
+}
+
 // A file that begins with a byte-order mark loses it when read: a text table whose first key
 // begins with U+FEFF is written so that the key reads back whole.
 TEST_F(LanguageTest, aFirstKeyBeginningWithAByteOrderMarkReadsBackWhole) {
