@@ -405,7 +405,8 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
     // not fail on it; anything else that would stop the save refuses the file here.
     result.repairs = repairForSaving(interp);
     try {
-        (void)composeNormal(interp);
+        result.composed = composeNormal(interp);
+        result.composedEvent = tcl::eval(interp, {"array", "get", "::skating::event"});
     } catch (const std::exception& e) {
         throw ParseError(std::string("the event could not be saved again: ") + e.what());
     }

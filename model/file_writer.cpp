@@ -4,6 +4,8 @@
 // back unchanged, whatever braces, quotes, backslashes or blanks it holds.
 #include "model/file_writer.hpp"
 
+#include "model/file_reader.hpp"
+
 #include "model/command.hpp"
 #include "model/file_keys.hpp"
 #include "model/identifiers.hpp"
@@ -11,6 +13,7 @@
 #include "platform/platform.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -586,14 +589,16 @@ std::vector<SavedListener>& savedListeners() {
 }
 }  // namespace
 
-bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
+namespace {
+
+bool saveText(Tcl_Interp* interp, const std::string& path, FileUi& ui, const std::function<std::string()>& compose) {
     // Check that the file can be created before composing the text, as opening comes first.
     std::string folder = folderOf(path);
     if (!platform::canWriteFolder(tcl::toUtf8(folder))) {
         reportCannotCreate(interp, ui, path, errno);
         return false;
     }
-    std::string text = formatNormal(interp);
+    std::string text = compose();
     try {
         writeFileAtomically(path, text);
     } catch (const WriteError& e) {
@@ -603,6 +608,22 @@ bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     }
     for (const SavedListener& l : savedListeners()) l(interp, path);
     return true;
+}
+
+}  // namespace
+
+bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
+    return saveText(interp, path, ui, [&] { return formatNormal(interp); });
+}
+
+bool ioSaveAsRead(Tcl_Interp* interp, const std::string& path, FileUi& ui, const LoadResult& loaded) {
+    return saveText(interp, path, ui, [&] {
+        if (tcl::hasCommand(interp, "::skating::syncAttributes")) tcl::eval(interp, {"skating::syncAttributes"});
+        if (!loaded.composed.empty() && loaded.composedEvent &&
+            tcl::eval(interp, {"array", "get", "::skating::event"}).str() == loaded.composedEvent.str())
+            return loaded.composed;
+        return composeNormal(interp);
+    });
 }
 
 void addSavedListener(SavedListener listener) { savedListeners().push_back(std::move(listener)); }

@@ -13,6 +13,8 @@
 
 namespace qz::file {
 
+struct LoadResult;  // model/file_reader.hpp
+
 // The format version every save writes (`fileformatVersion`).
 inline constexpr int kFileFormatVersion = 15;
 
@@ -120,6 +122,12 @@ std::string emergencyFileName(const std::string& eventFile);
 // tcl::Error for a missing key. The layout is composed before anything is written, so a
 // failure leaves the file as it was.
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui);
+// The same right after ioLoad (qzcli resave): the text composed while reading is written when
+// the event record (after the attributes are synchronised, as every save does) is the one it
+// was composed from, so a file is not composed twice; otherwise as ioSave. Only the event
+// record is compared: what reading does after composing touches no competition record, and
+// the caller runs nothing that does in between.
+bool ioSaveAsRead(Tcl_Interp* interp, const std::string& path, FileUi& ui, const LoadResult& loaded);
 
 // Called after every io:save that wrote the event to `path` (the event server marks its
 // journal there). Layers above the file install them once, at start.

@@ -30,6 +30,8 @@ public:
     // Writes through a temporary file renamed over the old one, readable by the user only.
     // Throws std::runtime_error when it cannot.
     void save() const;
+    // The same tokens, to be saved at another path (the event was saved under another name).
+    void moveTo(const std::string& path) { path_ = path; }
 
     // The entry whose token `token` is, revoked ones included. Every token is compared, each
     // in constant time, so the answer's timing says nothing of how close a guess was.

@@ -273,6 +273,27 @@ std::string startServer(Tcl_Interp* interp, const ServerSettings& settings) {
     return {};
 }
 
+std::string followEventFile(Tcl_Interp* interp, const std::string& newFile) {
+    EventServer* s = eventServer(interp);
+    if (!s || s->desk().eventFile() == newFile) return {};
+    ServerSettings settings;
+    settings.address = s->http().address();
+    settings.port = s->http().port();
+    settings.limits = s->http().limits();
+    const std::string access = AccessFile::pathFor(newFile);
+    try {
+        if (!platform::exists(access)) {
+            AccessFile tokens = s->desk().access();
+            tokens.moveTo(access);
+            tokens.save();
+        }
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    stopServer(interp);
+    return startServer(interp, settings);
+}
+
 void stopServer(Tcl_Interp* interp) {
     auto it = servers().find(interp);
     if (it == servers().end()) return;

@@ -60,6 +60,11 @@ EventServer* eventServer(Tcl_Interp* interp);
 // file and the journal live beside it). Gives an empty text, or why it did not start.
 std::string startServer(Tcl_Interp* interp, const ServerSettings& settings);
 void stopServer(Tcl_Interp* interp);
+// The event was saved under another name while the server ran: the adjudicators' tokens go
+// with it (copied beside the new file unless it has its own), and the server starts again on
+// the new file, same address and port, so the printed cards keep working and the new file's
+// journal records what comes next. Gives an empty text, or why it could not start again.
+std::string followEventFile(Tcl_Interp* interp, const std::string& newFile);
 
 using RouteInstaller = std::function<void(EventServer&)>;
 void addRouteInstaller(RouteInstaller installer);

@@ -98,6 +98,26 @@ void BM_EventCouplesTabBuilt(benchmark::State& state) {
 }
 BENCHMARK(BM_EventCouplesTabBuilt)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The floor of the couples tab: bare Tktable showing a table of the same size (1,001 rows,
+// 64 columns, a title row and column), its 64,064 cells written into its array with one
+// `array set`, then `update`.
+void BM_BareTableOfTheSameSize(benchmark::State& state) {
+    Tcl_Interp* interp = window();
+    tcl::evalScript(interp,
+                    "toplevel .floor; wm geometry .floor 1024x768\n"
+                    "set ::floorList {}\n"
+                    "for {set r 0} {$r <= 1000} {incr r} { for {set c -1} {$c < 63} {incr c} { lappend ::floorList $r,$c no } }");
+    for (auto _ : state) {
+        tcl::evalScript(interp,
+                        "destroy .floor.t; array unset ::floorCells; array set ::floorCells $::floorList\n"
+                        "table .floor.t -rows 1001 -cols 64 -titlerows 1 -titlecols 1 -roworigin 0 -colorigin -1 "
+                        "-variable ::floorCells -drawmode slow -width 50 -height 50\n"
+                        "pack .floor.t -fill both -expand 1\n"
+                        "update");
+    }
+}
+BENCHMARK(BM_BareTableOfTheSameSize)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_EventCoupleToggle(benchmark::State& state) {
     Tcl_Interp* interp = window();
     tcl::eval(interp, {"skating::gui:event"});

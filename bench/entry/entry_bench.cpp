@@ -207,6 +207,28 @@ void BM_PlaceInLargeFinal(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceInLargeFinal)->Args({20, 0})->Args({30, 0})->Args({20, 1})->Args({30, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
+// The floor of the large finals: bare Tk creating the items of n grids of n couples (a
+// rectangle and a number per place, as the view has) on a canvas of the same window, with
+// `update idletasks`.
+void BM_BareTkFinalGridItems(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Window w;
+    tcl::evalScript(w.interp, "toplevel .floor; canvas .floor.c -width 800 -height 600; pack .floor.c; update");
+    const std::string script =
+        ".floor.c delete all\n"
+        "for {set j 0} {$j < " + std::to_string(n) + "} {incr j} {\n"
+        "  for {set c 0} {$c < " + std::to_string(n) + "} {incr c} {\n"
+        "    for {set p 0} {$p < " + std::to_string(n) + "} {incr p} {\n"
+        "      set x [expr {40 + 20 * $p}]; set y [expr {30 + 16 * $c + 520 * $j}]\n"
+        "      .floor.c create rectangle $x $y [expr {$x + 20}] [expr {$y + 16}] -fill gray95 -outline black\n"
+        "      .floor.c create text [expr {$x + 10}] [expr {$y + 8}] -text [expr {$p + 1}] -font canvas:place\n"
+        "}}}\n"
+        "update idletasks";
+    for (auto _ : state) tcl::evalScript(w.interp, script);
+    state.counters["items"] = std::stod(tcl::evalScript(w.interp, "llength [.floor.c find all]").str());
+}
+BENCHMARK(BM_BareTkFinalGridItems)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 void BM_DrawFinalRankingPage(benchmark::State& state) {
     Window w;
     std::string id = buildFinal(w.interp);

@@ -110,11 +110,21 @@ Answer post(int port, const std::string& path, const std::string& token, const s
     return a;
 }
 
-// qzcli serve in the background; its port read from what it prints.
+// qzcli serve in the background; its port read from what it prints. A test that stops early
+// (a failed assertion) still ends it.
 struct Served {
     pid_t pid = -1;
     int port = 0;
     std::string out;
+    Served() = default;
+    Served(const Served&) = delete;
+    Served(Served&& o) noexcept : pid(o.pid), port(o.port), out(std::move(o.out)) { o.pid = -1; }
+    ~Served() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
 };
 
 Served serve(const fs::path& file, const fs::path& log) {
@@ -232,6 +242,7 @@ TEST_F(ServeCliTest, aServerKilledAfterAHundredReceivedSheetsLosesNoMark) {
     ASSERT_EQ(received, 100);
     ::kill(s.pid, SIGKILL);  // at once: the save after the last sheet has not happened
     wait(s.pid);
+    s.pid = -1;
 
     // The next start replays the journal (and saves); then it is asked to end.
     Served again = serve(event, dir / "serve2.log");
@@ -239,6 +250,7 @@ TEST_F(ServeCliTest, aServerKilledAfterAHundredReceivedSheetsLosesNoMark) {
     EXPECT_NE(again.out.find("written again from the journal: 100."), std::string::npos) << again.out;
     ::kill(again.pid, SIGTERM);
     const int raw = wait(again.pid);
+    again.pid = -1;
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     const std::string saved = readFile(event);
     for (const auto& [key, list] : expected)

@@ -87,6 +87,33 @@ TEST_F(FileWriterTest, ReadingTheNormalLayoutGivesBackTheSameNamesAndBytes) {
     EXPECT_EQ(file::formatNormal(interp), readFile(kFixtures / "normal_layout.ska"));
 }
 
+// A save right after reading writes the text composed while reading, unless the event record
+// changed in between (what reading does last, a plug-in's hook, the attributes' sync): then
+// it is composed again.
+TEST_F(FileWriterTest, ASaveRightAfterReadingWritesWhatASaveComposes) {
+    file::HeadlessFileUi ui;
+    const std::string asRead = (dir / "as_read.ska").string(), saved = (dir / "saved.ska").string();
+    struct Case {
+        const char* change;  // script run between reading and saving
+        const char* expected;  // text the file then holds
+    } cases[] = {
+        {"", nullptr},
+        {"set ::skating::event(general:title) {Changed Cup}", "Changed Cup"},
+        {"set ::skating::event(judges) {AA B A}", "judges {AA B A}"},
+    };
+    for (const auto& c : cases) {
+        file::LoadResult loaded = file::ioLoad(interp, (kFixtures / "normal_layout.ska").string(), ui);
+        ASSERT_TRUE(loaded.opened);
+        ASSERT_FALSE(loaded.composed.empty());
+        tcl::evalScript(interp, c.change);
+        ASSERT_TRUE(file::ioSaveAsRead(interp, asRead, ui, loaded)) << c.change;
+        ASSERT_TRUE(file::ioSave(interp, saved, ui)) << c.change;
+        EXPECT_EQ(readFile(asRead), readFile(saved)) << c.change;
+        if (c.expected) EXPECT_NE(readFile(asRead).find(c.expected), std::string::npos) << c.change;
+        else EXPECT_EQ(readFile(asRead), readFile(kFixtures / "normal_layout.ska"));
+    }
+}
+
 TEST_F(FileWriterTest, LeavesOutResultsWorkingValuesAndRuleCounters) {
     loadRecords();
     std::string text = file::formatNormal(interp);

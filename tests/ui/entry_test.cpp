@@ -301,6 +301,36 @@ TEST_F(CompetitionEntryTest, aWholeCompetitionEnteredFromItsSheetsShowsWhatTheCo
     shot("results_simple");
 }
 
+// A semi-final of twelve asked for 6 whose cut falls on five tied couples passes on ten: the
+// result page's scale reaches the number, so it neither clamps it to the final's usual 9 nor
+// loses the tie, and Validation gives the final its ten couples.
+TEST_F(EntryTest, aTieAtTheCutBeyondTheScalesUsualRangeGoesOnWhole) {
+    eval({"skating::gui:load", fixture("small.ska")});
+    Record folder = folderRecord(interp, "folder1");
+    // Each adjudicator crosses 11 to 14 and two of 15 to 20 in each dance: 11-14 have 6 crosses,
+    // 15-20 have 2, 21 and 22 none.
+    const std::vector<std::vector<std::string>> extra = {{"15", "16"}, {"17", "18"}, {"19", "20"}};
+    for (const char* dance : {"Waltz", "Tango"})
+        for (const auto& c : folder.getList("couples:names")) {
+            std::vector<std::string> marks;
+            for (const auto& two : extra) {
+                const bool top = std::stoi(c) <= 14;
+                marks.push_back(top || std::find(two.begin(), two.end(), c) != two.end() ? "1" : "0");
+            }
+            folder.setList("notes:semi:" + c + ":" + dance, marks);
+        }
+    folder.setList("couples:semi", folder.getList("couples:names"));
+    eval({"skating::gui:select", 1, "folder1.semi"});
+    eval({notebook(), "raise", "result"});
+    script("update");
+    EXPECT_EQ(guiRecord(interp).getInt("v:nbToNextRound:semi"), 10);
+    const std::string panel = guiRecord(interp).get("w:resultPanel:folder1:semi");
+    EXPECT_EQ(eval({panel + ".scale", "get"}), "10");
+    clickButton(panel + ".validation");
+    EXPECT_EQ(folder.getList("couples:finale").size(), 10u);
+    EXPECT_EQ(folder.getInt("round:semi:nbSelected"), 10);
+}
+
 // A cross in a round whose next round is chosen asks first: Cancel changes nothing, Yes erases
 // the later rounds' couples and marks and sets the cross.
 TEST_F(EntryTest, aChangeOfAValidatedRoundAsksAndErasesTheLaterRoundsOnlyAfterYes) {

@@ -235,6 +235,34 @@ TEST_F(ServerWindowTest, openingTheEventAgainBringsBackTheSheetsReceivedAfterThe
         << boxes.back().message;
 }
 
+// Saved under another name while the server runs: the cards keep working and the sheets are
+// journalled beside the new file.
+TEST_F(ServerWindowTest, theServerFollowsTheEventSavedUnderAnotherName) {
+    clickButton(guiRecord(interp).get("w:tb") + ".server");
+    ASSERT_NE(server::eventServer(interp), nullptr);
+    const std::string renamed = (dir / "renamed.ska").string();
+    fileAnswers.push_back(renamed);
+    eval({"skating::gui:save", 0});
+    pumpUntil([&] {
+        server::EventServer* s = server::eventServer(interp);
+        return s && s->desk().eventFile() == renamed;
+    });
+    ASSERT_EQ(guiRecord(interp).get("v:filename"), renamed);
+    ASSERT_NE(server::eventServer(interp), nullptr);
+    server::SheetDesk& desk = server::eventServer(interp)->desk();
+    EXPECT_EQ(desk.eventFile(), renamed);
+    ASSERT_NE(desk.authenticate(tokenA), nullptr);
+    EXPECT_FALSE(desk.authenticate(tokenA)->revoked);
+    server::SheetMarks marks;
+    for (int c = 11; c <= 21; ++c) marks.emplace_back(std::to_string(c), c <= 15 ? 1 : 0);
+    EXPECT_EQ(desk.receive("A", "10.0.0.4", "folder1", "semi", "Waltz", marks).state, server::SheetState::Received);
+    EXPECT_NE(readFile((dir / "renamed.journal").string()).find("\"accepted\""), std::string::npos);
+    EXPECT_EQ(readFile((dir / "winter.journal").string()).find("\"accepted\""), std::string::npos);
+    // The first name is free again, the new one taken.
+    EXPECT_FALSE(fs::exists(dir / "winter.lock"));
+    EXPECT_TRUE(fs::exists(dir / "renamed.lock"));
+}
+
 TEST_F(ServerWindowTest, aSecondProgramIsRefusedTheEventAndAnUnsavedEventCannotServe) {
     const std::string lock = server::lockPathFor(file);
     // qzcli serve on the file qz has open is refused with the message.

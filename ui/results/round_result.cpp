@@ -141,6 +141,8 @@ void refreshControls(Tcl_Interp* interp, const std::string& folderId, const std:
     // The scale follows the number the engine computed.
     if (tk::exists(interp, panel + ".scale")) {
         int nb = guiRecord(interp).getInt(id::nbToNextRoundKey(round), folder.getInt(id::roundKey(round, "nb")));
+        // A tie found since the page was built may pass on more couples than the scale reaches.
+        if (nb > tk::toReal(tk::cget(interp, panel + ".scale", "-to"))) tk::configure(interp, panel + ".scale", {"-to", nb});
         tk::call(interp, {panel + ".scale", "set", nb});
     }
 }
@@ -169,9 +171,12 @@ void buildSelectionPanel(Tcl_Interp* interp, const std::string& parent, const st
         lo = std::max(lo, 2);
         hi = std::min(hi, 9);
     }
+    // The number to pass on (couples tied at the cut included, or the number validated) always
+    // lies within the scale: the scale would otherwise clamp its variable and undo it.
+    if (!gui.has(id::nbToNextRoundKey(round))) engine::selectionDisplay(folder, round);
+    hi = std::max(hi, std::min(gui.getInt(id::nbToNextRoundKey(round), nb), couples));
     if (lo > hi) lo = hi;
     const std::string var = tk::recordVar("gui", id::nbToNextRoundKey(round));
-    if (!gui.has(id::nbToNextRoundKey(round))) engine::selectionDisplay(folder, round);
     // Three lines, so that the panel and the comments beside it fit a window of 800x600: the
     // number to keep and its scale; the validation, force and print buttons; the next round.
     tk::call(interp, {"scale", f + ".scale", "-orient", "horizontal", "-from", lo, "-to", hi, "-variable", var,

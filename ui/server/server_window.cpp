@@ -329,6 +329,12 @@ void registerServerWindowCommands(Tcl_Interp* interp) {
             if (path.size() >= automatic.size() && path.compare(path.size() - automatic.size(), automatic.size(), automatic) == 0)
                 return;
             srv::lockEvent(in, path);
+            // Once the save sequence has made it the event's name, a running server follows.
+            if (srv::EventServer* s = srv::eventServer(in); s && s->desk().eventFile() != path)
+                tk::afterIdle(in, [in, path] {
+                    if (guiRecord(in).get("v:filename") != path) return;
+                    if (std::string error = srv::followEventFile(in, path); !error.empty()) ask::error(in, error);
+                });
         });
     }
     tcl::defineSkating(interp, "gui:server:toggle", [interp](const tcl::Args& a) {
