@@ -35,6 +35,9 @@ void mergeIntoCatalogue(Tcl_Interp* interp, const Texts& texts) {
 
 std::string languageFileText(const Texts& texts) {
     std::string out;
+    // Readers drop a byte-order mark at the start of a file: a first key that begins with one
+    // (U+FEFF) would lose it, so a comment line comes first then.
+    if (!texts.empty() && texts.begin()->first.starts_with("\xEF\xBB\xBF")) out += "# language file\n";
     for (const auto& [key, text] : texts) {
         // A line is the list {key text}, read back line by line like every settings file.
         tcl::appendFileElement(out, key, tcl::ListPosition::First, true);

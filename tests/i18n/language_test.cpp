@@ -81,6 +81,17 @@ TEST_F(LanguageTest, savedFileHoldsOneLinePerKeyInListNotation) {
     EXPECT_EQ(readBytes(target), "a x\nb {two words}\nc {line\nbreak}\nd {}\n");
 }
 
+// A file that begins with a byte-order mark loses it when read: a text table whose first key
+// begins with U+FEFF is written so that the key reads back whole.
+TEST_F(LanguageTest, aFirstKeyBeginningWithAByteOrderMarkReadsBackWhole) {
+    const Texts texts = {{"\xEF\xBB\xBF", ""}, {"\xEF\xBB\xBFkey", "text"}};
+    const fs::path target = folder.data() / "bom.lang";
+    writeLanguageFile(texts, target.string());
+    std::optional<Texts> read = readLanguageFile(folder.interp, target.string(), true);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, texts);
+}
+
 TEST_F(LanguageTest, savedFileIsRealUtf8QuotedAsTheListCommandQuotesALine) {
     // An emoji and NUL as the interpreter holds them; a leading '#' is braced only in the key.
     Texts texts = {{"a", "Cup \xED\xA0\xBD\xED\xB8\x80 \xC0\x80"}, {"b", "#hash"}, {"#c", "x"}};
