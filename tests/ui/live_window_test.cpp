@@ -4,6 +4,7 @@
 
 #include "output/html/html_live.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -58,6 +59,62 @@ TEST_F(LiveWindow, TheOptionsPageKeepsTheAddressAndLoginAndNoPassword) {
     ASSERT_TRUE(tk::exists(interp, password));
     EXPECT_EQ(eval({password, "cget", "-textvariable"}), "");
     EXPECT_EQ(eval({password, "cget", "-show"}), "*");
+}
+
+}  // namespace
+}  // namespace qz::ui::testing
+
+namespace qz::ui::testing {
+namespace {
+
+// A round validated by its button: within a few seconds the live site has rewritten that
+// competition's pages, and no other's (the served pages are tests/html/live_test.cpp's).
+TEST_F(LiveWindow, ARoundValidatedInTheWindowReachesTheSiteWithinSeconds) {
+    const fs::path dir = fs::temp_directory_path() / ("qz_live_round_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "event.ska").string();
+    fs::copy_file(fs::path(QZ_SOURCE_DIR) / "tests/server/fixtures/marking.ska", file);
+    script("wm geometry .top 1000x700+0+0; update");
+    eval({"skating::gui:load", file});
+    pumpAll();
+    Record gui = guiRecord(interp);
+    gui.set("pref:print:html:outputdir", (dir / "web").string());
+    gui.set("pref:server:port", 0);
+    // The semi-final's sheets: five crosses each (the prequalified 22 makes the six asked).
+    Record folder = folderRecord(interp, "folder1");
+    for (const std::string& dance : folder.getList("dances"))
+        for (const std::string& c : folder.getList("couples:semi"))
+            folder.set("notes:semi:" + c + ":" + dance, std::stoi(c) <= 15 || c == "22" ? "1 1 1" : "0 0 0");
+    clickButton(gui.get("w:tb") + ".live");
+    ASSERT_TRUE(pumpUntil([&] { return output::html::liveState(interp).generation >= 1; }, 4000));
+    const long long first = output::html::liveState(interp).generation;
+    std::vector<std::string> written;
+    output::html::addLiveListener(interp, [&](const output::html::LiveChange& c) { written = c.files; });
+
+    eval({"skating::gui:select", 1, "folder1.semi"});
+    pumpAll();
+    eval({gui.get("w:notebook"), "raise", "result"});
+    pumpAll();
+    const std::string validation = gui.get("w:resultPanel:folder1:semi") + ".validation";
+    ASSERT_TRUE(tk::exists(interp, validation)) << validation << " tabs " << eval({gui.get("w:notebook"), "pages"})
+                                                 << " raised " << eval({gui.get("w:notebook"), "raise"});
+    clickButton(validation);
+    ASSERT_FALSE(folder.getList("couples:finale").empty()) << "the round was not validated: " << eval({validation, "cget", "-state"}) << " boxes " << boxes.size()
+        << " nb " << folder.get("round:semi:nb") << " " << (boxes.empty() ? "" : boxes[0].message);
+    const auto clicked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pumpUntil([&] { return output::html::liveState(interp).generation > first; }, 8000));
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::seconds(5));
+    ASSERT_FALSE(written.empty());
+    bool semi = false;
+    for (const std::string& f : written) {
+        EXPECT_TRUE(f.rfind("folder1", 0) == 0 || f == "index.html" || f == "data.ska" || f.find(".zip") != std::string::npos)
+            << f << " was rewritten though the round is folder1's";
+        semi = semi || f == "folder1.semi.html";
+    }
+    EXPECT_TRUE(semi);
+    clickButton(gui.get("w:tb") + ".live");
+    fs::remove_all(dir);
 }
 
 }  // namespace

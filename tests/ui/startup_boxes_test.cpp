@@ -75,12 +75,19 @@ protected:
         tcl::evalScript(interp, R"(
             set ::seen {}
             set ::boxes {}
+            array set ::waited {}
             proc ::dismiss {how} {
                 after 20 [list ::dismiss $how]
                 foreach w [winfo children .] {
                     if {![string match .qzMessageBox* $w] || ![winfo viewable $w]} continue
-                    # The box has the focus once it is ready for keys.
-                    if {![string match $w.* [focus]]} break
+                    # The box has the focus once it is ready for keys. Another program on the
+                    # test display (the executable's tests run beside this one) may take the
+                    # display's focus away: after a second the box is given it back.
+                    if {![string match $w.* [focus]]} {
+                        if {[incr ::waited($w)] < 50} break
+                        focus -force [expr {[focus -lastfor $w] ne "" ? [focus -lastfor $w] : $w}]
+                        if {![string match $w* [focus]]} break
+                    }
                     if {$w ni $::boxes} {
                         lappend ::boxes $w
                         lappend ::seen [$w.top.msg cget -text]
