@@ -271,6 +271,10 @@ TEST_F(CompetitionEntryTest, aWholeCompetitionEnteredFromItsSheetsShowsWhatTheCo
 
     // What the window shows against what the command line computes from the saved file.
     EXPECT_EQ(eval({notebook(), "itemcget", "result", "-state"}), "normal");
+    // The tab as drawn: green, its label no longer greyed.
+    script("update idletasks");
+    EXPECT_EQ(eval({notebook() + ".c", "itemcget", "result:poly", "-fill"}), "#adf3b1");
+    EXPECT_NE(eval({notebook() + ".c", "itemcget", "result:text", "-fill"}), eval({notebook(), "cget", "-disabledforeground"}));
     eval({notebook(), "raise", "result"});
     script("update");
     const std::string file = ::testing::TempDir() + "entry_whole.ska";
@@ -340,6 +344,7 @@ TEST_F(EntryTest, aChangeOfAValidatedRoundAsksAndErasesTheLaterRoundsOnlyAfterYe
     script("update");
     const std::string canvas = guiRecord(interp).get("w:canvas:folder2:quarter:Samba");
     const std::string before = folder.get("notes:quarter:16:Samba");
+    EXPECT_EQ(eval({notebook() + ".c", "itemcget", "result:poly", "-fill"}), "#adf3b1");
     // Couple 16 is the sixth couple, adjudicator A the first row.
     questionAnswers = {false};
     click(canvas, 10 + 30 + 5 * 30 + 15, 10 + 20 + 10);
@@ -358,6 +363,8 @@ TEST_F(EntryTest, aChangeOfAValidatedRoundAsksAndErasesTheLaterRoundsOnlyAfterYe
     // Adjudicator A now has 13 crosses for 12: salmon; the round's result is red again.
     EXPECT_EQ(guiRecord(interp).get("color:choosenbad"), "salmon");
     EXPECT_EQ(eval({notebook(), "itemcget", "result", "-background"}), "#f3b4ad");
+    script("update idletasks");
+    EXPECT_EQ(eval({notebook() + ".c", "itemcget", "result:poly", "-fill"}), "#f3b4ad");
     shot("prelim_grid_wrong_count");
 }
 

@@ -172,15 +172,11 @@ bool rankingCheck(Tcl_Interp* interp, const std::string& folderId) {
     if (folder.get("mode", "normal") == "normal" && folderId.find('.') == std::string::npos &&
         gui.get("t:resultTab") == folderId + ":finale" && mainWindowExists(interp)) {
         auto pages = tcl::splitList(tk::str(interp, {notebookPath(interp), "pages"}));
-        // Configured only when it changes: the notebook redraws all its tabs for each change.
-        if (std::find(pages.begin(), pages.end(), "result") != pages.end() &&
-            (tk::str(interp, {notebookPath(interp), "itemcget", "result", "-state"}) != (complete ? "normal" : "disabled") ||
-             tk::str(interp, {notebookPath(interp), "itemcget", "result", "-background"}) != (complete ? kTabOn : kTabOff) ||
-             tk::str(interp, {notebookPath(interp), "itemcget", "result", "-activebackground"}) !=
-                 (complete ? kTabOnActive : kTabOffActive)))
-            tk::call(interp, {notebookPath(interp), "itemconfigure", "result", "-state", complete ? "normal" : "disabled",
-                              "-background", complete ? kTabOn : kTabOff, "-activebackground",
-                              complete ? kTabOnActive : kTabOffActive});
+        if (std::find(pages.begin(), pages.end(), "result") != pages.end())
+            colourTab(interp, "result",
+                      {{"-state", complete ? "normal" : "disabled"},
+                       {"-background", complete ? kTabOn : kTabOff},
+                       {"-activebackground", complete ? kTabOnActive : kTabOffActive}});
     }
     if (folderId.find('.') != std::string::npos) {
         auto dot = folderId.find('.');

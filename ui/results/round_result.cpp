@@ -324,8 +324,8 @@ bool roundResultChanged(Tcl_Interp* interp, const std::string& folderId, const s
     // The round's own result tab, in the notebook of this round only.
     if (gui.get("t:resultTab") == folderId + ":" + round) {
         if (hasPage(interp, "result"))
-            tk::call(interp, {notebookPath(interp), "itemconfigure", "result", "-background",
-                              available ? kTabOn : kTabOff, "-activebackground", available ? kTabOnActive : kTabOffActive});
+            colourTab(interp, "result",
+                      {{"-background", available ? kTabOn : kTabOff}, {"-activebackground", available ? kTabOnActive : kTabOffActive}});
     }
     redrawResult(interp, folderId, round, "full");
     refreshControls(interp, folderId, round, available);

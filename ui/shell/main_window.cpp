@@ -219,6 +219,32 @@ void setDisplay(Tcl_Interp* interp, const std::string& folder, const std::string
     tcl::setVar(interp, "::skating::displayRound", Obj(round));
 }
 
+void colourTab(Tcl_Interp* interp, const std::string& id, const std::vector<std::pair<std::string, std::string>>& options) {
+    const std::string nb = notebookPath(interp);
+    std::vector<Obj> changed;
+    for (const auto& [option, value] : options) {
+        if (tk::str(interp, {nb, "itemcget", id, option}) == value) continue;
+        changed.emplace_back(option);
+        changed.emplace_back(value);
+    }
+    if (changed.empty()) return;
+    // The notebook's own state of this notebook: whether it is drawn and which tab is raised.
+    const std::string data = "::NoteBook::" + nb;
+    const char* realized = Tcl_GetVar2(interp, data.c_str(), "realized", TCL_GLOBAL_ONLY);
+    const char* selected = Tcl_GetVar2(interp, data.c_str(), "select", TCL_GLOBAL_ONLY);
+    const bool alone = realized && selected && std::string(realized) == "1" && id != selected &&
+                       tcl::hasCommand(interp, "::NoteBook::_itemconfigure") && tcl::hasCommand(interp, "::NoteBook::_draw_page");
+    if (!alone) {
+        std::vector<Obj> words{nb, "itemconfigure", id};
+        words.insert(words.end(), changed.begin(), changed.end());
+        tk::call(interp, words);
+        return;
+    }
+    // Colours and state of a tab that is not raised change that tab's items only.
+    tk::call(interp, {"::NoteBook::_itemconfigure", nb, id, tcl::list(changed)});
+    tk::call(interp, {"::NoteBook::_draw_page", nb, id, 0});
+}
+
 std::string guiColor(Tcl_Interp* interp, const std::string& name) { return preference(interp, id::colorKey(name)); }
 
 bool callIfExists(Tcl_Interp* interp, const std::vector<Obj>& words, Obj* result) {

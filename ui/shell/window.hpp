@@ -33,6 +33,10 @@ void deleteAllTabs(Tcl_Interp* interp);
 void insertTab(Tcl_Interp* interp, const std::string& id, const std::string& label,
                const std::vector<tcl::Obj>& raiseCmd = {}, const std::vector<tcl::Obj>& createCmd = {});
 std::string tabFrame(Tcl_Interp* interp, const std::string& id);
+// Gives a tab its state and colours (options and values, in pairs). Nothing is done when the
+// tab has them already, and a tab that is not the raised one is redrawn alone: the notebook
+// would otherwise redraw every tab.
+void colourTab(Tcl_Interp* interp, const std::string& id, const std::vector<std::pair<std::string, std::string>>& options);
 void raiseTab(Tcl_Interp* interp, const std::string& id);
 // Hides the start screen when tabs exist, shows it otherwise.
 void refreshSplash(Tcl_Interp* interp);
