@@ -128,7 +128,8 @@ TEST_F(ServerWindowTest, aSheetSentFromAPhoneShowsInTheOpenGridAndIsSaved) {
     const std::string button = guiRecord(interp).get("w:tb") + ".server";
     clickButton(button);
     ASSERT_NE(server::eventServer(interp), nullptr) << (boxes.empty() ? "" : boxes.back().message);
-    EXPECT_NE(eval({button, "cget", "-text"}).find(server::eventServer(interp)->base()), std::string::npos);
+    // The button shows the address the phones open (without "http://", to stay short).
+    EXPECT_NE(eval({button, "cget", "-text"}).find(server::eventServer(interp)->base().substr(7)), std::string::npos);
     ASSERT_EQ(eval({"winfo", "exists", ".serverPanel"}), "1");
 
     const std::string seen = phone("prelim");

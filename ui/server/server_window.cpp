@@ -85,18 +85,24 @@ void refreshButton(Tcl_Interp* interp) {
     const std::string b = buttonPath(interp);
     if (b.empty() || !tk::exists(interp, b)) return;
     srv::EventServer* s = srv::eventServer(interp);
-    // Called at every contact of a device: only a start or a stop changes the button.
-    const std::string text = s ? i18n::formatMessage(interp, "server:running", {s->base()}) : msg(interp, "server:stopped");
+    // The toolbar's label is short (the window is usable at 800x600 in every language); the
+    // tooltip says it in full. Called at every contact of a device: only a start or a stop
+    // changes the button.
+    std::string address;
+    if (s) {
+        address = s->base();
+        if (address.rfind("http://", 0) == 0) address = address.substr(7);
+    }
+    const std::string text = s ? i18n::formatMessage(interp, "server:button:on", {address}) : msg(interp, "server:button:off");
     if (tk::cget(interp, b, "-text") == text) return;
     const std::string background = guiRecord(interp).get("t:server:background");
     if (s) {
-        tk::configure(interp, b, {"-text", i18n::formatMessage(interp, "server:running", {s->base()}),
-                                  "-background", "#8fd19e", "-activebackground", "#a9dcb5"});
-        tk::call(interp, {"DynamicHelp::add", b, "-text", msg(interp, "server:stop")});
+        tk::configure(interp, b, {"-text", text, "-background", "#8fd19e", "-activebackground", "#a9dcb5"});
+        tk::call(interp, {"DynamicHelp::add", b, "-text",
+                          i18n::formatMessage(interp, "server:running", {s->base()}) + "\n" + msg(interp, "server:stop")});
     } else {
-        tk::configure(interp, b, {"-text", msg(interp, "server:stopped"), "-background", background,
-                                  "-activebackground", background});
-        tk::call(interp, {"DynamicHelp::add", b, "-text", msg(interp, "server:start")});
+        tk::configure(interp, b, {"-text", text, "-background", background, "-activebackground", background});
+        tk::call(interp, {"DynamicHelp::add", b, "-text", msg(interp, "server:stopped") + "\n" + msg(interp, "server:start")});
     }
 }
 
