@@ -44,14 +44,6 @@ bool workingKey(const char* key) {
     return key && (std::strncmp(key, "t:", 2) == 0 || std::strncmp(key, "prt:", 4) == 0 || std::strncmp(key, "v:", 2) == 0);
 }
 
-std::string clockTime() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char buf[16] = "";
-    if (platform::localTime(now, local)) std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
-    return buf;
-}
-
 struct Live;
 
 // The client data of one traced record: which record it is.

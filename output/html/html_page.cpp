@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -64,6 +65,28 @@ std::string escapeNoWrap(const std::string& text) {
         else out += c;
     }
     return out;
+}
+
+std::string decodePercent(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string clockTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char buf[16] = "";
+    if (platform::localTime(now, local)) std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
+    return buf;
 }
 
 std::string href(const std::string& file) {

@@ -52,6 +52,11 @@ std::string escapeNoWrap(const std::string& text);
 // A link target: HTML-escaped, with the characters that would cut a URL ("%", "#", "?")
 // percent-encoded; blanks stay as they are.
 std::string href(const std::string& file);
+// A URL's path with its percent escapes ("%20", "%C3%A9") decoded; other text as it is.
+std::string decodePercent(const std::string& text);
+
+// The local time of day as the live site's state shows it ("14:32:05").
+std::string clockTime();
 
 // print:html:formatComment: an empty line becomes a paragraph mark, a line end a line break,
 // each blank a non-breaking space and each tab four; the text is escaped.

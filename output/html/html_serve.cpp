@@ -78,16 +78,7 @@ std::string contentType(const std::string& name) {
 // A file name of the site from the rest of the path: percent escapes decoded; anything that
 // could leave the folder (a separator, "..", a hidden name, a NUL) is no name.
 std::optional<std::string> fileNameOf(const std::string& rest) {
-    std::string out;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        char c = rest[i];
-        if (c == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
-            c = static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        }
-        out += c;
-    }
+    const std::string out = decodePercent(rest);
     if (out.empty()) return std::string("index.html");
     if (out[0] == '.' || out.find_first_of(std::string("/\\:\0", 4)) != std::string::npos) return std::nullopt;
     return out;

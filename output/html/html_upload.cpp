@@ -36,20 +36,6 @@ std::string withSlash(std::string url) {
     return url;
 }
 
-std::string decodePercent(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 std::string readBytes(const std::string& path, bool& ok) {
     std::ifstream in(platform::toPath(path), std::ios::binary);
     ok = static_cast<bool>(in);
@@ -274,14 +260,6 @@ std::string uploadFiles(const UploadTarget& given, const std::string& folder, co
 // --- the background upload -----------------------------------------------------------------
 
 namespace {
-
-std::string clockTime() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char buf[16] = "";
-    if (platform::localTime(now, local)) std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
-    return buf;
-}
 
 std::mutex delaysMutex;
 std::vector<int> retryDelays = {10000, 30000, 60000};
