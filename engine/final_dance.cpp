@@ -141,9 +141,21 @@ std::shared_ptr<KeptArray> keptArray(const Record& record) {
     return it->second;
 }
 
-tcl::Obj element(const Record& record, const std::string& key) {
-    return tcl::Obj(Tcl_GetVar2Ex(record.interp(), record.varName().c_str(), key.c_str(), TCL_GLOBAL_ONLY));
-}
+// Reads elements of one record: the array's name is one object whose resolution the
+// interpreter keeps, every key is written into one reused object.
+class ElementReader {
+public:
+    explicit ElementReader(const Record& record)
+        : interp_(record.interp()), array_("::" + record.varName()), key_(Tcl_NewObj()) {}
+    tcl::Obj operator()(const std::string& key) {
+        Tcl_SetStringObj(key_.get(), key.data(), static_cast<int>(key.size()));
+        return tcl::Obj(Tcl_ObjGetVar2(interp_, array_.get(), key_.get(), TCL_GLOBAL_ONLY));
+    }
+
+private:
+    Tcl_Interp* interp_;
+    tcl::Obj array_, key_;
+};
 
 // A list value's words, as Record::getList gives them (and throws them).
 std::vector<std::string> wordsOf(Tcl_Interp* interp, const tcl::Obj& value) {
@@ -233,12 +245,13 @@ std::shared_ptr<const DanceReading> readDance(const Record& competition, const s
     Tcl_Interp* interp = competition.interp();
     const std::shared_ptr<KeptArray> kept = keptArray(competition);
     KeptReading& k = kept->dances[dance];
-    std::vector<tcl::Obj> inputs{element(competition, id::couplesKey("finale")), element(competition, id::judgesKey("finale")),
-                                 element(competition, id::exclusionKey(dance))};
+    ElementReader element(competition);
+    std::vector<tcl::Obj> inputs{element(id::couplesKey("finale")), element(id::judgesKey("finale")),
+                                 element(id::exclusionKey(dance))};
     const bool sameCouples = k.reading && k.inputs[0].get() == inputs[0].get();
     const Couples couples = sameCouples ? k.reading->dance_.couples : wordsOf(interp, inputs[0]);
     inputs.reserve(3 + couples.size());
-    for (const auto& c : couples) inputs.push_back(element(competition, id::notesKey("finale", c, dance)));
+    for (const auto& c : couples) inputs.push_back(element(id::notesKey("finale", c, dance)));
     if (sameCouples && k.inputs.size() == inputs.size() &&
         std::equal(inputs.begin(), inputs.end(), k.inputs.begin(), [](const tcl::Obj& a, const tcl::Obj& b) { return a.get() == b.get(); }))
         return k.reading;

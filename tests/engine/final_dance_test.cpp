@@ -1,6 +1,8 @@
 // The dance commands of the final on the records: completeness, placing, exclusions.
 #include "tests/engine/final_engine_fixture.hpp"
 
+#include "engine/final_keys.hpp"
+
 namespace qz::engine::testing {
 namespace {
 
@@ -234,6 +236,29 @@ TEST_F(FinalDanceCommands, KeptPlacingsNeverOutliveAChangeOfTheRecord) {
         EXPECT_EQ(record(interp), record(fresh));
         Tcl_DeleteInterp(fresh);
     }
+}
+
+// A tabulation is written as the list command writes it, whatever the couples are called.
+TEST(FinalKeys, TabulationsAreInTheListNotation) {
+    Tcl_Interp* in = host::createInterpreter("test", {});
+    const scoring::Couples couples = {"12", "12.1", "#3", "a b", "{x", "", "-4"};
+    scoring::Tabulation tab;
+    for (int c = 0; c < static_cast<int>(couples.size()); ++c) tab.push_back({c, c - 1, c % 2 ? 2.5 : -1});
+    std::vector<tcl::Obj> items;
+    for (const auto& e : tab)
+        items.push_back(tcl::list({tcl::Obj(couples[e.couple]), tcl::Obj(std::to_string(e.count)), tcl::Obj(scoring::formatPlace(e.sum))}));
+    for (std::size_t k = 0; k <= tab.size(); ++k) {
+        const scoring::Tabulation part(tab.begin(), tab.begin() + static_cast<long>(k));
+        const std::vector<tcl::Obj> wanted(items.begin(), items.begin() + static_cast<long>(k));
+        EXPECT_EQ(formatTabulation(part, couples), tcl::list(wanted).str()) << k;
+        // The same beginning from the second couple on: plain words only, up to "#3".
+        if (k >= 1) {
+            const scoring::Tabulation later(tab.begin() + 1, tab.begin() + static_cast<long>(k));
+            const std::vector<tcl::Obj> later_(items.begin() + 1, items.begin() + static_cast<long>(k));
+            EXPECT_EQ(formatTabulation(later, couples), tcl::list(later_).str()) << k;
+        }
+    }
+    Tcl_DeleteInterp(in);
 }
 
 }  // namespace
