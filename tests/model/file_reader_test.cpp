@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,42 @@ TEST_F(FileReaderTest, SecondLineDecidesTheCharacterSet) {
         std::string bytes = std::string("event {\n") + c.secondLine + "\n name:1 {\xc3\xa9}\n}\n";
         std::string text = file::decodeFileText(interp, bytes, lineVersion);
         EXPECT_NE(text.find(std::string("{") + c.expected + "}"), std::string::npos) << c.secondLine;
+    }
+}
+
+// UTF-8 that the interpreter's decoder gives back as it is skips the decoder: whatever the
+// bytes, the text is the decoder's. Hand-picked sequences at the edges of the plain form, then
+// random strings of them.
+TEST_F(FileReaderTest, Utf8TextIsWhatTheInterpretersDecoderGives) {
+    const std::string head = "event {\n    version 15\n";
+    auto decoder = [&](const std::string& bytes) {
+        Tcl_Encoding utf8 = Tcl_GetEncoding(interp, "utf-8");
+        Tcl_DString ds;
+        Tcl_ExternalToUtfDString(utf8, bytes.data(), static_cast<int>(bytes.size()), &ds);
+        Tcl_FreeEncoding(utf8);
+        std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
+        Tcl_DStringFree(&ds);
+        return out;
+    };
+    const std::vector<std::string> pieces = {
+        "a", "Ren\xc3\xa9", "\xe2\x82\xac", "\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xef\xbf\xbf",
+        "\xed\x9f\xbf", std::string(1, '\0'), "\xc0\x80", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80",
+        "\xed\xbf\xbf", "\xf0\x9f\x98\x80", "\xf4\x90\x80\x80", "\x80", "\xbf", "\xc3", "\xe2\x82",
+        "\xfe", "\xff", "\x9c", "12345678", "\t", " "};
+    for (const auto& piece : pieces) {
+        for (const std::string& bytes : {piece, piece + "abcdefghij", "abcdefghij" + piece}) {
+            int lineVersion = 0;
+            EXPECT_EQ(file::decodeFileText(interp, head + bytes, lineVersion), decoder(head + bytes))
+                << testing::PrintToString(bytes);
+        }
+    }
+    std::mt19937 random(26);
+    for (int n = 0; n < 3000; ++n) {
+        std::string bytes = head;
+        const size_t count = random() % 12;
+        for (size_t i = 0; i < count; ++i) bytes += pieces[random() % pieces.size()];
+        int lineVersion = 0;
+        EXPECT_EQ(file::decodeFileText(interp, bytes, lineVersion), decoder(bytes)) << testing::PrintToString(bytes);
     }
 }
 
