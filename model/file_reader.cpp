@@ -262,6 +262,24 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
     for (size_t i = 0; i < words.size(); i += 2) {
         std::string name = words[i].str();
         tcl::Obj body = words[i + 1];
+        // A body that reads as pairs of keys and values. The interpreter's dictionary parse
+        // accepts exactly the texts its list parse accepts with an even number of words, and
+        // skips the list parse's first pass over the text (counting the words). The copy is
+        // kept as the dictionary alone, without its text, so that `array set` takes its pairs
+        // as they are instead of parsing the text again as a list: the record then holds, for
+        // a repeated key, its last value, first set where the key first stood, as `array set`
+        // of the list leaves it. Anything else is parsed as a list to say why it is no record.
+        {
+            int length = 0;
+            const char* bytes = Tcl_GetStringFromObj(body.get(), &length);
+            tcl::Obj pairs(Tcl_NewStringObj(bytes, length));
+            int size = 0;
+            if (Tcl_DictObjSize(nullptr, pairs.get(), &size) == TCL_OK) {
+                Tcl_InvalidateStringRep(pairs.get());
+                parsed.records.emplace_back(std::move(name), pairs);
+                continue;
+            }
+        }
         std::string e = listError(interp, body.get());
         int n = 0;
         if (e.empty()) Tcl_ListObjLength(nullptr, body.get(), &n);
@@ -302,16 +320,10 @@ namespace {
 
 // The value of `key` in a parsed body (the last one when a key is repeated, as `array set`).
 std::optional<tcl::Obj> bodyValue(const tcl::Obj& body, std::string_view key) {
-    int n = 0;
-    Tcl_Obj** items = nullptr;
-    Tcl_ListObjGetElements(nullptr, body.get(), &n, &items);
-    std::optional<tcl::Obj> found;
-    for (int i = 0; i + 1 < n; i += 2) {
-        int len = 0;
-        const char* k = Tcl_GetStringFromObj(items[i], &len);
-        if (std::string_view(k, static_cast<size_t>(len)) == key) found = tcl::Obj(items[i + 1]);
-    }
-    return found;
+    tcl::Obj k(key);
+    Tcl_Obj* value = nullptr;
+    if (Tcl_DictObjGet(nullptr, body.get(), k.get(), &value) != TCL_OK || !value) return std::nullopt;
+    return tcl::Obj(value);
 }
 
 // The format version of a `version` value. A version beyond the newest is a file of a later
