@@ -276,15 +276,6 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
     for (size_t i = 0; i < words.size(); i += 2) {
         std::string name = words[i].str();
         tcl::Obj body = words[i + 1];
-        // A body that reads as pairs of keys and values. The interpreter's dictionary parse
-        // accepts exactly the texts its list parse accepts with an even number of words, and
-        // skips the list parse's first pass over the text (counting the words). Anything else
-        // is parsed as a list to say why it is no record.
-        int size = 0;
-        if (Tcl_DictObjSize(nullptr, body.get(), &size) == TCL_OK) {
-            parsed.records.emplace_back(std::move(name), body);
-            continue;
-        }
         std::string e = listError(interp, body.get());
         int n = 0;
         if (e.empty()) Tcl_ListObjLength(nullptr, body.get(), &n);
@@ -311,15 +302,6 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
         if (!e.empty()) throw refuse(at, "record \"" + excerpt(name) + "\": " + e);
         throw refuse(at, "record \"" + excerpt(name) + "\" has a key without a value");
     }
-    // Each body is then kept as its dictionary alone, without its text, so that `array set`
-    // takes the pairs as they are instead of parsing the text again as a list. The record
-    // holds, for a repeated key, its last value, first set where the key first stood, as
-    // `array set` of the list leaves it. Only a body no other object holds is changed: the
-    // whole text's list held them all until now.
-    words.clear();
-    whole = tcl::Obj();
-    for (auto& record : parsed.records)
-        if (!Tcl_IsShared(record.second.get())) Tcl_InvalidateStringRep(record.second.get());
     return parsed;
 }
 
@@ -334,10 +316,16 @@ namespace {
 
 // The value of `key` in a parsed body (the last one when a key is repeated, as `array set`).
 std::optional<tcl::Obj> bodyValue(const tcl::Obj& body, std::string_view key) {
-    tcl::Obj k(key);
-    Tcl_Obj* value = nullptr;
-    if (Tcl_DictObjGet(nullptr, body.get(), k.get(), &value) != TCL_OK || !value) return std::nullopt;
-    return tcl::Obj(value);
+    int n = 0;
+    Tcl_Obj** items = nullptr;
+    Tcl_ListObjGetElements(nullptr, body.get(), &n, &items);
+    std::optional<tcl::Obj> found;
+    for (int i = 0; i + 1 < n; i += 2) {
+        int len = 0;
+        const char* k = Tcl_GetStringFromObj(items[i], &len);
+        if (std::string_view(k, static_cast<size_t>(len)) == key) found = tcl::Obj(items[i + 1]);
+    }
+    return found;
 }
 
 // The format version of a `version` value. A version beyond the newest is a file of a later
