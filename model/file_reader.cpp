@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <cerrno>
 #include <cstdint>
@@ -382,6 +383,67 @@ private:
     std::vector<std::pair<std::string, tcl::Obj>> records_;
 };
 
+// The keys composing drops (composingDrops) that the kept competitions hold while reading
+// completes them: those of the file, found in the parsed bodies, and those written since (by
+// the conversions, the round plans, a plug-in's hook), caught by a write trace on each record.
+// Looking through every key of every record instead costs as much as setting them. A record
+// unset as a whole meanwhile (and perhaps made again) is no longer known, and the check looks
+// through it; so is any record made after the file was set (a missing dance of a ten-dance
+// competition).
+class DroppedKeysWatch {
+public:
+    DroppedKeysWatch(Tcl_Interp* interp, const ParsedFile& parsed, const std::set<std::string>& kept)
+        : interp_(interp) {
+        for (const auto& [name, body] : parsed.records) {
+            if (name == "event" || !kept.count(name)) continue;
+            auto& keys = known_[name];
+            int n = 0;
+            Tcl_Obj** items = nullptr;
+            Tcl_ListObjGetElements(nullptr, body.get(), &n, &items);
+            for (int i = 0; i + 1 < n; i += 2) {
+                int len = 0;
+                const char* k = Tcl_GetStringFromObj(items[i], &len);
+                std::string_view key(k, static_cast<size_t>(len));
+                if (composingDrops(key)) keys.emplace_back(key);
+            }
+        }
+        for (const auto& entry : known_) {
+            watched_.push_back(std::make_unique<Watched>(Watched{this, entry.first, "::skating::" + entry.first}));
+            Tcl_TraceVar2(interp_, watched_.back()->var.c_str(), nullptr, kFlags, &DroppedKeysWatch::traced,
+                          watched_.back().get());
+        }
+    }
+    ~DroppedKeysWatch() {
+        for (const auto& w : watched_)
+            Tcl_UntraceVar2(interp_, w->var.c_str(), nullptr, kFlags, &DroppedKeysWatch::traced, w.get());
+    }
+    DroppedKeysWatch(const DroppedKeysWatch&) = delete;
+    DroppedKeysWatch& operator=(const DroppedKeysWatch&) = delete;
+
+    const DroppedMarksKeys& known() const { return known_; }
+
+private:
+    static constexpr int kFlags = TCL_GLOBAL_ONLY | TCL_TRACE_WRITES | TCL_TRACE_UNSETS;
+    struct Watched {
+        DroppedKeysWatch* watch;
+        std::string record, var;
+    };
+    static char* traced(ClientData data, Tcl_Interp*, const char*, const char* element, int flags) {
+        auto* w = static_cast<Watched*>(data);
+        auto& known = w->watch->known_;
+        if ((flags & TCL_TRACE_UNSETS) && !element) {
+            known.erase(w->record);  // the whole record
+        } else if ((flags & TCL_TRACE_WRITES) && element && composingDrops(element)) {
+            if (auto it = known.find(w->record); it != known.end()) it->second.emplace_back(element);
+        }
+        return nullptr;
+    }
+
+    Tcl_Interp* interp_;
+    DroppedMarksKeys known_;
+    std::vector<std::unique_ptr<Watched>> watched_;
+};
+
 // Reads the file into the records; throws tcl::Error (the system's reason, or ParseError for a
 // text that is not a competition file). `before` receives the event just before it is replaced.
 LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::optional<EventSnapshot>& before) {
@@ -439,6 +501,8 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
         if (!kept.count(name)) continue;
         tcl::eval(interp, {"array", "set", "::skating::" + name, body});
     }
+    std::optional<DroppedKeysWatch> dropped;
+    dropped.emplace(interp, parsed, kept);
     Record ev = eventRecord(interp);
     if (!ev.has("version")) ev.set("version", "1");
     // Only competition ids name competitions: a `folders` list naming `gui` or `event` would
@@ -464,7 +528,8 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
     // reading); only when that is not shown is the text composed, to learn why it cannot be.
     result.repairs = repairForSaving(interp);
     try {
-        if (!prepareNormalLayout(interp)) composeNormal(interp);
+        if (!prepareNormalLayout(interp, &dropped->known())) composeNormal(interp);
+        dropped.reset();
     } catch (const std::exception& e) {
         throw ParseError(std::string("the event could not be saved again: ") + e.what());
     }
