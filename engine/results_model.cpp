@@ -210,8 +210,9 @@ std::optional<FinalResults> buildFinal(const Record& f, const std::vector<std::s
     in.places.resize(out.couples.size());
     in.combined.resize(out.couples.size());
     for (const auto& d : dances) {
-        engine::FinalDance marks = engine::readFinalDance(f, d);
-        scoring::DancePlacing placing = scoring::placeDance(marks.marks, static_cast<int>(marks.judges.size()));
+        const std::shared_ptr<const engine::DanceReading> reading = engine::readDance(f, d);
+        const engine::FinalDance& marks = reading->dance();
+        const scoring::DancePlacing& placing = reading->placing();
         FinalDanceResults dr;
         dr.dance = d;
         dr.excluded = f.getList(id::exclusionKey(d));
@@ -219,9 +220,9 @@ std::optional<FinalResults> buildFinal(const Record& f, const std::vector<std::s
             in.places[c].push_back(placing.places[c]);
             in.combined[c].insert(in.combined[c].end(), marks.marks[c].begin(), marks.marks[c].end());
         }
-        dr.marks = std::move(marks.marks);
-        dr.places = std::move(placing.places);
-        dr.explanations = std::move(placing.explanations);
+        dr.marks = marks.marks;
+        dr.places = placing.places;
+        dr.explanations = placing.explanations;
         out.dances.push_back(std::move(dr));
     }
     scoring::FinalResult result = scoring::computeFinalResult(in);
