@@ -233,6 +233,33 @@ std::optional<FinalResults> buildFinal(const Record& f, const std::vector<std::s
     return out;
 }
 
+// The one completeness rule: the first step of the round plan that is not complete. `c` holds
+// the competition's levels, dances and preliminary rounds; `finalComputed`: its final can be
+// placed (finalPlaceable), which is when the final's result is computed.
+std::optional<Incomplete> incompleteStep(const Record& f, const CompetitionResults& c, bool finalComputed) {
+    if (f.listLength(engine::couplesKey("all")) == 0) return Incomplete{"", "", "no couples"};
+    if (c.levels.empty()) return Incomplete{"", "", "no round plan"};
+    for (const auto& r : c.levels) {
+        if (r == "finale") {
+            if (f.listLength(engine::couplesKey("finale")) == 0) return Incomplete{r, "", "couples not selected"};
+            for (const auto& d : c.dances)
+                if (!engine::checkDance(f, d))
+                    return Incomplete{r, d, "marks incomplete", engine::outOfRangePlaceKey(f, d)};
+            continue;
+        }
+        const RoundResults* round = c.round(r);
+        if (!round->selected && r != c.levels.front()) return Incomplete{r, "", "couples not selected"};
+        // A mark that is no cross is never computed with, even in a round already decided.
+        if (!round->outOfRangeKey.empty())
+            return Incomplete{r, round->incompleteDance, "marks incomplete", round->outOfRangeKey};
+        // A round decided by the couples of the next one stays decided, if it was danced.
+        if (!round->incompleteDance.empty() && !(round->nextSelected && round->danced))
+            return Incomplete{r, round->incompleteDance, "marks incomplete"};
+    }
+    if (!finalComputed) return Incomplete{"finale", "", "final result not computable"};
+    return std::nullopt;
+}
+
 CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
     Record f = folderRecord(interp, id);
     CompetitionResults c;
@@ -256,31 +283,7 @@ CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
         c.ranking = scoring::completeRanking(c.final->couples, c.final->places, fromLast);
     }
 
-    // The one completeness rule: the first step of the round plan that is not complete.
-    auto incomplete = [&]() -> std::optional<Incomplete> {
-        if (f.listLength(engine::couplesKey("all")) == 0) return Incomplete{"", "", "no couples"};
-        if (c.levels.empty()) return Incomplete{"", "", "no round plan"};
-        for (const auto& r : c.levels) {
-            if (r == "finale") {
-                if (f.listLength(engine::couplesKey("finale")) == 0) return Incomplete{r, "", "couples not selected"};
-                for (const auto& d : c.dances)
-                    if (!engine::checkDance(f, d))
-                        return Incomplete{r, d, "marks incomplete", engine::outOfRangePlaceKey(f, d)};
-                continue;
-            }
-            const RoundResults* round = c.round(r);
-            if (!round->selected && r != c.levels.front()) return Incomplete{r, "", "couples not selected"};
-            // A mark that is no cross is never computed with, even in a round already decided.
-            if (!round->outOfRangeKey.empty())
-                return Incomplete{r, round->incompleteDance, "marks incomplete", round->outOfRangeKey};
-            // A round decided by the couples of the next one stays decided, if it was danced.
-            if (!round->incompleteDance.empty() && !(round->nextSelected && round->danced))
-                return Incomplete{r, round->incompleteDance, "marks incomplete"};
-        }
-        if (!c.final) return Incomplete{"finale", "", "final result not computable"};
-        return std::nullopt;
-    };
-    c.incomplete = incomplete();
+    c.incomplete = incompleteStep(f, c, c.final.has_value());
     return c;
 }
 
@@ -369,6 +372,20 @@ bool finalCanBePlaced(Tcl_Interp* interp, const std::string& id) {
 
 std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id) {
     return competitionResults(interp, id).incomplete;
+}
+
+bool resultsComplete(Tcl_Interp* interp, const std::string& id) {
+    Record f = folderRecord(interp, id);
+    CompetitionResults c;
+    c.dances = f.getList("dances");
+    // A final that cannot be placed decides without reading the rounds.
+    if (!finalPlaceable(f, c.dances)) return false;
+    c.levels = f.getList("levels");
+    for (const auto& r : c.levels) {
+        if (r == "finale") continue;
+        c.rounds.push_back(buildRound(f, c.levels, c.dances, r));
+    }
+    return !incompleteStep(f, c, true);
 }
 
 }  // namespace qz

@@ -226,6 +226,10 @@ bool finalCanBePlaced(Tcl_Interp* interp, const std::string& id);
 // same rule as competitionResults(...).incomplete.
 std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id);
 
+// competitionResults(interp, id).complete() for a competition of mode normal, without computing
+// the final's result or the ranking: what the tree's colours show.
+bool resultsComplete(Tcl_Interp* interp, const std::string& id);
+
 // The records' text of a place, a sum or a mark ("3", "2.5").
 inline std::string placeText(scoring::Place p) { return scoring::formatPlace(p); }
 

@@ -248,6 +248,8 @@ protected:
     }
     std::string incomplete() {
         auto i = competitionResults(interp, "folder1").incomplete;
+        // The tree's shorter way to the same rule.
+        EXPECT_EQ(resultsComplete(interp, "folder1"), !i.has_value()) << (i ? i->round + "/" + i->reason : "");
         return i ? i->round + "/" + i->dance + "/" + i->reason : "complete";
     }
     Tcl_Interp* interp = nullptr;
@@ -283,6 +285,20 @@ TEST_F(Completeness, namesTheFirstStepOfThePlanThatIsNotDone) {
     EXPECT_EQ(r.rankingOf("6")->round, "semi");
     EXPECT_EQ(r.rankingOf("6")->first, 5);
     EXPECT_EQ(r.rankingOf("6")->last, 8);
+}
+
+// A final placed on a plan whose semi-final was never danced (the plan regenerated after the
+// final): the competition is not complete, its final can be placed.
+TEST_F(Completeness, aPlacedFinalOnARoundNeverDancedIsNotComplete) {
+    f.setList("couples:finale", {"1", "2", "3", "4"});
+    f.setList("judges:finale", {"A", "B", "C"});
+    finalMarks("Waltz");
+    finalMarks("Tango");
+    EXPECT_TRUE(finalCanBePlaced(interp, "folder1"));
+    EXPECT_EQ(incomplete(), "semi/Waltz/marks incomplete");
+    semiMarks("Waltz");
+    semiMarks("Tango");
+    EXPECT_EQ(incomplete(), "complete");
 }
 
 // A mark that is no cross (or no place of the final) is never computed with: the marks are

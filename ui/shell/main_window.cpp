@@ -433,7 +433,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
         // The final placed is not enough: every earlier round must rest on its own marks (a
         // plan regenerated after the final was danced has a first round nobody danced). A
         // final that cannot be placed decides without reading the rounds.
-        resultReady = finalCanBePlaced(interp, folder) && competitionResults(interp, folder).complete();
+        resultReady = resultsComplete(interp, folder);
     }
     fills[folder + ".__result__"] = resultReady ? normal : disabled;
     syncRoundNodes(interp, folder, [&](const std::string& node) {
