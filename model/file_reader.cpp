@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <sys/stat.h>
@@ -160,6 +161,42 @@ WordStarts wordStarts(std::string_view text) {
     }
 }
 
+// Whether the bytes are UTF-8 that the interpreter's UTF-8 decoder gives back unchanged: no
+// NUL (held as C0 80 inside), only well-formed sequences of one to three bytes (no overlong
+// form, no surrogate), since the decoder replaces or re-encodes anything else.
+bool isPlainUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (p < end) {
+        // Eight bytes at a time while they are ASCII without NUL: most of a file.
+        while (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            const uint64_t highBits = 0x8080808080808080ULL, ones = 0x0101010101010101ULL;
+            if ((w & highBits) != 0 || ((w - ones) & ~w & highBits) != 0) break;
+            p += 8;
+        }
+        if (p == end) break;
+        const unsigned char c = *p;
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++p;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (end - p < 2 || !continuation(p[1])) return false;
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (end - p < 3 || !continuation(p[1]) || !continuation(p[2])) return false;
+            if (c == 0xE0 && p[1] < 0xA0) return false;  // overlong
+            if (c == 0xED && p[1] >= 0xA0) return false;  // a surrogate
+            p += 3;
+        } else {
+            return false;  // four-byte sequences, C0, C1 and F5..FF
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string decodeFileText(Tcl_Interp* interp, std::string_view bytes, int& lineVersion) {
@@ -167,12 +204,18 @@ std::string decodeFileText(Tcl_Interp* interp, std::string_view bytes, int& line
     // Files before version 9 were written in the Windows ANSI code page, on every platform.
     const char* encodingName = lineVersion >= 9 ? "utf-8" : "cp1252";
     if (lineVersion >= 9 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    Tcl_Encoding encoding = Tcl_GetEncoding(interp, encodingName);
-    if (!encoding) throw tcl::Error(std::string("unknown encoding ") + encodingName);
+    // Plain UTF-8 is the interpreter's own form already; only other bytes need its decoder.
+    const bool plain = lineVersion >= 9 && isPlainUtf8(bytes);
     Tcl_DString ds;
-    Tcl_ExternalToUtfDString(encoding, bytes.data(), static_cast<int>(bytes.size()), &ds);
-    Tcl_FreeEncoding(encoding);
-    std::string_view decoded(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
+    Tcl_DStringInit(&ds);
+    if (!plain) {
+        Tcl_Encoding encoding = Tcl_GetEncoding(interp, encodingName);
+        if (!encoding) throw tcl::Error(std::string("unknown encoding ") + encodingName);
+        Tcl_ExternalToUtfDString(encoding, bytes.data(), static_cast<int>(bytes.size()), &ds);
+        Tcl_FreeEncoding(encoding);
+    }
+    std::string_view decoded = plain ? bytes
+                                     : std::string_view(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
     // Line ends of every platform become one line feed, as the interpreter's channels do.
     std::string text;
     if (decoded.find('\r') == std::string_view::npos) {
@@ -219,6 +262,24 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
     for (size_t i = 0; i < words.size(); i += 2) {
         std::string name = words[i].str();
         tcl::Obj body = words[i + 1];
+        // A body that reads as pairs of keys and values. The interpreter's dictionary parse
+        // accepts exactly the texts its list parse accepts with an even number of words, and
+        // skips the list parse's first pass over the text (counting the words). The copy is
+        // kept as the dictionary alone, without its text, so that `array set` takes its pairs
+        // as they are instead of parsing the text again as a list: the record then holds, for
+        // a repeated key, its last value, first set where the key first stood, as `array set`
+        // of the list leaves it. Anything else is parsed as a list to say why it is no record.
+        {
+            int length = 0;
+            const char* bytes = Tcl_GetStringFromObj(body.get(), &length);
+            tcl::Obj pairs(Tcl_NewStringObj(bytes, length));
+            int size = 0;
+            if (Tcl_DictObjSize(nullptr, pairs.get(), &size) == TCL_OK) {
+                Tcl_InvalidateStringRep(pairs.get());
+                parsed.records.emplace_back(std::move(name), pairs);
+                continue;
+            }
+        }
         std::string e = listError(interp, body.get());
         int n = 0;
         if (e.empty()) Tcl_ListObjLength(nullptr, body.get(), &n);
@@ -259,16 +320,10 @@ namespace {
 
 // The value of `key` in a parsed body (the last one when a key is repeated, as `array set`).
 std::optional<tcl::Obj> bodyValue(const tcl::Obj& body, std::string_view key) {
-    int n = 0;
-    Tcl_Obj** items = nullptr;
-    Tcl_ListObjGetElements(nullptr, body.get(), &n, &items);
-    std::optional<tcl::Obj> found;
-    for (int i = 0; i + 1 < n; i += 2) {
-        int len = 0;
-        const char* k = Tcl_GetStringFromObj(items[i], &len);
-        if (std::string_view(k, static_cast<size_t>(len)) == key) found = tcl::Obj(items[i + 1]);
-    }
-    return found;
+    tcl::Obj k(key);
+    Tcl_Obj* value = nullptr;
+    if (Tcl_DictObjGet(nullptr, body.get(), k.get(), &value) != TCL_OK || !value) return std::nullopt;
+    return tcl::Obj(value);
 }
 
 // The format version of a `version` value. A version beyond the newest is a file of a later
@@ -403,10 +458,11 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
 
     // What the writer needs and the file lacks is completed now, so that the first save does
     // not fail on it; anything else that would stop the save refuses the file here.
+    // The records are then checked to compose (without composing them: that costs as much as
+    // reading); only when that is not shown is the text composed, to learn why it cannot be.
     result.repairs = repairForSaving(interp);
     try {
-        result.composed = composeNormal(interp);
-        result.composedEvent = tcl::eval(interp, {"array", "get", "::skating::event"});
+        if (!prepareNormalLayout(interp)) composeNormal(interp);
     } catch (const std::exception& e) {
         throw ParseError(std::string("the event could not be saved again: ") + e.what());
     }

@@ -45,11 +45,6 @@ struct LoadResult {
     std::vector<std::string> ignoredRecords;  // records that are neither the event nor its competitions
     std::vector<std::string> repairs;         // what reading completed so that the event can be saved
                                               // (shown once in msg(dlg:repaired))
-    // The text the writer composed from the event just read, checking that it can be saved,
-    // and the event record as it was then (`array get`): a caller that saves before anything
-    // else runs may write this text when the event record is still the same (see ioSaveAsRead).
-    std::string composed;
-    tcl::Obj composedEvent;
 };
 
 // io:load: replaces the event by the file's. Raises nothing: a file that cannot be opened or

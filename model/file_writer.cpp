@@ -223,11 +223,14 @@ bool isRuleCounter(std::string_view component) {
            component[3] <= '9' && component.substr(4) == "__";
 }
 
+// A marks key (`notes:...`) with an empty last component is never valid: composing drops it
+// from the record itself.
+bool isDroppedMarksKey(std::string_view key) { return !key.empty() && key.back() == ':'; }
+
 void writeNotes(std::string& out, Tcl_Interp* interp, const Snapshot& snap) {
-    // A key with an empty last component is never valid; drop it from the record itself.
     Record rec(interp, snap.name());
     for (const auto& e : snap.notes())
-        if (!e.key.empty() && e.key.back() == ':') rec.unset(e.key);
+        if (isDroppedMarksKey(e.key)) rec.unset(e.key);
 
     struct Note {
         int rank;
@@ -239,7 +242,7 @@ void writeNotes(std::string& out, Tcl_Interp* interp, const Snapshot& snap) {
     std::vector<Note> notes;
     notes.reserve(snap.notes().size());
     for (const auto& e : snap.notes()) {
-        if (!e.key.empty() && e.key.back() == ':') continue;
+        if (isDroppedMarksKey(e.key)) continue;
         std::string_view last = e.key.substr(e.key.rfind(':') + 1);
         if (isRuleCounter(last)) continue;
         auto parts = splitKey(e.key, 4);
@@ -318,6 +321,36 @@ void writeCompetitionBlock(Tcl_Interp* interp, std::string& out, const std::stri
     out += "}\n\n";
 }
 
+// Whether writeCompetitionBlock can compose the record: every key it reads with `at` is there
+// and every value it walks as a list is one. It follows writeCompetitionBlock step by step
+// (change the two together); `normal` receives the records it would write as a normal
+// competition, the ones whose marks keys it would drop.
+bool competitionComposable(Tcl_Interp* interp, const std::string& id, bool sub, std::vector<std::string>& normal) {
+    Record rec(interp, id);
+    for (const char* key : {"label", "mode", "dances"})
+        if (!rec.has(key)) return false;
+    if (!sub && rec.get("mode") == "ten") {
+        std::optional<std::vector<std::string>> dances = listOrNothing(rec.get("dances"));
+        if (!dances) return false;
+        for (const auto& dance : *dances)
+            if (!competitionComposable(interp, subFolderId(id, dance), true, normal)) return false;
+        return true;
+    }
+    for (const char* key : {"levels", "round:generation", "round:explicitNames", "round:use50%rule", "panels"})
+        if (!rec.has(key)) return false;
+    std::optional<std::vector<std::string>> levels = listOrNothing(rec.get("levels"));
+    if (!levels) return false;
+    for (const auto& r : *levels) {
+        if (r.find('.') != std::string::npos) continue;
+        for (const char* field : {"use", "split", "name"})
+            if (!rec.has(id::roundKey(r, field))) return false;
+        if (rec.get(id::roundKey(r, "split")) == "1" && !rec.has(id::roundKey(id::secondChanceId(r), "name")))
+            return false;
+    }
+    normal.push_back(id);
+    return true;
+}
+
 void writeEmergencyRecord(Tcl_Interp* interp, std::string& out, const std::string& id) {
     Snapshot rec(interp, id);
     tcl::appendFileElement(out, id, tcl::ListPosition::Later);  // "event" comes first
@@ -391,6 +424,35 @@ std::string composeNormal(Tcl_Interp* interp) {
     for (const auto& id : listValue(Snapshot(interp, "event"), "folders"))
         writeCompetitionBlock(interp, out, id, false);
     return tcl::toUtf8(out);
+}
+
+bool prepareNormalLayout(Tcl_Interp* interp) {
+    // writeEventBlock and composeNormal: the lists they walk (a missing one is empty).
+    Record ev = eventRecord(interp);
+    for (const char* key : {"couples", "panels", "folders", "judges"})
+        if (!listOrNothing(ev.get(key))) return false;
+    std::vector<std::string> normal;
+    for (const auto& id : ev.getList("folders"))
+        if (!competitionComposable(interp, id, false, normal)) return false;
+    // What writeNotes drops; nothing else of composing changes a record. The keys are taken in
+    // one `array names` (the interpreter's own key objects, not copied) and tested here: a
+    // glob pattern for "ends with a colon" costs the interpreter ten times as much.
+    for (const auto& id : normal) {
+        Record rec(interp, id);
+        tcl::Obj keys = tcl::eval(interp, {"array", "names", "::skating::" + id});
+        int n = 0;
+        Tcl_Obj** items = nullptr;
+        Tcl_ListObjGetElements(nullptr, keys.get(), &n, &items);
+        std::vector<std::string> dropped;
+        for (int i = 0; i < n; ++i) {
+            int len = 0;
+            const char* k = Tcl_GetStringFromObj(items[i], &len);
+            std::string_view view(k, static_cast<size_t>(len));
+            if (startsWith(view, "notes:") && isDroppedMarksKey(view)) dropped.emplace_back(view);
+        }
+        for (const auto& key : dropped) rec.unset(key);
+    }
+    return true;
 }
 
 std::string formatEmergency(Tcl_Interp* interp) {
@@ -614,16 +676,6 @@ bool saveText(Tcl_Interp* interp, const std::string& path, FileUi& ui, const std
 
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui) {
     return saveText(interp, path, ui, [&] { return formatNormal(interp); });
-}
-
-bool ioSaveAsRead(Tcl_Interp* interp, const std::string& path, FileUi& ui, const LoadResult& loaded) {
-    return saveText(interp, path, ui, [&] {
-        if (tcl::hasCommand(interp, "::skating::syncAttributes")) tcl::eval(interp, {"skating::syncAttributes"});
-        if (!loaded.composed.empty() && loaded.composedEvent &&
-            tcl::eval(interp, {"array", "get", "::skating::event"}).str() == loaded.composedEvent.str())
-            return loaded.composed;
-        return composeNormal(interp);
-    });
 }
 
 void addSavedListener(SavedListener listener) { savedListeners().push_back(std::move(listener)); }

@@ -13,8 +13,6 @@
 
 namespace qz::file {
 
-struct LoadResult;  // model/file_reader.hpp
-
 // The format version every save writes (`fileformatVersion`).
 inline constexpr int kFileFormatVersion = 15;
 
@@ -89,8 +87,17 @@ void failWritesForTesting(int error, int count);
 // walks as a list is none.
 std::string formatNormal(Tcl_Interp* interp);
 // The same from the records as they are, without copying the event editor's attributes table
-// into them first (the reader's test that a file it opened can be saved).
+// into them first.
 std::string composeNormal(Tcl_Interp* interp);
+// Whether composeNormal can compose the records as they are, found without composing: true
+// when every key it reads is there and every value it walks as a list is one, so that it
+// cannot fail. Then it also drops what composing drops (every `notes:` key that ends with a
+// colon, of the records written as normal competitions), so that the records are left as
+// composeNormal would leave them. False when composing would fail, and also when it is not
+// shown that it would not (a record name the interpreter cannot look a key up in): the caller
+// then composes to learn (reading refuses the file with composeNormal's reason).
+// Reads: what composeNormal throws on (see formatNormal).
+bool prepareNormalLayout(Tcl_Interp* interp);
 // composeNormal in pieces, for a caller that spreads the work over turns of the event loop:
 // the pieces are "" (the event's block) and each competition's id; composing each piece in turn
 // into one text, then converting it with tcl::toUtf8, gives composeNormal's bytes.
@@ -122,12 +129,6 @@ std::string emergencyFileName(const std::string& eventFile);
 // tcl::Error for a missing key. The layout is composed before anything is written, so a
 // failure leaves the file as it was.
 bool ioSave(Tcl_Interp* interp, const std::string& path, FileUi& ui);
-// The same right after ioLoad (qzcli resave): the text composed while reading is written when
-// the event record (after the attributes are synchronised, as every save does) is the one it
-// was composed from, so a file is not composed twice; otherwise as ioSave. Only the event
-// record is compared: what reading does after composing touches no competition record, and
-// the caller runs nothing that does in between.
-bool ioSaveAsRead(Tcl_Interp* interp, const std::string& path, FileUi& ui, const LoadResult& loaded);
 
 // Called after every io:save that wrote the event to `path` (the event server marks its
 // journal there). Layers above the file install them once, at start.

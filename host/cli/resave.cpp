@@ -25,7 +25,7 @@ int ResaveCommand::run(std::ostream& /*out: a resave prints nothing on success*/
         file::LoadResult loaded = file::ioLoad(interp, in_, ui);
         if (!loaded.opened) {
             status = 1;
-        } else if (!file::ioSaveAsRead(interp, out_, ui, loaded)) {
+        } else if (!file::ioSave(interp, out_, ui)) {
             status = 1;  // the reason was printed through the ui
         }
     } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +69,66 @@ TEST_F(FileReaderTest, SecondLineDecidesTheCharacterSet) {
         std::string text = file::decodeFileText(interp, bytes, lineVersion);
         EXPECT_NE(text.find(std::string("{") + c.expected + "}"), std::string::npos) << c.secondLine;
     }
+}
+
+// UTF-8 that the interpreter's decoder gives back as it is skips the decoder: whatever the
+// bytes, the text is the decoder's. Hand-picked sequences at the edges of the plain form, then
+// random strings of them.
+TEST_F(FileReaderTest, Utf8TextIsWhatTheInterpretersDecoderGives) {
+    const std::string head = "event {\n    version 15\n";
+    auto decoder = [&](const std::string& bytes) {
+        Tcl_Encoding utf8 = Tcl_GetEncoding(interp, "utf-8");
+        Tcl_DString ds;
+        Tcl_ExternalToUtfDString(utf8, bytes.data(), static_cast<int>(bytes.size()), &ds);
+        Tcl_FreeEncoding(utf8);
+        std::string out(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
+        Tcl_DStringFree(&ds);
+        return out;
+    };
+    const std::vector<std::string> pieces = {
+        "a", "Ren\xc3\xa9", "\xe2\x82\xac", "\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xef\xbf\xbf",
+        "\xed\x9f\xbf", std::string(1, '\0'), "\xc0\x80", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80",
+        "\xed\xbf\xbf", "\xf0\x9f\x98\x80", "\xf4\x90\x80\x80", "\x80", "\xbf", "\xc3", "\xe2\x82",
+        "\xfe", "\xff", "\x9c", "12345678", "\t", " "};
+    for (const auto& piece : pieces) {
+        for (const std::string& bytes : {piece, piece + "abcdefghij", "abcdefghij" + piece}) {
+            int lineVersion = 0;
+            EXPECT_EQ(file::decodeFileText(interp, head + bytes, lineVersion), decoder(head + bytes))
+                << testing::PrintToString(bytes);
+        }
+    }
+    std::mt19937 random(26);
+    for (int n = 0; n < 3000; ++n) {
+        std::string bytes = head;
+        const size_t count = random() % 12;
+        for (size_t i = 0; i < count; ++i) bytes += pieces[random() % pieces.size()];
+        int lineVersion = 0;
+        EXPECT_EQ(file::decodeFileText(interp, bytes, lineVersion), decoder(bytes)) << testing::PrintToString(bytes);
+    }
+}
+
+// A record holds what `array set` of its body's list gives, key order included (what the
+// emergency layout and every walk over a record see), whatever the body repeats or quotes.
+TEST_F(FileReaderTest, ARecordHoldsWhatArraySetOfItsBodyGives) {
+    const std::string bodies[] = {
+        "label A mode normal label B notes:x 1 mode ten notes:x 2",
+        "  {a b} \"c d\"\n\t e\\ f  g {} {} h label {x {y}} label z {a b} last final",
+        "",
+        "k1 v1 k2 v2 k3 v3 k1 w1 k4 v4 k2 w2 k5 v5 k3 w3 k6 v6 k1 u1",
+    };
+    const fs::path path = fs::temp_directory_path() / ("qz_bodies_" + std::to_string(::getpid()) + ".ska");
+    for (const std::string& body : bodies) {
+        std::ofstream(path, std::ios::binary) << "event {\n    version 15\n}\nfolder1 {" << body << "}\n";
+        file::ParsedFile parsed = file::parseCompetitionFile(interp, path.string());
+        ASSERT_EQ(parsed.records.size(), 2u) << body;
+        tcl::eval(interp, {"array", "set", "::read", parsed.records[1].second});
+        tcl::eval(interp, {"array", "set", "::listed", tcl::Obj(body)});
+        EXPECT_EQ(tcl::eval(interp, {"array", "get", "::read"}).str(), tcl::eval(interp, {"array", "get", "::listed"}).str())
+            << body;
+        EXPECT_EQ(tcl::eval(interp, {"array", "exists", "::read"}).str(), "1") << body;
+        tcl::eval(interp, {"unset", "::read", "::listed"});
+    }
+    fs::remove(path);
 }
 
 TEST_F(FileReaderTest, NewerVersionShowsTheInformationAndLoads) {

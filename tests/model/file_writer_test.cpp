@@ -87,31 +87,69 @@ TEST_F(FileWriterTest, ReadingTheNormalLayoutGivesBackTheSameNamesAndBytes) {
     EXPECT_EQ(file::formatNormal(interp), readFile(kFixtures / "normal_layout.ska"));
 }
 
-// A save right after reading writes the text composed while reading, unless the event record
-// changed in between (what reading does last, a plug-in's hook, the attributes' sync): then
-// it is composed again.
-TEST_F(FileWriterTest, ASaveRightAfterReadingWritesWhatASaveComposes) {
+// Reading checks that the event it opened can be saved without composing the file: the check
+// passes exactly where composing succeeds, and leaves the records as composing leaves them.
+// Every key of the fixture's event, competitions and ten-dance sub-competitions is taken away
+// in turn, and every value replaced by one that is no list.
+TEST_F(FileWriterTest, TheCheckThatAnEventCanBeSavedAgreesWithComposing) {
     file::HeadlessFileUi ui;
-    const std::string asRead = (dir / "as_read.ska").string(), saved = (dir / "saved.ska").string();
-    struct Case {
-        const char* change;  // script run between reading and saving
-        const char* expected;  // text the file then holds
-    } cases[] = {
-        {"", nullptr},
-        {"set ::skating::event(general:title) {Changed Cup}", "Changed Cup"},
-        {"set ::skating::event(judges) {AA B A}", "judges {AA B A}"},
+    ASSERT_TRUE(file::ioLoad(interp, (kFixtures / "normal_layout.ska").string(), ui).opened);
+    // Marks keys that composing drops (a normal competition, a sub-competition) and keeps (the
+    // ten-dance competition's own record, which it does not walk).
+    for (const char* record : {"folder1", "folder2.Waltz", "folder2"})
+        for (const char* key : {"notes:finale:9:", "notes:", "notes:semi:3:Waltz:"}) set(record, key, "x");
+    using Records = std::map<std::string, std::map<std::string, std::string>>;
+    auto records = [&] {
+        Records out;
+        for (const auto& var : tcl::elements(tcl::eval(interp, {"info", "vars", "::skating::*"}))) {
+            if (tcl::eval(interp, {"array", "exists", var}).str() != "1") continue;
+            auto pairs = tcl::elements(tcl::eval(interp, {"array", "get", var}));
+            auto& rec = out[var.str()];
+            for (size_t i = 0; i + 1 < pairs.size(); i += 2) rec[pairs[i].str()] = pairs[i + 1].str();
+        }
+        return out;
     };
-    for (const auto& c : cases) {
-        file::LoadResult loaded = file::ioLoad(interp, (kFixtures / "normal_layout.ska").string(), ui);
-        ASSERT_TRUE(loaded.opened);
-        ASSERT_FALSE(loaded.composed.empty());
-        tcl::evalScript(interp, c.change);
-        ASSERT_TRUE(file::ioSaveAsRead(interp, asRead, ui, loaded)) << c.change;
-        ASSERT_TRUE(file::ioSave(interp, saved, ui)) << c.change;
-        EXPECT_EQ(readFile(asRead), readFile(saved)) << c.change;
-        if (c.expected) EXPECT_NE(readFile(asRead).find(c.expected), std::string::npos) << c.change;
-        else EXPECT_EQ(readFile(asRead), readFile(kFixtures / "normal_layout.ska"));
+    const Records original = records();
+    auto restore = [&](const std::string& record, const std::string& key, const char* damage) {
+        for (const auto& [name, rec] : original) {
+            tcl::eval(interp, {"unset", "-nocomplain", name});
+            for (const auto& [k, v] : rec) tcl::eval(interp, {"set", name + "(" + k + ")", v});
+        }
+        if (record.empty()) return;
+        if (damage) tcl::eval(interp, {"set", record + "(" + key + ")", damage});
+        else tcl::eval(interp, {"unset", record + "(" + key + ")"});
+    };
+    int refused = 0, cases = 0;
+    for (const auto& [record, rec] : original) {
+        if (record == "::skating::db" || record == "::skating::gui") continue;
+        for (const auto& entry : rec) {
+            for (const char* damage : {static_cast<const char*>(nullptr), "{no list"}) {
+                const std::string what = record + "(" + entry.first + ") " + (damage ? "no list" : "missing");
+                restore(record, entry.first, damage);
+                const bool checked = file::prepareNormalLayout(interp);
+                const Records afterCheck = records();
+                restore(record, entry.first, damage);
+                bool composed = true;
+                try {
+                    file::composeNormal(interp);
+                } catch (const tcl::Error&) {
+                    composed = false;
+                }
+                EXPECT_EQ(checked, composed) << what;
+                if (checked && composed) EXPECT_EQ(afterCheck, records()) << what;
+                refused += composed ? 0 : 1;
+                ++cases;
+            }
+        }
     }
+    // The table holds both outcomes, and the keys composing drops are gone after the check.
+    EXPECT_GT(refused, 20);
+    EXPECT_GT(cases - refused, 100);
+    restore("", "", nullptr);
+    ASSERT_TRUE(file::prepareNormalLayout(interp));
+    EXPECT_FALSE(Record(interp, "folder1").has("notes:finale:9:"));
+    EXPECT_FALSE(Record(interp, "folder2.Waltz").has("notes:"));
+    EXPECT_TRUE(Record(interp, "folder2").has("notes:finale:9:"));
 }
 
 TEST_F(FileWriterTest, LeavesOutResultsWorkingValuesAndRuleCounters) {
