@@ -199,13 +199,18 @@ bool isPlainUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::string decodeFileText(Tcl_Interp* interp, std::string_view bytes, int& lineVersion) {
+namespace {
+
+// decodeFileText's text: a view of `bytes` themselves when they need no change (plain UTF-8
+// without carriage returns, most files), else of `storage`, which receives the decoded text.
+std::string_view decodeInto(Tcl_Interp* interp, std::string_view bytes, int& lineVersion, std::string& storage) {
     lineVersion = versionOfLine(secondLine(bytes));
     // Files before version 9 were written in the Windows ANSI code page, on every platform.
     const char* encodingName = lineVersion >= 9 ? "utf-8" : "cp1252";
     if (lineVersion >= 9 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     // Plain UTF-8 is the interpreter's own form already; only other bytes need its decoder.
     const bool plain = lineVersion >= 9 && isPlainUtf8(bytes);
+    if (plain && bytes.find('\r') == std::string_view::npos) return bytes;
     Tcl_DString ds;
     Tcl_DStringInit(&ds);
     if (!plain) {
@@ -217,38 +222,47 @@ std::string decodeFileText(Tcl_Interp* interp, std::string_view bytes, int& line
     std::string_view decoded = plain ? bytes
                                      : std::string_view(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds)));
     // Line ends of every platform become one line feed, as the interpreter's channels do.
-    std::string text;
-    if (decoded.find('\r') == std::string_view::npos) {
-        text.assign(decoded);
-    } else {
-        text.reserve(decoded.size());
-        for (size_t i = 0; i < decoded.size(); ++i) {
-            char c = decoded[i];
-            if (c == '\r') {
-                text += '\n';
-                if (i + 1 < decoded.size() && decoded[i + 1] == '\n') ++i;
-            } else {
-                text += c;
-            }
+    storage.clear();
+    storage.reserve(decoded.size());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        char c = decoded[i];
+        if (c == '\r') {
+            storage += '\n';
+            if (i + 1 < decoded.size() && decoded[i + 1] == '\n') ++i;
+        } else {
+            storage += c;
         }
     }
     Tcl_DStringFree(&ds);
-    return text;
+    return storage;
+}
+
+}  // namespace
+
+std::string decodeFileText(Tcl_Interp* interp, std::string_view bytes, int& lineVersion) {
+    std::string storage;
+    return std::string(decodeInto(interp, bytes, lineVersion, storage));
 }
 
 ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
-    std::string bytes = readBytes(path);
     ParsedFile parsed;
-    std::string text = decodeFileText(interp, bytes, parsed.lineVersion);
-    bytes.clear();
-    bytes.shrink_to_fit();
+    // The text is held once, by the interpreter's object; the file's bytes and any decoded
+    // copy are freed as soon as it is made.
+    tcl::Obj whole;
+    {
+        std::string bytes = readBytes(path), storage;
+        whole = tcl::Obj(decodeInto(interp, bytes, parsed.lineVersion, storage));
+    }
+    int wholeLength = 0;
+    const char* wholeBytes = Tcl_GetStringFromObj(whole.get(), &wholeLength);
+    // Stays valid while `whole` lives: parsing it as a list keeps its text.
+    const std::string_view text(wholeBytes, static_cast<size_t>(wholeLength));
 
     // Each refusal names the line where the damage is and quotes only the start of the text
     // there: a damaged file may hold a record of many lines or a word of many megabytes.
     auto refuse = [&](size_t offset, const std::string& what) {
         return ParseError("not a competition file: line " + std::to_string(lineOfOffset(text, offset)) + ": " + what);
     };
-    tcl::Obj whole{std::string_view(text)};
     if (std::string e = listError(interp, whole.get()); !e.empty()) {
         WordStarts words = wordStarts(text);
         throw refuse(words.failure == std::string_view::npos ? text.size() : words.failure, e);
@@ -264,21 +278,12 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
         tcl::Obj body = words[i + 1];
         // A body that reads as pairs of keys and values. The interpreter's dictionary parse
         // accepts exactly the texts its list parse accepts with an even number of words, and
-        // skips the list parse's first pass over the text (counting the words). The copy is
-        // kept as the dictionary alone, without its text, so that `array set` takes its pairs
-        // as they are instead of parsing the text again as a list: the record then holds, for
-        // a repeated key, its last value, first set where the key first stood, as `array set`
-        // of the list leaves it. Anything else is parsed as a list to say why it is no record.
-        {
-            int length = 0;
-            const char* bytes = Tcl_GetStringFromObj(body.get(), &length);
-            tcl::Obj pairs(Tcl_NewStringObj(bytes, length));
-            int size = 0;
-            if (Tcl_DictObjSize(nullptr, pairs.get(), &size) == TCL_OK) {
-                Tcl_InvalidateStringRep(pairs.get());
-                parsed.records.emplace_back(std::move(name), pairs);
-                continue;
-            }
+        // skips the list parse's first pass over the text (counting the words). Anything else
+        // is parsed as a list to say why it is no record.
+        int size = 0;
+        if (Tcl_DictObjSize(nullptr, body.get(), &size) == TCL_OK) {
+            parsed.records.emplace_back(std::move(name), body);
+            continue;
         }
         std::string e = listError(interp, body.get());
         int n = 0;
@@ -306,6 +311,15 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
         if (!e.empty()) throw refuse(at, "record \"" + excerpt(name) + "\": " + e);
         throw refuse(at, "record \"" + excerpt(name) + "\" has a key without a value");
     }
+    // Each body is then kept as its dictionary alone, without its text, so that `array set`
+    // takes the pairs as they are instead of parsing the text again as a list. The record
+    // holds, for a repeated key, its last value, first set where the key first stood, as
+    // `array set` of the list leaves it. Only a body no other object holds is changed: the
+    // whole text's list held them all until now.
+    words.clear();
+    whole = tcl::Obj();
+    for (auto& record : parsed.records)
+        if (!Tcl_IsShared(record.second.get())) Tcl_InvalidateStringRep(record.second.get());
     return parsed;
 }
 
