@@ -9,6 +9,7 @@
 #include "engine/round_keys.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -97,7 +98,7 @@ std::vector<std::string> prequalifiedFor(const Record& folder, const std::vector
 // dances (every adjudicator gave the required number of crosses; a dance without any marks
 // list is incomplete), the round result and each couple's qualification.
 RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
-                        const std::vector<std::string>& dances, const std::string& round) {
+                        const std::vector<std::string>& dances, const std::string& round, bool keepMarks = true) {
     RoundResults r;
     r.id = round;
     r.name = f.get(engine::roundKey(round, "name"), round);
@@ -130,7 +131,7 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
     std::vector<bool> anyList(r.dances.size(), false);
     r.rows.reserve(r.couples.size());
     r.result.reserve(r.couples.size());
-    const std::shared_ptr<const RoundMarks> marks = roundMarks(f, round, r.couples, read);
+    const std::shared_ptr<const RoundMarks> marks = roundMarks(f, round, r.couples, read, keepMarks);
     std::vector<const std::vector<int>*> crosses(r.dances.size());
     bool everyList = true, anyCross = false;
     for (std::size_t i = 0; i < r.couples.size(); ++i) {
@@ -232,6 +233,38 @@ std::optional<FinalResults> buildFinal(const Record& f, const std::vector<std::s
     return out;
 }
 
+// The one completeness rule: the first step of the round plan that is not complete. `roundOf`
+// gives a preliminary round's results; `finalPlaceable` says whether the final can be placed
+// (the result's last step). With `finalChecked` the final is known to be placeable already,
+// which settles its own step of the plan too (its couples and every dance's places).
+std::optional<Incomplete> firstIncompleteStep(const Record& f, const std::vector<std::string>& levels,
+                                              const std::vector<std::string>& dances,
+                                              const std::function<const RoundResults*(const std::string&)>& roundOf,
+                                              bool finalPlaceable, bool finalChecked) {
+    if (f.listLength(engine::couplesKey("all")) == 0) return Incomplete{"", "", "no couples"};
+    if (levels.empty()) return Incomplete{"", "", "no round plan"};
+    for (const auto& r : levels) {
+        if (r == "finale") {
+            if (finalChecked) continue;
+            if (f.listLength(engine::couplesKey("finale")) == 0) return Incomplete{r, "", "couples not selected"};
+            for (const auto& d : dances)
+                if (!engine::checkDance(f, d))
+                    return Incomplete{r, d, "marks incomplete", engine::outOfRangePlaceKey(f, d)};
+            continue;
+        }
+        const RoundResults* round = roundOf(r);
+        if (!round->selected && r != levels.front()) return Incomplete{r, "", "couples not selected"};
+        // A mark that is no cross is never computed with, even in a round already decided.
+        if (!round->outOfRangeKey.empty())
+            return Incomplete{r, round->incompleteDance, "marks incomplete", round->outOfRangeKey};
+        // A round decided by the couples of the next one stays decided, if it was danced.
+        if (!round->incompleteDance.empty() && !(round->nextSelected && round->danced))
+            return Incomplete{r, round->incompleteDance, "marks incomplete"};
+    }
+    if (!finalPlaceable) return Incomplete{"finale", "", "final result not computable"};
+    return std::nullopt;
+}
+
 CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
     Record f = folderRecord(interp, id);
     CompetitionResults c;
@@ -255,31 +288,8 @@ CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
         c.ranking = scoring::completeRanking(c.final->couples, c.final->places, fromLast);
     }
 
-    // The one completeness rule: the first step of the round plan that is not complete.
-    auto incomplete = [&]() -> std::optional<Incomplete> {
-        if (f.listLength(engine::couplesKey("all")) == 0) return Incomplete{"", "", "no couples"};
-        if (c.levels.empty()) return Incomplete{"", "", "no round plan"};
-        for (const auto& r : c.levels) {
-            if (r == "finale") {
-                if (f.listLength(engine::couplesKey("finale")) == 0) return Incomplete{r, "", "couples not selected"};
-                for (const auto& d : c.dances)
-                    if (!engine::checkDance(f, d))
-                        return Incomplete{r, d, "marks incomplete", engine::outOfRangePlaceKey(f, d)};
-                continue;
-            }
-            const RoundResults* round = c.round(r);
-            if (!round->selected && r != c.levels.front()) return Incomplete{r, "", "couples not selected"};
-            // A mark that is no cross is never computed with, even in a round already decided.
-            if (!round->outOfRangeKey.empty())
-                return Incomplete{r, round->incompleteDance, "marks incomplete", round->outOfRangeKey};
-            // A round decided by the couples of the next one stays decided, if it was danced.
-            if (!round->incompleteDance.empty() && !(round->nextSelected && round->danced))
-                return Incomplete{r, round->incompleteDance, "marks incomplete"};
-        }
-        if (!c.final) return Incomplete{"finale", "", "final result not computable"};
-        return std::nullopt;
-    };
-    c.incomplete = incomplete();
+    c.incomplete = firstIncompleteStep(
+        f, c.levels, c.dances, [&](const std::string& r) { return c.round(r); }, c.final.has_value(), false);
     return c;
 }
 
@@ -364,6 +374,23 @@ CompetitionResults competitionResults(Tcl_Interp* interp, const std::string& id,
 bool finalCanBePlaced(Tcl_Interp* interp, const std::string& id) {
     Record f = folderRecord(interp, id);
     return finalPlaceable(f, f.getList("dances"));
+}
+
+bool competitionComplete(Tcl_Interp* interp, const std::string& id, bool keepMarks) {
+    Record f = folderRecord(interp, id);
+    if (f.get("mode", "normal") == "ten") return competitionResults(interp, id).complete();
+    // competitionResults(...).complete() without what it computes beyond the rule: the final
+    // is placed by nothing but its completeness, no ranking is made, and each round is built
+    // only when the rule reaches it (the rule stops at the first step not done).
+    const std::vector<std::string> dances = f.getList("dances");
+    if (!finalPlaceable(f, dances)) return false;
+    const std::vector<std::string> levels = f.getList("levels");
+    std::optional<RoundResults> round;
+    auto roundOf = [&](const std::string& r) -> const RoundResults* {
+        round = buildRound(f, levels, dances, r, keepMarks);
+        return &*round;
+    };
+    return !firstIncompleteStep(f, levels, dances, roundOf, true, true).has_value();
 }
 
 std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id) {

@@ -222,6 +222,11 @@ CompetitionResults competitionResults(Tcl_Interp* interp, const std::string& id,
 // colours show. For a competition of mode normal or a ten-dance sub-competition.
 bool finalCanBePlaced(Tcl_Interp* interp, const std::string& id);
 
+// competitionResults(interp, id).complete(), computing no more than that needs. With
+// `keepMarks` false the marks of rounds no view has read yet are read without being kept in
+// the marks index (see engine/marks_index.hpp): the tree's colours of a whole event at start.
+bool competitionComplete(Tcl_Interp* interp, const std::string& id, bool keepMarks = true);
+
 // The round plan's first incomplete step of a normal competition (nullopt: complete); the
 // same rule as competitionResults(...).incomplete.
 std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id);

@@ -9,7 +9,9 @@ wish after showing a window of the main window's size. A second floor, tree_floo
 bare wish with BWidget showing the event's tree of competitions as the main window's tree shows
 it: what the toolkit the program is built on costs for that tree. All three are started RUNS
 times, alternating; the medians are printed with the ratios to wish. Events: the resave
-benchmark's generated event with 60 competitions and 1,000 couples, and with 150 competitions.
+benchmark's generated event with 60 competitions and 1,000 couples, with 150 competitions,
+and with 60 competitions whose finals can all be placed (every competition complete, as at
+the end of the event's day: the tree's colours then rest on every round's marks).
 
 Needs a display: xvfb-run -a -s "-screen 0 1280x1024x24" bench/startup/run.py BUILD [RUNS]
 """
@@ -25,7 +27,8 @@ import time
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-EVENTS = [("60 competitions, 1,000 couples", []), ("150 competitions, 1,000 couples", ["--competitions", "150"])]
+EVENTS = [("60 competitions, 1,000 couples", []), ("150 competitions, 1,000 couples", ["--competitions", "150"]),
+          ("60 competitions, finals placed", ["--placed-finals"])]
 
 
 def pack_plugin(text, path):

@@ -58,6 +58,54 @@ TEST_F(DemoResults, buildingTheModelWritesNothing) {
     EXPECT_EQ(snapshot(interp), before);
 }
 
+// The tree's lean completeness check agrees with the model for every competition of the demo,
+// reading the marks past the index or into it; a read past the index keeps nothing, so a mark
+// changed afterwards by a script is seen by the next model built.
+TEST_F(DemoResults, leanCompletenessAgreesWithTheModel) {
+    int complete = 0, incomplete = 0;
+    for (const auto& id : eventRecord(interp).getList("folders")) {
+        const bool lean = competitionComplete(interp, id, false);
+        const CompetitionResults r = competitionResults(interp, id);
+        EXPECT_EQ(lean, r.complete()) << id;
+        EXPECT_EQ(competitionComplete(interp, id, true), r.complete()) << id;
+        (r.complete() ? complete : incomplete) += 1;
+    }
+    EXPECT_GT(complete, 0);
+    EXPECT_GT(incomplete, 0);
+
+    // A complete competition with a preliminary round, read past the index first.
+    std::string id;
+    for (const auto& f : eventRecord(interp).getList("folders")) {
+        if (folderRecord(interp, f).get("mode", "normal") == "normal" &&
+            folderRecord(interp, f).getList("levels").size() > 1 && competitionResults(interp, f).complete()) {
+            id = f;
+            break;
+        }
+    }
+    ASSERT_FALSE(id.empty());
+    Tcl_Interp* other = host::createInterpreter("test", {});
+    file::HeadlessFileUi ui;
+    ASSERT_TRUE(file::ioLoad(other, (fs::path(QZ_SOURCE_DIR) / "examples/demo.ska").string(), ui).opened);
+    ASSERT_TRUE(competitionComplete(other, id, false));
+    Record f = folderRecord(other, id);
+    const std::string first = f.getList("levels").front();
+    const std::string couple = f.getList(id::couplesKey(first)).front();
+    const std::string dance = f.getList("dances").front();
+    const std::string key = id::notesKey(first, couple, dance);
+    const std::string before = f.get(key);
+    tcl::eval(other, {"set", "::" + f.varName() + "(" + key + ")", "1 x"});
+    EXPECT_FALSE(competitionComplete(other, id, false));
+    EXPECT_FALSE(competitionResults(other, id).complete());
+    EXPECT_FALSE(competitionComplete(other, id, true));
+    // Now read into the index; a change through the interpreter is seen by both reads.
+    tcl::eval(other, {"set", "::" + f.varName() + "(" + key + ")", before});
+    EXPECT_TRUE(competitionComplete(other, id, true));
+    tcl::eval(other, {"array", "set", f.varName(), tcl::list({key, "1 x"})});
+    EXPECT_FALSE(competitionComplete(other, id, false));
+    EXPECT_FALSE(competitionComplete(other, id, true));
+    Tcl_DeleteInterp(other);
+}
+
 // The model and the interpreter commands plug-ins call (class:folder, class:finale and the
 // keys they write) give the same final, explanation values and complete ranking.
 TEST_F(DemoResults, agreesWithTheEngineCommandsOfEveryCompetition) {
@@ -205,6 +253,8 @@ TEST_F(DemoResults, followsEveryChangeOfTheMarksAsIfBuiltAfresh) {
     for (std::size_t k = 0; k < steps.size(); ++k) {
         steps[k].second(interp);
         const CompetitionResults kept = competitionResults(interp, id);
+        EXPECT_EQ(competitionComplete(interp, id, false), kept.complete()) << steps[k].first;
+        EXPECT_EQ(competitionComplete(interp, id, true), kept.complete()) << steps[k].first;
 
         Tcl_Interp* fresh = host::createInterpreter("test", {});
         file::HeadlessFileUi ui;
@@ -246,8 +296,12 @@ protected:
             f.setList("notes:finale:" + std::to_string(c) + ":" + dance, {p, p, p});
         }
     }
+    // The first incomplete step; the lean check of the tree's colours says the same, whether
+    // it reads the marks into the index or past it.
     std::string incomplete() {
         auto i = competitionResults(interp, "folder1").incomplete;
+        EXPECT_EQ(competitionComplete(interp, "folder1", false), !i.has_value());
+        EXPECT_EQ(competitionComplete(interp, "folder1", true), !i.has_value());
         return i ? i->round + "/" + i->dance + "/" + i->reason : "complete";
     }
     Tcl_Interp* interp = nullptr;
@@ -315,6 +369,7 @@ TEST_F(Completeness, marksOutOfRangeAreIncompleteMarksNamedByTheirList) {
         const bool final = std::string(c.key).starts_with("notes:finale");
         CompetitionResults r = competitionResults(interp, "folder1");
         ASSERT_TRUE(r.incomplete.has_value());
+        EXPECT_FALSE(competitionComplete(interp, "folder1", false));
         EXPECT_EQ(r.incomplete->round, final ? "finale" : "semi");
         EXPECT_EQ(r.incomplete->dance, final ? "Waltz" : "Tango");
         EXPECT_EQ(r.incomplete->reason, "marks incomplete");
