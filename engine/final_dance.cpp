@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qz::engine {
 
@@ -84,39 +85,200 @@ WorkingState& workingState(Tcl_Interp* interp) {
     return *state;
 }
 
-FinalDance readFinalDance(const Record& competition, const std::string& dance) {
-    FinalDance out;
-    out.couples = competition.getList(id::couplesKey("finale"));
-    out.judges = competition.getList(id::judgesKey("finale"));
-    out.marks.reserve(out.couples.size());
-    for (const auto& c : out.couples) {
-        auto text = competition.find(id::notesKey("finale", c, dance));
-        MarkList marks;
-        bool readable = text.has_value();
-        if (readable) {
-            try {
-                marks = parsePlaces(tcl::splitList(*text));
-            } catch (const tcl::Error&) {
-                readable = false;  // a value that is no list (typed by a plug-in) gives no marks
-            }
+namespace {
+
+// ---- Dances kept between calls -------------------------------------------------------------
+
+// What one competition record's dances were read as, and the values this file last wrote into
+// it. Every object is held, so its value cannot change and its address cannot be reused.
+struct KeptReading {
+    std::vector<tcl::Obj> inputs;  // couples:finale, judges:finale, exclusion:finale:<d>, notes per couple
+    std::shared_ptr<DanceReading> reading;
+};
+// What a written value was made from: a slot of one reading's placing (the reading fixes the
+// marks, hence the placing), or plain numbers.
+struct Source {
+    std::shared_ptr<const DanceReading> reading;
+    std::size_t slot = 0;
+    std::vector<double> numbers;
+    bool operator==(const Source&) const = default;
+};
+struct KeptWrite {
+    tcl::Obj value;  // the object stored, as long as the element holds it
+    Source source;
+};
+struct KeptArray {
+    unsigned long used = 0;
+    std::unordered_map<std::string, KeptReading> dances;
+    std::unordered_map<std::string, KeptWrite> writes;
+};
+// The competitions worked on last; the least recently used goes when there are more.
+struct Kept {
+    unsigned long clock = 0;
+    std::unordered_map<std::string, std::shared_ptr<KeptArray>> arrays;
+};
+constexpr std::size_t kKeptArrays = 16;
+constexpr const char* kKeptKey = "qz::engine::keptDances";
+
+std::shared_ptr<KeptArray> keptArray(const Record& record) {
+    Tcl_Interp* interp = record.interp();
+    auto* kept = static_cast<Kept*>(Tcl_GetAssocData(interp, kKeptKey, nullptr));
+    if (!kept) {
+        kept = new Kept;
+        Tcl_SetAssocData(
+            interp, kKeptKey, [](ClientData data, Tcl_Interp*) { delete static_cast<Kept*>(data); }, kept);
+    }
+    auto it = kept->arrays.find(record.varName());
+    if (it == kept->arrays.end()) {
+        if (kept->arrays.size() >= kKeptArrays) {
+            auto oldest = std::min_element(kept->arrays.begin(), kept->arrays.end(),
+                                           [](const auto& a, const auto& b) { return a.second->used < b.second->used; });
+            kept->arrays.erase(oldest);
         }
-        out.hasMarks.push_back(readable);
-        out.marks.push_back(std::move(marks));
+        it = kept->arrays.emplace(record.varName(), std::make_shared<KeptArray>()).first;
+    }
+    it->second->used = ++kept->clock;
+    return it->second;
+}
+
+// Reads elements of one record: the array's name is one object whose resolution the
+// interpreter keeps, every key is written into one reused object.
+class ElementReader {
+public:
+    explicit ElementReader(const Record& record)
+        : interp_(record.interp()), array_("::" + record.varName()), key_(Tcl_NewObj()) {}
+    tcl::Obj operator()(const std::string& key) {
+        Tcl_SetStringObj(key_.get(), key.data(), static_cast<int>(key.size()));
+        return tcl::Obj(Tcl_ObjGetVar2(interp_, array_.get(), key_.get(), TCL_GLOBAL_ONLY));
+    }
+
+private:
+    Tcl_Interp* interp_;
+    tcl::Obj array_, key_;
+};
+
+// A list value's words, as Record::getList gives them (and throws them).
+std::vector<std::string> wordsOf(Tcl_Interp* interp, const tcl::Obj& value) {
+    if (!value) return {};
+    int n = 0;
+    Tcl_Obj** items = nullptr;
+    if (Tcl_ListObjGetElements(interp, value.get(), &n, &items) != TCL_OK) throw tcl::Error(Tcl_GetStringResult(interp));
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int len = 0;
+        const char* w = Tcl_GetStringFromObj(items[i], &len);
+        out.emplace_back(w, static_cast<std::size_t>(len));
     }
     return out;
 }
 
-bool checkDance(const Record& competition, const std::string& dance) {
-    if (!competition.has(id::couplesKey("finale"))) return false;
-    const FinalDance d = readFinalDance(competition, dance);
-    if (d.judges.empty()) return false;
-    std::vector<const MarkList*> marks;
-    marks.reserve(d.marks.size());
-    for (std::size_t i = 0; i < d.marks.size(); ++i) {
-        marks.push_back(d.hasMarks[i] ? &d.marks[i] : nullptr);
+// Writes values into a competition record, leaving out every element that still holds the
+// very object this writer stored there from the same source: such an element holds that value
+// (see DanceReading). Any other write in between (a plug-in, class:dance:part, an unset, the
+// record read again from a file) puts another object there, and the value is written again.
+// `make` gives the value, only when it is written.
+class KeptWriter {
+public:
+    explicit KeptWriter(Record& record) : record_(record), kept_(keptArray(record)) {}
+    template <class Make>
+    void write(const std::string& key, Source source, Make make) {
+        Tcl_Interp* interp = record_.interp();
+        const char* var = record_.varName().c_str();
+        Tcl_Obj* now = Tcl_GetVar2Ex(interp, var, key.c_str(), TCL_GLOBAL_ONLY);
+        auto at = kept_->writes.find(key);
+        if (at != kept_->writes.end() && now && now == at->second.value.get() && at->second.source == source) return;
+        tcl::Obj value = make();
+        Tcl_Obj* stored = Tcl_SetVar2Ex(interp, var, key.c_str(), value.get(), TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
+        if (!stored) {
+            kept_->writes.erase(key);
+            throw tcl::Error(Tcl_GetStringResult(interp));
+        }
+        // A write trace may have stored another value: then nothing is known of the element.
+        if (stored == value.get()) kept_->writes[key] = KeptWrite{std::move(value), std::move(source)};
+        else kept_->writes.erase(key);
     }
-    const int excluded = static_cast<int>(excludedCouples(competition, dance, d.couples).size());
-    return scoring::danceComplete(marks, static_cast<int>(d.judges.size()), excluded);
+
+private:
+    Record& record_;
+    std::shared_ptr<KeptArray> kept_;
+};
+
+// A marks list as readFinalDance reads it: no marks when the value is no list.
+bool marksOf(const tcl::Obj& value, MarkList& marks) {
+    if (!value) return false;
+    try {
+        marks = parsePlaces(tcl::splitList(value.str()));
+    } catch (const tcl::Error&) {
+        return false;  // a value that is no list (typed by a plug-in) gives no marks
+    }
+    return true;
+}
+
+}  // namespace
+
+const scoring::DancePlacing& DanceReading::placing() const {
+    if (!placing_) placing_ = scoring::placeDance(dance_.marks, static_cast<int>(dance_.judges.size()));
+    return *placing_;
+}
+
+bool DanceReading::complete() const {
+    if (!complete_) {
+        if (!hasCouples_ || dance_.judges.empty()) {
+            complete_ = false;
+        } else {
+            std::vector<const MarkList*> marks;
+            marks.reserve(dance_.marks.size());
+            for (std::size_t i = 0; i < dance_.marks.size(); ++i) marks.push_back(dance_.hasMarks[i] ? &dance_.marks[i] : nullptr);
+            std::vector<std::string> excluded;
+            for (const auto& c : wordsOf(interp_, exclusion_))
+                if (std::find(dance_.couples.begin(), dance_.couples.end(), c) != dance_.couples.end() &&
+                    std::find(excluded.begin(), excluded.end(), c) == excluded.end())
+                    excluded.push_back(c);
+            complete_ = scoring::danceComplete(marks, static_cast<int>(dance_.judges.size()), static_cast<int>(excluded.size()));
+        }
+    }
+    return *complete_;
+}
+
+std::shared_ptr<const DanceReading> readDance(const Record& competition, const std::string& dance) {
+    Tcl_Interp* interp = competition.interp();
+    const std::shared_ptr<KeptArray> kept = keptArray(competition);
+    KeptReading& k = kept->dances[dance];
+    ElementReader element(competition);
+    std::vector<tcl::Obj> inputs{element(id::couplesKey("finale")), element(id::judgesKey("finale")),
+                                 element(id::exclusionKey(dance))};
+    const bool sameCouples = k.reading && k.inputs[0].get() == inputs[0].get();
+    const Couples couples = sameCouples ? k.reading->dance_.couples : wordsOf(interp, inputs[0]);
+    inputs.reserve(3 + couples.size());
+    for (const auto& c : couples) inputs.push_back(element(id::notesKey("finale", c, dance)));
+    if (sameCouples && k.inputs.size() == inputs.size() &&
+        std::equal(inputs.begin(), inputs.end(), k.inputs.begin(), [](const tcl::Obj& a, const tcl::Obj& b) { return a.get() == b.get(); }))
+        return k.reading;
+    auto reading = std::make_shared<DanceReading>();
+    FinalDance& out = reading->dance_;
+    out.couples = couples;
+    out.judges = wordsOf(interp, inputs[1]);
+    out.marks.reserve(couples.size());
+    for (std::size_t c = 0; c < couples.size(); ++c) {
+        MarkList marks;
+        out.hasMarks.push_back(marksOf(inputs[3 + c], marks));
+        out.marks.push_back(std::move(marks));
+    }
+    reading->hasCouples_ = static_cast<bool>(inputs[0]);
+    reading->interp_ = interp;
+    reading->exclusion_ = inputs[2];
+    k.inputs = std::move(inputs);
+    k.reading = reading;
+    return reading;
+}
+
+FinalDance readFinalDance(const Record& competition, const std::string& dance) {
+    return readDance(competition, dance)->dance();
+}
+
+bool checkDance(const Record& competition, const std::string& dance) {
+    return readDance(competition, dance)->complete();
 }
 
 std::string outOfRangePlaceKey(const Record& competition, const std::string& dance) {
@@ -142,25 +304,56 @@ std::string outOfRangePlaceKey(const Record& competition, const std::string& dan
     return {};
 }
 
-scoring::DancePlacing classDance(Record& competition, const std::string& dance) {
-    const FinalDance d = readFinalDance(competition, dance);
-    scoring::DancePlacing placing = scoring::placeDance(d.marks, static_cast<int>(d.judges.size()));
+namespace {
 
-    competition.unsetMatching("t:*+");
-    for (std::size_t c = 0; c < d.couples.size(); ++c) {
-        const std::string& couple = d.couples[c];
-        competition.set(placeKey(couple), scoring::formatPlace(placing.places[c]));
-        competition.setList(markPlusKey(dance, couple), formatPlaces(placing.explanations[c].markPlus));
-        competition.setList(markTotalKey(dance, couple), formatPlaces(placing.explanations[c].markTotal));
+using Reading = std::shared_ptr<const DanceReading>;
+
+// The explanation lists of a placed dance.
+void writeExplanations(KeptWriter& w, const std::string& dance, const Reading& reading) {
+    const Couples& couples = reading->dance().couples;
+    const scoring::DancePlacing& placing = reading->placing();
+    for (std::size_t c = 0; c < couples.size(); ++c) {
+        const scoring::Explanation& e = placing.explanations[c];
+        w.write(markPlusKey(dance, couples[c]), {reading, 2 * c, {}}, [&] { return tcl::list(formatPlaces(e.markPlus)); });
+        w.write(markTotalKey(dance, couples[c]), {reading, 2 * c + 1, {}}, [&] { return tcl::list(formatPlaces(e.markTotal)); });
     }
-    writeTabulations(competition, placing.tabulations, d.couples);
+}
+
+// The working values of the dance placed last: t:place:<couple>, its tabulations t:<k>+ (no
+// other key matching t:*+ stays) and the shared working state.
+void writeWorking(Record& competition, KeptWriter& w, const Reading& reading) {
+    const Couples& couples = reading->dance().couples;
+    const scoring::DancePlacing& placing = reading->placing();
+    const std::size_t n = couples.size();
+    std::unordered_set<std::string> written;
+    for (const auto& c : couples) written.insert(placeKey(c));
+    for (std::size_t k = 0; k < placing.tabulations.size(); ++k)
+        if (!placing.tabulations[k].empty()) written.insert(tabulationKey(static_cast<int>(k) + 1));
+    for (const auto& key : competition.keys("t:*+"))
+        if (!written.count(key)) competition.unset(key);
+    for (std::size_t c = 0; c < n; ++c)
+        w.write(placeKey(couples[c]), {reading, 2 * n + c, {}}, [&] { return tcl::Obj(scoring::formatPlace(placing.places[c])); });
+    for (std::size_t k = 0; k < placing.tabulations.size(); ++k)
+        if (!placing.tabulations[k].empty())
+            w.write(tabulationKey(static_cast<int>(k) + 1), {reading, 3 * n + k, {}},
+                    [&] { return tcl::Obj(formatTabulation(placing.tabulations[k], couples)); });
 
     WorkingState& state = workingState(competition.interp());
-    state.couples = static_cast<int>(d.couples.size());
+    state.couples = static_cast<int>(n);
     state.majority = placing.majority;
     state.place = state.couples + 1;
     state.column = 1;
     state.valid = false;  // the computation is over
+}
+
+}  // namespace
+
+scoring::DancePlacing classDance(Record& competition, const std::string& dance) {
+    const Reading reading = readDance(competition, dance);
+    const scoring::DancePlacing& placing = reading->placing();
+    KeptWriter w(competition);
+    writeExplanations(w, dance, reading);
+    writeWorking(competition, w, reading);
     return placing;
 }
 
@@ -256,17 +449,39 @@ bool classDances(Record& competition) {
     }
     if (!competition.has(id::couplesKey("finale"))) return false;
     const Couples couples = competition.getList(id::couplesKey("finale"));
-    std::vector<std::vector<std::string>> places(couples.size());
-    for (const auto& c : couples) competition.setList(placesKey(c), {});
-    for (const auto& dance : dances) {
-        if (!checkDance(competition, dance)) return false;
-        const scoring::DancePlacing placing = classDance(competition, dance);
-        for (std::size_t c = 0; c < couples.size(); ++c) {
-            places[c].push_back(scoring::formatPlace(placing.places[c]));
-            competition.setList(placesKey(couples[c]), places[c]);
+    // The dances are read (each read again only when its marks changed), then what placing
+    // them one after the other leaves in the record is written: every placed dance's
+    // explanation lists, the last one's working values, each couple's places so far. Values
+    // an element holds already are not written again.
+    std::vector<std::pair<std::string, Reading>> placed;
+    auto write = [&] {
+        KeptWriter w(competition);
+        std::vector<std::vector<double>> places(couples.size());
+        for (const auto& [dance, reading] : placed) {
+            writeExplanations(w, dance, reading);
+            for (std::size_t c = 0; c < couples.size(); ++c) places[c].push_back(reading->placing().places[c]);
         }
+        if (!placed.empty()) writeWorking(competition, w, placed.back().second);
+        for (std::size_t c = 0; c < couples.size(); ++c)
+            w.write(placesKey(couples[c]), {nullptr, 0, places[c]}, [&] { return tcl::list(formatPlaces(places[c])); });
+    };
+    bool complete = true;
+    try {
+        for (const auto& dance : dances) {
+            Reading reading = readDance(competition, dance);
+            if (!reading->complete()) {
+                complete = false;
+                break;
+            }
+            reading->placing();
+            placed.emplace_back(dance, std::move(reading));
+        }
+    } catch (...) {
+        write();  // the dances placed before the one that could not be read
+        throw;
     }
-    return true;
+    write();
+    return complete;
 }
 
 // ---- Exclusions --------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "scoring/placing.hpp"
 #include "scoring/types.hpp"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,34 @@ struct FinalDance {
     std::vector<bool> hasMarks;    // the couple has a marks list for the dance
 };
 FinalDance readFinalDance(const Record& competition, const std::string& dance);
+
+// One dance of the final as the records hold it now: its marks, whether it is complete
+// (checkDance) and, once asked, its placing. Kept per competition record and dance, and read
+// again only when one of the values it was read from is another one: the interpreter's value
+// objects of couples:finale, judges:finale, exclusion:finale:<dance> and each finalist's
+// notes:finale:<couple>:<dance> are held and compared by address. A held object cannot change
+// (the interpreter copies a shared value before it changes it, whoever writes: a plug-in's
+// `array set`, `lappend`, undo, a file read) and its address is not reused while it is held,
+// so the same objects in the same elements are the same marks.
+class DanceReading {
+public:
+    const FinalDance& dance() const { return dance_; }
+    // checkDance (computed on first use; throws as it does for an exclusion list that is none).
+    bool complete() const;
+    // scoring::placeDance of the marks (computed on first use).
+    const scoring::DancePlacing& placing() const;
+
+private:
+    friend std::shared_ptr<const DanceReading> readDance(const Record&, const std::string&);
+    FinalDance dance_;
+    bool hasCouples_ = false;   // couples:finale exists
+    Tcl_Interp* interp_ = nullptr;
+    tcl::Obj exclusion_;        // exclusion:finale:<dance> as read
+    mutable std::optional<bool> complete_;
+    mutable std::optional<scoring::DancePlacing> placing_;
+};
+// Reads: couples:finale, judges:finale, notes:finale:<couple>:<dance>, exclusion:finale:<dance>
+std::shared_ptr<const DanceReading> readDance(const Record& competition, const std::string& dance);
 
 // 1 when every adjudicator's marks of the dance are complete.
 // Reads: couples:finale, judges:finale, notes:finale:<couple>:<dance>, exclusion:finale:<dance>

@@ -9,7 +9,6 @@
 #include "engine/round_keys.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -211,8 +210,9 @@ std::optional<FinalResults> buildFinal(const Record& f, const std::vector<std::s
     in.places.resize(out.couples.size());
     in.combined.resize(out.couples.size());
     for (const auto& d : dances) {
-        engine::FinalDance marks = engine::readFinalDance(f, d);
-        scoring::DancePlacing placing = scoring::placeDance(marks.marks, static_cast<int>(marks.judges.size()));
+        const std::shared_ptr<const engine::DanceReading> reading = engine::readDance(f, d);
+        const engine::FinalDance& marks = reading->dance();
+        const scoring::DancePlacing& placing = reading->placing();
         FinalDanceResults dr;
         dr.dance = d;
         dr.excluded = f.getList(id::exclusionKey(d));
@@ -220,9 +220,9 @@ std::optional<FinalResults> buildFinal(const Record& f, const std::vector<std::s
             in.places[c].push_back(placing.places[c]);
             in.combined[c].insert(in.combined[c].end(), marks.marks[c].begin(), marks.marks[c].end());
         }
-        dr.marks = std::move(marks.marks);
-        dr.places = std::move(placing.places);
-        dr.explanations = std::move(placing.explanations);
+        dr.marks = marks.marks;
+        dr.places = placing.places;
+        dr.explanations = placing.explanations;
         out.dances.push_back(std::move(dr));
     }
     scoring::FinalResult result = scoring::computeFinalResult(in);
@@ -233,27 +233,24 @@ std::optional<FinalResults> buildFinal(const Record& f, const std::vector<std::s
     return out;
 }
 
-// The one completeness rule: the first step of the round plan that is not complete. `roundOf`
-// gives a preliminary round's results; `finalPlaceable` says whether the final can be placed
-// (the result's last step). With `finalChecked` the final is known to be placeable already,
-// which settles its own step of the plan too (its couples and every dance's places).
-std::optional<Incomplete> firstIncompleteStep(const Record& f, const std::vector<std::string>& levels,
-                                              const std::vector<std::string>& dances,
-                                              const std::function<const RoundResults*(const std::string&)>& roundOf,
-                                              bool finalPlaceable, bool finalChecked) {
+// The one completeness rule: the first step of the round plan that is not complete. `c` holds
+// the competition's levels, dances and preliminary rounds; `finalComputed`: its final can be
+// placed (finalPlaceable), which is when the final's result is computed.
+std::optional<Incomplete> incompleteStep(const Record& f, const CompetitionResults& c, bool finalComputed) {
     if (f.listLength(engine::couplesKey("all")) == 0) return Incomplete{"", "", "no couples"};
-    if (levels.empty()) return Incomplete{"", "", "no round plan"};
-    for (const auto& r : levels) {
+    if (c.levels.empty()) return Incomplete{"", "", "no round plan"};
+    for (const auto& r : c.levels) {
         if (r == "finale") {
-            if (finalChecked) continue;
+            // A final that can be placed has its couples and every dance's places.
+            if (finalComputed) continue;
             if (f.listLength(engine::couplesKey("finale")) == 0) return Incomplete{r, "", "couples not selected"};
-            for (const auto& d : dances)
+            for (const auto& d : c.dances)
                 if (!engine::checkDance(f, d))
                     return Incomplete{r, d, "marks incomplete", engine::outOfRangePlaceKey(f, d)};
             continue;
         }
-        const RoundResults* round = roundOf(r);
-        if (!round->selected && r != levels.front()) return Incomplete{r, "", "couples not selected"};
+        const RoundResults* round = c.round(r);
+        if (!round->selected && r != c.levels.front()) return Incomplete{r, "", "couples not selected"};
         // A mark that is no cross is never computed with, even in a round already decided.
         if (!round->outOfRangeKey.empty())
             return Incomplete{r, round->incompleteDance, "marks incomplete", round->outOfRangeKey};
@@ -261,7 +258,7 @@ std::optional<Incomplete> firstIncompleteStep(const Record& f, const std::vector
         if (!round->incompleteDance.empty() && !(round->nextSelected && round->danced))
             return Incomplete{r, round->incompleteDance, "marks incomplete"};
     }
-    if (!finalPlaceable) return Incomplete{"finale", "", "final result not computable"};
+    if (!finalComputed) return Incomplete{"finale", "", "final result not computable"};
     return std::nullopt;
 }
 
@@ -288,8 +285,7 @@ CompetitionResults normalResults(Tcl_Interp* interp, const std::string& id) {
         c.ranking = scoring::completeRanking(c.final->couples, c.final->places, fromLast);
     }
 
-    c.incomplete = firstIncompleteStep(
-        f, c.levels, c.dances, [&](const std::string& r) { return c.round(r); }, c.final.has_value(), false);
+    c.incomplete = incompleteStep(f, c, c.final.has_value());
     return c;
 }
 
@@ -376,25 +372,22 @@ bool finalCanBePlaced(Tcl_Interp* interp, const std::string& id) {
     return finalPlaceable(f, f.getList("dances"));
 }
 
-bool competitionComplete(Tcl_Interp* interp, const std::string& id, bool keepMarks) {
-    Record f = folderRecord(interp, id);
-    if (f.get("mode", "normal") == "ten") return competitionResults(interp, id).complete();
-    // competitionResults(...).complete() without what it computes beyond the rule: the final
-    // is placed by nothing but its completeness, no ranking is made, and each round is built
-    // only when the rule reaches it (the rule stops at the first step not done).
-    const std::vector<std::string> dances = f.getList("dances");
-    if (!finalPlaceable(f, dances)) return false;
-    const std::vector<std::string> levels = f.getList("levels");
-    std::optional<RoundResults> round;
-    auto roundOf = [&](const std::string& r) -> const RoundResults* {
-        round = buildRound(f, levels, dances, r, keepMarks);
-        return &*round;
-    };
-    return !firstIncompleteStep(f, levels, dances, roundOf, true, true).has_value();
-}
-
 std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id) {
     return competitionResults(interp, id).incomplete;
+}
+
+bool resultsComplete(Tcl_Interp* interp, const std::string& id, bool keepMarks) {
+    Record f = folderRecord(interp, id);
+    CompetitionResults c;
+    c.dances = f.getList("dances");
+    // A final that cannot be placed decides without reading the rounds.
+    if (!finalPlaceable(f, c.dances)) return false;
+    c.levels = f.getList("levels");
+    for (const auto& r : c.levels) {
+        if (r == "finale") continue;
+        c.rounds.push_back(buildRound(f, c.levels, c.dances, r, keepMarks));
+    }
+    return !incompleteStep(f, c, true);
 }
 
 }  // namespace qz

@@ -222,14 +222,16 @@ CompetitionResults competitionResults(Tcl_Interp* interp, const std::string& id,
 // colours show. For a competition of mode normal or a ten-dance sub-competition.
 bool finalCanBePlaced(Tcl_Interp* interp, const std::string& id);
 
-// competitionResults(interp, id).complete(), computing no more than that needs. With
-// `keepMarks` false the marks of rounds no view has read yet are read without being kept in
-// the marks index (see engine/marks_index.hpp): the tree's colours of a whole event at start.
-bool competitionComplete(Tcl_Interp* interp, const std::string& id, bool keepMarks = true);
-
 // The round plan's first incomplete step of a normal competition (nullopt: complete); the
 // same rule as competitionResults(...).incomplete.
 std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id);
+
+// competitionResults(interp, id).complete() for a competition of mode normal, without computing
+// the final's result or the ranking: what the tree's colours show. With `keepMarks` false the
+// marks of rounds the marks index does not hold yet are read without being kept or traced
+// (engine/marks_index.hpp): the colours of a whole event being opened, whose marks no view
+// reads yet.
+bool resultsComplete(Tcl_Interp* interp, const std::string& id, bool keepMarks = true);
 
 // The records' text of a place, a sum or a mark ("3", "2.5").
 inline std::string placeText(scoring::Place p) { return scoring::formatPlace(p); }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <cerrno>
 #include <cstdint>
@@ -276,15 +277,6 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
     for (size_t i = 0; i < words.size(); i += 2) {
         std::string name = words[i].str();
         tcl::Obj body = words[i + 1];
-        // A body that reads as pairs of keys and values. The interpreter's dictionary parse
-        // accepts exactly the texts its list parse accepts with an even number of words, and
-        // skips the list parse's first pass over the text (counting the words). Anything else
-        // is parsed as a list to say why it is no record.
-        int size = 0;
-        if (Tcl_DictObjSize(nullptr, body.get(), &size) == TCL_OK) {
-            parsed.records.emplace_back(std::move(name), body);
-            continue;
-        }
         std::string e = listError(interp, body.get());
         int n = 0;
         if (e.empty()) Tcl_ListObjLength(nullptr, body.get(), &n);
@@ -311,15 +303,6 @@ ParsedFile parseCompetitionFile(Tcl_Interp* interp, const std::string& path) {
         if (!e.empty()) throw refuse(at, "record \"" + excerpt(name) + "\": " + e);
         throw refuse(at, "record \"" + excerpt(name) + "\" has a key without a value");
     }
-    // Each body is then kept as its dictionary alone, without its text, so that `array set`
-    // takes the pairs as they are instead of parsing the text again as a list. The record
-    // holds, for a repeated key, its last value, first set where the key first stood, as
-    // `array set` of the list leaves it. Only a body no other object holds is changed: the
-    // whole text's list held them all until now.
-    words.clear();
-    whole = tcl::Obj();
-    for (auto& record : parsed.records)
-        if (!Tcl_IsShared(record.second.get())) Tcl_InvalidateStringRep(record.second.get());
     return parsed;
 }
 
@@ -334,10 +317,16 @@ namespace {
 
 // The value of `key` in a parsed body (the last one when a key is repeated, as `array set`).
 std::optional<tcl::Obj> bodyValue(const tcl::Obj& body, std::string_view key) {
-    tcl::Obj k(key);
-    Tcl_Obj* value = nullptr;
-    if (Tcl_DictObjGet(nullptr, body.get(), k.get(), &value) != TCL_OK || !value) return std::nullopt;
-    return tcl::Obj(value);
+    int n = 0;
+    Tcl_Obj** items = nullptr;
+    Tcl_ListObjGetElements(nullptr, body.get(), &n, &items);
+    std::optional<tcl::Obj> found;
+    for (int i = 0; i + 1 < n; i += 2) {
+        int len = 0;
+        const char* k = Tcl_GetStringFromObj(items[i], &len);
+        if (std::string_view(k, static_cast<size_t>(len)) == key) found = tcl::Obj(items[i + 1]);
+    }
+    return found;
 }
 
 // The format version of a `version` value. A version beyond the newest is a file of a later
@@ -392,6 +381,67 @@ public:
 
 private:
     std::vector<std::pair<std::string, tcl::Obj>> records_;
+};
+
+// The keys composing drops (composingDrops) that the kept competitions hold while reading
+// completes them: those of the file, found in the parsed bodies, and those written since (by
+// the conversions, the round plans, a plug-in's hook), caught by a write trace on each record.
+// Looking through every key of every record instead costs as much as setting them. A record
+// unset as a whole meanwhile (and perhaps made again) is no longer known, and the check looks
+// through it; so is any record made after the file was set (a missing dance of a ten-dance
+// competition).
+class DroppedKeysWatch {
+public:
+    DroppedKeysWatch(Tcl_Interp* interp, const ParsedFile& parsed, const std::set<std::string>& kept)
+        : interp_(interp) {
+        for (const auto& [name, body] : parsed.records) {
+            if (name == "event" || !kept.count(name)) continue;
+            auto& keys = known_[name];
+            int n = 0;
+            Tcl_Obj** items = nullptr;
+            Tcl_ListObjGetElements(nullptr, body.get(), &n, &items);
+            for (int i = 0; i + 1 < n; i += 2) {
+                int len = 0;
+                const char* k = Tcl_GetStringFromObj(items[i], &len);
+                std::string_view key(k, static_cast<size_t>(len));
+                if (composingDrops(key)) keys.emplace_back(key);
+            }
+        }
+        for (const auto& entry : known_) {
+            watched_.push_back(std::make_unique<Watched>(Watched{this, entry.first, "::skating::" + entry.first}));
+            Tcl_TraceVar2(interp_, watched_.back()->var.c_str(), nullptr, kFlags, &DroppedKeysWatch::traced,
+                          watched_.back().get());
+        }
+    }
+    ~DroppedKeysWatch() {
+        for (const auto& w : watched_)
+            Tcl_UntraceVar2(interp_, w->var.c_str(), nullptr, kFlags, &DroppedKeysWatch::traced, w.get());
+    }
+    DroppedKeysWatch(const DroppedKeysWatch&) = delete;
+    DroppedKeysWatch& operator=(const DroppedKeysWatch&) = delete;
+
+    const DroppedMarksKeys& known() const { return known_; }
+
+private:
+    static constexpr int kFlags = TCL_GLOBAL_ONLY | TCL_TRACE_WRITES | TCL_TRACE_UNSETS;
+    struct Watched {
+        DroppedKeysWatch* watch;
+        std::string record, var;
+    };
+    static char* traced(ClientData data, Tcl_Interp*, const char*, const char* element, int flags) {
+        auto* w = static_cast<Watched*>(data);
+        auto& known = w->watch->known_;
+        if ((flags & TCL_TRACE_UNSETS) && !element) {
+            known.erase(w->record);  // the whole record
+        } else if ((flags & TCL_TRACE_WRITES) && element && composingDrops(element)) {
+            if (auto it = known.find(w->record); it != known.end()) it->second.emplace_back(element);
+        }
+        return nullptr;
+    }
+
+    Tcl_Interp* interp_;
+    DroppedMarksKeys known_;
+    std::vector<std::unique_ptr<Watched>> watched_;
 };
 
 // Reads the file into the records; throws tcl::Error (the system's reason, or ParseError for a
@@ -451,6 +501,8 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
         if (!kept.count(name)) continue;
         tcl::eval(interp, {"array", "set", "::skating::" + name, body});
     }
+    std::optional<DroppedKeysWatch> dropped;
+    dropped.emplace(interp, parsed, kept);
     Record ev = eventRecord(interp);
     if (!ev.has("version")) ev.set("version", "1");
     // Only competition ids name competitions: a `folders` list naming `gui` or `event` would
@@ -476,7 +528,8 @@ LoadResult loadOrThrow(Tcl_Interp* interp, const ParsedFile& parsed, std::option
     // reading); only when that is not shown is the text composed, to learn why it cannot be.
     result.repairs = repairForSaving(interp);
     try {
-        if (!prepareNormalLayout(interp)) composeNormal(interp);
+        if (!prepareNormalLayout(interp, &dropped->known())) composeNormal(interp);
+        dropped.reset();
     } catch (const std::exception& e) {
         throw ParseError(std::string("the event could not be saved again: ") + e.what());
     }

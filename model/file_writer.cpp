@@ -401,6 +401,8 @@ std::string systemReason(int error) {
 
 }  // namespace
 
+bool composingDrops(std::string_view key) { return startsWith(key, "notes:") && isDroppedMarksKey(key); }
+
 std::string formatNormal(Tcl_Interp* interp) {
     if (tcl::hasCommand(interp, "::skating::syncAttributes")) tcl::eval(interp, {"skating::syncAttributes"});
     return composeNormal(interp);
@@ -426,7 +428,7 @@ std::string composeNormal(Tcl_Interp* interp) {
     return tcl::toUtf8(out);
 }
 
-bool prepareNormalLayout(Tcl_Interp* interp) {
+bool prepareNormalLayout(Tcl_Interp* interp, const DroppedMarksKeys* known) {
     // writeEventBlock and composeNormal: the lists they walk (a missing one is empty).
     Record ev = eventRecord(interp);
     for (const char* key : {"couples", "panels", "folders", "judges"})
@@ -434,11 +436,18 @@ bool prepareNormalLayout(Tcl_Interp* interp) {
     std::vector<std::string> normal;
     for (const auto& id : ev.getList("folders"))
         if (!competitionComposable(interp, id, false, normal)) return false;
-    // What writeNotes drops; nothing else of composing changes a record. The keys are taken in
-    // one `array names` (the interpreter's own key objects, not copied) and tested here: a
-    // glob pattern for "ends with a colon" costs the interpreter ten times as much.
+    // What writeNotes drops; nothing else of composing changes a record. A record the caller
+    // knows the candidates of loses those that are there; the others are looked through, their
+    // keys taken in one `array names` (the interpreter's own key objects, not copied) and
+    // tested here: a glob pattern for "ends with a colon" costs the interpreter more still.
     for (const auto& id : normal) {
         Record rec(interp, id);
+        if (known) {
+            if (auto it = known->find(id); it != known->end()) {
+                for (const auto& key : it->second) rec.unset(key);
+                continue;
+            }
+        }
         tcl::Obj keys = tcl::eval(interp, {"array", "names", "::skating::" + id});
         int n = 0;
         Tcl_Obj** items = nullptr;
@@ -448,7 +457,7 @@ bool prepareNormalLayout(Tcl_Interp* interp) {
             int len = 0;
             const char* k = Tcl_GetStringFromObj(items[i], &len);
             std::string_view view(k, static_cast<size_t>(len));
-            if (startsWith(view, "notes:") && isDroppedMarksKey(view)) dropped.emplace_back(view);
+            if (composingDrops(view)) dropped.emplace_back(view);
         }
         for (const auto& key : dropped) rec.unset(key);
     }

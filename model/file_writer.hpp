@@ -6,6 +6,7 @@
 #include "model/tcl.hpp"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -89,15 +90,21 @@ std::string formatNormal(Tcl_Interp* interp);
 // The same from the records as they are, without copying the event editor's attributes table
 // into them first.
 std::string composeNormal(Tcl_Interp* interp);
+// Whether composing drops the key from its record: a `notes:` key that ends with a colon.
+bool composingDrops(std::string_view key);
+// For some records, every key of theirs that composing may drop (a superset: keys no longer
+// there are passed over), known to the caller; record name -> keys.
+using DroppedMarksKeys = std::map<std::string, std::vector<std::string>>;
 // Whether composeNormal can compose the records as they are, found without composing: true
 // when every key it reads is there and every value it walks as a list is one, so that it
-// cannot fail. Then it also drops what composing drops (every `notes:` key that ends with a
-// colon, of the records written as normal competitions), so that the records are left as
-// composeNormal would leave them. False when composing would fail, and also when it is not
-// shown that it would not (a record name the interpreter cannot look a key up in): the caller
-// then composes to learn (reading refuses the file with composeNormal's reason).
+// cannot fail. Then it also drops what composing drops (composingDrops, of the records written
+// as normal competitions), so that the records are left as composeNormal would leave them:
+// the keys `known` names for a record, every key of any other record looked through. False
+// when composing would fail, and also when it is not shown that it would not (a record name
+// the interpreter cannot look a key up in): the caller then composes to learn (reading
+// refuses the file with composeNormal's reason).
 // Reads: what composeNormal throws on (see formatNormal).
-bool prepareNormalLayout(Tcl_Interp* interp);
+bool prepareNormalLayout(Tcl_Interp* interp, const DroppedMarksKeys* known = nullptr);
 // composeNormal in pieces, for a caller that spreads the work over turns of the event loop:
 // the pieces are "" (the event's block) and each competition's id; composing each piece in turn
 // into one text, then converting it with tcl::toUtf8, gives composeNormal's bytes.

@@ -37,6 +37,14 @@ int Canvas::line(double x1, double y1, double x2, double y2, const std::string& 
                               tagList(tags)}));
 }
 
+int Canvas::window(double x, double y, const std::string& window, double width, double height,
+                   const std::vector<std::string>& tags) {
+    return idOf(tk::call(interp_, {path_, "create", "window", x, y, "-window", window, "-anchor", "nw", "-width", width,
+                              "-height", height, "-tags", tagList(tags)}));
+}
+
+void Canvas::moveTo(const Obj& item, double x, double y) { tk::call(interp_, {path_, "coords", item, x, y}); }
+
 void Canvas::configure(const Obj& item, const std::vector<Obj>& optionsAndValues) {
     std::vector<Obj> words = {path_, "itemconfigure", item};
     words.insert(words.end(), optionsAndValues.begin(), optionsAndValues.end());

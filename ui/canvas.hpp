@@ -24,6 +24,12 @@ public:
              const std::string& fill = "black", const std::vector<std::string>& tags = {});
     int line(double x1, double y1, double x2, double y2, const std::string& fill = "black",
              const std::vector<std::string>& tags = {}, int width = 1);
+    // A window item showing the widget `window` with its top left corner at (x, y), of the
+    // size given.
+    int window(double x, double y, const std::string& window, double width, double height,
+               const std::vector<std::string>& tags = {});
+    // Moves an item's first point to (x, y).
+    void moveTo(const tcl::Obj& item, double x, double y);
     // itemconfigure of one item or tag.
     void configure(const tcl::Obj& item, const std::vector<tcl::Obj>& optionsAndValues);
     void raise(const tcl::Obj& item);

@@ -1,6 +1,8 @@
 // The dance commands of the final on the records: completeness, placing, exclusions.
 #include "tests/engine/final_engine_fixture.hpp"
 
+#include "engine/final_keys.hpp"
+
 namespace qz::engine::testing {
 namespace {
 
@@ -176,6 +178,87 @@ TEST_F(FinalDanceCommands, ClassSortOrdersEntries) {
     EXPECT_EQ(eval({"skating::class:sort", "1 2 5", "2 2 5"}), "0");
     EXPECT_EQ(eval({"skating::class:sort", "1 -1 -1", "2 0 0"}), "1");
     EXPECT_THROW(eval({"skating::class:sort", "1 x", "2 2 5"}), tcl::Error);
+}
+
+// The engine keeps each dance's reading and the values it wrote between calls. Whatever
+// changes the record in between (a plug-in's `array set`, `lset`, `unset` or `set` of a written
+// key, the places computed by steps, an exclusion, the record read again), each command must
+// leave the record exactly as in an interpreter that never placed this competition before.
+TEST_F(FinalDanceCommands, KeptPlacingsNeverOutliveAChangeOfTheRecord) {
+    final("folder1", {"1", "2", "3", "4"}, {"A", "B", "C"},
+          {{"Waltz", {{"1", {"1", "1", "2"}}, {"2", {"2", "2", "1"}}, {"3", {"3", "4", "3"}}, {"4", {"4", "3", "4"}}}},
+           {"Tango", {{"1", {"2", "1", "1"}}, {"2", {"1", "2", "2"}}, {"3", {"4", "3", "3"}}, {"4", {"3", "4", "4"}}}},
+           {"Quickstep", {{"1", {"1", "2", "3"}}, {"2", {"2", "3", "1"}}, {"3", {"3", "1", "2"}}, {"4", {"4", "4", "4"}}}}});
+    auto record = [](Tcl_Interp* in) {
+        std::map<std::string, std::string> out;
+        const auto words = tcl::splitList(tcl::evalScript(in, "array get skating::folder1").str());
+        for (std::size_t i = 0; i + 1 < words.size(); i += 2) out[words[i]] = words[i + 1];
+        return out;
+    };
+    struct Step {
+        const char* change;   // a script run on the record first
+        std::vector<std::string> command;
+    };
+    const std::vector<std::string> dances = {"skating::class:dances", "folder1"};
+    const Step steps[] = {
+        {"", dances},
+        {"", dances},  // nothing changed: the kept values
+        {"array set skating::folder1 {notes:finale:1:Tango {1 2 1} notes:finale:2:Tango {2 1 2}}", dances},
+        {"lset skating::folder1(notes:finale:3:Quickstep) 0 4; lset skating::folder1(notes:finale:4:Quickstep) 0 3", dances},
+        {"set skating::folder1(prt:Waltz:mark+:1) {9 9 9 9}; unset skating::folder1(places:2); "
+         "set skating::folder1(t:place:3) 7; set skating::folder1(t:9+) x; unset skating::folder1(t:1+)", dances},
+        {"set skating::folder1(notes:finale:2:Tango) {2 0 2}", dances},  // the middle dance incomplete
+        {"set skating::folder1(notes:finale:2:Tango) {2 1 2}", dances},  // the same value, a new object
+        {"", {"skating::class:dance", "folder1", "Tango"}},
+        {"", dances},
+        {"", {"skating::finale:exclusion:toggle", "folder1", "Waltz", "4"}},
+        {"", dances},
+        {"", {"skating::finale:exclusion:toggle", "folder1", "Waltz", "4"}},
+        {"set skating::folder1(notes:finale:4:Waltz) {4 3 4}", dances},
+        {"", {"skating::class:dance:part", "folder1", "1 2", "Waltz", "1"}},
+        {"", dances},
+        {"set r [array get skating::folder1]; array unset skating::folder1; array set skating::folder1 $r", dances},
+        {"set skating::folder1(couples:finale) {4 3 2 1}", dances},
+        {"set skating::folder1(judges:finale) {A B}", dances},
+        {"set skating::folder1(judges:finale) {A B C}", dances},
+        {"set skating::folder1(exclusion:finale:Tango) {3}", dances},
+        {"set skating::folder1(exclusion:finale:Tango) {}", dances},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.change) + " | " + step.command.at(0));
+        tcl::evalScript(interp, step.change);
+        // The same record in an interpreter that never saw it.
+        Tcl_Interp* fresh = host::createInterpreter("test", {});
+        tcl::eval(fresh, {"array", "set", "skating::folder1", tcl::evalScript(interp, "array get skating::folder1")});
+        std::vector<tcl::Obj> words(step.command.begin(), step.command.end());
+        const std::string got = tcl::eval(interp, words).str(), wanted = tcl::eval(fresh, words).str();
+        EXPECT_EQ(got, wanted);
+        EXPECT_EQ(record(interp), record(fresh));
+        Tcl_DeleteInterp(fresh);
+    }
+}
+
+// A tabulation is written as the list command writes it, whatever the couples are called.
+TEST(FinalKeys, TabulationsAreInTheListNotation) {
+    Tcl_Interp* in = host::createInterpreter("test", {});
+    const scoring::Couples couples = {"12", "12.1", "#3", "a b", "{x", "", "-4"};
+    scoring::Tabulation tab;
+    for (int c = 0; c < static_cast<int>(couples.size()); ++c) tab.push_back({c, c - 1, c % 2 ? 2.5 : -1});
+    std::vector<tcl::Obj> items;
+    for (const auto& e : tab)
+        items.push_back(tcl::list({tcl::Obj(couples[e.couple]), tcl::Obj(std::to_string(e.count)), tcl::Obj(scoring::formatPlace(e.sum))}));
+    for (std::size_t k = 0; k <= tab.size(); ++k) {
+        const scoring::Tabulation part(tab.begin(), tab.begin() + static_cast<long>(k));
+        const std::vector<tcl::Obj> wanted(items.begin(), items.begin() + static_cast<long>(k));
+        EXPECT_EQ(formatTabulation(part, couples), tcl::list(wanted).str()) << k;
+        // The same beginning from the second couple on: plain words only, up to "#3".
+        if (k >= 1) {
+            const scoring::Tabulation later(tab.begin() + 1, tab.begin() + static_cast<long>(k));
+            const std::vector<tcl::Obj> later_(items.begin() + 1, items.begin() + static_cast<long>(k));
+            EXPECT_EQ(formatTabulation(later, couples), tcl::list(later_).str()) << k;
+        }
+    }
+    Tcl_DeleteInterp(in);
 }
 
 }  // namespace

@@ -58,16 +58,17 @@ TEST_F(DemoResults, buildingTheModelWritesNothing) {
     EXPECT_EQ(snapshot(interp), before);
 }
 
-// The tree's lean completeness check agrees with the model for every competition of the demo,
+// The tree's shorter completeness check agrees with the model for every competition of the demo,
 // reading the marks past the index or into it; a read past the index keeps nothing, so a mark
 // changed afterwards by a script is seen by the next model built.
 TEST_F(DemoResults, leanCompletenessAgreesWithTheModel) {
     int complete = 0, incomplete = 0;
     for (const auto& id : eventRecord(interp).getList("folders")) {
-        const bool lean = competitionComplete(interp, id, false);
+        if (folderRecord(interp, id).get("mode", "normal") != "normal") continue;
+        const bool lean = resultsComplete(interp, id, false);
         const CompetitionResults r = competitionResults(interp, id);
         EXPECT_EQ(lean, r.complete()) << id;
-        EXPECT_EQ(competitionComplete(interp, id, true), r.complete()) << id;
+        EXPECT_EQ(resultsComplete(interp, id, true), r.complete()) << id;
         (r.complete() ? complete : incomplete) += 1;
     }
     EXPECT_GT(complete, 0);
@@ -86,7 +87,7 @@ TEST_F(DemoResults, leanCompletenessAgreesWithTheModel) {
     Tcl_Interp* other = host::createInterpreter("test", {});
     file::HeadlessFileUi ui;
     ASSERT_TRUE(file::ioLoad(other, (fs::path(QZ_SOURCE_DIR) / "examples/demo.ska").string(), ui).opened);
-    ASSERT_TRUE(competitionComplete(other, id, false));
+    ASSERT_TRUE(resultsComplete(other, id, false));
     Record f = folderRecord(other, id);
     const std::string first = f.getList("levels").front();
     const std::string couple = f.getList(id::couplesKey(first)).front();
@@ -94,15 +95,15 @@ TEST_F(DemoResults, leanCompletenessAgreesWithTheModel) {
     const std::string key = id::notesKey(first, couple, dance);
     const std::string before = f.get(key);
     tcl::eval(other, {"set", "::" + f.varName() + "(" + key + ")", "1 x"});
-    EXPECT_FALSE(competitionComplete(other, id, false));
+    EXPECT_FALSE(resultsComplete(other, id, false));
     EXPECT_FALSE(competitionResults(other, id).complete());
-    EXPECT_FALSE(competitionComplete(other, id, true));
+    EXPECT_FALSE(resultsComplete(other, id, true));
     // Now read into the index; a change through the interpreter is seen by both reads.
     tcl::eval(other, {"set", "::" + f.varName() + "(" + key + ")", before});
-    EXPECT_TRUE(competitionComplete(other, id, true));
+    EXPECT_TRUE(resultsComplete(other, id, true));
     tcl::eval(other, {"array", "set", f.varName(), tcl::list({key, "1 x"})});
-    EXPECT_FALSE(competitionComplete(other, id, false));
-    EXPECT_FALSE(competitionComplete(other, id, true));
+    EXPECT_FALSE(resultsComplete(other, id, false));
+    EXPECT_FALSE(resultsComplete(other, id, true));
     Tcl_DeleteInterp(other);
 }
 
@@ -253,8 +254,8 @@ TEST_F(DemoResults, followsEveryChangeOfTheMarksAsIfBuiltAfresh) {
     for (std::size_t k = 0; k < steps.size(); ++k) {
         steps[k].second(interp);
         const CompetitionResults kept = competitionResults(interp, id);
-        EXPECT_EQ(competitionComplete(interp, id, false), kept.complete()) << steps[k].first;
-        EXPECT_EQ(competitionComplete(interp, id, true), kept.complete()) << steps[k].first;
+        EXPECT_EQ(resultsComplete(interp, id, false), kept.complete()) << steps[k].first;
+        EXPECT_EQ(resultsComplete(interp, id, true), kept.complete()) << steps[k].first;
 
         Tcl_Interp* fresh = host::createInterpreter("test", {});
         file::HeadlessFileUi ui;
@@ -296,12 +297,11 @@ protected:
             f.setList("notes:finale:" + std::to_string(c) + ":" + dance, {p, p, p});
         }
     }
-    // The first incomplete step; the lean check of the tree's colours says the same, whether
-    // it reads the marks into the index or past it.
     std::string incomplete() {
         auto i = competitionResults(interp, "folder1").incomplete;
-        EXPECT_EQ(competitionComplete(interp, "folder1", false), !i.has_value());
-        EXPECT_EQ(competitionComplete(interp, "folder1", true), !i.has_value());
+        // The tree's shorter way to the same rule, reading the marks past the index or into it.
+        EXPECT_EQ(resultsComplete(interp, "folder1", false), !i.has_value()) << (i ? i->round + "/" + i->reason : "");
+        EXPECT_EQ(resultsComplete(interp, "folder1", true), !i.has_value()) << (i ? i->round + "/" + i->reason : "");
         return i ? i->round + "/" + i->dance + "/" + i->reason : "complete";
     }
     Tcl_Interp* interp = nullptr;
@@ -339,6 +339,20 @@ TEST_F(Completeness, namesTheFirstStepOfThePlanThatIsNotDone) {
     EXPECT_EQ(r.rankingOf("6")->last, 8);
 }
 
+// A final placed on a plan whose semi-final was never danced (the plan regenerated after the
+// final): the competition is not complete, its final can be placed.
+TEST_F(Completeness, aPlacedFinalOnARoundNeverDancedIsNotComplete) {
+    f.setList("couples:finale", {"1", "2", "3", "4"});
+    f.setList("judges:finale", {"A", "B", "C"});
+    finalMarks("Waltz");
+    finalMarks("Tango");
+    EXPECT_TRUE(finalCanBePlaced(interp, "folder1"));
+    EXPECT_EQ(incomplete(), "semi/Waltz/marks incomplete");
+    semiMarks("Waltz");
+    semiMarks("Tango");
+    EXPECT_EQ(incomplete(), "complete");
+}
+
 // A mark that is no cross (or no place of the final) is never computed with: the marks are
 // incomplete, named by their list, in the model and in check:round, even in a round already
 // decided; the round's forced result and the federation's table count it as no cross.
@@ -369,7 +383,7 @@ TEST_F(Completeness, marksOutOfRangeAreIncompleteMarksNamedByTheirList) {
         const bool final = std::string(c.key).starts_with("notes:finale");
         CompetitionResults r = competitionResults(interp, "folder1");
         ASSERT_TRUE(r.incomplete.has_value());
-        EXPECT_FALSE(competitionComplete(interp, "folder1", false));
+        EXPECT_FALSE(resultsComplete(interp, "folder1", false));
         EXPECT_EQ(r.incomplete->round, final ? "finale" : "semi");
         EXPECT_EQ(r.incomplete->dance, final ? "Waltz" : "Tango");
         EXPECT_EQ(r.incomplete->reason, "marks incomplete");

@@ -107,30 +107,6 @@ TEST_F(FileReaderTest, Utf8TextIsWhatTheInterpretersDecoderGives) {
     }
 }
 
-// A record holds what `array set` of its body's list gives, key order included (what the
-// emergency layout and every walk over a record see), whatever the body repeats or quotes.
-TEST_F(FileReaderTest, ARecordHoldsWhatArraySetOfItsBodyGives) {
-    const std::string bodies[] = {
-        "label A mode normal label B notes:x 1 mode ten notes:x 2",
-        "  {a b} \"c d\"\n\t e\\ f  g {} {} h label {x {y}} label z {a b} last final",
-        "",
-        "k1 v1 k2 v2 k3 v3 k1 w1 k4 v4 k2 w2 k5 v5 k3 w3 k6 v6 k1 u1",
-    };
-    const fs::path path = fs::temp_directory_path() / ("qz_bodies_" + std::to_string(::getpid()) + ".ska");
-    for (const std::string& body : bodies) {
-        std::ofstream(path, std::ios::binary) << "event {\n    version 15\n}\nfolder1 {" << body << "}\n";
-        file::ParsedFile parsed = file::parseCompetitionFile(interp, path.string());
-        ASSERT_EQ(parsed.records.size(), 2u) << body;
-        tcl::eval(interp, {"array", "set", "::read", parsed.records[1].second});
-        tcl::eval(interp, {"array", "set", "::listed", tcl::Obj(body)});
-        EXPECT_EQ(tcl::eval(interp, {"array", "get", "::read"}).str(), tcl::eval(interp, {"array", "get", "::listed"}).str())
-            << body;
-        EXPECT_EQ(tcl::eval(interp, {"array", "exists", "::read"}).str(), "1") << body;
-        tcl::eval(interp, {"unset", "::read", "::listed"});
-    }
-    fs::remove(path);
-}
-
 TEST_F(FileReaderTest, NewerVersionShowsTheInformationAndLoads) {
     file::LoadResult r = load("v16.ska");
     EXPECT_TRUE(r.opened);

@@ -153,6 +153,43 @@ TEST_F(FileRepairTest, MissingRecordsAndKeysAreCompletedAndReportedOnce) {
     }
 }
 
+// A marks key with an empty last part is never valid: an opened event no longer holds it in a
+// competition it writes as normal, whether the file had it or something wrote it while reading
+// completed the event (a plug-in's round plan here); the ten-dance competition's own record,
+// which saving does not walk, keeps it. (Reading watches the records' writes meanwhile; a
+// watch left behind would be called by the next reading's discarding of the records, which the
+// sanitizer pass reports.)
+TEST_F(FileRepairTest, MarksKeysWithAnEmptyLastPartAreGoneAfterReadingWhoeverWroteThem) {
+    const std::string ten = "folder2 {\n    label Ten\n    mode ten\n    dances Waltz\n    notes:finale:1: 1\n}\n"
+                            "folder2.Waltz {\n" + kCompetition + "    notes:finale:1: 1\n}\n";
+    const std::string text = replaced(kEvent, "folders {folder1}", "folders {folder1 folder2}") + "folder1 {\n" +
+                             kCompetition + "    notes:finale:2: 2\n    notes: 3\n}\n" + ten;
+    struct Case {
+        const char* what;
+        const char* hook;  // body of a round plan hook run for each competition while reading
+    } cases[] = {
+        {"the file's keys", ""},
+        {"a key the hook writes", "set ::skating::${f}(notes:finale:9:) 9"},
+        {"a record the hook makes again",
+         "set saved [array get ::skating::$f]; unset ::skating::$f; array set ::skating::$f $saved;"
+         " set ::skating::${f}(notes:semi:9:) 9"},
+    };
+    tcl::eval(interp, {"rename", "::skating::manage:rounds:generate", "::skating::plannedRounds"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tcl::eval(interp, {"proc", "::skating::manage:rounds:generate", "f mode",
+                           std::string("::skating::plannedRounds $f $mode; ") + c.hook});
+        ASSERT_TRUE(load(write("cup.ska", text)).opened) << ui.log.back();
+        for (const char* record : {"folder1", "folder2.Waltz"}) {
+            auto keys = tcl::splitList(tcl::eval(interp, {"array", "names", "::skating::" + std::string(record)}).str());
+            for (const auto& key : keys)
+                EXPECT_FALSE(key.rfind("notes:", 0) == 0 && key.back() == ':') << record << " " << key;
+        }
+        EXPECT_TRUE(rec("folder2").has("notes:finale:1:"));
+        EXPECT_EQ(rec("folder1").get("notes:finale:2:Waltz"), "2");
+    }
+}
+
 // What no default can mend is refused at reading with the reason, and the open event stays.
 TEST_F(FileRepairTest, FileThatNoSaveCouldWriteIsRefusedAtReading) {
     ASSERT_TRUE(load(write("cup.ska", kEvent + "folder1 {\n" + kCompetition + "}\n")).opened);

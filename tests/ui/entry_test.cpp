@@ -5,7 +5,10 @@
 
 #include "ui_fixture.hpp"
 
+#include "engine/result_tables.hpp"
+#include "engine/results_model.hpp"
 #include "engine/round_ui.hpp"
+#include "host/interp.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -621,6 +624,78 @@ TEST_F(EntryTest, screenshots) {
     shot("results_by_couple");
     eval({"skating::gui:select", 1, "folder9.__result__"});
     shot("ten_dance_result");
+}
+
+
+// The engine keeps every dance's placing and the values it wrote. A plug-in that changes
+// another dance's marks through the record, then a place typed that completes the dance again:
+// the result tab, the record's places, explanation lists and tabulations, the view's
+// explanation and the ranking page are those an interpreter that never saw the event computes.
+TEST_F(EntryTest, aPlaceTypedAfterAPlugInChangedAnotherDanceShowsTheNewResult) {
+    eval({"skating::gui:load", demo()});
+    const std::string id = "folder7";
+    Record folder = folderRecord(interp, id);
+    eval({"skating::gui:select", 1, id + ".finale"});
+    script("update");
+    const auto dances = folder.getList("dances");
+    const auto couples = folder.getList("couples:finale");
+    const std::string dance = guiRecord(interp).get("v:dance"), other = dances.back();
+    ASSERT_NE(dance, other);
+    const std::string canvas = guiRecord(interp).get("w:notes:" + id + ":" + dance);
+    const std::string first = folder.getList("notes:finale:" + couples[0] + ":" + dance).front();
+    const std::string second = folder.getList("notes:finale:" + couples[1] + ":" + dance).front();
+    auto resultTab = [&] { return eval({notebook(), "itemcget", "result", "-state"}); };
+    ASSERT_EQ(resultTab(), "normal");
+    // A breaks the dance (place given twice), then a plug-in swaps two couples' marks in the
+    // last dance: still complete, placed otherwise.
+    eval({"skating::notes:toggle", id, canvas, "A", 0, second});
+    EXPECT_EQ(resultTab(), "disabled");
+    const std::string a = folder.get("notes:finale:" + couples[0] + ":" + other);
+    const std::string b = folder.get("notes:finale:" + couples[1] + ":" + other);
+    ASSERT_NE(a, b);
+    tcl::eval(interp, {"array", "set", folder.varName(),
+                       tcl::list({tcl::Obj("notes:finale:" + couples[0] + ":" + other), tcl::Obj(b),
+                                  tcl::Obj("notes:finale:" + couples[1] + ":" + other), tcl::Obj(a)})});
+    eval({"skating::notes:toggle", id, canvas, "A", 0, first});
+    script("update");
+    EXPECT_EQ(resultTab(), "normal");
+
+    // The same record placed by an interpreter of its own.
+    Tcl_Interp* fresh = host::createInterpreter("test", {});
+    tcl::eval(fresh, {"array", "set", "skating::" + id, tcl::evalScript(interp, "array get skating::" + id)});
+    ASSERT_EQ(tcl::eval(fresh, {"skating::class:dance", id, dance}).str(), "");
+    std::vector<std::string> danceExplanation;
+    for (const auto& c : couples) danceExplanation.push_back(folderRecord(fresh, id).get("t:place:" + c));
+    ASSERT_EQ(tcl::eval(fresh, {"skating::class:dances", id}).str(), "1");
+    const Record expected = folderRecord(fresh, id);
+    for (const auto& c : couples) {
+        EXPECT_EQ(folder.get("places:" + c), expected.get("places:" + c)) << c;
+        for (const auto& d : dances) {
+            EXPECT_EQ(folder.get("prt:" + d + ":mark+:" + c), expected.get("prt:" + d + ":mark+:" + c)) << d << " " << c;
+            EXPECT_EQ(folder.get("prt:" + d + ":marktotal:" + c), expected.get("prt:" + d + ":marktotal:" + c)) << d << " " << c;
+        }
+        EXPECT_EQ(folder.get("t:place:" + c), expected.get("t:place:" + c)) << c;
+    }
+    EXPECT_EQ(folder.keys("t:*+").size(), expected.keys("t:*+").size());
+    for (const auto& k : expected.keys("t:*+")) EXPECT_EQ(folder.get(k), expected.get(k)) << k;
+    // The places column of the view's explanation.
+    std::vector<std::string> shown;
+    const std::string explanation = canvas + ".explain";
+    for (const std::string& item : tcl::splitList(eval({explanation, "find", "all"})))
+        if (eval({explanation, "type", item}) == "text" && eval({explanation, "itemcget", item, "-font"}) == "canvas:label") {
+            const auto xy = tcl::splitList(eval({explanation, "coords", item}));
+            if (std::stod(xy.at(0)) == std::stod(tcl::splitList(eval({explanation, "bbox", "all"})).at(2)) - 16) shown.push_back(eval({explanation, "itemcget", item, "-text"}));
+        }
+    ASSERT_EQ(shown.size(), couples.size() + 1);  // the heading, then each couple's place
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()), danceExplanation);
+    // The ranking page.
+    const CompetitionResults model = competitionResults(fresh, id);
+    const FinalRankingTable table = finalRankingTable(fresh, model);
+    eval({notebook(), "raise", "result"});
+    script("update");
+    const std::string ranking = guiRecord(interp).get("w:ranking:" + id);
+    for (const FinalRankingRow& r : table.rows) EXPECT_EQ(eval({ranking, "itemcget", "place:" + r.couple, "-text"}), r.place) << r.couple;
+    Tcl_DeleteInterp(fresh);
 }
 
 }  // namespace

@@ -113,9 +113,15 @@ TEST_F(MarksViews, theFinalsExplanationIsHeadedByPlacesAndTheCurrentPlaceShowsIt
     const std::string canvas = guiRecord(interp).get("w:notes:folder2:" + dance);
     ASSERT_TRUE(tk::exists(interp, canvas));
     const int n = static_cast<int>(folder.getList("couples:finale").size());
+    // The explanation is a canvas of its own in a window of the view, shown where its table is.
+    const std::string explanation = canvas + ".explain";
+    ASSERT_TRUE(tk::exists(interp, explanation));
+    ASSERT_EQ(eval({canvas, "itemcget", "explain", "-state"}), "normal");
+    ASSERT_EQ(eval({canvas, "itemcget", "explain", "-window"}), explanation);
     std::vector<std::string> texts;
-    for (const std::string& item : tcl::splitList(eval({canvas, "find", "all"})))
-        if (eval({canvas, "type", item}) == "text") texts.push_back(eval({canvas, "itemcget", item, "-text"}));
+    for (const std::string& c : {canvas, explanation})
+        for (const std::string& item : tcl::splitList(eval({c, "find", "all"})))
+            if (eval({c, "type", item}) == "text") texts.push_back(eval({c, "itemcget", item, "-text"}));
     for (int k = 1; k <= n; ++k) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "1-" + std::to_string(k)), 0) << k;
         // The place number heads the places box's by-place row and the explanation's column.

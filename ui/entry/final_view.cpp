@@ -19,12 +19,23 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 namespace qz::ui {
 
 using tcl::Obj;
 
 namespace {
+
+// What one adjudicator's grid colours are made of: his marks of the dance (as whole numbers),
+// the excluded couples and the colours of the preferences.
+struct GridInput {
+    std::vector<int> mark;                  // [couple]
+    std::vector<char> excluded;             // [couple]
+    std::vector<std::string> excludedList;  // stored order
+    std::vector<std::string> colours;       // placebad, place, exclusion, exclusion:text
+    bool operator==(const GridInput&) const = default;
+};
 
 struct FinalView {
     Tcl_Interp* interp = nullptr;
@@ -45,16 +56,23 @@ struct FinalView {
     struct Explanation {
         bool built = false, shown = false;
         bool boxDrawn = false;  // the places box drawn once since the grids were
+        int window = 0;                                      // the window item showing its canvas
+        std::pair<double, double> origin;                    // where that window stands when shown
         std::vector<std::vector<int>> mark, count;           // [couple][judge], [couple][column]
         std::vector<int> place;                              // [couple]
         std::vector<std::vector<std::string>> markText, countText;
         std::vector<std::string> placeText;
     } explanation;
     std::vector<int> placeText;                              // the place numbers drawn on them
+    std::vector<std::vector<int>> boxLower;                  // [by couple, by place][i]: its place, its couple
+    std::vector<std::vector<std::string>> boxLowerText;      // what they show
+    int outlinedBox = -1;                                    // the "by place" box outlined in orange
+    std::optional<std::vector<double>> restExtent;           // bbox of all but the explanation
     int boxTop = 0;
     int drawnWidth = -1;
     std::string pendingRedraw;
     std::vector<char> gridDrawn;   // per shown judge: its grid's items exist
+    std::vector<GridInput> gridShown;  // per shown judge: what its colours were made of
     std::string gridTimer;         // drawing the grids out of view
     bool drawn = false;
 };
@@ -98,26 +116,42 @@ struct GridColours {
     std::vector<std::vector<std::string>> fill, text;
 };
 
-GridColours gridColours(const FinalView& v, int j, const DanceMarks& m) {
+std::vector<std::string> gridColourPreferences(Tcl_Interp* interp) {
+    return {guiColor(interp, "placebad"), guiColor(interp, "place"), guiColor(interp, "exclusion"),
+            guiColor(interp, "exclusion:text")};
+}
+
+GridInput gridInput(const FinalView& v, int j, const DanceMarks& m, const std::vector<std::string>& colours) {
     const int n = static_cast<int>(v.couples.size());
     const int pos = v.position[j];
-    std::vector<int> mark(n, 0);
-    // A place given to two couples or more (excluded couples do not count) is a conflict.
-    std::map<int, int> seen;
+    GridInput in;
+    in.mark.assign(n, 0);
     for (int c = 0; c < n; ++c) {
         const auto& places = m.places[c];
-        mark[c] = pos >= 0 && pos < static_cast<int>(places.size()) ? static_cast<int>(places[pos]) : 0;
-        if (!m.excluded[c] && mark[c] > 0) ++seen[mark[c]];
+        in.mark[c] = pos >= 0 && pos < static_cast<int>(places.size()) ? static_cast<int>(places[pos]) : 0;
     }
-    const std::string placebad = guiColor(v.interp, "placebad"), place = guiColor(v.interp, "place");
-    const std::string exclusion = guiColor(v.interp, "exclusion"), exclusionText = guiColor(v.interp, "exclusion:text");
+    in.excluded = m.excluded;
+    in.excludedList = m.excludedList;
+    in.colours = colours;
+    return in;
+}
+
+GridColours gridColours(const FinalView& v, const GridInput& in) {
+    const int n = static_cast<int>(v.couples.size());
+    const std::vector<int>& mark = in.mark;
+    // A place given to two couples or more (excluded couples do not count) is a conflict.
+    std::map<int, int> seen;
+    for (int c = 0; c < n; ++c)
+        if (!in.excluded[c] && mark[c] > 0) ++seen[mark[c]];
+    const std::string &placebad = in.colours[0], &place = in.colours[1];
+    const std::string &exclusion = in.colours[2], &exclusionText = in.colours[3];
     GridColours g;
     g.fill.assign(n, std::vector<std::string>(n, "gray95"));
     g.text.assign(n, std::vector<std::string>(n, "black"));
     std::vector<char> taken(n + 1, 0);
     for (int c = 0; c < n; ++c) {
         int mk = mark[c];
-        if (mk <= 0 || mk > n || m.excluded[c]) continue;
+        if (mk <= 0 || mk > n || in.excluded[c]) continue;
         if (seen[mk] > 1) g.fill[c][mk - 1] = placebad;
         else {
             g.fill[c][mk - 1] = place;
@@ -129,11 +163,11 @@ GridColours gridColours(const FinalView& v, int j, const DanceMarks& m) {
             if (taken[p] && mark[c] != p) g.text[c][p - 1] = "gray80";
     // Excluded couples: their rows, and one of the last E places each.
     int e = 0;
-    for (const auto& x : m.excludedList) {
+    for (const auto& x : in.excludedList) {
         auto it = std::find(v.couples.begin(), v.couples.end(), x);
         if (it == v.couples.end()) continue;
         int c = static_cast<int>(it - v.couples.begin());
-        int column = n - static_cast<int>(m.excludedList.size()) + e++;
+        int column = n - static_cast<int>(in.excludedList.size()) + e++;
         for (int p = 0; p < n; ++p) {
             g.fill[c][p] = exclusion;
             g.text[c][p] = exclusionText;
@@ -147,12 +181,17 @@ GridColours gridColours(const FinalView& v, int j, const DanceMarks& m) {
     return g;
 }
 
-// notes:display for one adjudicator: only the cells whose colours change are configured.
-void display(FinalView& v, int j, const DanceMarks& m) {
+// notes:display for one adjudicator: only the cells whose colours change are configured. A
+// grid whose marks, exclusions and colours are those it shows is left as it is (a place typed
+// changes one adjudicator's marks).
+void display(FinalView& v, int j, const DanceMarks& m, const std::vector<std::string>& colours) {
     if (!v.gridDrawn[j]) return;  // drawn later with the marks of then
+    GridInput in = gridInput(v, j, m, colours);
+    if (in == v.gridShown[j]) return;
     Canvas cv(v.interp, v.canvas);
     const int n = static_cast<int>(v.couples.size());
-    GridColours g = gridColours(v, j, m);
+    GridColours g = gridColours(v, in);
+    v.gridShown[j] = std::move(in);
     for (int c = 0; c < n; ++c)
         for (int p = 0; p < n; ++p) {
             if (v.cellFill[j][c][p] != g.fill[c][p]) {
@@ -168,14 +207,53 @@ void display(FinalView& v, int j, const DanceMarks& m) {
 
 void displayAll(FinalView& v) {
     const DanceMarks m = readMarks(v);
-    for (std::size_t j = 0; j < v.judges.size(); ++j) display(v, static_cast<int>(j), m);
+    const std::vector<std::string> colours = gridColourPreferences(v.interp);
+    for (std::size_t j = 0; j < v.judges.size(); ++j) display(v, static_cast<int>(j), m, colours);
 }
 
-// The places box and the explanation table (notes:result, notes:result:explain).
+// The explanation's window shown where its table is, or hidden: a hidden window item keeps a
+// box of one unit at its place, so it waits at the places box's corner, inside the drawing.
+void showExplanation(FinalView& v, bool on) {
+    Canvas cv(v.interp, v.canvas);
+    FinalView::Explanation& ex = v.explanation;
+    if (on) {
+        cv.moveTo(ex.window, ex.origin.first, ex.origin.second);
+        cv.configure(ex.window, {"-state", "normal"});
+    } else {
+        cv.configure(ex.window, {"-state", "hidden"});
+        cv.moveTo(ex.window, 10, v.boxTop);
+    }
+}
+
+// The scroll region: the drawing and a margin, at least the canvas's size. What is drawn
+// besides the explanation (`rest`) is measured once per drawing of grids and places box, with
+// the explanation's window hidden: a place typed changes only texts inside the box's cells and
+// the explanation's state, and measuring the whole drawing (60,000 items in a 30 x 30 final)
+// for each would cost more than the rest of the change.
+void fitView(FinalView& v) {
+    Canvas cv(v.interp, v.canvas);
+    FinalView::Explanation& ex = v.explanation;
+    if (!v.restExtent) {
+        if (ex.shown) showExplanation(v, false);
+        v.restExtent = cv.bbox();
+        if (ex.shown) showExplanation(v, true);
+    }
+    std::vector<double> b = *v.restExtent;
+    if (ex.shown) {
+        // A hidden window has a box of one unit at its place: the explanation's is its size.
+        const std::vector<double> e = cv.bbox(ex.window);
+        b[2] = std::max(b[2], e[2]);
+        b[3] = std::max(b[3], e[3]);
+    }
+    const double w = std::max<double>(b[2] + 10, cv.width()), h = std::max<double>(b[3] + 10, cv.height());
+    tk::call(v.interp, {v.canvas, "configure", "-scrollregion", tcl::list({Obj(0), Obj(0), Obj(w), Obj(h)})});
+}
+
+// The places box and the explanation table (notes:result, notes:result:explain). Both are
+// drawn once per drawing of the view; afterwards only their texts that change are set.
 void drawResult(FinalView& v) {
     Tcl_Interp* interp = v.interp;
     Canvas cv(interp, v.canvas);
-    cv.erase("box");
     Record folder = folderRecord(interp, v.folder);
     const int n = static_cast<int>(v.couples.size());
     const bool complete = engine::checkDance(folder, v.dance);
@@ -184,43 +262,61 @@ void drawResult(FinalView& v) {
     const std::string yellow = guiColor(interp, "yellow"), ly = guiColor(interp, "lightyellow");
     const std::vector<std::string> tag = {"result", "box"};
 
-    // Places box.
+    // Places box: by couple its place, by place its couple ("?" while incomplete).
     int top = v.boxTop, x0 = 10;
-    cv.rect(x0, top, x0 + 100 + 40 * n, top + 20, ly, "black", tag);
-    cv.text(x0 + 5, top + 10, msg(interp, "ranking") + " <" + v.dance + ">", "canvas:label", "w", "black", tag);
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     if (complete) std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return placing.places[a] < placing.places[b]; });
-    v.placeBox.assign(n, 0);
-    v.placeText.assign(n, 0);
-    for (int row = 0; row < 2; ++row) {
-        int y = top + 20 + row * 40;
-        cv.rect(x0, y, x0 + 100, y + 40, yellow, "black", tag);
-        cv.text(x0 + 5, y + 20, msg(interp, row == 0 ? "byCouple" : "byPlace"), "canvas:label", "w", "black", tag);
-        for (int i = 0; i < n; ++i) {
-            int x = x0 + 100 + 40 * i;
-            std::string upper = row == 0 ? v.couples[i] : std::to_string(i + 1);
-            std::string lower = !complete ? "?" : row == 0 ? shownNumber(placing.places[i]) : v.couples[order[i]];
-            int box = cv.rect(x, y, x + 40, y + 20, ly, "black", tag);
-            int number = cv.text(x + 20, y + 10, upper, "canvas:label", "center", "black", tag);
-            if (row == 1) {
-                v.placeBox[i] = box;
-                v.placeText[i] = number;
-            }
-            cv.rect(x, y + 20, x + 40, y + 40, "white", "black", tag);
-            cv.text(x + 20, y + 30, lower, "canvas:place", "center", "black", tag);
-        }
-    }
-    // Explanation of rules 5 to 8: built the first time the dance is complete, then its texts
-    // follow the marks; hidden (not in the scroll region) while the dance is incomplete.
+    std::vector<std::vector<std::string>> lower(2, std::vector<std::string>(n));
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < n; ++i) lower[row][i] = !complete ? "?" : row == 0 ? shownNumber(placing.places[i]) : v.couples[order[i]];
     FinalView::Explanation& ex = v.explanation;
+    const bool extentChanges = !ex.boxDrawn;
+    if (!ex.boxDrawn) {
+        cv.rect(x0, top, x0 + 100 + 40 * n, top + 20, ly, "black", tag);
+        cv.text(x0 + 5, top + 10, msg(interp, "ranking") + " <" + v.dance + ">", "canvas:label", "w", "black", tag);
+        v.placeBox.assign(n, 0);
+        v.placeText.assign(n, 0);
+        v.boxLower.assign(2, std::vector<int>(n, 0));
+        for (int row = 0; row < 2; ++row) {
+            int y = top + 20 + row * 40;
+            cv.rect(x0, y, x0 + 100, y + 40, yellow, "black", tag);
+            cv.text(x0 + 5, y + 20, msg(interp, row == 0 ? "byCouple" : "byPlace"), "canvas:label", "w", "black", tag);
+            for (int i = 0; i < n; ++i) {
+                int x = x0 + 100 + 40 * i;
+                std::string upper = row == 0 ? v.couples[i] : std::to_string(i + 1);
+                int box = cv.rect(x, y, x + 40, y + 20, ly, "black", tag);
+                int number = cv.text(x + 20, y + 10, upper, "canvas:label", "center", "black", tag);
+                if (row == 1) {
+                    v.placeBox[i] = box;
+                    v.placeText[i] = number;
+                }
+                cv.rect(x, y + 20, x + 40, y + 40, "white", "black", tag);
+                v.boxLower[row][i] = cv.text(x + 20, y + 30, lower[row][i], "canvas:place", "center", "black", tag);
+            }
+        }
+        v.boxLowerText = lower;
+        ex.boxDrawn = true;
+    } else {
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < n; ++i)
+                if (v.boxLowerText[row][i] != lower[row][i]) {
+                    cv.configure(v.boxLower[row][i], {"-text", lower[row][i]});
+                    v.boxLowerText[row][i] = lower[row][i];
+                }
+        // The box was drawn anew for each change of marks, the current place's outline black.
+        if (v.outlinedBox >= 0 && v.outlinedBox < n) cv.configure(v.placeBox[v.outlinedBox], {"-outline", "black", "-width", 1});
+    }
+    v.outlinedBox = -1;
+
+    // Explanation of rules 5 to 8: built the first time the dance is complete, then its texts
+    // follow the marks; hidden while the dance is incomplete. It is a canvas of its own in a
+    // window item of the view, so that hiding or showing it is one item, not the table's
+    // thousands (30 x 30: 3,800 items, each to be configured).
     const bool explain = complete && preferenceInt(interp, "pref:explain:finale") == 1;
-    // The scroll region follows the drawing when its extent can change: the box's first
-    // drawing, the explanation built, shown or hidden (the box itself keeps its size).
-    const bool extentChanges = !ex.boxDrawn || explain != ex.shown;
-    ex.boxDrawn = true;
+    const bool shownBefore = ex.shown;
     if (!explain) {
-        if (ex.shown) cv.configure("explain", {"-state", "hidden"});
+        if (ex.shown) showExplanation(v, false);
         ex.shown = false;
     } else {
         const int nj = static_cast<int>(v.judges.size());
@@ -246,48 +342,71 @@ void drawResult(FinalView& v) {
             }
             placeText[c] = shownNumber(placing.places[c]);
         }
+        const std::string path = v.canvas + ".explain";
         if (!ex.built) {
-            const std::vector<std::string> etag = {"result", "explain"};
+            if (!tk::exists(interp, path)) {
+                tk::call(interp, {"canvas", path, "-background", "gray95", "-highlightthickness", 0, "-borderwidth", 0,
+                                  "-takefocus", 0});
+                // A click on it gives the keyboard to the view, as a click on the view does.
+                const std::string canvas = v.canvas;
+                tk::bind(interp, path, "<Button-1>", [interp, canvas](const tk::Event&) {
+                    tk::call(interp, {"focus", canvas});
+                    return std::string(tk::kContinue);
+                });
+            } else {
+                tk::call(interp, {path, "delete", "all"});
+            }
+            // Drawn at the coordinates of the view; the window shows exactly the part that
+            // holds items, where the view's own items would have been.
+            Canvas ec(interp, path);
             ex.mark.assign(n, std::vector<int>(nj, 0));
             ex.count.assign(n, std::vector<int>(n, 0));
             ex.place.assign(n, 0);
             int y = top + 20 + 80 + 30;
             int x = x0;
-            cv.rect(x, y, x + 30, y + 20, ly, "black", etag);
+            ec.rect(x, y, x + 30, y + 20, ly, "black");
             int xj = x + 30;
             for (int j = 0; j < nj; ++j) {
-                cv.rect(xj + 20 * j, y, xj + 20 * (j + 1), y + 20, ly, "black", etag);
-                cv.text(xj + 20 * j + 10, y + 10, v.judges[j], "canvas:label", "center", "black", etag);
+                ec.rect(xj + 20 * j, y, xj + 20 * (j + 1), y + 20, ly, "black");
+                ec.text(xj + 20 * j + 10, y + 10, v.judges[j], "canvas:label", "center", "black");
             }
             int xk = xj + 20 * nj;
             for (int k = 0; k < n; ++k) {
-                cv.rect(xk + 40 * k, y, xk + 40 * (k + 1) + (k == n - 1 ? 13 : 0), y + 20, ly, "black", etag);
-                cv.text(xk + 40 * k + 20, y + 10, std::to_string(k + 1), "canvas:label", "center", "black", etag);
+                ec.rect(xk + 40 * k, y, xk + 40 * (k + 1) + (k == n - 1 ? 13 : 0), y + 20, ly, "black");
+                ec.text(xk + 40 * k + 20, y + 10, std::to_string(k + 1), "canvas:label", "center", "black");
             }
             int xp = xk + 40 * n + 13;
-            cv.rect(xp, y, xp + 30, y + 20, ly, "black", etag);
-            cv.text(xp + 15, y + 10, msg(interp, "prt:placeAbbrev"), "canvas:label", "center", "black", etag);
+            ec.rect(xp, y, xp + 30, y + 20, ly, "black");
+            ec.text(xp + 15, y + 10, msg(interp, "prt:placeAbbrev"), "canvas:label", "center", "black");
             for (int c = 0; c < n; ++c) {
                 int yy = y + 20 * (c + 1);
-                cv.rect(x, yy, x + 30, yy + 20, yellow, "black", etag);
-                cv.text(x + 15, yy + 10, v.couples[c], "canvas:label", "center", "black", etag);
+                ec.rect(x, yy, x + 30, yy + 20, yellow, "black");
+                ec.text(x + 15, yy + 10, v.couples[c], "canvas:label", "center", "black");
                 for (int j = 0; j < nj; ++j) {
-                    cv.rect(xj + 20 * j, yy, xj + 20 * (j + 1), yy + 20, "white", "black", etag);
-                    ex.mark[c][j] = cv.text(xj + 20 * j + 10, yy + 10, markText[c][j], "canvas:couple", "center", "black", etag);
+                    ec.rect(xj + 20 * j, yy, xj + 20 * (j + 1), yy + 20, "white", "black");
+                    ex.mark[c][j] = ec.text(xj + 20 * j + 10, yy + 10, markText[c][j], "canvas:couple", "center", "black");
                 }
                 for (int k = 0; k < n; ++k) {
                     int cx = xk + 40 * k;
-                    cv.rect(cx, yy, cx + 40 + (k == n - 1 ? 13 : 0), yy + 20, "white", "black", etag);
-                    ex.count[c][k] = cv.text(cx + 20, yy + 10, countText[c][k], "canvas:couple", "center", "black", etag);
+                    ec.rect(cx, yy, cx + 40 + (k == n - 1 ? 13 : 0), yy + 20, "white", "black");
+                    ex.count[c][k] = ec.text(cx + 20, yy + 10, countText[c][k], "canvas:couple", "center", "black");
                 }
-                cv.rect(xp, yy, xp + 30, yy + 20, "darkseagreen2", "black", etag);
-                ex.place[c] = cv.text(xp + 15, yy + 10, placeText[c], "canvas:label", "center", "black", etag);
+                ec.rect(xp, yy, xp + 30, yy + 20, "darkseagreen2", "black");
+                ex.place[c] = ec.text(xp + 15, yy + 10, placeText[c], "canvas:label", "center", "black");
             }
+            const std::vector<double> b = ec.bbox();
+            tk::call(interp, {path, "configure", "-width", b[2] - b[0], "-height", b[3] - b[1], "-scrollregion",
+                              tcl::list({Obj(b[0]), Obj(b[1]), Obj(b[2]), Obj(b[3])})});
+            tk::call(interp, {path, "xview", "moveto", 0});
+            tk::call(interp, {path, "yview", "moveto", 0});
+            ex.origin = {b[0], b[1]};
+            ex.window = cv.window(b[0], b[1], path, b[2] - b[0], b[3] - b[1], {"result", "explain"});
             ex.built = ex.shown = true;
         } else {
+            Canvas ec(interp, path);
             auto update = [&](int item, std::string& shown, const std::string& wanted) {
                 if (shown == wanted) return;
-                cv.configure(item, {"-text", wanted});
+                ec.configure(item, {"-text", wanted});
                 shown = wanted;
             };
             for (int c = 0; c < n; ++c) {
@@ -295,14 +414,17 @@ void drawResult(FinalView& v) {
                 for (int k = 0; k < n; ++k) update(ex.count[c][k], ex.countText[c][k], countText[c][k]);
                 update(ex.place[c], ex.placeText[c], placeText[c]);
             }
-            if (!ex.shown) cv.configure("explain", {"-state", "normal"});
+            if (!ex.shown) showExplanation(v, true);
             ex.shown = true;
         }
         ex.markText = std::move(markText);
         ex.countText = std::move(countText);
         ex.placeText = std::move(placeText);
     }
-    if (extentChanges) cv.fitScrollRegion();
+    // The scroll region follows the drawing when its extent can change: the box's first
+    // drawing, the explanation built, shown or hidden (the box itself keeps its size).
+    if (extentChanges) v.restExtent.reset();
+    if (extentChanges || ex.shown != shownBefore) fitView(v);
 }
 
 void bindView(Tcl_Interp* interp, const std::string& canvas);
@@ -330,7 +452,9 @@ void drawGrid(FinalView& v, int j, const DanceMarks& marks) {
     const int n = static_cast<int>(v.couples.size());
     const bool names = preferenceInt(interp, "pref:names:finale") == 1;
     const std::string ly = guiColor(interp, "lightyellow"), yellow = guiColor(interp, "yellow");
-    GridColours colours = gridColours(v, j, marks);
+    GridInput input = gridInput(v, j, marks, gridColourPreferences(interp));
+    GridColours colours = gridColours(v, input);
+    v.gridShown[j] = std::move(input);
     int gx = L.gridLeft(j), gy = L.gridTop(j);
     const std::vector<std::string> headTag = {"head", "judge" + std::to_string(j)};
     v.head[j] = cv.rect(gx, gy, gx + L.gridWidth(), gy + 20, ly, "black", headTag);
@@ -380,7 +504,8 @@ void drawRemainingGrids(Tcl_Interp* interp, const std::string& canvas) {
     }
     Canvas cv(interp, canvas);
     cv.erase("extent");
-    cv.fitScrollRegion();
+    v->restExtent.reset();
+    fitView(*v);
     if (showsSelection(*v)) finalViewShowSelection(interp, v->folder, v->dance, true);
 }
 
@@ -420,7 +545,10 @@ void draw(FinalView& v) {
     v.cellFill.assign(nj, {});
     v.numFill.assign(nj, {});
     v.gridDrawn.assign(nj, 0);
+    v.gridShown.assign(nj, {});
     v.explanation = {};
+    v.restExtent.reset();
+    v.outlinedBox = -1;
     const DanceMarks marks = readMarks(v);
     // The part of the drawing in view.
     const double left = tk::real(interp, {v.canvas, "canvasx", 0}), top = tk::real(interp, {v.canvas, "canvasy", 0});
@@ -526,6 +654,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
         for (int id : v->coupleCell[j]) cv.configure(id, {"-fill", yellow});
     }
     for (int id : v->placeBox) cv.configure(id, {"-outline", "black", "-width", 1});
+    v->outlinedBox = -1;
     if (!on) return;
     Record gui = guiRecord(interp);
     int pos = gui.getInt("v:judge", -1);
@@ -538,6 +667,7 @@ void finalViewShowSelection(Tcl_Interp* interp, const std::string& folder, const
         if (ranking >= 1 && ranking <= static_cast<int>(v->placeBox.size())) {
             // The box comes to the front for its whole outline, and its place number over it.
             cv.configure(v->placeBox[ranking - 1], {"-outline", "orange", "-width", 2});
+            v->outlinedBox = ranking - 1;
             cv.raise(v->placeBox[ranking - 1]);
             cv.raise(v->placeText[ranking - 1]);
         }

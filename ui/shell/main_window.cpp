@@ -433,7 +433,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder, bool keepMar
         // The final placed is not enough: every earlier round must rest on its own marks (a
         // plan regenerated after the final was danced has a first round nobody danced). A
         // final that cannot be placed decides without reading the rounds.
-        resultReady = competitionComplete(interp, folder, keepMarks);
+        resultReady = resultsComplete(interp, folder, keepMarks);
     }
     fills[folder + ".__result__"] = resultReady ? normal : disabled;
     syncRoundNodes(interp, folder, [&](const std::string& node) {
