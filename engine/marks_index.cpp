@@ -22,6 +22,9 @@ bool readPlainCrosses(Tcl_Obj* o, MarksList& list) {
     list.crosses.clear();
     list.values.clear();
     list.outOfRange = false;
+    // At most one mark per two characters: one allocation per vector, not one per doubling.
+    list.crosses.reserve(static_cast<std::size_t>(len + 1) / 2);
+    list.values.reserve(static_cast<std::size_t>(len + 1) / 2);
     while (true) {
         while (p < end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
         if (p == end) break;
@@ -132,6 +135,8 @@ public:
             untraced_ = true;
         }
     }
+    // Whether what is read is kept in an index (and so traced).
+    bool keeps() const { return index_ != nullptr; }
     // A list could not be traced: what was read must not be kept.
     bool untraced() const { return untraced_; }
 
@@ -154,6 +159,7 @@ std::shared_ptr<RoundMarks> readRound(ListReader& reader, const std::string& rou
     for (const auto& c : couples)
         for (const auto& d : dances) out->lists.push_back(reader.read(id::notesKey(round, c, d)));
     // Traced after all are read, so that the parsed lists lie together in memory.
+    if (!reader.keeps()) return out;
     for (const auto& c : couples)
         for (const auto& d : dances) reader.watch(id::notesKey(round, c, d));
     return out;
@@ -219,10 +225,20 @@ std::optional<int> crossValue(Tcl_Obj* mark) {
 
 std::shared_ptr<const RoundMarks> roundMarks(const Record& folder, const std::string& round,
                                              const std::vector<std::string>& couples,
-                                             const std::vector<std::string>& dances) {
+                                             const std::vector<std::string>& dances, bool keep) {
     if (couples.empty() || dances.empty()) {
         ListReader reader(folder, nullptr);
         return readRound(reader, round, couples, dances);
+    }
+    if (!keep) {
+        // Read as the index would read it, from the same lists by the same parser, but left
+        // out of the index: tracing every list of the event costs more than reading it.
+        const Registry& r = registry(folder.interp());
+        auto held = r.find(folder.varName());
+        if (held == r.end() || !held->second->rounds.count(round)) {
+            ListReader reader(folder, nullptr);
+            return readRound(reader, round, couples, dances);
+        }
     }
     std::shared_ptr<ArrayIndex>& slot = registry(folder.interp())[folder.varName()];
     if (!slot) slot = std::make_shared<ArrayIndex>();

@@ -53,9 +53,11 @@ struct RoundMarks {
 };
 
 // Reads: notes:<round>:<couple>:<dance> for every couple and dance given (from the index when
-// none of the round's marks lists changed since). Writes nothing.
+// none of the round's marks lists changed since). Writes nothing. With `keep` false a round the
+// index does not hold yet is read without being kept or traced (a look at the whole event
+// that nothing shows yet, such as the tree's colours at start); one it holds is used as usual.
 std::shared_ptr<const RoundMarks> roundMarks(const Record& folder, const std::string& round,
                                              const std::vector<std::string>& couples,
-                                             const std::vector<std::string>& dances);
+                                             const std::vector<std::string>& dances, bool keep = true);
 
 }  // namespace qz

@@ -97,7 +97,7 @@ std::vector<std::string> prequalifiedFor(const Record& folder, const std::vector
 // dances (every adjudicator gave the required number of crosses; a dance without any marks
 // list is incomplete), the round result and each couple's qualification.
 RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
-                        const std::vector<std::string>& dances, const std::string& round) {
+                        const std::vector<std::string>& dances, const std::string& round, bool keepMarks = true) {
     RoundResults r;
     r.id = round;
     r.name = f.get(engine::roundKey(round, "name"), round);
@@ -130,7 +130,7 @@ RoundResults buildRound(const Record& f, const std::vector<std::string>& levels,
     std::vector<bool> anyList(r.dances.size(), false);
     r.rows.reserve(r.couples.size());
     r.result.reserve(r.couples.size());
-    const std::shared_ptr<const RoundMarks> marks = roundMarks(f, round, r.couples, read);
+    const std::shared_ptr<const RoundMarks> marks = roundMarks(f, round, r.couples, read, keepMarks);
     std::vector<const std::vector<int>*> crosses(r.dances.size());
     bool everyList = true, anyCross = false;
     for (std::size_t i = 0; i < r.couples.size(); ++i) {
@@ -241,6 +241,8 @@ std::optional<Incomplete> incompleteStep(const Record& f, const CompetitionResul
     if (c.levels.empty()) return Incomplete{"", "", "no round plan"};
     for (const auto& r : c.levels) {
         if (r == "finale") {
+            // A final that can be placed has its couples and every dance's places.
+            if (finalComputed) continue;
             if (f.listLength(engine::couplesKey("finale")) == 0) return Incomplete{r, "", "couples not selected"};
             for (const auto& d : c.dances)
                 if (!engine::checkDance(f, d))
@@ -374,7 +376,7 @@ std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string&
     return competitionResults(interp, id).incomplete;
 }
 
-bool resultsComplete(Tcl_Interp* interp, const std::string& id) {
+bool resultsComplete(Tcl_Interp* interp, const std::string& id, bool keepMarks) {
     Record f = folderRecord(interp, id);
     CompetitionResults c;
     c.dances = f.getList("dances");
@@ -383,7 +385,7 @@ bool resultsComplete(Tcl_Interp* interp, const std::string& id) {
     c.levels = f.getList("levels");
     for (const auto& r : c.levels) {
         if (r == "finale") continue;
-        c.rounds.push_back(buildRound(f, c.levels, c.dances, r));
+        c.rounds.push_back(buildRound(f, c.levels, c.dances, r, keepMarks));
     }
     return !incompleteStep(f, c, true);
 }

@@ -227,8 +227,11 @@ bool finalCanBePlaced(Tcl_Interp* interp, const std::string& id);
 std::optional<Incomplete> firstIncomplete(Tcl_Interp* interp, const std::string& id);
 
 // competitionResults(interp, id).complete() for a competition of mode normal, without computing
-// the final's result or the ranking: what the tree's colours show.
-bool resultsComplete(Tcl_Interp* interp, const std::string& id);
+// the final's result or the ranking: what the tree's colours show. With `keepMarks` false the
+// marks of rounds the marks index does not hold yet are read without being kept or traced
+// (engine/marks_index.hpp): the colours of a whole event being opened, whose marks no view
+// reads yet.
+bool resultsComplete(Tcl_Interp* interp, const std::string& id, bool keepMarks = true);
 
 // The records' text of a place, a sum or a mark ("3", "2.5").
 inline std::string placeText(scoring::Place p) { return scoring::formatPlace(p); }

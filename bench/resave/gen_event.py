@@ -8,7 +8,10 @@ go through each round, six couples in a final). Usage:
     gen_event.py OUT.ska [SEED] [--couples N] [--competitions M]
 
 --couples and --competitions scale the event (defaults 1,000 and 60); the defaults write the
-same file as before they existed.
+same file as before they existed. --placed-finals gives each adjudicator's places of a final as
+a true placing (each place once), so that every final can be placed and every competition is
+complete, as at the end of the event's day; without it the places are drawn couple by couple
+and no final can be placed.
 """
 import argparse
 import random
@@ -51,6 +54,7 @@ def main():
     args.add_argument("seed", nargs="?", type=int, default=2026)
     args.add_argument("--couples", type=int, default=1000)
     args.add_argument("--competitions", type=int, default=60)
+    args.add_argument("--placed-finals", action="store_true")
     a = args.parse_args()
     out = a.out
     rnd = random.Random(a.seed)
@@ -112,8 +116,12 @@ def main():
         lines.append("    startIn:%s %s" % (levels[0], lst([str(c) for c in entered])))
         for r in levels:
             for d in dances:
-                for c in dancing[r]:
-                    if r == "finale":
+                n = len(dancing[r])
+                placings = [rnd.sample(range(1, n + 1), n) for _ in judges] if r == "finale" and a.placed_finals else None
+                for k, c in enumerate(dancing[r]):
+                    if placings:
+                        marks = [str(p[k]) for p in placings]
+                    elif r == "finale":
                         marks = [str(rnd.randint(1, len(dancing[r]))) for _ in judges]
                     else:
                         marks = [str(rnd.randint(0, 1)) for _ in judges]

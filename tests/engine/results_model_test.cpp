@@ -58,6 +58,55 @@ TEST_F(DemoResults, buildingTheModelWritesNothing) {
     EXPECT_EQ(snapshot(interp), before);
 }
 
+// The tree's shorter completeness check agrees with the model for every competition of the demo,
+// reading the marks past the index or into it; a read past the index keeps nothing, so a mark
+// changed afterwards by a script is seen by the next model built.
+TEST_F(DemoResults, leanCompletenessAgreesWithTheModel) {
+    int complete = 0, incomplete = 0;
+    for (const auto& id : eventRecord(interp).getList("folders")) {
+        if (folderRecord(interp, id).get("mode", "normal") != "normal") continue;
+        const bool lean = resultsComplete(interp, id, false);
+        const CompetitionResults r = competitionResults(interp, id);
+        EXPECT_EQ(lean, r.complete()) << id;
+        EXPECT_EQ(resultsComplete(interp, id, true), r.complete()) << id;
+        (r.complete() ? complete : incomplete) += 1;
+    }
+    EXPECT_GT(complete, 0);
+    EXPECT_GT(incomplete, 0);
+
+    // A complete competition with a preliminary round, read past the index first.
+    std::string id;
+    for (const auto& f : eventRecord(interp).getList("folders")) {
+        if (folderRecord(interp, f).get("mode", "normal") == "normal" &&
+            folderRecord(interp, f).getList("levels").size() > 1 && competitionResults(interp, f).complete()) {
+            id = f;
+            break;
+        }
+    }
+    ASSERT_FALSE(id.empty());
+    Tcl_Interp* other = host::createInterpreter("test", {});
+    file::HeadlessFileUi ui;
+    ASSERT_TRUE(file::ioLoad(other, (fs::path(QZ_SOURCE_DIR) / "examples/demo.ska").string(), ui).opened);
+    ASSERT_TRUE(resultsComplete(other, id, false));
+    Record f = folderRecord(other, id);
+    const std::string first = f.getList("levels").front();
+    const std::string couple = f.getList(id::couplesKey(first)).front();
+    const std::string dance = f.getList("dances").front();
+    const std::string key = id::notesKey(first, couple, dance);
+    const std::string before = f.get(key);
+    tcl::eval(other, {"set", "::" + f.varName() + "(" + key + ")", "1 x"});
+    EXPECT_FALSE(resultsComplete(other, id, false));
+    EXPECT_FALSE(competitionResults(other, id).complete());
+    EXPECT_FALSE(resultsComplete(other, id, true));
+    // Now read into the index; a change through the interpreter is seen by both reads.
+    tcl::eval(other, {"set", "::" + f.varName() + "(" + key + ")", before});
+    EXPECT_TRUE(resultsComplete(other, id, true));
+    tcl::eval(other, {"array", "set", f.varName(), tcl::list({key, "1 x"})});
+    EXPECT_FALSE(resultsComplete(other, id, false));
+    EXPECT_FALSE(resultsComplete(other, id, true));
+    Tcl_DeleteInterp(other);
+}
+
 // The model and the interpreter commands plug-ins call (class:folder, class:finale and the
 // keys they write) give the same final, explanation values and complete ranking.
 TEST_F(DemoResults, agreesWithTheEngineCommandsOfEveryCompetition) {
@@ -205,6 +254,8 @@ TEST_F(DemoResults, followsEveryChangeOfTheMarksAsIfBuiltAfresh) {
     for (std::size_t k = 0; k < steps.size(); ++k) {
         steps[k].second(interp);
         const CompetitionResults kept = competitionResults(interp, id);
+        EXPECT_EQ(resultsComplete(interp, id, false), kept.complete()) << steps[k].first;
+        EXPECT_EQ(resultsComplete(interp, id, true), kept.complete()) << steps[k].first;
 
         Tcl_Interp* fresh = host::createInterpreter("test", {});
         file::HeadlessFileUi ui;
@@ -248,8 +299,9 @@ protected:
     }
     std::string incomplete() {
         auto i = competitionResults(interp, "folder1").incomplete;
-        // The tree's shorter way to the same rule.
-        EXPECT_EQ(resultsComplete(interp, "folder1"), !i.has_value()) << (i ? i->round + "/" + i->reason : "");
+        // The tree's shorter way to the same rule, reading the marks past the index or into it.
+        EXPECT_EQ(resultsComplete(interp, "folder1", false), !i.has_value()) << (i ? i->round + "/" + i->reason : "");
+        EXPECT_EQ(resultsComplete(interp, "folder1", true), !i.has_value()) << (i ? i->round + "/" + i->reason : "");
         return i ? i->round + "/" + i->dance + "/" + i->reason : "complete";
     }
     Tcl_Interp* interp = nullptr;
@@ -331,6 +383,7 @@ TEST_F(Completeness, marksOutOfRangeAreIncompleteMarksNamedByTheirList) {
         const bool final = std::string(c.key).starts_with("notes:finale");
         CompetitionResults r = competitionResults(interp, "folder1");
         ASSERT_TRUE(r.incomplete.has_value());
+        EXPECT_FALSE(resultsComplete(interp, "folder1", false));
         EXPECT_EQ(r.incomplete->round, final ? "finale" : "semi");
         EXPECT_EQ(r.incomplete->dance, final ? "Waltz" : "Tango");
         EXPECT_EQ(r.incomplete->reason, "marks incomplete");

@@ -67,7 +67,10 @@ void folderAdd(Tcl_Interp* interp, const std::string& folder, const std::string&
                           "-data", "folder"});
     }
     model::folderAddRecords(interp, folder);
-    adjustTreeColor(interp, folder);
+    // Nothing shows the competition's marks yet: they are read for its colours alone. The
+    // marks index (every list traced) is built by the first view that reads them, so opening
+    // an event does not trace every list of every competition.
+    adjustTreeColor(interp, folder, false);
 }
 
 void redisplay(Tcl_Interp* interp) {

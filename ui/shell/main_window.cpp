@@ -397,7 +397,7 @@ void syncRoundNodes(Tcl_Interp* interp, const std::string& folder,
     }
 }
 
-void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
+void adjustTreeColor(Tcl_Interp* interp, const std::string& folder, bool keepMarks) {
     if (!mainWindowExists(interp)) return;
     const std::string tree = treePath(interp);
     if (tk::str(interp, {tree, "exists", folder}) != "1") return;
@@ -433,7 +433,7 @@ void adjustTreeColor(Tcl_Interp* interp, const std::string& folder) {
         // The final placed is not enough: every earlier round must rest on its own marks (a
         // plan regenerated after the final was danced has a first round nobody danced). A
         // final that cannot be placed decides without reading the rounds.
-        resultReady = resultsComplete(interp, folder);
+        resultReady = resultsComplete(interp, folder, keepMarks);
     }
     fills[folder + ".__result__"] = resultReady ? normal : disabled;
     syncRoundNodes(interp, folder, [&](const std::string& node) {

@@ -83,8 +83,10 @@ void registerTenDanceCommands(Tcl_Interp* interp);
 
 // The start screen (gui:splash:init).
 void drawSplash(Tcl_Interp* interp);
-// Tree colours of one competition (manage:rounds:adjustTreeColor).
-void adjustTreeColor(Tcl_Interp* interp, const std::string& folder);
+// Tree colours of one competition (manage:rounds:adjustTreeColor). With `keepMarks` false the
+// marks of rounds nothing has shown yet are read without being kept for later reads (the
+// competitions shown at once, when an event opens).
+void adjustTreeColor(Tcl_Interp* interp, const std::string& folder, bool keepMarks = true);
 // Shows a competition in the tree and generates its rounds (folder:add); position -1 = end.
 void folderAdd(Tcl_Interp* interp, const std::string& folder, const std::string& label, int position = -1);
 // Removes every tab, re-inserts every competition of event(folders) (gui:redisplay).
