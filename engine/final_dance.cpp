@@ -280,6 +280,9 @@ FinalDance readFinalDance(const Record& competition, const std::string& dance) {
 }
 
 bool checkDance(const Record& competition, const std::string& dance) {
+    // A final without its couples list is not complete, whatever else the record holds (its
+    // adjudicators' list may not even be a list then).
+    if (!competition.has(id::couplesKey("finale"))) return false;
     return readDance(competition, dance)->complete();
 }
 

@@ -77,6 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NonNumericMarkIsNotGiven", {{"1", {"1", "x"}}, {"2", {"2", "1"}}, {"3", {"3", "3"}}}, {}, {"A", "B"}, true, "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FinalDanceCommands, AFinalWithoutCouplesIsIncompleteWhateverItsAdjudicatorsHold) {
+    Record rec = final("folder1", {"1", "2"}, {"A"}, {{"Waltz", {{"1", {"1"}}, {"2", {"2"}}}}});
+    rec.unset("couples:finale");
+    rec.set("judges:finale", "{A");  // no list: only a plug-in could have written it
+    EXPECT_EQ(eval({"skating::check:dance", "folder1", "Waltz"}), "0");
+}
+
 TEST_F(FinalDanceCommands, ExclusionGivesAverageMarksAndFreesTheLastPlace) {
     Record rec = final("folder1", {"1", "2", "3", "4"}, {"A", "B", "C"},
                        {{"Waltz", {{"1", {"1", "2", "1"}}, {"2", {"2", "1", "2"}},
