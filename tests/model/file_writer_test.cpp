@@ -136,7 +136,9 @@ TEST_F(FileWriterTest, TheCheckThatAnEventCanBeSavedAgreesWithComposing) {
                     composed = false;
                 }
                 EXPECT_EQ(checked, composed) << what;
-                if (checked && composed) EXPECT_EQ(afterCheck, records()) << what;
+                if (checked && composed) {
+                    EXPECT_EQ(afterCheck, records()) << what;
+                }
                 refused += composed ? 0 : 1;
                 ++cases;
             }
