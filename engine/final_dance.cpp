@@ -146,7 +146,9 @@ std::shared_ptr<KeptArray> keptArray(const Record& record) {
 class ElementReader {
 public:
     explicit ElementReader(const Record& record)
-        : interp_(record.interp()), array_("::" + record.varName()), key_(Tcl_NewObj()) {}
+        : interp_(record.interp()),
+          array_(record.varName().rfind("::", 0) == 0 ? record.varName() : "::" + record.varName()),
+          key_(Tcl_NewObj()) {}
     tcl::Obj operator()(const std::string& key) {
         Tcl_SetStringObj(key_.get(), key.data(), static_cast<int>(key.size()));
         return tcl::Obj(Tcl_ObjGetVar2(interp_, array_.get(), key_.get(), TCL_GLOBAL_ONLY));
