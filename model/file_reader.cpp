@@ -407,10 +407,14 @@ public:
                 if (composingDrops(key)) keys.emplace_back(key);
             }
         }
-        for (const auto& entry : known_) {
-            watched_.push_back(std::make_unique<Watched>(Watched{this, entry.first, "::skating::" + entry.first}));
-            Tcl_TraceVar2(interp_, watched_.back()->var.c_str(), nullptr, kFlags, &DroppedKeysWatch::traced,
-                          watched_.back().get());
+        for (auto it = known_.begin(); it != known_.end();) {
+            auto w = std::make_unique<Watched>(Watched{this, it->first, "::skating::" + it->first});
+            if (Tcl_TraceVar2(interp_, w->var.c_str(), nullptr, kFlags, &DroppedKeysWatch::traced, w.get()) != TCL_OK) {
+                it = known_.erase(it);  // not watched: looked through
+                continue;
+            }
+            watched_.push_back(std::move(w));
+            ++it;
         }
     }
     ~DroppedKeysWatch() {
