@@ -55,8 +55,9 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 # The test command builds with every warning an error, so a new warning fails it.
-werror=OFF; [ "${1:-}" = test ] && werror=ON
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=ON -DQZ_WERROR=$werror >/dev/null
+# It also compiles the benchmarks (bench/, run by hand), so that none of them stops building.
+werror=OFF; bench=OFF; [ "${1:-}" = test ] && werror=ON && bench=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=ON -DQZ_WERROR=$werror -DQZ_BUILD_BENCH=$bench >/dev/null
 cmake --build build -j"$jobs"
 
 case "${1:-run}" in
