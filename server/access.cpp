@@ -1,5 +1,6 @@
 #include "server/access.hpp"
 
+#include "model/file_writer.hpp"
 #include "platform/platform.hpp"
 
 #include <unistd.h>
@@ -14,16 +15,9 @@ namespace {
 
 constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
-std::string baseOf(const std::string& eventFile) {
-    const std::size_t slash = platform::lastSeparator(eventFile);
-    const std::size_t dot = eventFile.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return eventFile.substr(0, dot);
-    return eventFile;
-}
-
 }  // namespace
 
-std::string AccessFile::pathFor(const std::string& eventFile) { return baseOf(eventFile) + ".access"; }
+std::string AccessFile::pathFor(const std::string& eventFile) { return file::fileBase(eventFile) + ".access"; }
 
 std::string newToken() {
     unsigned char bytes[16];

@@ -3,6 +3,7 @@
 
 #include "i18n/format.hpp"
 #include "model/command.hpp"
+#include "model/file_writer.hpp"
 #include "model/identifiers.hpp"
 #include "model/record.hpp"
 
@@ -212,12 +213,7 @@ void addRouteInstaller(RouteInstaller installer) { installers().push_back(std::m
 
 void setServerHooks(ServerHooks h) { hooks() = std::move(h); }
 
-std::string lockPathFor(const std::string& eventFile) {
-    const std::size_t slash = platform::lastSeparator(eventFile);
-    const std::size_t dot = eventFile.rfind('.');
-    const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (ext ? eventFile.substr(0, dot) : eventFile) + ".lock";
-}
+std::string lockPathFor(const std::string& eventFile) { return file::fileBase(eventFile) + ".lock"; }
 
 std::string lockEvent(Tcl_Interp* interp, const std::string& eventFile) {
     // A file that is not there (yet) is not guarded: its first save takes the lock.

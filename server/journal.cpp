@@ -1,5 +1,6 @@
 #include "server/journal.hpp"
 
+#include "model/file_writer.hpp"
 #include "platform/platform.hpp"
 
 #include <fcntl.h>
@@ -11,17 +12,6 @@
 #include <stdexcept>
 
 namespace qz::server {
-
-namespace {
-
-std::string baseOf(const std::string& eventFile) {
-    const std::size_t slash = platform::lastSeparator(eventFile);
-    const std::size_t dot = eventFile.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return eventFile.substr(0, dot);
-    return eventFile;
-}
-
-}  // namespace
 
 long long nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -36,7 +26,7 @@ std::string clockText(long long ms) {
     return buf;
 }
 
-std::string Journal::pathFor(const std::string& eventFile) { return baseOf(eventFile) + ".journal"; }
+std::string Journal::pathFor(const std::string& eventFile) { return file::fileBase(eventFile) + ".journal"; }
 
 std::string JournalEntry::toJson() const {
     JsonWriter w;

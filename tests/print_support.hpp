@@ -9,6 +9,9 @@
 #include "output/print/jobs.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,25 @@
 #include <string>
 
 namespace qz::test {
+
+// While it lives, the process cannot write a file beyond `bytes`: the disk is full as the
+// writer sees it (its write fails; the signal that would end the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &was_);
+        rlimit small = was_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &was_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit was_{};
+};
 
 // tests/html/fixtures/small_event.ska read into an interpreter of its own for each test.
 class SmallEventTest : public ::testing::Test {

@@ -23,12 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_Publish(benchmark::State& state) {
-    const int scale = static_cast<int>(state.range(0));
-    Tcl_Interp* interp = qz::host::createInterpreter("bench_publish", {});
-    qz::output::html::registerCommands(interp);
-    qz::bench::buildEvent(interp, scale);
-    fs::path out = fs::temp_directory_path() / ("qz_bench_publish_" + std::to_string(scale));
+// Publishes the site into an emptied `out` once per iteration (emptying it is not timed), with
+// the archive when asked; gives the number of pages of the last iteration.
+int publishEachIteration(benchmark::State& state, Tcl_Interp* interp, const fs::path& out, bool archive) {
     int pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -36,10 +33,20 @@ void BM_Publish(benchmark::State& state) {
         fs::create_directories(out);
         state.ResumeTiming();
         auto report = qz::output::html::generateSite(interp, out.string(), {}, {QZ_SOURCE_DIR});
-        qz::output::html::writeArchive(interp, out.string());
+        if (archive) qz::output::html::writeArchive(interp, out.string());
         pages = report.pages;
         if (!report.failed.empty()) state.SkipWithError(("a competition failed: " + report.failed[0].second).c_str());
     }
+    return pages;
+}
+
+void BM_Publish(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    Tcl_Interp* interp = qz::host::createInterpreter("bench_publish", {});
+    qz::output::html::registerCommands(interp);
+    qz::bench::buildEvent(interp, scale);
+    fs::path out = fs::temp_directory_path() / ("qz_bench_publish_" + std::to_string(scale));
+    const int pages = publishEachIteration(state, interp, out, true);
     state.counters["pages"] = pages;
     state.counters["competitions"] = 60 * scale;
     fs::remove_all(out);
@@ -54,16 +61,7 @@ void BM_PublishPerFile(benchmark::State& state) {
     qz::output::html::registerCommands(interp);
     qz::bench::buildEventOf(interp, competitions, std::max(1000, competitions * 1000 / 60), "Open");
     fs::path out = fs::temp_directory_path() / ("qz_bench_publish_n" + std::to_string(competitions));
-    int pages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(out);
-        fs::create_directories(out);
-        state.ResumeTiming();
-        auto report = qz::output::html::generateSite(interp, out.string(), {}, {QZ_SOURCE_DIR});
-        pages = report.pages;
-        if (!report.failed.empty()) state.SkipWithError(("a competition failed: " + report.failed[0].second).c_str());
-    }
+    const int pages = publishEachIteration(state, interp, out, false);
     state.counters["pages"] = pages;
     state.counters["per_file"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate |
                                                                benchmark::Counter::kInvert);

@@ -13,11 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -30,6 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qz::test::FileSizeLimit;
 using qz::test::findText;
 using qz::test::joined;
 using qz::test::readFile;
@@ -164,14 +162,11 @@ TEST_F(Sheets, AFailedWriteLeavesTheTargetAndSaysWhy) {
         };
         std::ofstream(path) << "old";
         if (name == "old.ps") {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit was{};
-            getrlimit(RLIMIT_FSIZE, &was);
-            rlimit small = was;
-            small.rlim_cur = 512;
-            setrlimit(RLIMIT_FSIZE, &small);
-            const std::string error = write();
-            setrlimit(RLIMIT_FSIZE, &was);
+            std::string error;
+            {
+                FileSizeLimit full(512);
+                error = write();
+            }
             EXPECT_EQ(error, p::kWriteFailed);
         } else {
             qz::file::failWritesForTesting(ENOSPC, 1);

@@ -435,16 +435,8 @@ TEST_F(EditorTest, noneThenAllGivesNoResultFromARoundNobodyDanced) {
     script("wm geometry " + guiRecord(interp).get("w:top") + " 1024x768+0+0; update");
     selectCompetition(id, "couples");
     // The tab's buttons found by what they do.
-    script(R"(proc ::buttonDoing {w command} {
-        if {[winfo class $w] eq "Button" && [$w cget -command] eq $command} {return $w}
-        foreach c [winfo children $w] {
-            set found [::buttonDoing $c $command]
-            if {$found ne ""} {return $found}
-        }
-        return ""
-    })");
     auto button = [&](const std::string& which) {
-        std::string path = eval({"::buttonDoing", ".", "skating::manage:couples:quick " + which});
+        std::string path = findButton(".", "-command", "skating::manage:couples:quick " + which);
         EXPECT_FALSE(path.empty()) << which;
         return path;
     };

@@ -19,9 +19,7 @@ protected:
             ASSERT_TRUE(i18n::languageChange(interp, language));
         }
         pumpAll();
-        script("wm geometry .top 800x600+0+0; update");
-        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
-        pumpAll();
+        openDemo();
     }
     void raise(const std::string& page) {
         eval({guiRecord(interp).get("w:notebook"), "raise", page});

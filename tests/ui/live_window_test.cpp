@@ -18,9 +18,7 @@ class LiveWindow : public UiTest {};
 TEST_F(LiveWindow, TheToolbarButtonWritesTheSiteAndShowsTheState) {
     const fs::path out = fs::temp_directory_path() / ("qz_live_window_" + std::to_string(::getpid()));
     fs::remove_all(out);
-    script("wm geometry .top 800x600+0+0; update");
-    eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
-    pumpAll();
+    openDemo();
     guiRecord(interp).set("pref:print:html:outputdir", out.string());
     const std::string button = guiRecord(interp).get("w:tb") + ".live";
     ASSERT_TRUE(tk::exists(interp, button));

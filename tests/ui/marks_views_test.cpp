@@ -17,9 +17,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         if (IsSkipped()) return;
-        script("wm geometry .top 800x600+0+0; update");
-        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
-        pumpAll();
+        openDemo();
     }
     std::string notebook() { return guiRecord(interp).get("w:notebook"); }
     void key(const std::string& keysym) {

@@ -200,15 +200,7 @@ TEST_F(OptionsTest, savedSettingsHoldTheAttributeListsTypedBeforeTheSave) {
 TEST_F(OptionsTest, databaseImportReplacesOnlyWithNamesAndAfterSayingSo) {
     open("database");
     show("database");
-    script(R"(proc ::buttonLabelled {w text} {
-        if {[winfo class $w] eq "Button" && [$w cget -text] eq $text} {return $w}
-        foreach c [winfo children $w] {
-            set found [::buttonLabelled $c $text]
-            if {$found ne ""} {return $found}
-        }
-        return ""
-    })");
-    const std::string import = eval({"::buttonLabelled", ".options", msg(interp, "db:import")});
+    const std::string import = findButton(".options", "-text", msg(interp, "db:import"));
     ASSERT_FALSE(import.empty());
     Record db(interp, "db");
     db.setList("couples", {"Ann & Bob"});

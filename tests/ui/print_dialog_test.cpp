@@ -7,12 +7,9 @@
 #include "ui/print/print_dialog.hpp"
 #include "ui/print/print_preview.hpp"
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -143,14 +140,10 @@ TEST_F(PrintDialog, PreviewOutputsToFileAndPrinter) {
     const std::string before = qz::test::readFile(dir / "final.ps");
     open();
     fileAnswers = {(dir / "final.ps").string()};
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit was{};
-    getrlimit(RLIMIT_FSIZE, &was);
-    rlimit small = was;
-    small.rlim_cur = 512;
-    setrlimit(RLIMIT_FSIZE, &small);
-    eval({std::string(kPreview) + ".b.save", "invoke"});
-    setrlimit(RLIMIT_FSIZE, &was);
+    {
+        qz::test::FileSizeLimit full(512);
+        eval({std::string(kPreview) + ".b.save", "invoke"});
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, msg(interp, "dlg:errorWrite"));
     EXPECT_EQ(qz::test::readFile(dir / "final.ps"), before);

@@ -100,6 +100,21 @@ protected:
         tcl::eval(interp, {"::answerTreeEdit", tree(), text});
     }
     std::string eval(std::initializer_list<tcl::Obj> words) { return tcl::eval(interp, words).str(); }
+    // The first button below `root` (depth first) whose `option` is `value`: a button found by
+    // what it shows or does, as the user finds it, not by its path ("" when there is none).
+    std::string findButton(const std::string& root, const std::string& option, const std::string& value) {
+        for (const std::string& c : tcl::splitList(eval({"winfo", "children", root}))) {
+            if (eval({"winfo", "class", c}) == "Button" && eval({c, "cget", option}) == value) return c;
+            if (std::string found = findButton(c, option, value); !found.empty()) return found;
+        }
+        return {};
+    }
+    // The demo event opened in a main window of 800x600, the smallest screen it is made for.
+    void openDemo() {
+        script("wm geometry .top 800x600+0+0; update");
+        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
+        pumpAll();
+    }
     std::string script(const std::string& s) { return tcl::evalScript(interp, s).str(); }
     std::string tree() { return guiRecord(interp).get("w:tree"); }
     std::string fixture(const std::string& name) { return std::string(QZ_SOURCE_DIR) + "/tests/ui/fixtures/" + name; }

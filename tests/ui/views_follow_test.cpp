@@ -13,9 +13,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         if (IsSkipped()) return;
-        script("wm geometry .top 800x600+0+0; update");
-        eval({"skating::gui:load", std::string(QZ_SOURCE_DIR) + "/examples/demo.ska"});
-        pumpAll();
+        openDemo();
     }
     void TearDown() override {
         if (interp && tk::exists(interp, ".options")) tk::destroy(interp, ".options");
