@@ -7,6 +7,7 @@
 #include "model/record.hpp"
 #include "model/tcl.hpp"
 #include "output/print/jobs.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -72,21 +73,6 @@ inline std::string joined(const print::Page& page) {
     std::string out;
     for (const auto& t : page.texts()) out += t + "|";
     return out;
-}
-
-// The bytes of a file ("" when it cannot be read).
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// One word for the shell: in single quotes, a quote inside written as '\''.
-inline std::string shellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
 }
 
 }  // namespace qz::test

@@ -1,4 +1,6 @@
 // qzcli check and resave, run as the built executable.
+#include "tests/test_util.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,18 +18,9 @@ const fs::path kModelFixtures = fs::path(QZ_SOURCE_DIR) / "tests/model/fixtures/
 const fs::path kCliFixtures = fs::path(QZ_SOURCE_DIR) / "tests/cli/fixtures";
 const std::string kQzcli = QZ_BINARY_DIR "/host/qzcli";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qz::test::readFile;
 
-std::string shellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using qz::test::shellQuote;
 
 struct CliRun {
     int status = -1;

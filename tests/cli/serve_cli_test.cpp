@@ -1,6 +1,8 @@
 // qzcli print access and qzcli serve, run as the built executables: the cards' QR codes lead to
 // the tokens of the access file, the event file is locked while it is served, and a server
 // killed right after answering "received" a hundred times loses no mark.
+#include "tests/test_util.hpp"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -24,12 +26,7 @@ namespace {
 const std::string kQzcli = QZ_BINARY_DIR "/host/qzcli";
 const fs::path kFixture = fs::path(QZ_SOURCE_DIR) / "tests/server/fixtures/marking.ska";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qz::test::readFile;
 
 std::string run(const std::string& cmd, int* status = nullptr) {
     std::string out;

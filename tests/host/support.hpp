@@ -5,6 +5,7 @@
 #include "host/dialogs.hpp"
 #include "host/interp.hpp"
 #include "model/tcl.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 #include <tcl.h>
@@ -86,10 +87,6 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Runs a shell command; returns its exit status and standard output.
 inline std::pair<int, std::string> run(const std::string& command) {
@@ -115,16 +112,6 @@ inline std::string pluginFor(const std::string& text) {
     for (std::uint32_t v : {static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(text.size())})
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
     return out + stream;
-}
-
-// Quotes a word for /bin/sh.
-inline std::string shellQuote(const std::string& word) {
-    std::string out = "'";
-    for (char c : word) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
 }
 
 // What an independent reader makes of a file: Python's strict UTF-8 decoder. "<emoji> <NUL>"

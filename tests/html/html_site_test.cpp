@@ -10,6 +10,7 @@
 #include "output/html/html_site.hpp"
 
 #include "../host/support.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qz::test::readFile;
 
 // The text of a page with tags removed and runs of white space made one blank, for fragments
 // of a table row: "| 2 | Carl" becomes checkable whatever the mark-up around the cells.

@@ -5,6 +5,7 @@
 
 #include "host/interp.hpp"
 #include "model/tcl.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace html = qz::output::html;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qz::test::readFile;
 
 void writeFile(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());

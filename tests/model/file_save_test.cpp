@@ -6,6 +6,7 @@
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ namespace {
 
 const fs::path kFixtures = fs::path(QZ_SOURCE_DIR) / "tests/model/fixtures/file";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qz::test::readFile;
 
 class FileSaveTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "i18n/language.hpp"
 #include "output/print/jobs.hpp"
 #include "ui/shell/window.hpp"
+#include "tests/test_util.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -14,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qz::test::readFile;
 
 // The window opened in a program folder of its own (data/ with the shipped language files), so
 // that saving languages and settings never touches the source tree.

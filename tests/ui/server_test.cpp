@@ -10,6 +10,7 @@
 
 #include "server/access.hpp"
 #include "server/event_server.hpp"
+#include "tests/test_util.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -30,12 +31,7 @@ std::string onPath(const std::string& name) {
     return {};
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qz::test::readFile;
 
 std::string run(const std::string& command) {
     std::string out;
