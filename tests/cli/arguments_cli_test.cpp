@@ -3,6 +3,7 @@
 // and the settings file that publish and print read with --pref.
 #include "../print_support.hpp"
 #include "output/print/jobs.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ struct CliRun {
 class ArgumentsCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("qz_arguments_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_arguments");
         event = dir / "demo.ska";
         fs::copy_file(kDemo, event);
     }

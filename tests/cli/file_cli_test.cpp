@@ -30,11 +30,7 @@ struct CliRun {
 class FileCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("qz_cli_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_cli");
     }
     void TearDown() override { fs::remove_all(dir); }
 

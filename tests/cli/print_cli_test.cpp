@@ -1,6 +1,7 @@
 // qzcli print of the federation documents, run as the built executable on the small event:
 // the table of one competition and the report of every competition.
 #include "../print_support.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@ const std::string kQzcli = QZ_BINARY_DIR "/host/qzcli";
 class PrintCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("qz_print_cli_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_print_cli");
     }
     void TearDown() override { fs::remove_all(dir); }
     // Runs qzcli print; returns its exit status, standard output in `out`.

@@ -3,6 +3,7 @@
 #include "../print/generated_events.hpp"
 #include "../print_support.hpp"
 #include "host/interp.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@ struct CliResult {
 class ResultsCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("qz_results_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_results");
     }
     void TearDown() override { fs::remove_all(dir); }
     CliResult qzcli(const std::vector<std::string>& args) {

@@ -70,10 +70,7 @@ protected:
         interp = qz::host::createInterpreter("test_html", {});
         h::registerCommands(interp);
         qz::tcl::eval(interp, {"::skating::io:load", std::string(QZ_SOURCE_DIR) + "/tests/html/fixtures/small_event.ska"});
-        out = fs::temp_directory_path() /
-              ("qz_html_site_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(out);
-        fs::create_directories(out);
+        out = qz::test::freshTestFolder("qz_html_site");
         roots = {std::string(QZ_SOURCE_DIR)};
     }
     void TearDown() override {

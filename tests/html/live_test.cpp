@@ -27,13 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace html = qz::output::html;
-using qz::server::test::readText;
+using qz::test::readFile;
 
 std::map<std::string, std::string> files(const fs::path& dir) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file() && e.path().filename().string()[0] != '.')
-            out[e.path().filename().string()] = readText(e.path());
+            out[e.path().filename().string()] = readFile(e.path());
     return out;
 }
 
@@ -108,7 +108,7 @@ TEST_F(LiveSite, WritesThePublishedSiteThenOnlyWhatAChangeAltered) {
         entries.push_back({name, modified});
     }
     ASSERT_EQ(qz::host::writeArchive((dir / "fresh.zip").string(), live.string(), entries, false), "");
-    EXPECT_TRUE(readText(dir / "fresh.zip") == readText(live / zip));
+    EXPECT_TRUE(readFile(dir / "fresh.zip") == readFile(live / zip));
     EXPECT_EQ(files(live)["folder2.finale.html"].find("31") != std::string::npos, true);
 
     // Working values of the engine change nothing: no republish at all.
@@ -163,7 +163,7 @@ TEST_F(LiveSite, TheEventServerServesTheSiteReadOnlyAndTellsOpenPagesOfChanges) 
     Got index = pumping(interp, [&] { return get(base + "/"); });
     EXPECT_EQ(index.status, 200);
     EXPECT_EQ(index.body, [&] {
-        std::string page = readText(dir / "live" / "index.html");
+        std::string page = readFile(dir / "live" / "index.html");
         page.insert(page.rfind("</body>"), "<script src=\"/live.js\"></script>");
         return page;
     }());

@@ -5,6 +5,7 @@
 #include "model/database.hpp"
 #include "model/judges.hpp"
 #include "model/record.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ protected:
         catalogue.set("school", "School");
         catalogue.set("dlg:loadDBFailed", "Error while loading the database.");
         catalogue.set("dlg:saveDBFailed", "Error while saving the database.");
-        dir = fs::temp_directory_path() / ("qzdb" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qzdb");
         file = (dir / "qz.db").string();
         guiRecord(interp).set("pref:db", file);
         guiRecord(interp).set("v:db:modified", 0);

@@ -4,6 +4,7 @@
 #include "model/file_recovery.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,7 @@ namespace {
 class FileRecoveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("qz_recovery_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_recovery");
     }
     void TearDown() override { fs::remove_all(dir); }
     // A file `minutes` after a fixed time.

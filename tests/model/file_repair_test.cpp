@@ -5,6 +5,7 @@
 #include "model/file_writer.hpp"
 #include "model/record.hpp"
 #include "model/tcl.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,7 @@ class FileRepairTest : public ::testing::Test {
 protected:
     void SetUp() override {
         interp = host::createInterpreter("test_model", {});
-        dir = fs::temp_directory_path() / ("qz_repair_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_repair");
     }
     void TearDown() override {
         fs::remove_all(dir);

@@ -34,11 +34,7 @@ protected:
         tcl::eval(interp, {"source", (kFixtures / "event_records.tcl").string()});
         if (!tcl::eval(interp, {"info", "commands", "::skating::setAttributes"}).str().empty())
             tcl::eval(interp, {"skating::setAttributes"});
-        dir = fs::temp_directory_path() /
-              ("qz_save_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_save");
         gui().set("pref:save:auto", "5");
         gui().set("pref:save:backup", "1");
         gui().set("v:autosave:timer", "-1");

@@ -37,11 +37,7 @@ class FileWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         interp = host::createInterpreter("test_model", {});
-        dir = fs::temp_directory_path() /
-              ("qz_writer_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_writer");
     }
     void TearDown() override {
         file::failWritesForTesting(0, 0);

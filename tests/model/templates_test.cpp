@@ -3,6 +3,7 @@
 #include "model/folders.hpp"
 #include "model/record.hpp"
 #include "model/templates.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,7 @@ protected:
         catalogue.set("dlg:removeTemplate", "Do you really want to remove the template ");
         tcl::defineCommand(interp, "::skating::manage:rounds:generate",
                            [](Tcl_Interp*, auto) { return tcl::Obj(); });
-        dir = fs::temp_directory_path() / ("qz_templates_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_templates");
     }
     void TearDown() override {
         Tcl_DeleteInterp(interp);

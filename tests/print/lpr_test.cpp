@@ -1,6 +1,7 @@
 // Printing through the lpr command: a stand-in lpr on the PATH records its arguments and its
 // input, fails, or is missing.
 #include "output/print/jobs.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ namespace {
 class Lpr : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("qz_lpr_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_lpr");
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", dir.c_str(), 1);
         for (int k = 1; k <= 3; ++k) {

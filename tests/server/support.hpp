@@ -10,6 +10,7 @@
 #include "model/file_reader.hpp"
 #include "model/file_ui.hpp"
 #include "model/record.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,10 @@ namespace qz::server::test {
 
 namespace fs = std::filesystem;
 
-inline std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class EventFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("qz_server_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = qz::test::freshTestFolder("qz_server");
         file = (dir / "event.ska").string();
         fs::copy_file(fs::path(QZ_SOURCE_DIR) / "tests/server/fixtures/marking.ska", file);
         open();

@@ -24,9 +24,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         if (IsSkipped()) return;
-        folder = fs::temp_directory_path() / ("qz-options-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        folder = qz::test::freshTestFolder("qz-options");
         fs::create_directories(folder / "data");
         for (const char* lang : {"english.lang", "french.lang"})
             fs::copy_file(fs::path(QZ_SOURCE_DIR) / "data" / lang, folder / "data" / lang);

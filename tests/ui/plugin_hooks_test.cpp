@@ -9,6 +9,7 @@
 #include "ui/print/print_dialog.hpp"
 #include "ui/print/print_preview.hpp"
 #include "ui/shell/window.hpp"
+#include "tests/test_util.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,9 +31,7 @@ protected:
     // plug-ins beside the shipped templates.
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        folder = fs::temp_directory_path() / ("qz-plugins-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        folder = qz::test::freshTestFolder("qz-plugins");
         fs::create_directories(folder / "data");
         fs::copy_file(fs::path(QZ_SOURCE_DIR) / "data" / "IDSF.skt", folder / "data" / "IDSF.skt");
         for (const char* name : {"tsv_import.qzp", "attendance_sheet.qzp"}) {

@@ -6,6 +6,7 @@
 #include "model/record.hpp"
 #include "ui/app.hpp"
 #include "ui/tk.hpp"
+#include "tests/test_util.hpp"
 
 #include <gtest/gtest.h>
 #include <tk.h>
@@ -122,10 +123,7 @@ protected:
     // a change of language reads them and what the program writes beside itself (qz.last, qz.pref)
     // never lands in the source tree. Removed at the end of the test.
     void useOwnProgramFolder() {
-        programFolder = std::filesystem::temp_directory_path() /
-                        ("qz-ui-" + std::to_string(::getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(programFolder);
+        programFolder = qz::test::freshTestFolder("qz-ui");
         std::filesystem::create_directories(programFolder / "data");
         for (const char* lang : {"english.lang", "french.lang"})
             std::filesystem::copy_file(std::filesystem::path(QZ_SOURCE_DIR) / "data" / lang, programFolder / "data" / lang);
